@@ -1,0 +1,146 @@
+#include "platform/core/RunLoop.h"
+
+#include <algorithm>
+
+#include "platform/core/Clock.h"
+#include "platform/core/Trace.h"
+
+namespace platform {
+
+LoopToken& LoopToken::operator=(LoopToken&& o) noexcept {
+  if (this != &o) {
+    reset();
+    cancel_ = std::move(o.cancel_);
+    o.cancel_ = nullptr;
+  }
+  return *this;
+}
+
+void LoopToken::reset() {
+  if (cancel_) {
+    auto c = std::move(cancel_);
+    cancel_ = nullptr;
+    c();
+  }
+}
+
+struct RunLoop::Entry {
+  FramePhase phase;
+  std::uint64_t id;
+  Handler handler;
+  bool removed = false;
+};
+
+struct RunLoop::Timer {
+  double due;
+  std::uint64_t id;
+  std::function<void()> fn;
+  std::uint64_t armedFrame;
+  bool cancelled = false;
+};
+
+RunLoop& RunLoop::main() {
+  static RunLoop loop;
+  return loop;
+}
+
+RunLoop::RunLoop() : alive_(std::make_shared<bool>(true)) {}
+RunLoop::~RunLoop() { *alive_ = false; }
+
+LoopToken RunLoop::add(FramePhase phase, Handler handler) {
+  auto e = std::make_shared<Entry>(Entry{phase, nextId_++, std::move(handler)});
+  // Stable order: by phase, then by registration.
+  auto pos = std::upper_bound(entries_.begin(), entries_.end(), e, [](const auto& a, const auto& b) {
+    return static_cast<int>(a->phase) < static_cast<int>(b->phase);
+  });
+  entries_.insert(pos, e);
+  std::weak_ptr<Entry> w = e;
+  std::weak_ptr<bool> alive = alive_;
+  return LoopToken([this, w, alive] {
+    auto a = alive.lock();
+    auto en = w.lock();
+    if (!a || !*a || !en) return;
+    en->removed = true;
+    entries_.erase(std::remove(entries_.begin(), entries_.end(), en), entries_.end());
+  });
+}
+
+LoopToken RunLoop::setTimeout(double seconds, std::function<void()> fn) {
+  auto t = std::make_shared<Timer>(Timer{monotonicClock().now() + std::max(0.0, seconds), nextId_++, std::move(fn), frames_});
+  timers_.push_back(t);
+  std::weak_ptr<Timer> w = t;
+  return LoopToken([w] {
+    if (auto tt = w.lock()) tt->cancelled = true;
+  });
+}
+
+void RunLoop::post(double seconds, std::function<void()> fn) { setTimeout(seconds, std::move(fn)).release(); }
+
+std::size_t RunLoop::pendingTimers() const {
+  return static_cast<std::size_t>(std::count_if(timers_.begin(), timers_.end(), [](const auto& t) { return !t->cancelled; }));
+}
+
+void RunLoop::reportError(std::exception_ptr e) {
+  if (onError_) {
+    onError_(e);
+    return;
+  }
+  try {
+    std::rethrow_exception(e);
+  } catch (const std::exception& ex) {
+    trace(std::string("[ERROR] uncaught: ") + ex.what());
+  } catch (...) {
+    trace("[ERROR] uncaught non-standard exception");
+  }
+}
+
+void RunLoop::runTimers() {
+  double now = monotonicClock().now();
+  // Fire in due order, then creation order; a timer armed in this frame waits for the next.
+  std::vector<std::shared_ptr<Timer>> due;
+  for (auto& t : timers_)
+    if (!t->cancelled && t->due <= now + 1e-9 && t->armedFrame < frames_) due.push_back(t);
+  std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
+    return a->due < b->due || (a->due == b->due && a->id < b->id);
+  });
+  for (auto& t : due) {
+    if (t->cancelled) continue;
+    t->cancelled = true;
+    auto fn = std::move(t->fn);
+    try {
+      if (fn) fn();
+    } catch (...) {
+      reportError(std::current_exception());
+    }
+  }
+  timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const auto& t) { return t->cancelled; }),
+                timers_.end());
+}
+
+void RunLoop::step(double dt) {
+  Clock& clock = monotonicClock();
+  if (clock.isManual()) clock.advance(dt);
+  ++frames_;
+  auto snapshot = entries_;
+  std::size_t i = 0;
+  for (int phase = 0; phase <= static_cast<int>(FramePhase::Present); ++phase) {
+    if (static_cast<FramePhase>(phase) == FramePhase::Timers) runTimers();
+    for (; i < snapshot.size() && static_cast<int>(snapshot[i]->phase) == phase; ++i) {
+      if (snapshot[i]->removed) continue;
+      try {
+        snapshot[i]->handler(dt);
+      } catch (...) {
+        reportError(std::current_exception());
+      }
+    }
+  }
+}
+
+void RunLoop::stepRealTime() {
+  double now = monotonicClock().now();
+  double dt = lastReal_ < 0 ? 0 : now - lastReal_;
+  lastReal_ = now;
+  step(dt);
+}
+
+}  // namespace platform

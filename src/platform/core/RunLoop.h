@@ -1,0 +1,92 @@
+#pragma once
+// The one frame loop of the process. Each step runs the phases in a fixed order; subsystems
+// register handlers for their phase. One-shot timers fire in the Timers phase.
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class FramePhase {
+  OsEvents,    // SDL events
+  Input,       // touch, wheel and key dispatch
+  EnterFrame,  // "enterFrame" on the display tree
+  Juggler,     // the global juggler
+  Network,     // HTTP transfers
+  Timers,      // due one-shot timers
+  Microphone,  // captured samples
+  Validation,  // UI-kit deferred validation
+  Draw,        // the display tree
+  Overlay,     // native overlay (video)
+  Present,
+};
+
+// Removes its handler or timer when reset or destroyed.
+class LoopToken {
+public:
+  LoopToken() = default;
+  explicit LoopToken(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
+  LoopToken(LoopToken&& o) noexcept : cancel_(std::move(o.cancel_)) { o.cancel_ = nullptr; }
+  LoopToken& operator=(LoopToken&& o) noexcept;
+  LoopToken(const LoopToken&) = delete;
+  LoopToken& operator=(const LoopToken&) = delete;
+  ~LoopToken() { reset(); }
+  void reset();
+  // Keeps the registration for the loop's lifetime.
+  void release() { cancel_ = nullptr; }
+  explicit operator bool() const { return static_cast<bool>(cancel_); }
+
+private:
+  std::function<void()> cancel_;
+};
+
+class RunLoop {
+public:
+  using Handler = std::function<void(double dt)>;
+  using ErrorHandler = std::function<void(std::exception_ptr)>;
+
+  static RunLoop& main();
+
+  RunLoop();
+  ~RunLoop();
+
+  [[nodiscard]] LoopToken add(FramePhase phase, Handler handler);
+
+  // One-shot timer, due `seconds` after now on the monotonic clock; fires in a later step's
+  // Timers phase, never synchronously. The handle cancels it.
+  [[nodiscard]] LoopToken setTimeout(double seconds, std::function<void()> fn);
+  // Same, without a handle: lives until it fires.
+  void post(double seconds, std::function<void()> fn);
+
+  // Advances a manual clock by dt (a steady clock is left alone), then runs every phase.
+  void step(double dt);
+  // Steps from the real elapsed time since the previous call.
+  void stepRealTime();
+  std::uint64_t frameCount() const { return frames_; }
+  std::size_t pendingTimers() const;
+
+  // Where exceptions escaping a handler go; by default they are traced and swallowed.
+  void setErrorHandler(ErrorHandler h) { onError_ = std::move(h); }
+  void reportError(std::exception_ptr e);
+
+  void requestQuit() { quit_ = true; }
+  bool quitRequested() const { return quit_; }
+
+private:
+  struct Entry;
+  struct Timer;
+  void runTimers();
+  std::vector<std::shared_ptr<Entry>> entries_;
+  std::vector<std::shared_ptr<Timer>> timers_;
+  std::uint64_t nextId_ = 1;
+  std::uint64_t frames_ = 0;
+  double lastReal_ = -1;
+  bool quit_ = false;
+  ErrorHandler onError_;
+  std::shared_ptr<bool> alive_;
+};
+
+}  // namespace platform

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/core/Clock.h"
+#include "platform/core/Event.h"
+#include "platform/core/RunLoop.h"
+#include "platform/core/Trace.h"
+#include "platform/core/Value.h"
+
+using namespace platform;
+
+TEST(Value, KeepsUndefinedNullAndAbsentApart) {
+  Value o = Value::object();
+  o["a"] = Value::null();
+  o["b"] = Value();
+  EXPECT_TRUE(o["a"].isNull());
+  EXPECT_TRUE(o.has("b"));
+  EXPECT_TRUE(o["b"].isUndefined());
+  EXPECT_FALSE(o.has("c"));
+  EXPECT_TRUE(std::as_const(o)["c"].isUndefined());
+}
+
+TEST(Value, ObjectsKeepInsertionOrderAndCopyDeeply) {
+  Value o;
+  for (int i = 30; i > 0; --i) o[std::to_string(i)] = i;  // large enough to be indexed
+  std::vector<std::string> keys = o.obj().keys();
+  ASSERT_EQ(keys.size(), 30u);
+  EXPECT_EQ(keys.front(), "30");
+  EXPECT_EQ(keys.back(), "1");
+  Value copy = o;
+  copy["5"] = "changed";
+  EXPECT_EQ(o["5"].asNumber(), 5);
+  EXPECT_EQ(copy["5"].asString(), "changed");
+  copy.obj().erase("30");
+  EXPECT_EQ(copy["29"].asNumber(), 29);  // index rebuilt after the erase
+}
+
+TEST(Value, ConversionsFollowScriptRules) {
+  struct Case { Value v; double num; std::string str; bool truthy; };
+  std::vector<Case> cases = {
+      {Value(), NAN, "undefined", false},  {Value::null(), 0, "null", false},
+      {Value(true), 1, "true", true},      {Value(0.5), 0.5, "0.5", true},
+      {Value(3.0), 3, "3", true},          {Value(""), 0, "", false},
+      {Value(" 12 "), 12, " 12 ", true},   {Value("1e3"), 1000, "1e3", true},
+      {Value("abc"), NAN, "abc", true},    {Value("0x1F"), 31, "0x1F", true},
+  };
+  for (const auto& c : cases) {
+    if (std::isnan(c.num))
+      EXPECT_TRUE(std::isnan(c.v.toNumber())) << c.str;
+    else
+      EXPECT_EQ(c.v.toNumber(), c.num) << c.str;
+    EXPECT_EQ(c.v.toString(), c.str);
+    EXPECT_EQ(c.v.truthy(), c.truthy) << c.str;
+  }
+  EXPECT_EQ(Value(1e21).toString(), "1e+21");
+  EXPECT_EQ(Value(-0.1).toString(), "-0.1");
+}
+
+TEST(Value, FunctionsCompareByIdentity) {
+  Value f = Value::function([](const std::vector<Value>& a) { return Value(a.size()); });
+  Value g = f;
+  EXPECT_EQ(f, g);
+  EXPECT_NE(f, Value::function([](const std::vector<Value>&) { return Value(); }));
+  EXPECT_EQ(f.call({1, 2}).asNumber(), 2);
+}
+
+namespace {
+class Node : public EventDispatcher {
+public:
+  Node* parent = nullptr;
+  EventDispatcher* bubbleParent() const override { return parent; }
+};
+}  // namespace
+
+TEST(Events, BubbleAndRemoveByIdentity) {
+  auto root = std::make_shared<Node>();
+  auto child = std::make_shared<Node>();
+  child->parent = root.get();
+  std::vector<std::string> seen;
+  Listener l = root->addEventListener("tap", [&](Event& e) { seen.push_back("root:" + e.data().asString()); });
+  child->addEventListener("tap", [&](Event&) { seen.push_back("child"); });
+  child->dispatchEventWith("tap", true, "x");
+  child->dispatchEventWith("tap", false, "y");
+  root->removeEventListener("tap", makeListener([](Event&) {}));  // another function: no effect
+  EXPECT_TRUE(root->hasEventListener("tap"));
+  root->removeEventListener("tap", l);
+  child->dispatchEventWith("tap", true, "z");
+  EXPECT_EQ(seen, (std::vector<std::string>{"child", "root:x", "child", "child"}));
+}
+
+TEST(Events, ListenerRemovedDuringDispatchIsNotCalled) {
+  auto d = std::make_shared<Node>();
+  int second = 0;
+  Listener b = makeListener([&](Event&) { ++second; });
+  d->addEventListener("e", [&](Event&) { d->removeEventListener("e", b); });
+  d->addEventListener("e", b);
+  d->dispatchEventWith("e");
+  EXPECT_EQ(second, 0);
+}
+
+TEST(RunLoop, TimersFireInALaterStepInDueOrder) {
+  auto clock = useManualClock();
+  RunLoop loop;
+  std::vector<int> order;
+  loop.post(0, [&] { order.push_back(0); });
+  LoopToken cancelled = loop.setTimeout(0.1, [&] { order.push_back(99); });
+  loop.post(0.2, [&] { order.push_back(2); });
+  loop.post(0.1, [&] { order.push_back(1); });
+  EXPECT_TRUE(order.empty());
+  cancelled.reset();
+  loop.step(0);
+  EXPECT_EQ(order, (std::vector<int>{0}));
+  loop.step(0.25);
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(loop.pendingTimers(), 0u);
+  setMonotonicClock(nullptr);
+}
+
+TEST(RunLoop, PhasesRunInOrderAndErrorsAreReported) {
+  RunLoop loop;
+  std::vector<std::string> seen;
+  int errors = 0;
+  loop.setErrorHandler([&](std::exception_ptr) { ++errors; });
+  auto a = loop.add(FramePhase::Draw, [&](double) { seen.push_back("draw"); });
+  auto b = loop.add(FramePhase::Input, [&](double) { seen.push_back("input"); throw std::runtime_error("x"); });
+  auto c = loop.add(FramePhase::Network, [&](double) { seen.push_back("net"); });
+  loop.step(0.016);
+  EXPECT_EQ(seen, (std::vector<std::string>{"input", "net", "draw"}));
+  EXPECT_EQ(errors, 1);
+  c.reset();
+  seen.clear();
+  loop.step(0.016);
+  EXPECT_EQ(seen, (std::vector<std::string>{"input", "draw"}));
+}
+
+TEST(Trace, CaptureCollectsLines) {
+  ScopedTraceCapture cap;
+  trace("[INFO] hello");
+  EXPECT_TRUE(cap.contains("hello"));
+  EXPECT_EQ(cap.lines().size(), 1u);
+}
