@@ -1,0 +1,25 @@
+#pragma once
+// Pauses and resumes a set of pausables together, restoring the states they had before.
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "WyPlatform/flow/IPausable.h"
+
+namespace lexoria {
+
+class PauseManager {
+public:
+  void add(std::shared_ptr<IPausable> pausable);
+  void remove(const std::shared_ptr<IPausable>& pausable);
+  void pause();
+  void resume();
+  const std::vector<std::shared_ptr<IPausable>>& pausables() const { return pausables_; }
+
+private:
+  std::vector<std::shared_ptr<IPausable>> pausables_;
+  // Only the last save is ever applied.
+  std::vector<std::unordered_map<IPausable*, bool>> statusStack;
+};
+
+}  // namespace lexoria
