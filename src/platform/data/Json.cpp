@@ -1,0 +1,268 @@
+#include "platform/data/Json.h"
+
+#include <cmath>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "platform/data/Date.h"
+
+namespace platform {
+
+namespace {
+
+// Builds Values straight from nlohmann's SAX events, so key order is the text's order.
+class Builder : public nlohmann::json_sax<nlohmann::json> {
+public:
+  explicit Builder(const JsonOptions& o) : opts_(o) {}
+
+  bool null() override { return put(Value::null()); }
+  bool boolean(bool b) override { return put(Value(b)); }
+  bool number_integer(number_integer_t n) override { return put(Value(static_cast<double>(n))); }
+  bool number_unsigned(number_unsigned_t n) override { return put(Value(static_cast<double>(n))); }
+  bool number_float(number_float_t n, const string_t&) override { return put(Value(n)); }
+  bool string(string_t& s) override { return put(Value(std::move(s))); }
+  bool binary(binary_t&) override { return fail("binary values are not JSON"); }
+  bool start_object(std::size_t) override { return open(Value::object()); }
+  bool start_array(std::size_t) override { return open(Value::array()); }
+  bool key(string_t& k) override {
+    stack_.back().key = std::move(k);
+    return true;
+  }
+  bool end_object() override { return close(); }
+  bool end_array() override { return close(); }
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) override {
+    if (error.empty()) {
+      error = ex.what();
+      offset = position;
+    }
+    return false;
+  }
+
+  Value result;
+  std::string error;
+  std::size_t offset = 0;
+
+private:
+  struct Frame {
+    Value container;
+    std::string key;
+  };
+
+  bool fail(const char* why) {
+    if (error.empty()) error = why;
+    return false;
+  }
+  bool open(Value v) {
+    if (stack_.size() >= kJsonMaxDepth) return fail("JSON nesting too deep");
+    stack_.push_back({std::move(v), {}});
+    return true;
+  }
+  bool close() {
+    Value v = std::move(stack_.back().container);
+    stack_.pop_back();
+    if (opts_.taggedDates && v.isObject() && v.size() == 1) {
+      const Value& t = v["$date"];
+      if (t.isNumber()) v = makeDate(t.asNumber());
+    }
+    return put(std::move(v));
+  }
+  bool put(Value v) {
+    if (stack_.empty()) {
+      result = std::move(v);
+      return true;
+    }
+    Frame& f = stack_.back();
+    if (f.container.isArray())
+      f.container.push(std::move(v));
+    else
+      f.container.obj().set(f.key, std::move(v));
+    return true;
+  }
+
+  const JsonOptions& opts_;
+  std::vector<Frame> stack_;
+};
+
+// Length of the valid UTF-8 sequence at s[i], or 0 when it is not one.
+std::size_t utf8Length(std::string_view s, std::size_t i) {
+  auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  unsigned char c = b(i);
+  if (c < 0x80) return 1;
+  std::size_t n;
+  std::uint32_t cp;
+  if (c >= 0xC2 && c <= 0xDF) { n = 2; cp = c & 0x1F; }
+  else if (c >= 0xE0 && c <= 0xEF) { n = 3; cp = c & 0x0F; }
+  else if (c >= 0xF0 && c <= 0xF4) { n = 4; cp = c & 0x07; }
+  else return 0;
+  if (i + n > s.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    if ((b(i + k) & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (b(i + k) & 0x3F);
+  }
+  if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+    return 0;
+  return n;
+}
+
+void writeString(std::string& out, std::string_view s) {
+  static const char* hex = "0123456789abcdef";
+  out += '"';
+  for (std::size_t i = 0; i < s.size();) {
+    auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x80) {
+      std::size_t n = utf8Length(s, i);
+      if (n == 0) {
+        out += "\xEF\xBF\xBD";
+        ++i;
+      } else {
+        out.append(s.substr(i, n));
+        i += n;
+      }
+      continue;
+    }
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out += hex[c >> 4];
+          out += hex[c & 15];
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+    ++i;
+  }
+  out += '"';
+}
+
+bool writable(const Value& v) {
+  switch (v.type()) {
+    case Value::Type::Undefined:
+    case Value::Type::Function:
+    case Value::Type::Class: return false;
+    case Value::Type::Reference: return dateTime(v).has_value();
+    default: return true;
+  }
+}
+
+class Writer {
+public:
+  Writer(std::string& out, const JsonOptions& o) : out_(out), opts_(o) {}
+
+  void value(const Value& v, int depth) {
+    if (depth > static_cast<int>(kJsonMaxDepth)) {
+      out_ += "null";
+      return;
+    }
+    switch (v.type()) {
+      case Value::Type::Null: out_ += "null"; return;
+      case Value::Type::Boolean: out_ += v.asBool() ? "true" : "false"; return;
+      case Value::Type::Number: {
+        double d = v.asNumber();
+        out_ += std::isfinite(d) ? numberToString(d) : "null";
+        return;
+      }
+      case Value::Type::String: writeString(out_, v.asString()); return;
+      case Value::Type::Array: {
+        if (v.arr().empty()) {
+          out_ += "[]";
+          return;
+        }
+        out_ += '[';
+        bool first = true;
+        for (const Value& e : v.arr()) {
+          if (!first) out_ += ',';
+          first = false;
+          newline(depth + 1);
+          if (writable(e))
+            value(e, depth + 1);
+          else
+            out_ += "null";
+        }
+        newline(depth);
+        out_ += ']';
+        return;
+      }
+      case Value::Type::Object: {
+        bool first = true;
+        out_ += '{';
+        for (const auto& [k, e] : v.obj()) {
+          if (!writable(e)) continue;
+          if (!first) out_ += ',';
+          first = false;
+          newline(depth + 1);
+          writeString(out_, k);
+          out_ += opts_.indent >= 0 ? ": " : ":";
+          value(e, depth + 1);
+        }
+        if (!first) newline(depth);
+        out_ += '}';
+        return;
+      }
+      case Value::Type::Reference:
+        if (auto t = dateTime(v)) {
+          if (opts_.taggedDates) {
+            out_ += opts_.indent >= 0 ? "{\"$date\": " : "{\"$date\":";
+            out_ += std::isfinite(*t) ? numberToString(*t) : "null";
+            out_ += '}';
+          } else if (std::isfinite(*t)) {
+            writeString(out_, isoDateString(*t));
+          } else {
+            out_ += "null";
+          }
+          return;
+        }
+        [[fallthrough]];
+      default: out_ += "null"; return;
+    }
+  }
+
+private:
+  void newline(int depth) {
+    if (opts_.indent < 0) return;
+    out_ += '\n';
+    out_.append(static_cast<std::size_t>(depth * opts_.indent), ' ');
+  }
+  std::string& out_;
+  const JsonOptions& opts_;
+};
+
+}  // namespace
+
+JsonParseResult parseJson(std::string_view text, const JsonOptions& options) {
+  JsonParseResult r;
+  Builder b(options);
+  bool ok = false;
+  try {
+    ok = nlohmann::json::sax_parse(text.begin(), text.end(), &b, nlohmann::json::input_format_t::json, true);
+  } catch (const std::exception& e) {
+    if (b.error.empty()) b.error = e.what();
+  }
+  if (!ok) {
+    r.error = b.error.empty() ? "Invalid JSON" : b.error;
+    r.errorOffset = b.offset;
+    return r;
+  }
+  r.value = std::move(b.result);
+  return r;
+}
+
+std::string toJson(const Value& value, const JsonOptions& options) {
+  std::string out;
+  Writer w(out, options);
+  if (writable(value))
+    w.value(value, 0);
+  else
+    out = "null";
+  return out;
+}
+
+}  // namespace platform

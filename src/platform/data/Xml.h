@@ -1,0 +1,36 @@
+#pragma once
+// XML reading on pugixml. pugixml never processes a DTD or external entities (only the five
+// predefined entities and character references), so outside documents cannot pull in files.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <pugixml.hpp>
+
+namespace platform {
+
+struct XmlDocument {
+  std::shared_ptr<pugi::xml_document> doc;  // null when parsing failed
+  std::string error;                        // empty on success
+  std::size_t errorOffset = 0;              // byte offset of the failure in the text
+
+  bool ok() const { return doc != nullptr; }
+  explicit operator bool() const { return ok(); }
+  // The document element (first element child); empty node when none.
+  pugi::xml_node root() const;
+};
+
+// Parses UTF-8 text. A document without any element is an error.
+XmlDocument parseXml(std::string_view text);
+
+// Text of the first child element `name` of `node`; `fallback` when that element is missing.
+std::string childText(const pugi::xml_node& node, const char* name, std::string_view fallback = {});
+
+// Escapes text as XML character data or an attribute value (& < > " ').
+std::string escapeXml(std::string_view text);
+
+// Serialises a node (or a whole document) without an XML declaration, unindented.
+std::string toXmlString(const pugi::xml_node& node);
+
+}  // namespace platform
