@@ -47,6 +47,7 @@ private:
   struct Frame {
     Value container;
     std::string key;
+    bool tagBody;  // the object inside {"$object": …}
   };
 
   bool fail(const char* why) {
@@ -55,17 +56,28 @@ private:
   }
   bool open(Value v) {
     if (stack_.size() >= kJsonMaxDepth) return fail("JSON nesting too deep");
-    stack_.push_back({std::move(v), {}});
+    stack_.push_back({std::move(v), {}, insideObjectTag()});
     return true;
   }
   bool close() {
     Value v = std::move(stack_.back().container);
+    bool body = stack_.back().tagBody;
     stack_.pop_back();
-    if (opts_.taggedDates && v.isObject() && v.size() == 1) {
-      const Value& t = v["$date"];
-      if (t.isNumber()) v = makeDate(t.asNumber());
-    }
+    if (opts_.tagged && !body && v.isObject() && v.size() == 1) v = untag(std::move(v));
     return put(std::move(v));
+  }
+  // The one value of {"$object": …} is kept as it is, even when it looks like a tag.
+  bool insideObjectTag() const {
+    if (!opts_.tagged || stack_.empty()) return false;
+    const Frame& p = stack_.back();
+    return !p.tagBody && p.container.isObject() && p.container.size() == 0 && p.key == "$object";
+  }
+  static Value untag(Value v) {
+    const auto& [k, x] = *v.obj().begin();
+    if (k == "$date" && x.isNumber()) return makeDate(x.asNumber());
+    if (k == "$undefined" && x.isBool() && x.asBool()) return Value();
+    if (k == "$object" && x.isObject()) return x;
+    return v;
   }
   bool put(Value v) {
     if (stack_.empty()) {
@@ -143,7 +155,8 @@ void writeString(std::string& out, std::string_view s) {
   out += '"';
 }
 
-bool writable(const Value& v) {
+bool writable(const Value& v, bool tagged) {
+  if (tagged && v.isUndefined()) return true;
   switch (v.type()) {
     case Value::Type::Undefined:
     case Value::Type::Function:
@@ -163,6 +176,9 @@ public:
       return;
     }
     switch (v.type()) {
+      case Value::Type::Undefined:
+        out_ += opts_.tagged ? (opts_.indent >= 0 ? "{\"$undefined\": true}" : "{\"$undefined\":true}") : "null";
+        return;
       case Value::Type::Null: out_ += "null"; return;
       case Value::Type::Boolean: out_ += v.asBool() ? "true" : "false"; return;
       case Value::Type::Number: {
@@ -182,7 +198,7 @@ public:
           if (!first) out_ += ',';
           first = false;
           newline(depth + 1);
-          if (writable(e))
+          if (writable(e, opts_.tagged))
             value(e, depth + 1);
           else
             out_ += "null";
@@ -191,25 +207,18 @@ public:
         out_ += ']';
         return;
       }
-      case Value::Type::Object: {
-        bool first = true;
-        out_ += '{';
-        for (const auto& [k, e] : v.obj()) {
-          if (!writable(e)) continue;
-          if (!first) out_ += ',';
-          first = false;
-          newline(depth + 1);
-          writeString(out_, k);
-          out_ += opts_.indent >= 0 ? ": " : ":";
-          value(e, depth + 1);
+      case Value::Type::Object:
+        if (opts_.tagged && v.size() == 1 && v.obj().begin()->first.starts_with('$')) {
+          out_ += opts_.indent >= 0 ? "{\"$object\": " : "{\"$object\":";
+          object(v, depth);
+          out_ += '}';
+        } else {
+          object(v, depth);
         }
-        if (!first) newline(depth);
-        out_ += '}';
         return;
-      }
       case Value::Type::Reference:
         if (auto t = dateTime(v)) {
-          if (opts_.taggedDates) {
+          if (opts_.tagged) {
             out_ += opts_.indent >= 0 ? "{\"$date\": " : "{\"$date\":";
             out_ += std::isfinite(*t) ? numberToString(*t) : "null";
             out_ += '}';
@@ -226,6 +235,21 @@ public:
   }
 
 private:
+  void object(const Value& v, int depth) {
+    bool first = true;
+    out_ += '{';
+    for (const auto& [k, e] : v.obj()) {
+      if (!writable(e, opts_.tagged)) continue;
+      if (!first) out_ += ',';
+      first = false;
+      newline(depth + 1);
+      writeString(out_, k);
+      out_ += opts_.indent >= 0 ? ": " : ":";
+      value(e, depth + 1);
+    }
+    if (!first) newline(depth);
+    out_ += '}';
+  }
   void newline(int depth) {
     if (opts_.indent < 0) return;
     out_ += '\n';
@@ -258,7 +282,7 @@ JsonParseResult parseJson(std::string_view text, const JsonOptions& options) {
 std::string toJson(const Value& value, const JsonOptions& options) {
   std::string out;
   Writer w(out, options);
-  if (writable(value))
+  if (writable(value, options.tagged))
     w.value(value, 0);
   else
     out = "null";

@@ -5,9 +5,13 @@
 // Writing: undefined, functions, class values and live-object references are left out of
 // objects and written as null in arrays (as JSON.stringify does); a top-level one writes "null".
 // Numbers that are not finite write null. Invalid UTF-8 in texts is written as U+FFFD.
-// Dates: by default a Date writes its ISO 8601 text. With `taggedDates` a Date writes as
-// {"$date": <milliseconds since the epoch>} and reading turns exactly that shape (one key
-// "$date" holding a number) back into a Date, so stored dates round-trip.
+// Dates: by default a Date writes its ISO 8601 text.
+//
+// Tagged form (`tagged`, used for stored values so that they round-trip):
+//   a Date            -> {"$date": <milliseconds since the epoch>}
+//   undefined         -> {"$undefined": true}   (also as an object field or array element)
+//   an object whose only key starts with "$" -> {"$object": <that object>}
+// Reading with `tagged` turns exactly these shapes back; anything else is plain JSON.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -18,7 +22,7 @@ namespace platform {
 
 struct JsonOptions {
   int indent = -1;  // -1: compact; otherwise spaces per level
-  bool taggedDates = false;
+  bool tagged = false;
 };
 
 struct JsonParseResult {

@@ -50,17 +50,31 @@ TEST(Json, ParseErrorsAreClear) {
   EXPECT_FALSE(parseJson(deep + std::string(kJsonMaxDepth + 1, ']')).ok());
 }
 
-TEST(Json, TaggedDatesRoundTrip) {
+TEST(Json, TaggedFormRoundTripsDatesUndefinedAndLookalikes) {
   Value v = Value::object();
   v["when"] = makeDate(1700000000123.0);
-  JsonOptions tagged{.indent = -1, .taggedDates = true};
+  v["gone"] = Value();
+  v["list"] = Value::array({Value(), makeDate(0)});
+  v["lookalike"] = Value::object({{"$date", 5}});
+  v["nested"] = Value::object({{"$object", Value::object({{"$undefined", true}})}});
+  JsonOptions tagged{.indent = -1, .tagged = true};
   std::string text = toJson(v, tagged);
-  EXPECT_EQ(text, R"({"when":{"$date":1700000000123}})");
+  EXPECT_EQ(text.substr(0, 62), R"({"when":{"$date":1700000000123},"gone":{"$undefined":true},"li)");
   JsonParseResult r = parseJson(text, tagged);
-  ASSERT_TRUE(r.ok());
+  ASSERT_TRUE(r.ok()) << r.error;
   EXPECT_EQ(dateTime(r.value["when"]), 1700000000123.0);
+  EXPECT_TRUE(r.value.has("gone"));
+  EXPECT_TRUE(r.value["gone"].isUndefined());
+  const Value& list = r.value["list"];
+  EXPECT_TRUE(list[0].isUndefined());
+  EXPECT_EQ(dateTime(list[1]), 0.0);
+  EXPECT_EQ(r.value["lookalike"], v["lookalike"]);
+  EXPECT_EQ(r.value["nested"], v["nested"]);
+  EXPECT_EQ(toJson(r.value, tagged), text);
+  EXPECT_TRUE(parseJson(toJson(Value(), tagged), tagged).value.isUndefined());
   // Untagged: ISO text out, and the tag shape stays a plain object when read untagged.
-  EXPECT_EQ(toJson(v), R"({"when":"2023-11-14T22:13:20.123Z"})");
+  EXPECT_EQ(toJson(v), R"({"when":"2023-11-14T22:13:20.123Z","list":[null,"1970-01-01T00:00:00.000Z"],)"
+                       R"("lookalike":{"$date":5},"nested":{"$object":{"$undefined":true}}})");
   EXPECT_TRUE(parseJson(text).value["when"].isObject());
 }
 
