@@ -1,0 +1,172 @@
+#include "platform/audio/SoundMixer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/core/Clock.h"
+#include "platform/core/Trace.h"
+
+namespace platform {
+
+namespace {
+// Audio mixed ahead of the clock so the device never starves between frames.
+constexpr std::size_t kLeadFrames = 3072;   // about 70 ms
+constexpr std::size_t kRingFrames = 16384;  // about 370 ms, a power of two
+constexpr std::size_t kMaxRenderChunk = 4096;
+}  // namespace
+
+// Single-producer (main thread) single-consumer (device callback) ring of stereo frames.
+struct SoundMixer::Ring {
+  std::vector<float> data = std::vector<float>(kRingFrames * 2);
+  std::atomic<std::uint64_t> written{0};
+  std::atomic<std::uint64_t> read{0};
+
+  std::size_t freeFrames() const { return kRingFrames - static_cast<std::size_t>(written.load() - read.load()); }
+  void write(const float* src, std::size_t frames) {
+    std::uint64_t w = written.load(std::memory_order_relaxed);
+    for (std::size_t i = 0; i < frames; ++i, ++w) {
+      const std::size_t at = (w & (kRingFrames - 1)) * 2;
+      data[at] = src[2 * i];
+      data[at + 1] = src[2 * i + 1];
+    }
+    written.store(w, std::memory_order_release);
+  }
+  void readInto(float* dst, std::size_t frames) {
+    std::uint64_t r = read.load(std::memory_order_relaxed);
+    const std::uint64_t w = written.load(std::memory_order_acquire);
+    const std::size_t n = std::min<std::uint64_t>(frames, w - r);
+    for (std::size_t i = 0; i < n; ++i, ++r) {
+      const std::size_t at = (r & (kRingFrames - 1)) * 2;
+      dst[2 * i] = data[at];
+      dst[2 * i + 1] = data[at + 1];
+    }
+    std::memset(dst + n * 2, 0, (frames - n) * 2 * sizeof(float));
+    read.store(r, std::memory_order_release);
+  }
+};
+
+SoundMixer& SoundMixer::shared() {
+  static SoundMixer mixer;
+  return mixer;
+}
+
+SoundMixer::SoundMixer(Options options) : limit_(options.channelLimit), ring_(std::make_unique<Ring>()) {
+  RunLoop& loop = options.loop ? *options.loop : RunLoop::main();
+  token_ = loop.add(FramePhase::OsEvents, [this](double) { update(); });
+  if (!options.openDevice) {
+    reason_ = "audio output disabled";
+    return;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    reason_ = SDL_GetError();
+    trace("SoundMixer: no audio output: " + reason_);
+    return;
+  }
+  sdlAudioInit_ = true;
+  SDL_AudioSpec want{};
+  want.freq = kRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = &SoundMixer::deviceCallback;
+  want.userdata = ring_.get();
+  SDL_AudioSpec have{};
+  // No allowed changes: SDL converts to whatever the hardware wants.
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device_ == 0) {
+    reason_ = SDL_GetError();
+    trace("SoundMixer: no audio output: " + reason_);
+    return;
+  }
+  SDL_PauseAudioDevice(device_, 0);
+}
+
+SoundMixer::~SoundMixer() {
+  token_.reset();
+  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  if (sdlAudioInit_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SoundMixer::deviceCallback(void* userdata, std::uint8_t* stream, int len) {
+  auto* ring = static_cast<Ring*>(userdata);
+  ring->readInto(reinterpret_cast<float*>(stream), static_cast<std::size_t>(len) / (2 * sizeof(float)));
+}
+
+std::size_t SoundMixer::activeChannels() const {
+  return static_cast<std::size_t>(
+      std::count_if(channels_.begin(), channels_.end(), [](const auto& c) { return c->isPlaying(); }));
+}
+
+std::shared_ptr<SoundChannel> SoundMixer::play(const std::shared_ptr<Sound>& sound, double startMs, int loops,
+                                               SoundTransform transform) {
+  if (!sound || activeChannels() >= limit_) return nullptr;
+  auto ch = std::make_shared<SoundChannel>(sound, startMs, loops, transform, monotonicClock().now());
+  channels_.push_back(ch);
+  return ch;
+}
+
+std::shared_ptr<SoundStream> SoundMixer::openStream() {
+  auto s = std::make_shared<SoundStream>();
+  streams_.push_back(s);
+  return s;
+}
+
+void SoundMixer::advance(float* out, std::size_t frames) {
+  for (auto& c : channels_)
+    if (c->isPlaying()) c->mixInto(out, frames);
+  for (auto& w : streams_)
+    if (auto s = w.lock()) s->mixInto(out, frames);
+}
+
+void SoundMixer::renderFrames(float* out, std::size_t frames) {
+  std::fill(out, out + frames * 2, 0.0f);
+  advance(out, frames);
+}
+
+void SoundMixer::update() {
+  const double now = monotonicClock().now();
+  if (!started_) {
+    started_ = true;
+    lastNow_ = now;
+  }
+  // A clock that goes back (a test swapping clocks) simply stands still.
+  fraction_ += std::max(0.0, now - lastNow_) * kRate;
+  lastNow_ = now;
+  const auto whole = static_cast<std::uint64_t>(fraction_);
+  fraction_ -= static_cast<double>(whole);
+  clockFrames_ += whole;
+
+  std::erase_if(streams_, [](const auto& w) { return w.expired(); });
+  const std::uint64_t target = clockFrames_ + (available() ? kLeadFrames : 0);
+  std::size_t due = target > mixedFrames_ ? static_cast<std::size_t>(target - mixedFrames_) : 0;
+  mixedFrames_ += due;
+  if (available()) {
+    // Whatever does not fit (the device ran slower than the clock) is skipped, not queued.
+    std::size_t room = std::min(due, ring_->freeFrames());
+    due -= room;
+    scratch_.resize(kMaxRenderChunk * 2);
+    while (room > 0) {
+      const std::size_t n = std::min(room, kMaxRenderChunk);
+      renderFrames(scratch_.data(), n);
+      ring_->write(scratch_.data(), n);
+      room -= n;
+    }
+  }
+  if (due > 0) advance(nullptr, due);
+
+  // Natural ends by the clock; state is settled before any listener runs.
+  std::vector<std::shared_ptr<SoundChannel>> ended;
+  for (auto& c : channels_) {
+    if (c->isPlaying() && c->endedAt(now)) {
+      c->state_ = SoundChannel::State::Ended;
+      ended.push_back(c);
+    }
+  }
+  std::erase_if(channels_, [](const auto& c) { return !c->isPlaying(); });
+  for (auto& c : ended) c->dispatchEventWith(SoundChannel::SOUND_COMPLETE);
+}
+
+}  // namespace platform
