@@ -1,0 +1,35 @@
+#pragma once
+// The application's folders.
+//   package    the read-only application package: $LEXORIA_PACKAGE_DIR, else "app" next to the
+//              executable, else the source tree's resources/app (development)
+//   storage    $XDG_DATA_HOME/<applicationId>/   (default ~/.local/share/<applicationId>/)
+//   cache      $XDG_CACHE_HOME/<applicationId>/  (default ~/.cache/<applicationId>/); absent
+//              when neither is known
+//   documents, desktop   the XDG user folders (user-dirs.dirs), else $HOME/Documents, $HOME/Desktop
+//   temporary  $TMPDIR, else /tmp
+// Folders are computed on first use; none is created here.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// Names the storage and cache sub-folders; call before the first use of those folders.
+void setApplicationId(std::string id);
+const std::string& applicationId();  // "lexoria-qv" unless set
+
+const std::filesystem::path& applicationDirectory();
+const std::filesystem::path& applicationStorageDirectory();
+const std::optional<std::filesystem::path>& cacheDirectory();
+const std::filesystem::path& documentsDirectory();
+const std::filesystem::path& desktopDirectory();
+const std::filesystem::path& temporaryDirectory();
+
+// Tests: storage, cache, documents, desktop and temporary become sub-folders of `root`
+// ("storage", "cache", "documents", "desktop", "tmp", created 0700); the package folder too
+// when `package` is given, else it stays where it was found.
+void useFoldersUnder(const std::filesystem::path& root, const std::filesystem::path& package = {});
+// Forgets every override and computed folder.
+void resetFolders();
+
+}  // namespace platform

@@ -1,0 +1,78 @@
+#include <cstdlib>
+
+#include "StorageFixture.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sets environment variables for one test and restores them after.
+class EnvGuard {
+public:
+  void set(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  }
+  ~EnvGuard() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second)
+        ::setenv(it->first.c_str(), it->second->c_str(), 1);
+      else
+        ::unsetenv(it->first.c_str());
+    }
+    resetFolders();
+  }
+
+private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+}  // namespace
+
+TEST_F(StorageTest, FoldersFollowXdgAndTheOverride) {
+  EXPECT_EQ(applicationStorageDirectory(), root / "storage");
+  EXPECT_EQ(cacheDirectory(), root / "cache");
+  EXPECT_TRUE(fs::is_directory(temporaryDirectory()));
+
+  EnvGuard env;
+  resetFolders();
+  put(root / "config" / "user-dirs.dirs", "# comment\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+  env.set("HOME", "/home/u");
+  env.set("XDG_CONFIG_HOME", (root / "config").c_str());
+  env.set("XDG_DATA_HOME", "/data");
+  env.set("XDG_CACHE_HOME", nullptr);
+  env.set("XDG_DESKTOP_DIR", nullptr);
+  env.set("XDG_DOCUMENTS_DIR", nullptr);
+  env.set("TMPDIR", "/scratch");
+  env.set("LEXORIA_PACKAGE_DIR", "/opt/pkg");
+  setApplicationId("jp.example.app");
+  EXPECT_EQ(applicationStorageDirectory(), fs::path("/data/jp.example.app"));
+  EXPECT_EQ(cacheDirectory(), fs::path("/home/u/.cache/jp.example.app"));
+  EXPECT_EQ(documentsDirectory(), fs::path("/home/u/Dokumente"));
+  EXPECT_EQ(desktopDirectory(), fs::path("/home/u/Desktop"));
+  EXPECT_EQ(temporaryDirectory(), fs::path("/scratch"));
+  EXPECT_EQ(applicationDirectory(), fs::path("/opt/pkg"));
+
+  resetFolders();
+  env.set("HOME", nullptr);
+  env.set("XDG_CACHE_HOME", nullptr);
+  EXPECT_FALSE(cacheDirectory().has_value());
+  setApplicationId("lexoria-qv");
+}
+
+TEST(Folders, PackageFallsBackToTheSourceTree) {
+  const char* old = std::getenv("LEXORIA_PACKAGE_DIR");
+  std::string saved = old ? old : "";
+  ::unsetenv("LEXORIA_PACKAGE_DIR");
+  resetFolders();
+  fs::path pkg = applicationDirectory();
+  if (old) ::setenv("LEXORIA_PACKAGE_DIR", saved.c_str(), 1);
+  resetFolders();
+  EXPECT_EQ(pkg.filename(), "app");
+  EXPECT_TRUE(fs::is_directory(pkg)) << pkg;
+}

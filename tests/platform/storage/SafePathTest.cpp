@@ -1,0 +1,57 @@
+#include "StorageFixture.h"
+#include "platform/storage/SafePath.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+using SafePathTest = StorageTest;
+
+TEST_F(SafePathTest, RefusesEveryEscapeAndAcceptsContentPaths) {
+  struct Case {
+    std::string text;
+    PathKind kind;
+    PathError expected;
+  } cases[] = {
+      {"contents_WA/202401/lesson_01/data.json", PathKind::File, PathError::None},
+      {"images/common0.atf", PathKind::File, PathError::None},
+      {"stub/", PathKind::Folder, PathError::None},
+      {"a/./b", PathKind::File, PathError::None},
+      {"..", PathKind::File, PathError::ParentSegment},
+      {"a/../../etc/passwd", PathKind::File, PathError::ParentSegment},
+      {"a/..", PathKind::Folder, PathError::ParentSegment},
+      {"/etc/passwd", PathKind::File, PathError::Absolute},
+      {"a\\b", PathKind::File, PathError::Backslash},
+      {std::string("a\0b", 3), PathKind::File, PathError::ControlCharacter},
+      {"a\nb", PathKind::File, PathError::ControlCharacter},
+      {"a//b", PathKind::File, PathError::EmptySegment},
+      {"stub/", PathKind::File, PathError::EmptySegment},
+      {"stub//", PathKind::Folder, PathError::EmptySegment},
+      {"", PathKind::File, PathError::Empty},
+  };
+  for (const Case& c : cases) {
+    SafePath r = resolveInside(root, c.text, c.kind);
+    EXPECT_EQ(r.error, c.expected) << c.text << ": " << pathErrorText(r.error);
+    if (c.expected == PathError::None) {
+      EXPECT_TRUE(isInside(root, r.path)) << r.path;
+    } else {
+      EXPECT_TRUE(r.path.empty());
+    }
+  }
+  EXPECT_EQ(resolveInside(root, "images/common0.atf").path, root / "images" / "common0.atf");
+}
+
+TEST_F(SafePathTest, SymlinkLeavingTheRootIsRefused) {
+  fs::path inside = root / "content";
+  fs::path outside = root / "elsewhere";
+  ASSERT_TRUE(createDirectories(inside / "real"));
+  ASSERT_TRUE(createDirectories(outside));
+  put(outside / "secret", "s");
+  fs::create_directory_symlink(outside, inside / "link");
+  fs::create_directory_symlink(inside / "real", inside / "inner");
+
+  EXPECT_EQ(resolveInside(inside, "link/secret").error, PathError::Escapes);
+  EXPECT_EQ(resolveInside(inside, "link/not-yet-there").error, PathError::Escapes);
+  EXPECT_EQ(resolveInside(inside, "link").error, PathError::Escapes);
+  EXPECT_TRUE(resolveInside(inside, "inner/file").ok());   // a link that stays inside is fine
+  EXPECT_TRUE(resolveInside(inside, "new/folder/file").ok());
+}

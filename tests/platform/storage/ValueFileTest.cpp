@@ -1,0 +1,89 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "StorageFixture.h"
+#include "platform/core/Trace.h"
+#include "platform/data/Date.h"
+#include "platform/storage/ValueFile.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+using ValueFileTest = StorageTest;
+
+TEST_F(ValueFileTest, ListNestedObjectsDateAndAbsentValueSurvive) {
+  Value v = Value::object();
+  v["accounts"] = Value::array({"a", 2, true, Value::null()});
+  v["level"] = Value::object({{"course", Value::object({{"id", 7}, {"name", "日本語"}})}});
+  v["when"] = makeDate(1234567890123.0);
+  v["nothing"] = Value();
+  fs::path file = applicationStorageDirectory() / "member" / "user_select_info";
+  ASSERT_TRUE(writeValueFile(file, v));
+
+  Value back = readValueFile(file);
+  EXPECT_EQ(back["accounts"], v["accounts"]);
+  EXPECT_EQ(back["level"], v["level"]);
+  EXPECT_EQ(dateTime(back["when"]), 1234567890123.0);
+  EXPECT_TRUE(back.has("nothing"));
+  EXPECT_TRUE(back["nothing"].isUndefined());
+  EXPECT_EQ(back.obj().keys(), v.obj().keys());
+
+  // A top-level absent value and a plain text are values too.
+  ASSERT_TRUE(writeValueFile(file, Value()));
+  EXPECT_TRUE(readValueFile(file).isUndefined());
+  ASSERT_TRUE(writeValueFile(file, "3f2a-uuid"));
+  EXPECT_EQ(readValueFile(file), Value("3f2a-uuid"));
+
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(::stat(file.parent_path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(ValueFileTest, WriteFailingHalfWayLeavesOldFileByteIdentical) {
+  fs::path file = applicationStorageDirectory() / "PreferenceSaved";
+  ASSERT_TRUE(writeValueFile(file, Value::object({{"volume", 0.5}})));
+  const std::string before = get(file);
+
+  AtomicWriteOptions failing;
+  failing.writer = [](int fd, std::string_view bytes) {
+    (void)!::write(fd, bytes.data(), bytes.size() / 2);
+    return false;
+  };
+  Value big = Value::object({{"volume", 1}, {"pad", std::string(100000, 'x')}});
+  FileResult r = writeValueFile(file, big, failing);
+  EXPECT_FALSE(r.ok());
+  EXPECT_FALSE(r.error.empty());
+  EXPECT_EQ(get(file), before);
+  auto entries = listDirectory(file.parent_path());
+  ASSERT_TRUE(entries);
+  ASSERT_EQ(entries->size(), 1u) << "temporary file left behind";
+  EXPECT_EQ(readValueFile(file)["volume"], Value(0.5));
+}
+
+TEST_F(ValueFileTest, CorruptFileReadsAbsentIsKeptAsideAndWarned) {
+  fs::path file = applicationStorageDirectory() / "qvapp_accounts";
+  const std::string corrupt = "{\"accounts\": [1, 2";
+  put(file, corrupt);
+  {
+    ScopedTraceCapture traces;
+    EXPECT_TRUE(readValueFile(file).isUndefined());
+    EXPECT_TRUE(traces.contains("qvapp_accounts"));
+    EXPECT_TRUE(traces.contains("WARNING"));
+  }
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_EQ(get(fs::path(file.string() + ".corrupt")), corrupt);
+
+  // A second bad file keeps the first one's bytes too; a shape check counts as corrupt.
+  put(file, "[1]");
+  ScopedTraceCapture quiet;
+  EXPECT_TRUE(readValueFile(file, [](const Value& v) { return v.isObject(); }).isUndefined());
+  EXPECT_EQ(get(fs::path(file.string() + ".corrupt")), corrupt);
+  EXPECT_EQ(get(fs::path(file.string() + ".corrupt-2")), "[1]");
+
+  // Absent is quiet and moves nothing.
+  quiet.clear();
+  EXPECT_TRUE(readValueFile(applicationStorageDirectory() / "never").isUndefined());
+  EXPECT_TRUE(quiet.lines().empty());
+}
