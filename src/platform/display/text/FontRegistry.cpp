@@ -1,0 +1,204 @@
+#include "platform/display/text/FontRegistry.h"
+
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "platform/core/Trace.h"
+
+namespace platform {
+
+namespace {
+
+// SDL2_ttf sizes are whole points; at 9 dpi a point is 1/8 px, so fractional sizes such as
+// 46.3 px keep their look.
+constexpr int kSubPixel = 8;
+constexpr unsigned kDpi = 72 / kSubPixel;
+
+void ensureTtf() {
+  if (!TTF_WasInit() && TTF_Init() != 0)
+    throw std::runtime_error(std::string("TTF_Init failed: ") + TTF_GetError());
+}
+
+bool isCombiningMark(char32_t c) {
+  return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) ||
+         (c >= 0x1DC0 && c <= 0x1DFF) || (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F);
+}
+
+std::optional<FontSource> fcMatch(const std::string& pattern) {
+  if (pattern.empty()) return std::nullopt;
+  static const char* const kFcMatch[] = {"/usr/bin/fc-match", "/bin/fc-match"};
+  const char* tool = nullptr;
+  for (const char* t : kFcMatch)
+    if (std::filesystem::exists(t)) tool = t;
+  if (!tool) return std::nullopt;
+  // The pattern is one of our own constant family names, never outside text.
+  std::string cmd = std::string(tool) + " -f '%{file}\\n%{index}' '" + pattern + "' 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return std::nullopt;
+  std::string out;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, p)) out += buf;
+  pclose(p);
+  auto nl = out.find('\n');
+  if (nl == std::string::npos) return std::nullopt;
+  FontSource s{out.substr(0, nl), std::atol(out.c_str() + nl + 1)};
+  if (s.path.empty() || !std::filesystem::exists(s.path)) return std::nullopt;
+  return s;
+}
+
+}  // namespace
+
+FontRegistry& FontRegistry::shared() {
+  static FontRegistry registry;
+  return registry;
+}
+
+FontRegistry::FontRegistry() = default;
+
+FontRegistry::~FontRegistry() { clearCache(); }
+
+void FontRegistry::clearCache() {
+  if (TTF_WasInit())
+    for (auto& [key, f] : fonts_) TTF_CloseFont(f);
+  fonts_.clear();
+}
+
+void FontRegistry::registerFace(const std::string& name, FontSource regular,
+                                std::optional<FontSource> bold) {
+  // Fonts already open for this name belong to the old files.
+  for (auto it = fonts_.begin(); it != fonts_.end();) {
+    if (std::get<0>(it->first) == name) {
+      if (TTF_WasInit()) TTF_CloseFont(it->second);
+      it = fonts_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  faces_[name] = Face{std::move(regular), std::move(bold)};
+}
+
+bool FontRegistry::hasFace(const std::string& name) const { return faces_.count(name) > 0; }
+
+std::vector<std::string> FontRegistry::faceNames() const {
+  std::vector<std::string> names;
+  for (auto& [n, f] : faces_) names.push_back(n);
+  return names;
+}
+
+std::optional<FontSource> FontRegistry::locate(const std::vector<std::string>& candidates,
+                                               const std::string& fcPattern) {
+  for (const std::string& c : candidates) {
+    // "path#index" names a face inside a collection.
+    auto hash = c.rfind('#');
+    FontSource s = hash == std::string::npos ? FontSource{c, 0}
+                                             : FontSource{c.substr(0, hash), std::atol(c.c_str() + hash + 1)};
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(s.path, ec)) return s;
+  }
+  return fcMatch(fcPattern);
+}
+
+std::vector<std::string> FontRegistry::registerEmbeddedFaces() {
+  const std::string noto = "/usr/share/fonts/opentype/noto/";
+  const std::string noto2 = "/usr/share/fonts/opentype/noto-cjk/";
+  const std::string gyre = "/usr/share/texmf/fonts/opentype/public/tex-gyre/";
+  const std::string gyre2 = "/usr/share/fonts/opentype/tex-gyre/";
+  auto notoRegular = locate({noto + "NotoSansCJK-Regular.ttc#0", noto2 + "NotoSansCJK-Regular.ttc#0"},
+                            "Noto Sans CJK JP:style=Regular");
+  auto notoBold = locate({noto + "NotoSansCJK-Bold.ttc#0", noto2 + "NotoSansCJK-Bold.ttc#0"},
+                         "Noto Sans CJK JP:style=Bold");
+  auto scholaRegular = locate({gyre + "texgyreschola-regular.otf", gyre2 + "texgyreschola-regular.otf"},
+                              "TeX Gyre Schola:style=Regular");
+  auto scholaBold = locate({gyre + "texgyreschola-bold.otf", gyre2 + "texgyreschola-bold.otf"},
+                           "TeX Gyre Schola:style=Bold");
+  auto vlGothic = locate({"/usr/share/fonts/truetype/vlgothic/VL-PGothic-Regular.ttf"}, "VL PGothic");
+  auto dejaVu = locate({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}, "DejaVu Sans");
+  auto dejaVuBold = locate({"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"}, "DejaVu Sans:style=Bold");
+
+  std::vector<std::string> missing;
+  auto add = [&](const char* name, const std::optional<FontSource>& regular,
+                 const std::optional<FontSource>& bold) {
+    if (!regular) {
+      missing.push_back(name);
+      trace(std::string("[FontRegistry] no font file for ") + name);
+      return;
+    }
+    registerFace(name, *regular, bold);
+  };
+  add(kJapanese, notoRegular, notoBold);
+  add(kTeachingLight, notoRegular, notoBold);
+  add(kTeachingRegular, notoRegular, notoBold);
+  add(kTeachingMedium, notoBold ? notoBold : notoRegular, std::nullopt);
+  add(kTeachingBold, notoBold ? notoBold : notoRegular, std::nullopt);
+  add(kEnglish, scholaRegular, scholaBold);
+  add(kFallbackPhonetic, vlGothic, std::nullopt);
+  add(kFallbackSymbols, dejaVu, dejaVuBold);
+  return missing;
+}
+
+TTF_Font* FontRegistry::font(const std::string& face, double size, bool bold) {
+  auto it = faces_.find(face);
+  if (it == faces_.end()) {
+    if (face == defaultFace_) return nullptr;
+    it = faces_.find(defaultFace_);
+    if (it == faces_.end()) return nullptr;
+  }
+  int pt = std::max(1, static_cast<int>(std::lround(size * kSubPixel)));
+  auto key = std::make_tuple(it->first, pt, bold);
+  if (auto f = fonts_.find(key); f != fonts_.end()) return f->second;
+
+  ensureTtf();
+  const Face& fc = it->second;
+  const FontSource& src = bold && fc.bold ? *fc.bold : fc.regular;
+  TTF_Font* f = TTF_OpenFontIndexDPI(src.path.c_str(), pt, src.index, kDpi, kDpi);
+  if (!f) {
+    trace("[FontRegistry] cannot open " + src.path + ": " + TTF_GetError());
+    return nullptr;
+  }
+  if (bold && !fc.bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+  // Runs are placed by their measured widths; kerning across run ends is not kept anyway.
+  TTF_SetFontKerning(f, 0);
+  fonts_[key] = f;
+  return f;
+}
+
+std::vector<FontRegistry::Run> FontRegistry::splitByCoverage(const std::u32string& text,
+                                                             const std::string& face, double size,
+                                                             bool bold) {
+  std::vector<Run> runs;
+  TTF_Font* primary = font(face, size, bold);
+  if (!primary) return runs;
+  std::vector<TTF_Font*> fallbacks;
+  for (const std::string& name : fallbacks_) {
+    if (name == face || !hasFace(name)) continue;
+    if (TTF_Font* f = font(name, size, bold)) fallbacks.push_back(f);
+  }
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    TTF_Font* chosen = primary;
+    bool control = c < 0x20;
+    if (!control && !TTF_GlyphIsProvided32(primary, c)) {
+      // A combining mark stays with its base character's font when that font has it.
+      if (isCombiningMark(c) && !runs.empty() && TTF_GlyphIsProvided32(runs.back().font, c)) {
+        chosen = runs.back().font;
+      } else {
+        for (TTF_Font* f : fallbacks) {
+          if (TTF_GlyphIsProvided32(f, c)) {
+            chosen = f;
+            break;
+          }
+        }
+      }
+    }
+    if (!runs.empty() && runs.back().font == chosen && runs.back().end == i) runs.back().end = i + 1;
+    else runs.push_back({i, i + 1, chosen});
+  }
+  return runs;
+}
+
+}  // namespace platform

@@ -1,0 +1,217 @@
+#include "platform/display/text/TextLayout.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/display/text/LineBreaker.h"
+#include "platform/display/text/Utf8.h"
+
+namespace platform {
+
+namespace {
+
+struct Cell {
+  std::size_t span = 0;
+  TTF_Font* font = nullptr;
+};
+
+double alignOffset(const std::string& how, double room, const char* centre, const char* far) {
+  if (how == centre) return room / 2;
+  if (how == far) return room;
+  return 0;
+}
+
+// Straight-alpha "over" of src onto dst at (dx, dy).
+void blendOver(SDL_Surface* src, SDL_Surface* dst, int dx, int dy) {
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!s) return;
+  SDL_LockSurface(s);
+  SDL_LockSurface(dst);
+  for (int y = 0; y < s->h; ++y) {
+    int ty = y + dy;
+    if (ty < 0 || ty >= dst->h) continue;
+    auto* sp = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    auto* dp = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + ty * dst->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      int tx = x + dx;
+      if (tx < 0 || tx >= dst->w) continue;
+      Uint32 sv = sp[x];
+      unsigned sa = sv >> 24;
+      if (sa == 0) continue;
+      Uint32 dv = dp[tx];
+      unsigned da = dv >> 24;
+      if (sa == 255 || da == 0) {
+        dp[tx] = sv;
+        continue;
+      }
+      double fs = sa / 255.0, fd = da / 255.0 * (1 - fs);
+      double oa = fs + fd;
+      auto ch = [&](int shift) {
+        double v = (((sv >> shift) & 0xFF) * fs + ((dv >> shift) & 0xFF) * fd) / oa;
+        return static_cast<Uint32>(std::lround(std::clamp(v, 0.0, 255.0)));
+      };
+      Uint32 a = static_cast<Uint32>(std::lround(oa * 255));
+      dp[tx] = (a << 24) | (ch(16) << 16) | (ch(8) << 8) | ch(0);
+    }
+  }
+  SDL_UnlockSurface(dst);
+  SDL_UnlockSurface(s);
+  SDL_FreeSurface(s);
+}
+
+}  // namespace
+
+std::vector<TextSpan> TextLayouter::scaled(const std::vector<TextSpan>& spans, double factor) {
+  std::vector<TextSpan> out = spans;
+  for (TextSpan& s : out) s.format.size = std::max(1.0, std::floor(s.format.size * factor * 8) / 8);
+  return out;
+}
+
+TextLayout TextLayouter::layout(const std::vector<TextSpan>& spans,
+                                const TextLayoutOptions& options) const {
+  TextLayout out;
+  std::vector<Cell> cells;
+  for (std::size_t si = 0; si < spans.size(); ++si) {
+    std::u32string t = utf8ToU32(spans[si].text);
+    for (char32_t& c : t)
+      if (c == U'\t') c = U' ';
+    const TextFormat& f = spans[si].format;
+    auto runs = fonts_.splitByCoverage(t, f.face, f.size, f.bold);
+    std::size_t base = out.text.size();
+    out.text += t;
+    cells.resize(out.text.size(), Cell{si, nullptr});
+    for (auto& r : runs)
+      for (std::size_t k = r.begin; k < r.end; ++k) cells[base + k].font = r.font;
+  }
+
+  std::vector<double> advances(out.text.size(), 0.0);
+  for (std::size_t i = 0; i < out.text.size(); ++i) {
+    char32_t c = out.text[i];
+    int adv = 0;
+    if (cells[i].font && c >= 0x20 && TTF_GlyphMetrics32(cells[i].font, c, nullptr, nullptr, nullptr, nullptr, &adv) == 0)
+      advances[i] = adv;
+  }
+  auto lines = LineBreaker::breakLines(out.text, advances, options.wrapWidth);
+
+  // Metrics of the font in force at a cell (the previous cell's for an empty line).
+  auto fontAt = [&](std::size_t i) -> TTF_Font* {
+    if (cells.empty()) return spans.empty() ? nullptr : fonts_.font(spans[0].format.face, spans[0].format.size, spans[0].format.bold);
+    std::size_t k = std::min(i, cells.size() - 1);
+    if (cells[k].font) return cells[k].font;
+    const TextFormat& f = spans[cells[k].span].format;
+    return fonts_.font(f.face, f.size, f.bold);
+  };
+
+  double y = 0;
+  for (std::size_t li = 0; li < lines.size(); ++li) {
+    const auto& l = lines[li];
+    TextLayout::Line line;
+    line.begin = l.begin;
+    line.end = l.end;
+    line.y = y;
+    double ascent = 0, descent = 0;
+    auto takeMetrics = [&](TTF_Font* f) {
+      if (!f) return;
+      ascent = std::max(ascent, static_cast<double>(TTF_FontAscent(f)));
+      descent = std::max(descent, static_cast<double>(-TTF_FontDescent(f)));
+    };
+    std::size_t firstRun = out.runs.size();
+    std::size_t i = l.begin;
+    while (i < l.end) {
+      std::size_t j = i + 1;
+      while (j < l.end && cells[j].font == cells[i].font &&
+             spans[cells[j].span].format.color == spans[cells[i].span].format.color)
+        ++j;
+      TextLayout::Run run;
+      run.font = cells[i].font;
+      run.color = spans[cells[i].span].format.color;
+      run.text = u32ToUtf8(std::u32string_view(out.text).substr(i, j - i));
+      int w = 0, h = 0;
+      if (run.font && TTF_SizeUTF8(run.font, run.text.c_str(), &w, &h) == 0) run.width = w;
+      run.x = line.width;
+      line.width += run.width;
+      takeMetrics(run.font);
+      out.runs.push_back(std::move(run));
+      i = j;
+    }
+    if (l.begin == l.end) takeMetrics(fontAt(l.begin > 0 ? l.begin - 1 : 0));
+    line.height = ascent + descent;
+    for (std::size_t r = firstRun; r < out.runs.size(); ++r)
+      out.runs[r].y = y + ascent - TTF_FontAscent(out.runs[r].font);
+    out.textWidth = std::max(out.textWidth, line.width);
+    y += line.height;
+    if (li + 1 < lines.size()) y += options.leading;
+    line.firstRun = firstRun;
+    line.runCount = out.runs.size() - firstRun;
+    out.lines.push_back(line);
+  }
+  out.textHeight = y;
+
+  // Alignment inside the box.
+  double boxW = options.boxWidth > 0 ? options.boxWidth : out.textWidth;
+  double boxH = options.boxHeight > 0 ? options.boxHeight : out.textHeight;
+  double dy = alignOffset(options.vAlign, boxH - out.textHeight, "center", "bottom");
+  double minX = 1e300;
+  for (auto& line : out.lines) {
+    double dx = alignOffset(options.hAlign, boxW - line.width, "center", "right");
+    line.x = dx;
+    line.y += dy;
+    for (std::size_t k = line.firstRun; k < line.firstRun + line.runCount; ++k) {
+      out.runs[k].x += dx;
+      out.runs[k].y += dy;
+    }
+    minX = std::min(minX, dx);
+  }
+  out.bounds = {out.lines.empty() ? 0 : minX, dy, out.textWidth, out.textHeight};
+  return out;
+}
+
+double TextLayouter::fitScale(const std::vector<TextSpan>& spans, const TextLayoutOptions& options,
+                              double minSize) const {
+  auto fits = [&](double factor) {
+    TextLayout l = layout(factor == 1 ? spans : scaled(spans, factor), options);
+    return l.textWidth <= options.boxWidth + 0.01 && l.textHeight <= options.boxHeight + 0.01;
+  };
+  if (fits(1)) return 1;
+  double maxSize = 0;
+  for (auto& s : spans) maxSize = std::max(maxSize, s.format.size);
+  if (maxSize <= minSize) return 1;
+  // Binary search on the 1/8 px grid of the largest size.
+  int lo = static_cast<int>(std::ceil(minSize * 8)), hi = static_cast<int>(std::floor(maxSize * 8)) - 1;
+  int best = lo;
+  while (lo <= hi) {
+    int mid = (lo + hi) / 2;
+    if (fits(mid / 8.0 / maxSize)) {
+      best = mid;
+      lo = mid + 1;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  return best / 8.0 / maxSize;
+}
+
+SDL_Surface* TextLayouter::render(const TextLayout& layout, int width, int height) {
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return nullptr;
+  SDL_FillRect(surface, nullptr, 0);
+  for (const auto& run : layout.runs) {
+    if (!run.font || run.text.empty()) continue;
+    bool visible = false;
+    for (unsigned char c : run.text)
+      if (c != ' ') visible = true;
+    if (!visible) continue;
+    SDL_Color c{static_cast<Uint8>((run.color >> 16) & 0xFF), static_cast<Uint8>((run.color >> 8) & 0xFF),
+                static_cast<Uint8>(run.color & 0xFF), 255};
+    SDL_Surface* glyphs = TTF_RenderUTF8_Blended(run.font, run.text.c_str(), c);
+    if (!glyphs) continue;
+    blendOver(glyphs, surface, static_cast<int>(std::lround(run.x)), static_cast<int>(std::lround(run.y)));
+    SDL_FreeSurface(glyphs);
+  }
+  return surface;
+}
+
+}  // namespace platform

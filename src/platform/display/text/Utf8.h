@@ -1,0 +1,12 @@
+#pragma once
+// UTF-8 <-> code points for text layout. Invalid bytes decode as U+FFFD so layout never stops.
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+std::u32string utf8ToU32(std::string_view s);
+std::string u32ToUtf8(std::u32string_view s);
+void appendUtf8(std::string& out, char32_t c);
+
+}  // namespace platform
