@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -24,7 +25,11 @@ std::shared_ptr<Sound> constantSound(std::size_t frames, float value) {
 
 class SoundMixerTest : public ::testing::Test {
 protected:
-  void SetUp() override { clock = useManualClock(100); }
+  void SetUp() override {
+    // Headless even when the runner did not choose a driver.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    clock = useManualClock();
+  }
   void TearDown() override { setMonotonicClock(nullptr); }
   // Steps the loop at 60 frames per second for `seconds`.
   void run(double seconds) {

@@ -1,0 +1,87 @@
+#pragma once
+// A microphone capturing 16 kHz mono float samples. Capture runs while a sample handler is set;
+// each frame's Microphone phase drains what was captured, applies the gain and hands it to the
+// handler in order. Linux has no microphone permission prompt: a present device counts as
+// granted. Silence level, silence time-out and echo suppression cannot be applied on this
+// platform; they are kept for callers that read them back.
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/audio/CaptureBackend.h"
+#include "platform/core/Event.h"
+#include "platform/core/RunLoop.h"
+
+namespace platform {
+
+class Microphone : public EventDispatcher {
+public:
+  static constexpr int kRateKHz = 16;
+  // Event types. "status" carries {level, code, text}; "permissionStatus" carries "granted".
+  static constexpr const char* STATUS = "status";
+  static constexpr const char* PERMISSION_STATUS = "permissionStatus";
+
+  using SampleHandler = std::function<void(std::span<const float>)>;
+
+  // Replaces where samples come from (null: SDL capture devices).
+  static void setBackend(std::shared_ptr<CaptureBackend> backend);
+  static bool isSupported();
+  static std::vector<std::string> names();
+  // The default microphone (index -1) or the one at index; null when there is none.
+  static std::shared_ptr<Microphone> getMicrophone(int index = -1, RunLoop* loop = nullptr);
+  // "granted" while a capture device exists, empty otherwise.
+  static std::string permissionStatus();
+
+  ~Microphone() override;
+
+  // Answers with a "permissionStatus" event in a later frame, never synchronously.
+  void requestPermission();
+
+  const std::string& name() const { return name_; }
+  int index() const { return index_; }
+  bool muted() const { return false; }  // SDL reports no hardware mute
+
+  double gain() const { return gain_; }
+  void setGain(double gain);  // 0 to 100; 50 leaves the samples as captured
+  int rate() const { return kRateKHz; }
+  // Only 16 kHz is captured; false (and no change) for any other rate.
+  bool setRate(int kHz) { return kHz == kRateKHz; }
+  const std::string& codec() const { return codec_; }
+  void setCodec(std::string codec) { codec_ = std::move(codec); }
+  double silenceLevel() const { return silenceLevel_; }
+  int silenceTimeout() const { return silenceTimeoutMs_; }
+  void setSilenceLevel(double level, int timeoutMs = -1);
+  const std::string& echoSuppressionMode() const { return echoMode_; }
+  void setEchoSuppressionMode(std::string mode) { echoMode_ = std::move(mode); }
+  // Peak of the last delivered batch after the gain, 0 to 100; -1 while not capturing.
+  double activityLevel() const { return capturing() ? activity_ : -1; }
+
+  // Setting a handler opens capture, clearing it closes capture.
+  void setSampleHandler(SampleHandler handler);
+  bool capturing() const { return source_ != nullptr; }
+
+  Microphone(std::shared_ptr<CaptureBackend> backend, int index, std::string name, RunLoop& loop);
+
+private:
+  void pump();
+
+  std::shared_ptr<CaptureBackend> backend_;
+  int index_;
+  std::string name_;
+  RunLoop& loop_;
+  double gain_ = 50;
+  std::string codec_ = "Speex";
+  double silenceLevel_ = 10;
+  int silenceTimeoutMs_ = 2000;
+  std::string echoMode_ = "halfDuplex";
+  double activity_ = 0;
+  SampleHandler handler_;
+  std::unique_ptr<CaptureSource> source_;
+  std::vector<float> batch_;
+  LoopToken token_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace platform

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+#include "platform/audio/FakeMicrophone.h"
+#include "platform/audio/Microphone.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Trace.h"
+
+using namespace platform;
+
+namespace {
+
+const std::string kRaw = std::string(LEXORIA_TEST_DATA) + "/hello_16k_f32.raw";
+const std::string kWav = std::string(LEXORIA_TEST_DATA) + "/hello_16k_s16.wav";
+
+class NoDevices : public CaptureBackend {
+public:
+  bool supported() const override { return true; }
+  std::vector<std::string> deviceNames() const override { return {}; }
+  std::unique_ptr<CaptureSource> open(int, std::string& e) override {
+    e = "none";
+    return nullptr;
+  }
+};
+
+class BrokenDevice : public NoDevices {
+public:
+  std::vector<std::string> deviceNames() const override { return {"broken"}; }
+};
+
+class MicrophoneTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    // Headless even when the runner did not choose a driver.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    clock = useManualClock();
+  }
+  void TearDown() override {
+    Microphone::setBackend(nullptr);
+    setMonotonicClock(nullptr);
+  }
+  std::shared_ptr<ManualClock> clock;
+  RunLoop loop;
+};
+
+}  // namespace
+
+TEST_F(MicrophoneTest, FakeDeliversTheFileInOrderAcrossFrames) {
+  const auto expected = FakeMicrophone::loadSamples(kRaw);
+  ASSERT_EQ(expected.size(), 101888u / 4);
+  Microphone::setBackend(std::make_shared<FakeMicrophone>(expected));
+  auto mic = Microphone::getMicrophone(-1, &loop);
+  ASSERT_TRUE(mic);
+  EXPECT_EQ(mic->rate(), 16);
+  std::vector<float> got;
+  int batches = 0;
+  mic->setSampleHandler([&](std::span<const float> b) {
+    ++batches;
+    got.insert(got.end(), b.begin(), b.end());
+  });
+  EXPECT_TRUE(mic->capturing());
+  const int frames = static_cast<int>(expected.size() / 16000.0 * 60) + 3;
+  for (int i = 0; i < frames; ++i) loop.step(1.0 / 60);
+  EXPECT_GE(batches, frames - 1);
+  // Exactly the elapsed time's worth of samples: the file, then silence.
+  EXPECT_NEAR(static_cast<double>(got.size()), frames * 16000.0 / 60, 1);
+  ASSERT_GT(got.size(), expected.size());
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), got.begin()));
+  EXPECT_TRUE(std::all_of(got.begin() + static_cast<long>(expected.size()), got.end(), [](float s) { return s == 0; }));
+
+  mic->setSampleHandler(nullptr);
+  EXPECT_FALSE(mic->capturing());
+  EXPECT_EQ(mic->activityLevel(), -1);
+  const auto before = got.size();
+  loop.step(0.5);
+  EXPECT_EQ(got.size(), before);
+}
+
+TEST_F(MicrophoneTest, WavFixtureConvertsToTheSameSamples) {
+  const auto raw = FakeMicrophone::loadSamples(kRaw);
+  const auto wav = FakeMicrophone::loadSamples(kWav);
+  ASSERT_EQ(wav.size(), raw.size());
+  double worst = 0;
+  for (std::size_t i = 0; i < raw.size(); ++i) worst = std::max(worst, static_cast<double>(std::fabs(raw[i] - wav[i])));
+  EXPECT_LT(worst, 4.0 / 32768);  // 16-bit quantisation and dither only
+  EXPECT_THROW(FakeMicrophone::loadSamples(std::string(LEXORIA_TEST_DATA) + "/missing.wav"), std::runtime_error);
+  EXPECT_THROW(FakeMicrophone::loadSamples(std::string(LEXORIA_TEST_DATA) + "/missing.raw"), std::runtime_error);
+}
+
+TEST_F(MicrophoneTest, GainScalesAndClipsAndSetsTheActivityLevel) {
+  struct Case {
+    double gain;
+    float in, out;
+    double activity;
+  } cases[] = {{50, 0.4f, 0.4f, 40}, {100, 0.4f, 0.8f, 80}, {100, -0.7f, -1.0f, 100}, {0, 0.4f, 0, 0}, {150, 0.25f, 0.5f, 50}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.gain);
+    Microphone::setBackend(std::make_shared<FakeMicrophone>(std::vector<float>(16000, c.in)));
+    auto mic = Microphone::getMicrophone(-1, &loop);
+    mic->setGain(c.gain);
+    EXPECT_LE(mic->gain(), 100);
+    std::vector<float> got;
+    mic->setSampleHandler([&](std::span<const float> b) { got.assign(b.begin(), b.end()); });
+    loop.step(0.1);
+    ASSERT_EQ(got.size(), 1600u);
+    EXPECT_FLOAT_EQ(got[0], c.out);
+    EXPECT_NEAR(mic->activityLevel(), c.activity, 1e-4);
+  }
+}
+
+TEST_F(MicrophoneTest, PermissionAndDevicePresence) {
+  Microphone::setBackend(std::make_shared<NoDevices>());
+  EXPECT_EQ(Microphone::getMicrophone(-1, &loop), nullptr);
+  EXPECT_EQ(Microphone::permissionStatus(), "");
+
+  Microphone::setBackend(std::make_shared<FakeMicrophone>(std::vector<float>{}));
+  EXPECT_EQ(Microphone::permissionStatus(), "granted");
+  EXPECT_EQ(Microphone::names(), std::vector<std::string>{"Fake microphone"});
+  EXPECT_EQ(Microphone::getMicrophone(1, &loop), nullptr);
+  auto mic = Microphone::getMicrophone(0, &loop);
+  ASSERT_TRUE(mic);
+  EXPECT_EQ(mic->name(), "Fake microphone");
+  EXPECT_FALSE(mic->muted());
+  std::vector<std::string> answers;
+  mic->addEventListener(Microphone::PERMISSION_STATUS, [&](Event& e) { answers.push_back(e.data().asString()); });
+  mic->requestPermission();
+  EXPECT_TRUE(answers.empty());  // never synchronously
+  loop.step(0.016);
+  EXPECT_EQ(answers, std::vector<std::string>{"granted"});
+}
+
+TEST_F(MicrophoneTest, OpenFailureIsReportedAsAStatus) {
+  Microphone::setBackend(std::make_shared<BrokenDevice>());
+  auto mic = Microphone::getMicrophone(-1, &loop);
+  ASSERT_TRUE(mic);
+  Value status;
+  ScopedTraceCapture traces;
+  mic->addEventListener(Microphone::STATUS, [&](Event& e) { status = e.data(); });
+  mic->setSampleHandler([](std::span<const float>) {});
+  EXPECT_FALSE(mic->capturing());
+  ASSERT_TRUE(status.isObject());
+  EXPECT_EQ(std::as_const(status)["level"].asString(), "error");
+  EXPECT_TRUE(traces.contains("cannot open broken"));
+}
+
+TEST_F(MicrophoneTest, SettingsAreKept) {
+  Microphone::setBackend(std::make_shared<FakeMicrophone>(std::vector<float>{}));
+  auto mic = Microphone::getMicrophone(-1, &loop);
+  mic->setSilenceLevel(0, -1);
+  mic->setEchoSuppressionMode("headset");
+  EXPECT_FALSE(mic->setRate(44));
+  EXPECT_TRUE(mic->setRate(16));
+  EXPECT_EQ(mic->silenceLevel(), 0);
+  EXPECT_EQ(mic->silenceTimeout(), -1);
+  EXPECT_EQ(mic->echoSuppressionMode(), "headset");
+  EXPECT_EQ(mic->codec(), "Speex");
+}
+
+// SDL's disk driver reads the capture from a file: the bytes must arrive unchanged.
+TEST_F(MicrophoneTest, SdlDiskDriverDeliversTheFile) {
+  const auto expected = FakeMicrophone::loadSamples(kRaw);
+  const std::string out = ::testing::TempDir() + "/mic-disk-out.raw";
+  const char* oldDriver = std::getenv("SDL_AUDIODRIVER");
+  const std::string restore = oldDriver ? oldDriver : "";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILEIN", kRaw.c_str(), 1);
+  setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+  setenv("SDL_DISKAUDIODELAY", "0", 1);
+  {
+    Microphone::setBackend(makeSdlCaptureBackend());
+    if (!Microphone::isSupported() || Microphone::names().empty()) {
+      Microphone::setBackend(nullptr);
+      setenv("SDL_AUDIODRIVER", restore.c_str(), 1);
+      GTEST_SKIP() << "disk driver unavailable: " << SDL_GetError();
+    }
+    auto mic = Microphone::getMicrophone(-1, &loop);
+    ASSERT_TRUE(mic);
+    std::vector<float> got;
+    mic->setSampleHandler([&](std::span<const float> b) { got.insert(got.end(), b.begin(), b.end()); });
+    ASSERT_TRUE(mic->capturing());
+    // Bounded by sample count: the driver runs as fast as it can.
+    for (int i = 0; i < 2000000 && got.size() < expected.size(); ++i) loop.step(1.0 / 60);
+    mic->setSampleHandler(nullptr);
+    ASSERT_GE(got.size(), expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), got.begin()));
+  }
+  Microphone::setBackend(nullptr);
+  setenv("SDL_AUDIODRIVER", restore.c_str(), 1);
+  unsetenv("SDL_DISKAUDIOFILEIN");
+  unsetenv("SDL_DISKAUDIODELAY");
+}
+
+TEST_F(MicrophoneTest, DummyDriverOpensCapture) {
+  Microphone::setBackend(makeSdlCaptureBackend());
+  if (Microphone::names().empty()) GTEST_SKIP() << "no capture device listed by " << SDL_GetCurrentAudioDriver();
+  auto mic = Microphone::getMicrophone(-1, &loop);
+  ASSERT_TRUE(mic);
+  mic->setSampleHandler([](std::span<const float>) {});
+  EXPECT_TRUE(mic->capturing());
+  for (int i = 0; i < 5; ++i) loop.step(1.0 / 60);
+}
