@@ -121,10 +121,10 @@ public:
   bool active() const;
   std::uint64_t id() const { return id_; }
 
-private:
-  friend class HttpClient;
-  struct Shared;
+  struct Shared;  // opaque link to the running request
   HttpHandle(std::weak_ptr<Shared> s, std::uint64_t id) : shared_(std::move(s)), id_(id) {}
+
+private:
   std::weak_ptr<Shared> shared_;
   std::uint64_t id_ = 0;
 };

@@ -1,0 +1,648 @@
+#include "platform/net/HttpClient.h"
+
+#include <arpa/inet.h>
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+
+#include "platform/core/Clock.h"
+#include "platform/core/RunLoop.h"
+#include "platform/core/Trace.h"
+
+namespace platform::net {
+
+namespace {
+
+bool iequals(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+std::string trim(std::string_view s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r' || s[b] == '\n')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r' || s[e - 1] == '\n')) --e;
+  return std::string(s.substr(b, e - b));
+}
+
+void globalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// Failures that happen before any byte of the request can have reached the server.
+bool failsBeforeSend(CURLcode c) {
+  switch (c) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+    case CURLE_FILE_COULDNT_READ_FILE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+HttpErrorKind kindOf(CURLcode c) {
+  switch (c) {
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_USE_SSL_FAILED:
+      return HttpErrorKind::Security;
+    case CURLE_OPERATION_TIMEDOUT:
+      return HttpErrorKind::Timeout;
+    default:
+      return HttpErrorKind::Io;
+  }
+}
+
+struct ParsedUrl {
+  std::string scheme;
+  std::string host;
+  bool ok = false;
+};
+
+ParsedUrl parseUrl(const std::string& url) {
+  ParsedUrl p;
+  CURLU* u = curl_url();
+  if (!u) return p;
+  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+    char* scheme = nullptr;
+    if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK && scheme) {
+      p.scheme = scheme;
+      std::transform(p.scheme.begin(), p.scheme.end(), p.scheme.begin(),
+                     [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+      p.ok = true;
+    }
+    curl_free(scheme);
+    char* host = nullptr;
+    if (curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK && host) p.host = host;
+    curl_free(host);
+  }
+  curl_url_cleanup(u);
+  return p;
+}
+
+}  // namespace
+
+std::string findHeader(const HeaderList& headers, std::string_view name) {
+  for (const auto& [k, v] : headers)
+    if (iequals(k, name)) return v;
+  return {};
+}
+
+bool isLoopbackHost(std::string_view host) {
+  std::string h(host);
+  if (h.size() >= 2 && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);
+  if (iequals(h, "localhost")) return true;
+  in_addr v4{};
+  if (inet_pton(AF_INET, h.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  in6_addr v6{};
+  if (inet_pton(AF_INET6, h.c_str(), &v6) == 1) return IN6_IS_ADDR_LOOPBACK(&v6);
+  return false;
+}
+
+struct HttpHandle::Shared {
+  HttpClient::Impl* impl;
+  std::uint64_t id;
+};
+
+struct HttpClient::Impl {
+  struct Transfer {
+    std::uint64_t id = 0;
+    HttpRequest req;
+    HttpHandlers h;
+    std::shared_ptr<HttpHandle::Shared> link;
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    curl_mime* mime = nullptr;
+    std::string postData;
+    char errbuf[CURL_ERROR_SIZE] = {};
+    bool isFile = false;
+    double deadline = 0;  // 0: none
+
+    // Collected inside curl's callbacks, delivered after curl_multi_perform returns.
+    int status = 0;
+    HeaderList headers;  // of the response being read
+    bool statusQueued = false;
+    bool statusDelivered = false;
+    std::string pendingData;
+    std::uint64_t loaded = 0;
+    std::uint64_t reportedLoaded = 0;
+    bool progressReported = false;
+    bool tooLarge = false;
+    bool writeFailed = false;
+
+    std::string body;
+    std::FILE* file = nullptr;
+    std::string filePath;
+    bool fileHandedOver = false;
+
+    bool inMulti = false;
+    bool finished = false;
+    CURLcode result = CURLE_OK;
+    std::optional<HttpError> presetError;  // refused before any connection
+  };
+
+  RunLoop& loop;
+  HttpClientConfig config;
+  LoopToken token;
+  CURLM* multi = nullptr;
+  CURLSH* share = nullptr;
+  std::uint64_t nextId = 1;
+  std::map<std::uint64_t, std::shared_ptr<Transfer>> transfers;
+  bool inStep = false;
+  bool warmedUp = false;
+
+  Impl(RunLoop& l, HttpClientConfig c) : loop(l), config(std::move(c)) {
+    globalInit();
+    multi = curl_multi_init();
+    share = curl_share_init();
+    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    token = loop.add(FramePhase::Network, [this](double) { step(); });
+  }
+
+  ~Impl() {
+    token.reset();
+    auto all = transfers;
+    for (auto& [id, t] : all) destroy(*t);
+    transfers.clear();
+    curl_multi_cleanup(multi);
+    curl_share_cleanup(share);
+  }
+
+  void destroy(Transfer& t) {
+    if (t.easy) {
+      if (t.inMulti) curl_multi_remove_handle(multi, t.easy);
+      t.inMulti = false;
+      curl_easy_cleanup(t.easy);
+      t.easy = nullptr;
+    }
+    if (t.headerList) curl_slist_free_all(t.headerList);
+    t.headerList = nullptr;
+    if (t.mime) curl_mime_free(t.mime);
+    t.mime = nullptr;
+    if (t.file) std::fclose(t.file);
+    t.file = nullptr;
+    if (!t.filePath.empty() && !t.fileHandedOver) {
+      std::error_code ec;
+      std::filesystem::remove(t.filePath, ec);
+    }
+    t.link.reset();
+  }
+
+  void remove(std::uint64_t id) {
+    auto it = transfers.find(id);
+    if (it == transfers.end()) return;
+    auto t = it->second;
+    transfers.erase(it);
+    destroy(*t);
+  }
+
+  template <class F, class... A>
+  void call(const F& f, A&&... a) {
+    if (!f) return;
+    try {
+      f(std::forward<A>(a)...);
+    } catch (...) {
+      loop.reportError(std::current_exception());
+    }
+  }
+
+  static size_t onHeader(char* data, size_t size, size_t n, void* user) {
+    auto& t = *static_cast<Transfer*>(user);
+    size_t len = size * n;
+    std::string_view line(data, len);
+    if (t.isFile) return len;
+    if (line.rfind("HTTP/", 0) == 0) {
+      // A new response (after 100 Continue or a followed redirect) replaces the previous one.
+      t.headers.clear();
+      auto sp = line.find(' ');
+      t.status = sp == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(sp + 1, 3)).c_str());
+      return len;
+    }
+    std::string trimmed = trim(line);
+    if (trimmed.empty()) {
+      bool interim = t.status >= 100 && t.status < 200;
+      bool redirected = t.req.followRedirects && t.status >= 300 && t.status < 400 &&
+                        !findHeader(t.headers, "Location").empty();
+      if (!interim && !redirected && !t.statusQueued) {
+        if (t.req.maxBodyBytes > 0) {
+          curl_off_t cl = -1;
+          curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &cl);
+          if (cl > 0 && static_cast<std::uint64_t>(cl) > t.req.maxBodyBytes) {
+            t.tooLarge = true;
+            return 0;
+          }
+        }
+        t.statusQueued = true;
+      }
+      return len;
+    }
+    auto colon = trimmed.find(':');
+    if (colon != std::string::npos)
+      t.headers.emplace_back(trim(std::string_view(trimmed).substr(0, colon)),
+                             trim(std::string_view(trimmed).substr(colon + 1)));
+    return len;
+  }
+
+  static size_t onWrite(char* data, size_t size, size_t n, void* user) {
+    auto& t = *static_cast<Transfer*>(user);
+    size_t len = size * n;
+    if (!t.isFile) t.statusQueued = true;
+    if (t.req.maxBodyBytes > 0 && t.loaded + len > t.req.maxBodyBytes) {
+      t.tooLarge = true;
+      return 0;
+    }
+    if (t.file) {
+      if (std::fwrite(data, 1, len, t.file) != len) {
+        t.writeFailed = true;
+        return 0;
+      }
+      t.loaded += len;
+      return len;
+    }
+    t.loaded += len;
+    if (t.req.keepBody) t.body.append(data, len);
+    if (t.h.onData) t.pendingData.append(data, len);
+    return len;
+  }
+
+  HttpHandle start(HttpRequest req, HttpHandlers handlers) {
+    auto t = std::make_shared<Transfer>();
+    t->id = nextId++;
+    t->req = std::move(req);
+    t->h = std::move(handlers);
+    t->link = std::make_shared<HttpHandle::Shared>(HttpHandle::Shared{this, t->id});
+    if (t->req.timeoutSeconds > 0) t->deadline = monotonicClock().now() + t->req.timeoutSeconds;
+    transfers.emplace(t->id, t);
+    HttpHandle handle(t->link, t->id);
+    if (auto err = setUp(*t)) {
+      t->presetError = std::move(err);
+      t->finished = true;
+    }
+    return handle;
+  }
+
+  std::optional<HttpError> refuse(HttpErrorKind kind, std::string message) {
+    HttpError e;
+    e.kind = kind;
+    e.message = std::move(message);
+    return e;
+  }
+
+  std::optional<HttpError> setUp(Transfer& t) {
+    const HttpRequest& r = t.req;
+    ParsedUrl url = parseUrl(r.url);
+    if (!url.ok) return refuse(HttpErrorKind::Io, "malformed address");
+    const char* protocols = nullptr;
+    if (url.scheme == "https") {
+      protocols = "https";
+    } else if (url.scheme == "http") {
+      if (!isLoopbackHost(url.host))
+        return refuse(HttpErrorKind::Security, "plain HTTP is refused for non-loopback host " + url.host);
+      protocols = "http";
+    } else if (url.scheme == "file") {
+      if (r.method == HttpMethod::Post) return refuse(HttpErrorKind::Io, "POST to a file address");
+      t.isFile = true;
+      protocols = "file";
+    } else {
+      return refuse(HttpErrorKind::Io, "unsupported address scheme " + url.scheme);
+    }
+
+    if (r.downloadToFile) {
+      std::error_code ec;
+      std::filesystem::path folder = r.tempFolder.empty() ? std::filesystem::temp_directory_path(ec)
+                                                          : std::filesystem::path(r.tempFolder);
+      std::string tmpl = (folder / "download-XXXXXX").string();
+      int fd = mkstemp(tmpl.data());
+      if (fd < 0) return refuse(HttpErrorKind::Io, "cannot create a temporary file in " + folder.string());
+      t.filePath = tmpl;
+      t.file = fdopen(fd, "wb");
+      if (!t.file) {
+        ::close(fd);
+        return refuse(HttpErrorKind::Io, "cannot open the temporary file");
+      }
+    }
+
+    CURL* e = curl_easy_init();
+    if (!e) return refuse(HttpErrorKind::Io, "cannot create a transfer");
+    t.easy = e;
+    curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
+    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errbuf);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, protocols);
+    // A followed redirect must not downgrade to plain HTTP, which could leave loopback.
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, r.followRedirects ? 1L : 0L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(e, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!config.caBundlePath.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, config.caBundlePath.c_str());
+    // Parse the bundle once per client, not on every connection.
+    curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 24L * 3600L);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::onWrite);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    if (r.automaticCookies) {
+      curl_easy_setopt(e, CURLOPT_SHARE, share);
+      curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
+    }
+
+    bool hasContentType = !findHeader(r.headers, "Content-Type").empty();
+    for (const auto& [k, v] : r.headers) t.headerList = curl_slist_append(t.headerList, (k + ": " + v).c_str());
+    // Waiting for "100 Continue" only costs a round trip; our servers answer directly.
+    t.headerList = curl_slist_append(t.headerList, "Expect:");
+
+    if (r.method == HttpMethod::Head) {
+      curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    } else if (r.method == HttpMethod::Post) {
+      if (!r.body.empty() || (r.form.empty() && r.multipart.empty())) {
+        if (!hasContentType && !r.contentType.empty())
+          t.headerList = curl_slist_append(t.headerList, ("Content-Type: " + r.contentType).c_str());
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body.data());
+      } else if (!r.form.empty()) {
+        for (const auto& [k, v] : r.form) {
+          if (!t.postData.empty()) t.postData += '&';
+          char* ek = curl_easy_escape(e, k.data(), static_cast<int>(k.size()));
+          char* ev = curl_easy_escape(e, v.data(), static_cast<int>(v.size()));
+          t.postData += std::string(ek ? ek : "") + "=" + (ev ? ev : "");
+          curl_free(ek);
+          curl_free(ev);
+        }
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.postData.size()));
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.postData.data());
+      } else {
+        t.mime = curl_mime_init(e);
+        for (const auto& p : r.multipart) {
+          curl_mimepart* part = curl_mime_addpart(t.mime);
+          curl_mime_name(part, p.name.c_str());
+          curl_mime_data(part, p.data.data(), p.data.size());
+          if (!p.fileName.empty()) {
+            curl_mime_filename(part, p.fileName.c_str());
+            curl_mime_type(part, p.contentType.empty() ? "application/octet-stream" : p.contentType.c_str());
+          } else if (!p.contentType.empty()) {
+            curl_mime_type(part, p.contentType.c_str());
+          }
+        }
+        curl_easy_setopt(e, CURLOPT_MIMEPOST, t.mime);
+      }
+    }
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
+
+    if (curl_multi_add_handle(multi, e) != CURLM_OK) return refuse(HttpErrorKind::Io, "cannot start the transfer");
+    t.inMulti = true;
+    return std::nullopt;
+  }
+
+  void cancel(std::uint64_t id) { remove(id); }
+
+  HttpError errorFor(const Transfer& t) {
+    HttpError err;
+    err.curlCode = static_cast<int>(t.result);
+    if (t.tooLarge) {
+      err.kind = HttpErrorKind::Io;
+      err.bodyTooLarge = true;
+      err.requestSent = true;
+      err.message = "reply larger than " + std::to_string(t.req.maxBodyBytes) + " bytes refused";
+      return err;
+    }
+    if (t.writeFailed) {
+      err.kind = HttpErrorKind::Io;
+      err.requestSent = true;
+      err.message = "cannot write the downloaded file";
+      return err;
+    }
+    err.kind = kindOf(t.result);
+    err.requestSent = !failsBeforeSend(t.result);
+    err.message = t.errbuf[0] ? std::string(t.errbuf) : std::string(curl_easy_strerror(t.result));
+    return err;
+  }
+
+  void deliverStatus(Transfer& t) {
+    if (t.statusDelivered || t.isFile || !t.statusQueued) return;
+    t.statusDelivered = true;
+    HttpResponseHead head;
+    head.status = t.status;
+    head.headers = t.headers;
+    call(t.h.onStatus, head);
+  }
+
+  // Delivers what the transfer collected; returns false once it is gone.
+  bool deliverPending(const std::shared_ptr<Transfer>& tp) {
+    Transfer& t = *tp;
+    auto alive = [&] { return transfers.count(t.id) != 0; };
+    deliverStatus(t);
+    if (!alive()) return false;
+    if (!t.pendingData.empty()) {
+      std::string chunk;
+      chunk.swap(t.pendingData);
+      call(t.h.onData, std::string_view(chunk));
+      if (!alive()) return false;
+    }
+    if (t.loaded != t.reportedLoaded || (!t.progressReported && t.loaded > 0)) {
+      t.reportedLoaded = t.loaded;
+      t.progressReported = true;
+      std::optional<std::uint64_t> total;
+      curl_off_t cl = -1;
+      if (t.easy) curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &cl);
+      if (cl >= 0) total = static_cast<std::uint64_t>(cl);
+      call(t.h.onProgress, t.loaded, total);
+      if (!alive()) return false;
+    }
+    return true;
+  }
+
+  void finish(const std::shared_ptr<Transfer>& tp) {
+    Transfer& t = *tp;
+    auto handlers = t.h;
+    if (t.presetError) {
+      HttpError err = *t.presetError;
+      remove(t.id);
+      call(handlers.onError, err);
+      return;
+    }
+    if (t.result == CURLE_OK && !t.tooLarge && !t.writeFailed) {
+      HttpResult res;
+      res.status = t.isFile ? 0 : t.status;
+      res.headers = t.isFile ? HeaderList{} : t.headers;
+      res.bytesLoaded = t.loaded;
+      if (t.file) {
+        bool bad = std::fflush(t.file) != 0;
+        bad = std::fclose(t.file) != 0 || bad;
+        t.file = nullptr;
+        if (bad) {
+          t.writeFailed = true;
+          HttpError err = errorFor(t);
+          remove(t.id);
+          call(handlers.onError, err);
+          return;
+        }
+        res.filePath = t.filePath;
+        t.fileHandedOver = true;
+      } else {
+        res.body = std::move(t.body);
+      }
+      remove(t.id);
+      call(handlers.onComplete, res);
+      return;
+    }
+    HttpError err = errorFor(t);
+    remove(t.id);
+    call(handlers.onError, err);
+  }
+
+  void step() {
+    if (inStep) return;
+    inStep = true;
+    struct Reset {
+      bool& b;
+      ~Reset() { b = false; }
+    } reset{inStep};
+
+    if (!transfers.empty()) {
+      int numfds = 0;
+      curl_multi_poll(multi, nullptr, 0, config.pollWaitMs, &numfds);
+      int running = 0;
+      curl_multi_perform(multi, &running);
+      int left = 0;
+      while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        Transfer* t = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+        if (!t) continue;
+        t->finished = true;
+        t->result = msg->data.result;
+      }
+    }
+
+    double now = monotonicClock().now();
+    std::vector<std::shared_ptr<Transfer>> snapshot;
+    snapshot.reserve(transfers.size());
+    for (auto& [id, t] : transfers) snapshot.push_back(t);
+    for (auto& t : snapshot) {
+      if (!transfers.count(t->id)) continue;
+      if (!t->presetError && !deliverPending(t)) continue;
+      if (t->finished) {
+        finish(t);
+      } else if (t->deadline > 0 && now >= t->deadline) {
+        HttpError err;
+        err.kind = HttpErrorKind::Timeout;
+        err.requestSent = t->statusQueued || t->loaded > 0;
+        if (!err.requestSent && t->easy) {
+          long sent = 0;
+          curl_easy_getinfo(t->easy, CURLINFO_REQUEST_SIZE, &sent);
+          err.requestSent = sent > 0;
+        }
+        err.message = "timed out after " + std::to_string(t->req.timeoutSeconds) + " s";
+        auto onError = t->h.onError;
+        remove(t->id);
+        call(onError, err);
+      }
+    }
+  }
+};
+
+HttpHandle::HttpHandle(HttpHandle&& o) noexcept : shared_(std::move(o.shared_)), id_(o.id_) { o.shared_.reset(); }
+
+HttpHandle& HttpHandle::operator=(HttpHandle&& o) noexcept {
+  if (this != &o) {
+    cancel();
+    shared_ = std::move(o.shared_);
+    id_ = o.id_;
+    o.shared_.reset();
+  }
+  return *this;
+}
+
+HttpHandle::~HttpHandle() { cancel(); }
+
+void HttpHandle::cancel() {
+  if (auto s = shared_.lock()) s->impl->cancel(s->id);
+  shared_.reset();
+}
+
+void HttpHandle::release() { shared_.reset(); }
+
+bool HttpHandle::active() const { return !shared_.expired(); }
+
+HttpClient& HttpClient::main() {
+  static HttpClient client(RunLoop::main());
+  return client;
+}
+
+HttpClient::HttpClient(RunLoop& loop, HttpClientConfig config) : impl_(std::make_unique<Impl>(loop, std::move(config))) {}
+HttpClient::~HttpClient() = default;
+
+void HttpClient::setConfig(HttpClientConfig config) { impl_->config = std::move(config); }
+const HttpClientConfig& HttpClient::config() const { return impl_->config; }
+
+void HttpClient::warmUp() {
+  if (impl_->warmedUp) return;
+  impl_->warmedUp = true;
+  globalInit();
+  // Reading the bundle now puts it in memory; libcurl parses it once per client afterwards.
+  std::string path = impl_->config.caBundlePath;
+  if (path.empty()) {
+    curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    if (info && info->cainfo) path = info->cainfo;
+  }
+  if (path.empty()) return;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    trace("[HttpClient] CA bundle not readable: " + path);
+    return;
+  }
+  char buf[65536];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+  }
+}
+
+HttpHandle HttpClient::start(HttpRequest request, HttpHandlers handlers) {
+  return impl_->start(std::move(request), std::move(handlers));
+}
+
+void HttpClient::step() { impl_->step(); }
+
+std::size_t HttpClient::activeCount() const { return impl_->transfers.size(); }
+
+}  // namespace platform::net
