@@ -1,0 +1,30 @@
+#include "memberapi/LXQVApiUtils.h"
+
+#include "memberapi/MemberApiSettings.h"
+#include "platform/core/Trace.h"
+
+namespace lexoria {
+
+const std::vector<std::string> LXQVApiUtils::COURSE_NAMES = {"ERROR", "Rookie", "Primary", "Intermediate", "Advanced"};
+
+bool LXQVApiUtils::_IS_KEMBRI = false;
+
+bool LXQVApiUtils::isKembri() { return memberApiSettings()->isAlwaysKembriUser || _IS_KEMBRI; }
+
+void LXQVApiUtils::setKembri(bool flag) { _IS_KEMBRI = flag; }
+
+std::uint32_t LXQVApiUtils::getCourseFromLevel(const platform::Value& levels, std::uint32_t levelId) {
+  platform::trace("目標レベルID: " + std::to_string(levelId));
+  if (!levels.isArray()) return 0;
+  for (const platform::Value& entry : levels.arr()) {
+    const platform::Value& id = entry["id"];
+    if (id.isNumber() && id.asNumber() == static_cast<double>(levelId)) {
+      auto course = static_cast<std::uint32_t>(entry["courseId"].asNumber(0));
+      platform::trace("コースID: " + std::to_string(course));
+      return course;
+    }
+  }
+  return 0;
+}
+
+}  // namespace lexoria

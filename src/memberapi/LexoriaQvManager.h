@@ -1,0 +1,88 @@
+#pragma once
+// The web API library's one entry object: chooses the base URL by the access mode, holds the
+// shared request state and raises every reply, refusal and transport error as an event on itself.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "memberapi/MemberApiSettings.h"
+#include "memberapi/Variables.h"
+#include "memberapi/util/Logger.h"
+#include "platform/core/Event.h"
+
+namespace lexoria {
+
+class clsIf_Base;
+
+class LexoriaQvManager : public platform::EventDispatcher {
+public:
+  static constexpr int OS_UNKNOWN = 0;
+  static constexpr int OS_IOS = 1;
+  static constexpr int OS_ANDROID = 2;
+  static constexpr int OS_WINDOWS = 3;
+  static constexpr int OS_MAC = 4;
+  static constexpr int OS_HALVEN_BROWSER = 5;
+
+  static constexpr int MODE_RELEASE = 0;
+  static constexpr int MODE_STUB = 2;
+  static constexpr int MODE_STAGING = 3;
+  static constexpr int MODE_11 = 11;
+  static constexpr int MODE_12 = 12;
+  static constexpr int MODE_13 = 13;
+  static constexpr int MODE_14 = 14;
+  static constexpr int MODE_15 = 15;
+  static constexpr int MODE_STUB2 = 99;
+
+  static constexpr const char* API_PATH = "/qv-api/open/1/";
+
+  LexoriaQvManager(int osType, std::string_view deviceUuid, int accessMode = MODE_RELEASE,
+                   std::string stubUrl = "./stub/",
+                   std::shared_ptr<const MemberApiSettings> settings = memberApiSettings());
+  ~LexoriaQvManager() override;
+
+  // Account and session services.
+  void login(std::optional<std::string_view> userId, std::optional<std::string_view> password);
+  void logout();
+  void updateSession();
+  void getSessionKey();
+  void loginHalvenBrowser(std::optional<std::string_view> sessionKey);
+  void updateSessionHalvenBrowser(std::optional<std::string_view> sessionKey);
+  void getOneTimeKey();
+
+  // The last accepted reply, whichever request it belonged to; null before the first.
+  std::shared_ptr<pugi::xml_document> getResponse() const { return vars_->getResXml(); }
+  const std::string& getApiVersion() const { return vars_->getStrAPIVer(); }
+  const std::string& uniqueId() const { return vars_->getUniqueId(); }
+  void uniqueId(std::string id) { vars_->setUniqueId(std::move(id)); }
+
+  const std::shared_ptr<const MemberApiSettings>& settingsPtr() const { return settings_; }
+  const std::string& baseUrl() const { return vars_->getLxUrl(); }
+  // Requests still waiting for their outcome.
+  std::size_t pendingRequests() const { return inflight_.size(); }
+
+  // Starts one request of class R with the service's arguments (used by every service method).
+  template <class R, class... Args>
+  void start(Args&&... args) {
+    auto req = std::make_shared<R>(*this, vars_);
+    inflight_.push_back(req);
+    req->sendRequest(std::forward<Args>(args)...);
+  }
+
+  // Called by a request once its one event has been raised.
+  void requestFinished(clsIf_Base* request);
+
+private:
+  static std::string chooseBaseUrl(int accessMode, const std::string& stubUrl, const MemberApiSettings& s);
+
+  std::shared_ptr<const MemberApiSettings> settings_;
+  std::shared_ptr<Variables> vars_;
+  Logger log_{"LexoriaQvManager"};
+  std::vector<std::shared_ptr<clsIf_Base>> inflight_;
+};
+
+}  // namespace lexoria

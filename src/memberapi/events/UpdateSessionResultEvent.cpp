@@ -1,0 +1,17 @@
+#include "memberapi/events/UpdateSessionResultEvent.h"
+
+#include "memberapi/util/ReplyReader.h"
+
+namespace lexoria {
+
+void UpdateSessionResultEvent::Parse(const pugi::xml_document& doc) {
+  LexoriaResultEvent::Parse(doc);
+  pugi::xml_node body = reply::body(doc);
+  cookie_ = reply::text(body, "cookie");
+  serverDate_ = reply::date(body, "date");
+  isTrial_ = reply::number(body, "isTrial");
+}
+
+std::string UpdateSessionResultEvent::toString() const { return printed("UpdateSessionResultEvent"); }
+
+}  // namespace lexoria
