@@ -1,0 +1,455 @@
+#include "platform/display/Engine.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/core/Clock.h"
+#include "platform/core/Trace.h"
+#include "platform/display/DisplayError.h"
+#include "platform/display/KeyboardEvent.h"
+#include "platform/display/Painter.h"
+#include "platform/display/Texture.h"
+#include "platform/display/TouchProcessor.h"
+
+namespace platform {
+
+struct Engine::EventHook {
+  std::function<void(const SDL_Event&)> fn;
+  bool removed = false;
+};
+
+struct Engine::OverlayHook {
+  std::function<void(Painter&)> fn;
+  bool removed = false;
+};
+
+namespace {
+Engine* gCurrent = nullptr;
+constexpr double kWheelDeltaPerNotch = 3;  // lines per notch, as desktop systems report it
+}  // namespace
+
+Engine* Engine::current() { return gCurrent; }
+
+Engine::Engine() : alive_(std::make_shared<bool>(true)) {}
+
+std::unique_ptr<Engine> Engine::create(const EngineOptions& o) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    throw DisplayError(std::string("cannot start video: ") + SDL_GetError());
+  Uint32 flags = SDL_WINDOW_SHOWN | (o.resizable ? SDL_WINDOW_RESIZABLE : 0);
+  SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.windowWidth,
+                                   o.windowHeight, flags);
+  if (!w) {
+    std::string err = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw DisplayError("cannot open window: " + err);
+  }
+  bool software = o.deviceKind == "Desktop_NoGPU";
+  SDL_Renderer* r = nullptr;
+  if (!software) {
+    r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED);
+    if (!r) {
+      trace(std::string("no accelerated renderer, drawing in software: ") + SDL_GetError());
+      software = true;
+    }
+  }
+  if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+  if (!r) {
+    std::string err = SDL_GetError();
+    SDL_DestroyWindow(w);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw DisplayError("cannot create renderer: " + err);
+  }
+  std::unique_ptr<Engine> e(new Engine());
+  e->sdlInitFlags_ = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+  e->frameRate_ = o.frameRate;
+  e->init(w, r, nullptr, software, software ? "Desktop_NoGPU" : o.deviceKind);
+  return e;
+}
+
+std::unique_ptr<Engine> Engine::createHeadless(int width, int height) {
+  if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) throw DisplayError(std::string("cannot start SDL: ") + SDL_GetError());
+  width = std::max(1, width);
+  height = std::max(1, height);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* r = s ? SDL_CreateSoftwareRenderer(s) : nullptr;
+  if (!r) {
+    std::string err = SDL_GetError();
+    if (s) SDL_FreeSurface(s);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    throw DisplayError("cannot create software renderer: " + err);
+  }
+  std::unique_ptr<Engine> e(new Engine());
+  e->sdlInitFlags_ = SDL_INIT_EVENTS;
+  e->init(nullptr, r, s, true, "Desktop_NoGPU");
+  return e;
+}
+
+void Engine::init(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* surface, bool software,
+                  const std::string& deviceKind) {
+  window_ = window;
+  renderer_ = renderer;
+  surface_ = surface;
+  software_ = software;
+  deviceKind_ = deviceKind;
+  stage_ = std::make_shared<Stage>();
+  juggler_ = std::make_shared<Juggler>();
+  painter_ = std::make_unique<Painter>(renderer_);
+  touches_ = std::make_unique<TouchProcessor>(*stage_);
+  refit();
+  registerPhases();
+  gCurrent = this;
+}
+
+Engine::~Engine() {
+  phaseTokens_.clear();
+  *alive_ = false;
+  if (stage_) {
+    stage_->removeChildren();
+    stage_->removeEventListeners();
+  }
+  juggler_->purge();
+  releaseRenderer();
+  if (window_) SDL_DestroyWindow(window_);
+  if (sdlInitFlags_) SDL_QuitSubSystem(sdlInitFlags_);
+  if (gCurrent == this) gCurrent = nullptr;
+}
+
+void Engine::releaseRenderer() {
+  painter_.reset();
+  // Every texture uploaded to this renderer goes with it; drop the handles first.
+  Texture::releaseUploads(renderer_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
+  if (surface_) SDL_FreeSurface(surface_);
+  surface_ = nullptr;
+}
+
+bool Engine::multitouchEnabled() const { return touches_->multitouchEnabled(); }
+void Engine::setMultitouchEnabled(bool on) { touches_->setMultitouchEnabled(on); }
+
+LoopToken Engine::addEventHook(std::function<void(const SDL_Event&)> hook) {
+  auto h = std::make_shared<EventHook>(EventHook{std::move(hook)});
+  hooks_.push_back(h);
+  std::weak_ptr<bool> alive = alive_;
+  std::weak_ptr<EventHook> wh = h;
+  return LoopToken([this, alive, wh] {
+    auto a = alive.lock();
+    auto hh = wh.lock();
+    if (!a || !*a || !hh) return;
+    hh->removed = true;
+    hooks_.erase(std::remove(hooks_.begin(), hooks_.end(), hh), hooks_.end());
+  });
+}
+
+LoopToken Engine::addOverlayDrawer(std::function<void(Painter&)> drawer) {
+  auto h = std::make_shared<OverlayHook>(OverlayHook{std::move(drawer)});
+  overlays_.push_back(h);
+  std::weak_ptr<bool> alive = alive_;
+  std::weak_ptr<OverlayHook> wh = h;
+  return LoopToken([this, alive, wh] {
+    auto a = alive.lock();
+    auto hh = wh.lock();
+    if (!a || !*a || !hh) return;
+    hh->removed = true;
+    overlays_.erase(std::remove(overlays_.begin(), overlays_.end(), hh), overlays_.end());
+  });
+}
+
+void Engine::registerPhases() {
+  RunLoop& loop = RunLoop::main();
+  phaseTokens_.push_back(loop.add(FramePhase::OsEvents, [this](double) { pollEvents(); }));
+  phaseTokens_.push_back(loop.add(FramePhase::EnterFrame, [this](double dt) {
+    if (frameRate_ > 0) dispatchEnterFrame(dt);
+  }));
+  phaseTokens_.push_back(loop.add(FramePhase::Juggler, [this](double dt) {
+    if (frameRate_ > 0) juggler_->advanceTime(dt);
+  }));
+  phaseTokens_.push_back(loop.add(FramePhase::Draw, [this](double) { drawTree(); }));
+  phaseTokens_.push_back(loop.add(FramePhase::Overlay, [this](double) { drawOverlays(); }));
+  phaseTokens_.push_back(loop.add(FramePhase::Present, [this](double) {
+    if (renderer_) SDL_RenderPresent(renderer_);
+  }));
+}
+
+void Engine::dispatchEnterFrame(double dt) { stage_->broadcastEventWith("enterFrame", dt); }
+
+void Engine::drawTree() {
+  if (!painter_) return;
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_Rect v{static_cast<int>(std::lround(viewport_.x)), static_cast<int>(std::lround(viewport_.y)),
+             static_cast<int>(std::lround(viewport_.width)), static_cast<int>(std::lround(viewport_.height))};
+  std::uint32_t c = stage_->color();
+  SDL_SetRenderDrawColor(renderer_, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF, 255);
+  SDL_RenderFillRect(renderer_, &v);
+  double s = viewScale();
+  Matrix toWindow{s, 0, 0, s, viewport_.x, viewport_.y};
+  painter_->beginFrame(viewport_, toWindow);
+  RenderState root;
+  root.matrix = toWindow;
+  if (stage_->visible()) stage_->render(*painter_, root);
+  painter_->flush();
+}
+
+void Engine::drawOverlays() {
+  if (!painter_) return;
+  auto list = overlays_;
+  for (auto& o : list) {
+    if (o->removed) continue;
+    try {
+      o->fn(*painter_);
+    } catch (...) {
+      RunLoop::main().reportError(std::current_exception());
+    }
+  }
+  painter_->flush();
+  lastDrawCalls_ = painter_->drawCalls();
+  painter_->endFrame();
+}
+
+void Engine::drawFrame() {
+  drawTree();
+  drawOverlays();
+  if (renderer_) SDL_RenderFlush(renderer_);
+}
+
+void Engine::pollEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    auto list = hooks_;
+    for (auto& h : list) {
+      if (h->removed) continue;
+      try {
+        h->fn(e);
+      } catch (...) {
+        RunLoop::main().reportError(std::current_exception());
+      }
+    }
+    handleEvent(e);
+  }
+}
+
+void Engine::handleEvent(const SDL_Event& e) {
+  double now = monotonicClock().now();
+  bool shift = (SDL_GetModState() & KMOD_SHIFT) != 0, ctrl = (SDL_GetModState() & KMOD_CTRL) != 0;
+  auto toStage = [&](int wx, int wy) {
+    // Mouse positions are in window points; the view is in output pixels.
+    double sx = 1, sy = 1;
+    if (window_) {
+      int pw = 0, ph = 0, ww = 0, wh = 0;
+      SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+      SDL_GetWindowSize(window_, &ww, &wh);
+      if (ww > 0 && wh > 0) {
+        sx = double(pw) / ww;
+        sy = double(ph) / wh;
+      }
+    }
+    return windowToStage({wx * sx, wy * sy});
+  };
+  switch (e.type) {
+    case SDL_MOUSEMOTION: {
+      if (e.motion.which == SDL_TOUCH_MOUSEID && touches_->multitouchEnabled()) break;
+      Point p = toStage(e.motion.x, e.motion.y);
+      touches_->update(0, (e.motion.state & SDL_BUTTON_LMASK) ? TouchPhase::MOVED : TouchPhase::HOVER, p.x, p.y, now,
+                       shift, ctrl);
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (e.button.button != SDL_BUTTON_LEFT) break;
+      if (e.button.which == SDL_TOUCH_MOUSEID && touches_->multitouchEnabled()) break;
+      Point p = toStage(e.button.x, e.button.y);
+      touches_->update(0, e.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::BEGAN : TouchPhase::ENDED, p.x, p.y, now, shift,
+                       ctrl);
+      break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      if (!touches_->multitouchEnabled()) break;  // the mouse events SDL makes from fingers serve then
+      Point p = windowToStage({e.tfinger.x * windowW_, e.tfinger.y * windowH_});
+      const char* phase = e.type == SDL_FINGERDOWN ? TouchPhase::BEGAN
+                          : e.type == SDL_FINGERUP ? TouchPhase::ENDED
+                                                   : TouchPhase::MOVED;
+      touches_->update(1 + static_cast<int>(e.tfinger.fingerId & 0xFFFF), phase, p.x, p.y, now, shift, ctrl);
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      int mx = 0, my = 0;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+      mx = e.wheel.mouseX;
+      my = e.wheel.mouseY;
+#else
+      SDL_GetMouseState(&mx, &my);
+#endif
+      Point p = toStage(mx, my);
+      double dy = e.wheel.y;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy;
+      MouseWheelEvent w(p.x, p.y, dy * kWheelDeltaPerNotch);
+      try {
+        stage_->dispatchEvent(w);
+      } catch (...) {
+        RunLoop::main().reportError(std::current_exception());
+      }
+      break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      SDL_Keymod mod = static_cast<SDL_Keymod>(e.key.keysym.mod);
+      std::uint32_t code = KeyboardEvent::keyCodeFromScancode(e.key.keysym.scancode);
+      SDL_Keycode sym = e.key.keysym.sym;
+      std::uint32_t ch = (sym >= 32 && sym < 127) ? static_cast<std::uint32_t>(sym) : 0;
+      if (ch >= 'a' && ch <= 'z' && (mod & KMOD_SHIFT)) ch -= 32;
+      KeyboardEvent k(e.type == SDL_KEYDOWN ? KeyboardEvent::KEY_DOWN : KeyboardEvent::KEY_UP, code, ch,
+                      (mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0);
+      try {
+        stage_->dispatchEvent(k);
+      } catch (...) {
+        RunLoop::main().reportError(std::current_exception());
+      }
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) refit();
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) touches_->cancelAll(now);
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      // Uploads are redone from the kept pixels on their next draw.
+      Texture::releaseUploads(renderer_);
+      break;
+    case SDL_QUIT:
+      if (quitOnClose_) RunLoop::main().requestQuit();
+      break;
+    default:
+      break;
+  }
+}
+
+void Engine::refit() {
+  if (surface_) {
+    windowW_ = surface_->w;
+    windowH_ = surface_->h;
+  } else if (renderer_) {
+    SDL_GetRendererOutputSize(renderer_, &windowW_, &windowH_);
+  }
+  double sw = stage_->stageWidth(), sh = stage_->stageHeight();
+  double w = windowW_, h = windowH_;
+  double vw, vh;
+  if (w * sh > h * sw) {
+    vh = h;
+    vw = std::round(h * sw / sh);
+  } else {
+    vw = w;
+    vh = std::round(w * sh / sw);
+  }
+  viewport_ = {std::floor((w - vw) / 2), std::floor((h - vh) / 2), vw, vh};
+}
+
+double Engine::viewScale() const {
+  return stage_->stageWidth() > 0 ? viewport_.width / stage_->stageWidth() : 1;
+}
+
+Point Engine::windowToStage(const Point& p) const {
+  double s = viewScale();
+  if (s <= 0) return {};
+  return {(p.x - viewport_.x) / s, (p.y - viewport_.y) / s};
+}
+
+Point Engine::stageToWindow(const Point& p) const {
+  double s = viewScale();
+  return {p.x * s + viewport_.x, p.y * s + viewport_.y};
+}
+
+void Engine::resizeWindow(int w, int h) {
+  w = std::max(1, w);
+  h = std::max(1, h);
+  if (window_) {
+    SDL_SetWindowSize(window_, w, h);
+    refit();
+    return;
+  }
+  releaseRenderer();
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+  if (!renderer_) throw DisplayError(std::string("cannot create software renderer: ") + SDL_GetError());
+  painter_ = std::make_unique<Painter>(renderer_);
+  refit();
+  // Whoever made textures of their own on the old renderer must make them again.
+  SDL_Event reset{};
+  reset.type = SDL_RENDER_DEVICE_RESET;
+  auto list = hooks_;
+  for (auto& hk : list)
+    if (!hk->removed) hk->fn(reset);
+}
+
+void Engine::step(double seconds) { RunLoop::main().step(seconds); }
+
+void Engine::run() {
+  RunLoop& loop = RunLoop::main();
+  Clock& clock = monotonicClock();
+  while (!loop.quitRequested()) {
+    double start = clock.now();
+    loop.stepRealTime();
+    // With frame handlers stopped, events and drawing still go on at a low rate.
+    double period = 1.0 / (frameRate_ > 0 ? frameRate_ : 30);
+    double left = period - (clock.now() - start);
+    if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000));
+  }
+}
+
+std::uint32_t Engine::readPixel(int x, int y) {
+  if (x < 0 || y < 0 || x >= windowW_ || y >= windowH_ || !renderer_) return 0;
+  if (surface_) {
+    SDL_RenderFlush(renderer_);
+    const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch;
+    std::uint32_t p;
+    std::memcpy(&p, row + x * 4, 4);
+    return p;
+  }
+  // A presented back buffer is undefined: draw the frame again and read before presenting.
+  drawFrame();
+  SDL_Rect r{x, y, 1, 1};
+  std::uint32_t p = 0;
+  SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, &p, 4);
+  return p;
+}
+
+bool Engine::saveScreenshot(const std::string& path) {
+  if (!renderer_) return false;
+  SDL_Surface* shot = nullptr;
+  if (surface_) {
+    SDL_RenderFlush(renderer_);
+    shot = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_ARGB8888, 0);
+  } else {
+    drawFrame();
+    shot = SDL_CreateRGBSurfaceWithFormat(0, windowW_, windowH_, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) != 0) {
+      SDL_FreeSurface(shot);
+      shot = nullptr;
+    }
+  }
+  if (!shot) return false;
+  // Written next to the target, then renamed, so a reader never sees half a file.
+  std::string tmp = path + ".tmp";
+  bool ok = IMG_SavePNG(shot, tmp.c_str()) == 0;
+  SDL_FreeSurface(shot);
+  std::error_code ec;
+  if (ok) std::filesystem::rename(tmp, path, ec);
+  if (!ok || ec) {
+    std::filesystem::remove(tmp, ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,133 @@
+#pragma once
+// Owns the window, the renderer, the stage and the global juggler, and registers the frame
+// work in RunLoop::main(): OS events, input, "enterFrame", the juggler, drawing, the overlay
+// and presenting. The logical stage is fitted into the largest centred rectangle of its
+// aspect ratio in the window; outside it the window stays black.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/RunLoop.h"
+#include "platform/display/Geometry.h"
+#include "platform/display/Juggler.h"
+#include "platform/display/Stage.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+union SDL_Event;
+
+namespace platform {
+
+class Painter;
+class TouchProcessor;
+
+struct EngineOptions {
+  int windowWidth = 1280;
+  int windowHeight = 720;
+  std::string title = "lexoria-qv";
+  // "Desktop": accelerated renderer (software when none can be made); "Desktop_NoGPU": software.
+  std::string deviceKind = "Desktop";
+  bool resizable = true;
+  double frameRate = 60;
+};
+
+class Engine {
+public:
+  // A real window. Throws DisplayError when no window or renderer can be made.
+  static std::unique_ptr<Engine> create(const EngineOptions& options);
+  // No window: a software renderer drawing into a surface of the given window size.
+  static std::unique_ptr<Engine> createHeadless(int windowWidth, int windowHeight);
+  // The live engine, or null.
+  static Engine* current();
+
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  Stage& stage() { return *stage_; }
+  const std::shared_ptr<Stage>& stagePtr() const { return stage_; }
+  Juggler& juggler() { return *juggler_; }
+  const JugglerPtr& jugglerPtr() const { return juggler_; }
+  SDL_Renderer* renderer() const { return renderer_; }
+  SDL_Window* window() const { return window_; }
+  bool isHeadless() const { return window_ == nullptr; }
+  bool isSoftware() const { return software_; }
+  const std::string& deviceKind() const { return deviceKind_; }
+
+  // Called with every SDL event polled, before the engine's own handling.
+  [[nodiscard]] LoopToken addEventHook(std::function<void(const SDL_Event&)> hook);
+  // Called after the tree is drawn, with the painter set to stage coordinates.
+  [[nodiscard]] LoopToken addOverlayDrawer(std::function<void(Painter&)> drawer);
+
+  // Frames per second of the real loop; 0 stops every juggler and frame handler.
+  void setFrameRate(double fps) { frameRate_ = fps < 0 ? 0 : fps; }
+  double frameRate() const { return frameRate_; }
+  // Quit on window close (default true; the runtime can take the close over).
+  void setQuitOnClose(bool q) { quitOnClose_ = q; }
+  bool multitouchEnabled() const;
+  void setMultitouchEnabled(bool on);
+
+  // One frame of RunLoop::main() advanced by `seconds` (manual clock in tests).
+  void step(double seconds);
+  // The real loop until quit is requested.
+  void run();
+
+  // Window size in pixels and the fitted view inside it.
+  int windowWidth() const { return windowW_; }
+  int windowHeight() const { return windowH_; }
+  const Rectangle& viewport() const { return viewport_; }
+  double viewScale() const;
+  Point windowToStage(const Point& p) const;
+  Point stageToWindow(const Point& p) const;
+  // Headless: a new surface of this size; windowed: resizes the window. Refits the view.
+  void resizeWindow(int w, int h);
+
+  // The last drawn frame, read back: 0xAARRGGBB at a window pixel.
+  std::uint32_t readPixel(int x, int y);
+  // Writes the drawn frame as PNG (atomically); false on failure.
+  bool saveScreenshot(const std::string& path);
+  int lastDrawCalls() const { return lastDrawCalls_; }
+
+  // Draws the tree now (what the Draw and Overlay phases do), without presenting.
+  void drawFrame();
+
+private:
+  Engine();
+  void init(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* surface, bool software,
+            const std::string& deviceKind);
+  void registerPhases();
+  void pollEvents();
+  void handleEvent(const SDL_Event& e);
+  void refit();
+  void releaseRenderer();
+  void dispatchEnterFrame(double dt);
+  void drawTree();
+  void drawOverlays();
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* surface_ = nullptr;
+  bool software_ = true;
+  std::string deviceKind_;
+  int windowW_ = 0, windowH_ = 0;
+  Rectangle viewport_;
+  double frameRate_ = 60;
+  bool quitOnClose_ = true;
+  int lastDrawCalls_ = 0;
+  std::shared_ptr<Stage> stage_;
+  JugglerPtr juggler_;
+  std::unique_ptr<Painter> painter_;
+  std::unique_ptr<TouchProcessor> touches_;
+  struct EventHook;
+  struct OverlayHook;
+  std::vector<std::shared_ptr<EventHook>> hooks_;
+  std::vector<std::shared_ptr<OverlayHook>> overlays_;
+  std::vector<LoopToken> phaseTokens_;
+  std::shared_ptr<bool> alive_;
+  std::uint32_t sdlInitFlags_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,261 @@
+#include "platform/display/Painter.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+#include "platform/core/Trace.h"
+#include "platform/display/ColorMatrixFilter.h"
+#include "platform/display/Texture.h"
+
+namespace platform {
+
+namespace {
+
+SDL_BlendMode toSdl(BlendMode m) {
+  switch (m) {
+    case BlendMode::Add: return SDL_BLENDMODE_ADD;
+    case BlendMode::Multiply: return SDL_BLENDMODE_MUL;
+    case BlendMode::None: return SDL_BLENDMODE_NONE;
+    case BlendMode::Normal: break;
+  }
+  return SDL_BLENDMODE_BLEND;
+}
+
+SDL_Rect toPixels(const Rectangle& r) {
+  int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+  int x1 = static_cast<int>(std::lround(r.right())), y1 = static_cast<int>(std::lround(r.bottom()));
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+std::uint8_t toByte(double v) {
+  if (v <= 0) return 0;
+  if (v >= 1) return 255;
+  return static_cast<std::uint8_t>(v * 255 + 0.5);
+}
+
+}  // namespace
+
+Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+Painter::~Painter() {
+  for (SDL_Texture* t : temporaries_) SDL_DestroyTexture(t);
+}
+
+void Painter::beginFrame(const Rectangle& viewport, const Matrix& stageToWindow) {
+  viewport_ = viewport;
+  stageToWindow_ = stageToWindow;
+  drawCalls_ = 0;
+  clipStack_.clear();
+  SDL_Rect px = toPixels(viewport);
+  clip_ = {double(px.x), double(px.y), double(px.w), double(px.h)};
+  applyClip();
+}
+
+void Painter::endFrame() {
+  flush();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  for (SDL_Texture* t : temporaries_) SDL_DestroyTexture(t);
+  temporaries_.clear();
+}
+
+void Painter::drawObject(DisplayObject& object, const RenderState& parent) {
+  RenderState st;
+  st.matrix = object.transformationMatrix().then(parent.matrix);
+  st.alpha = parent.alpha * object.alpha();
+  st.blendMode = object.blendMode() == BlendMode::Normal ? parent.blendMode : object.blendMode();
+  if (object.filter() && !inTarget_)
+    drawFiltered(object, st);
+  else
+    object.render(*this, st);
+}
+
+void Painter::drawTriangles(const Vertex* v, std::size_t n, const int* idx, std::size_t ni, const Texture* texture,
+                            const RenderState& state, bool smoothing) {
+  if (n == 0 || ni == 0 || clip_.isEmpty()) return;
+  SDL_Texture* tex = nullptr;
+  if (texture) {
+    tex = texture->sdlTexture(renderer_);
+    if (!tex) return;  // disposed: nothing to show
+  }
+  if (tex != batchTexture_ || state.blendMode != batchBlend_ || (tex && smoothing != batchSmoothing_)) {
+    flush();
+    batchTexture_ = tex;
+    batchBlend_ = state.blendMode;
+    batchSmoothing_ = smoothing;
+  }
+  int base = static_cast<int>(xy_.size() / 2);
+  const Matrix& m = state.matrix;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Vertex& q = v[i];
+    xy_.push_back(static_cast<float>(m.a * q.x + m.c * q.y + m.tx));
+    xy_.push_back(static_cast<float>(m.b * q.x + m.d * q.y + m.ty));
+    colors_.push_back({static_cast<std::uint8_t>(q.color >> 16), static_cast<std::uint8_t>(q.color >> 8),
+                       static_cast<std::uint8_t>(q.color), toByte(q.alpha * state.alpha)});
+    if (texture && texture->isSubTexture()) {
+      Point r = texture->toRootUV(q.u, q.v);
+      uv_.push_back(static_cast<float>(r.x));
+      uv_.push_back(static_cast<float>(r.y));
+    } else {
+      uv_.push_back(q.u);
+      uv_.push_back(q.v);
+    }
+  }
+  for (std::size_t i = 0; i < ni; ++i) indices_.push_back(base + idx[i]);
+}
+
+void Painter::drawQuad(const Vertex (&v)[4], const Texture* texture, const RenderState& state, bool smoothing) {
+  static const int kIdx[6] = {0, 1, 2, 1, 3, 2};
+  drawTriangles(v, 4, kIdx, 6, texture, state, smoothing);
+}
+
+void Painter::drawTexture(const Texture& texture, const RenderState& state, std::uint32_t color, bool smoothing) {
+  float w = static_cast<float>(texture.width()), h = static_cast<float>(texture.height());
+  Vertex v[4] = {{0, 0, color, 1, 0, 0}, {w, 0, color, 1, 1, 0}, {0, h, color, 1, 0, 1}, {w, h, color, 1, 1, 1}};
+  if (const auto& f = texture.frame()) {
+    // The region sits inside the untrimmed frame.
+    float rw = static_cast<float>(texture.rotated() ? texture.region().height : texture.region().width);
+    float rh = static_cast<float>(texture.rotated() ? texture.region().width : texture.region().height);
+    float x0 = static_cast<float>(-f->x), y0 = static_cast<float>(-f->y);
+    v[0].x = v[2].x = x0;
+    v[1].x = v[3].x = x0 + rw;
+    v[0].y = v[1].y = y0;
+    v[2].y = v[3].y = y0 + rh;
+  }
+  drawQuad(v, &texture, state, smoothing);
+}
+
+void Painter::drawSdlTexture(SDL_Texture* texture, const Rectangle& r, const RenderState& state) {
+  if (!texture || clip_.isEmpty()) return;
+  if (texture != batchTexture_ || state.blendMode != batchBlend_ || !batchSmoothing_) {
+    flush();
+    batchTexture_ = texture;
+    batchBlend_ = state.blendMode;
+    batchSmoothing_ = true;
+  }
+  int base = static_cast<int>(xy_.size() / 2);
+  const double xs[4] = {r.x, r.right(), r.x, r.right()}, ys[4] = {r.y, r.y, r.bottom(), r.bottom()};
+  const float us[4] = {0, 1, 0, 1}, vs[4] = {0, 0, 1, 1};
+  for (int i = 0; i < 4; ++i) {
+    Point p = state.matrix.transform(xs[i], ys[i]);
+    xy_.push_back(static_cast<float>(p.x));
+    xy_.push_back(static_cast<float>(p.y));
+    colors_.push_back({255, 255, 255, toByte(state.alpha)});
+    uv_.push_back(us[i]);
+    uv_.push_back(vs[i]);
+  }
+  for (int i : {0, 1, 2, 1, 3, 2}) indices_.push_back(base + i);
+}
+
+void Painter::pushClip(const Rectangle& windowRect) {
+  flush();
+  clipStack_.push_back(clip_);
+  SDL_Rect px = toPixels(windowRect);
+  clip_ = clip_.intersection({double(px.x), double(px.y), double(px.w), double(px.h)});
+  applyClip();
+}
+
+void Painter::popClip() {
+  if (clipStack_.empty()) return;
+  flush();
+  clip_ = clipStack_.back();
+  clipStack_.pop_back();
+  applyClip();
+}
+
+void Painter::applyClip() {
+  SDL_Rect r = toPixels(clip_);
+  SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void Painter::flush() {
+  if (indices_.empty()) {
+    xy_.clear();
+    colors_.clear();
+    uv_.clear();
+    return;
+  }
+  SDL_BlendMode mode = toSdl(batchBlend_);
+  if (batchTexture_) {
+    SDL_SetTextureBlendMode(batchTexture_, mode);
+    SDL_SetTextureScaleMode(batchTexture_, batchSmoothing_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  } else {
+    SDL_SetRenderDrawBlendMode(renderer_, mode);
+  }
+  static_assert(sizeof(Rgba8) == sizeof(SDL_Color));
+  SDL_RenderGeometryRaw(renderer_, batchTexture_, xy_.data(), 2 * sizeof(float),
+                        reinterpret_cast<const SDL_Color*>(colors_.data()), sizeof(SDL_Color),
+                        batchTexture_ ? uv_.data() : nullptr, 2 * sizeof(float), static_cast<int>(xy_.size() / 2),
+                        indices_.data(), static_cast<int>(indices_.size()), sizeof(int));
+  ++drawCalls_;
+  xy_.clear();
+  colors_.clear();
+  uv_.clear();
+  indices_.clear();
+}
+
+void Painter::drawFiltered(DisplayObject& object, const RenderState& st) {
+  const ColorMatrixFilter& filter = *object.filter();
+  Rectangle local = object.getBounds(&object);
+  Rectangle area = st.matrix.transformBounds(local).intersection(clip_);
+  SDL_Rect px{static_cast<int>(std::floor(area.x)), static_cast<int>(std::floor(area.y)), 0, 0};
+  px.w = static_cast<int>(std::ceil(area.right())) - px.x;
+  px.h = static_cast<int>(std::ceil(area.bottom())) - px.y;
+  if (area.isEmpty() || px.w <= 0 || px.h <= 0) return;
+  flush();
+  SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, px.w, px.h);
+  if (!target) {
+    object.render(*this, st);  // no offscreen drawing here: unfiltered beats invisible
+    return;
+  }
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  SDL_SetRenderTarget(renderer_, target);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  SDL_RenderClear(renderer_);
+  Rectangle savedClip = clip_;
+  auto savedStack = std::move(clipStack_);
+  clipStack_.clear();
+  clip_ = {0, 0, double(px.w), double(px.h)};
+  applyClip();
+  inTarget_ = true;
+  RenderState inner = st;
+  inner.matrix = st.matrix.then(Matrix::translation(-px.x, -px.y));
+  inner.alpha = 1;
+  inner.blendMode = BlendMode::Normal;
+  object.render(*this, inner);
+  flush();
+  inTarget_ = false;
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(px.w) * px.h);
+  bool read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), px.w * 4) == 0;
+  SDL_SetRenderTarget(renderer_, previous);
+  SDL_DestroyTexture(target);
+  clip_ = savedClip;
+  clipStack_ = std::move(savedStack);
+  applyClip();
+  if (!read) {
+    trace(std::string("filter read-back failed: ") + SDL_GetError());
+    return;
+  }
+  for (std::uint32_t& p : pixels) {
+    std::uint8_t a = p >> 24;
+    if (a == 0) continue;
+    // Drawing onto transparent black leaves premultiplied colour: undo it first.
+    std::uint8_t r = static_cast<std::uint8_t>(std::min(255u, (((p >> 16) & 0xFF) * 255u + a / 2) / a));
+    std::uint8_t g = static_cast<std::uint8_t>(std::min(255u, (((p >> 8) & 0xFF) * 255u + a / 2) / a));
+    std::uint8_t b = static_cast<std::uint8_t>(std::min(255u, ((p & 0xFF) * 255u + a / 2) / a));
+    filter.transform(r, g, b, a);
+    p = (std::uint32_t(a) << 24) | (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | b;
+  }
+  SDL_Texture* out = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, px.w, px.h);
+  if (!out) return;
+  SDL_UpdateTexture(out, nullptr, pixels.data(), px.w * 4);
+  SDL_SetTextureBlendMode(out, SDL_BLENDMODE_BLEND);
+  temporaries_.push_back(out);
+  RenderState composite;
+  composite.alpha = st.alpha;
+  composite.blendMode = st.blendMode;
+  drawSdlTexture(out, {double(px.x), double(px.y), double(px.w), double(px.h)}, composite);
+}
+
+}  // namespace platform

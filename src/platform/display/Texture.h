@@ -1,0 +1,91 @@
+#pragma once
+// Textures: decoded pictures, single colours, copies of SDL surfaces, and sub-textures of
+// another texture (region plus an optional frame that restores trimmed padding).
+//
+// A root texture keeps its decoded pixels and uploads them to the renderer on first use, so
+// it survives a lost graphics context (the engine drops every upload on a render reset) and
+// can be created before any renderer exists. Ownership is shared: an image keeps its texture
+// (and a sub-texture its parent) alive.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/display/Geometry.h"
+
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Renderer;
+
+namespace platform {
+
+class Texture;
+using TexturePtr = std::shared_ptr<Texture>;
+
+class Texture : public Object {
+public:
+  ~Texture() override;
+
+  // Decodes PNG, JPEG or GIF bytes (".atf" content is sniffed the same way). Throws
+  // DisplayError with `what` naming the source when the bytes are not a picture.
+  static TexturePtr fromBytes(const void* data, std::size_t size, const std::string& what = "picture",
+                              double scale = 1);
+  static TexturePtr fromFile(const std::string& path, double scale = 1);
+  // Copies the surface's pixels; the caller keeps ownership of the surface.
+  static TexturePtr fromSurface(SDL_Surface* surface, double scale = 1);
+  // One colour, 0xAARRGGBB.
+  static TexturePtr fromColor(int width, int height, std::uint32_t argb, double scale = 1);
+  // A part of `parent`: region in the parent's points, frame (x, y negative for padding,
+  // width and height the untrimmed size) and rotated (the region is stored turned a
+  // quarter clockwise and shown turned back).
+  static TexturePtr fromTexture(TexturePtr parent, const Rectangle& region,
+                                std::optional<Rectangle> frame = std::nullopt, bool rotated = false);
+
+  // Size in points (frame size when framed).
+  double width() const;
+  double height() const;
+  // Pixel size of the root picture.
+  int nativeWidth() const;
+  int nativeHeight() const;
+  double scale() const;
+  const std::optional<Rectangle>& frame() const { return frame_; }
+  const Rectangle& region() const { return region_; }  // in the parent's points
+  bool rotated() const { return rotated_; }
+  const TexturePtr& parent() const { return parent_; }
+  bool isSubTexture() const { return parent_ != nullptr; }
+
+  // Maps (u, v) in 0..1 of this texture's region to the root's texture coordinates.
+  Point toRootUV(double u, double v) const;
+  // The uploaded texture for this renderer (uploads on demand); null after dispose.
+  SDL_Texture* sdlTexture(SDL_Renderer* renderer) const;
+  // Root pixel at (x, y) in pixels of the decoded source, 0xAARRGGBB (0 outside).
+  std::uint32_t sourcePixel(int x, int y) const;
+
+  // Releases the GPU copy and the decoded pixels now; drawing it afterwards draws nothing.
+  void dispose();
+  bool isDisposed() const;
+
+  // Called after the context has been restored and this texture uploaded again.
+  void setOnRestore(std::function<void()> f);
+
+  // Drops every upload made to `renderer` (null: to any renderer); they are redone on demand.
+  static void releaseUploads(SDL_Renderer* renderer);
+  // Number of live root textures holding pixels (for tests of release).
+  static std::size_t liveRootCount();
+
+  struct Root;
+
+private:
+  Texture() = default;
+  std::shared_ptr<Root> root_;
+  TexturePtr parent_;
+  Rectangle region_;  // in parent's points (root: the full picture)
+  std::optional<Rectangle> frame_;
+  bool rotated_ = false;
+};
+
+}  // namespace platform
