@@ -99,12 +99,14 @@ const std::optional<fs::path>& cacheDirectory() {
   auto& p = state().cache;
   if (!p) {
     std::string xdg = env("XDG_CACHE_HOME");
+    std::optional<fs::path> dir;
     if (!xdg.empty() && xdg.front() == '/')
-      p = std::optional<fs::path>(fs::path(xdg) / state().appId);
+      dir = fs::path(xdg) / state().appId;
     else if (!env("HOME").empty())
-      p = std::optional<fs::path>(home() / ".cache" / state().appId);
-    else
-      p = std::optional<fs::path>();
+      dir = home() / ".cache" / state().appId;
+    // A platform cache folder is one that exists: made here, absent when it cannot be.
+    if (dir && !createDirectories(*dir)) dir.reset();
+    p = dir;
   }
   return *p;
 }

@@ -3,11 +3,11 @@
 //   package    the read-only application package: $LEXORIA_PACKAGE_DIR, else "app" next to the
 //              executable, else the source tree's resources/app (development)
 //   storage    $XDG_DATA_HOME/<applicationId>/   (default ~/.local/share/<applicationId>/)
-//   cache      $XDG_CACHE_HOME/<applicationId>/  (default ~/.cache/<applicationId>/); absent
-//              when neither is known
+//   cache      $XDG_CACHE_HOME/<applicationId>/  (default ~/.cache/<applicationId>/), created on
+//              first use; absent when neither is known or it cannot be created
 //   documents, desktop   the XDG user folders (user-dirs.dirs), else $HOME/Documents, $HOME/Desktop
 //   temporary  $TMPDIR, else /tmp
-// Folders are computed on first use; none is created here.
+// Folders are computed on first use; only the cache folder is created then.
 #include <filesystem>
 #include <optional>
 #include <string>

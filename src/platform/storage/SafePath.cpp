@@ -1,5 +1,7 @@
 #include "platform/storage/SafePath.h"
 
+#include <deque>
+#include <optional>
 #include <system_error>
 
 namespace platform {
@@ -53,18 +55,54 @@ bool lexicallyInside(const fs::path& root, const fs::path& p) {
   return true;
 }
 
+// Resolves every symbolic link along `p` by hand: unlike weakly_canonical this also follows a
+// dangling link, whose target is where a write would land.
+std::optional<fs::path> physicalPath(const fs::path& p) {
+  std::deque<fs::path> todo(p.begin(), p.end());
+  fs::path cur;
+  int links = 0;
+  std::error_code ec;
+  while (!todo.empty()) {
+    fs::path c = todo.front();
+    todo.pop_front();
+    if (c.empty() || c == ".") continue;
+    if (c == "/") {
+      cur = "/";
+      continue;
+    }
+    if (c == "..") {
+      cur = cur.parent_path();
+      continue;
+    }
+    fs::path next = cur / c;
+    auto st = fs::symlink_status(next, ec);
+    if (ec || !fs::exists(st)) {
+      if (!fs::is_symlink(st)) {
+        // Nothing below here exists yet: the rest joins as written.
+        cur = next;
+        for (const fs::path& rest : todo) cur /= rest;
+        return cur.lexically_normal();
+      }
+    }
+    if (fs::is_symlink(st)) {
+      if (++links > 40) return std::nullopt;
+      fs::path target = fs::read_symlink(next, ec);
+      if (ec) return std::nullopt;
+      todo.insert(todo.begin(), target.begin(), target.end());
+      continue;
+    }
+    cur = next;
+  }
+  return cur.lexically_normal();
+}
+
 }  // namespace
 
 bool isInside(const fs::path& root, const fs::path& p) {
   if (!lexicallyInside(root, p)) return false;
-  std::error_code ec;
-  if (!fs::exists(fs::symlink_status(root, ec))) return true;  // nothing on disk to follow yet
-  fs::path realRoot = fs::weakly_canonical(root, ec);
-  if (ec) return false;
-  // weakly_canonical resolves the part that exists, links included.
-  fs::path realP = fs::weakly_canonical(p, ec);
-  if (ec) return false;
-  return lexicallyInside(realRoot, realP);
+  auto realRoot = physicalPath(fs::absolute(root));
+  auto realP = physicalPath(fs::absolute(p));
+  return realRoot && realP && lexicallyInside(*realRoot, *realP);
 }
 
 SafePath resolveInside(const fs::path& root, std::string_view relative, PathKind kind) {

@@ -42,7 +42,8 @@ TEST_F(StorageTest, FoldersFollowXdgAndTheOverride) {
   EnvGuard env;
   resetFolders();
   put(root / "config" / "user-dirs.dirs", "# comment\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
-  env.set("HOME", "/home/u");
+  const std::string home = (root / "home").string();
+  env.set("HOME", home.c_str());
   env.set("XDG_CONFIG_HOME", (root / "config").c_str());
   env.set("XDG_DATA_HOME", "/data");
   env.set("XDG_CACHE_HOME", nullptr);
@@ -52,12 +53,17 @@ TEST_F(StorageTest, FoldersFollowXdgAndTheOverride) {
   env.set("LEXORIA_PACKAGE_DIR", "/opt/pkg");
   setApplicationId("jp.example.app");
   EXPECT_EQ(applicationStorageDirectory(), fs::path("/data/jp.example.app"));
-  EXPECT_EQ(cacheDirectory(), fs::path("/home/u/.cache/jp.example.app"));
-  EXPECT_EQ(documentsDirectory(), fs::path("/home/u/Dokumente"));
-  EXPECT_EQ(desktopDirectory(), fs::path("/home/u/Desktop"));
+  EXPECT_EQ(cacheDirectory(), root / "home/.cache/jp.example.app");
+  EXPECT_TRUE(fs::is_directory(root / "home/.cache/jp.example.app"));  // the cache folder exists once asked for
+  EXPECT_EQ(documentsDirectory(), root / "home/Dokumente");
+  EXPECT_EQ(desktopDirectory(), root / "home/Desktop");
   EXPECT_EQ(temporaryDirectory(), fs::path("/scratch"));
   EXPECT_EQ(applicationDirectory(), fs::path("/opt/pkg"));
 
+  resetFolders();
+  put(root / "plainfile", "x");
+  env.set("XDG_CACHE_HOME", (root / "plainfile").c_str());  // cannot hold a folder
+  EXPECT_FALSE(cacheDirectory().has_value());
   resetFolders();
   env.set("HOME", nullptr);
   env.set("XDG_CACHE_HOME", nullptr);

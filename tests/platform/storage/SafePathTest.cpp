@@ -48,10 +48,14 @@ TEST_F(SafePathTest, SymlinkLeavingTheRootIsRefused) {
   put(outside / "secret", "s");
   fs::create_directory_symlink(outside, inside / "link");
   fs::create_directory_symlink(inside / "real", inside / "inner");
+  fs::create_symlink(outside / "planted", inside / "dangling");  // a write here would land outside
+  fs::create_directory_symlink("../elsewhere", inside / "relative");
 
   EXPECT_EQ(resolveInside(inside, "link/secret").error, PathError::Escapes);
   EXPECT_EQ(resolveInside(inside, "link/not-yet-there").error, PathError::Escapes);
   EXPECT_EQ(resolveInside(inside, "link").error, PathError::Escapes);
+  EXPECT_EQ(resolveInside(inside, "dangling").error, PathError::Escapes);
+  EXPECT_EQ(resolveInside(inside, "relative/secret").error, PathError::Escapes);
   EXPECT_TRUE(resolveInside(inside, "inner/file").ok());   // a link that stays inside is fine
   EXPECT_TRUE(resolveInside(inside, "new/folder/file").ok());
 }
