@@ -26,6 +26,9 @@ TEST(Json, RoundTripKeepsKeyOrderNullAndAbsence) {
   v["drop"] = Value();
   v["list"] = Value::array({Value(), 1});
   EXPECT_EQ(toJson(v), R"({"keep":null,"list":[null,1]})");
+
+  // Package files may start with a byte order mark.
+  EXPECT_EQ(parseJson("\xEF\xBB\xBF{\"a\": [1.5e3, -0]}").value, Value::object({{"a", Value::array({1500, 0})}}));
 }
 
 TEST(Json, TextsEscapeAndSurviveJapaneseAndControls) {
