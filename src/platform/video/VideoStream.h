@@ -1,0 +1,106 @@
+#pragma once
+// A video file decoded with FFmpeg on the main thread, a step at a time: each frame decodes
+// only what the clock has reached (plus a little sound ahead for the mixer). Its sound plays
+// through the SoundMixer; its picture is read as the current frame or uploaded into a
+// streaming SDL texture. Only local files are opened.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/SoundMixer.h"
+#include "platform/core/Event.h"
+#include "platform/core/RunLoop.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+
+namespace platform {
+
+// One decoded picture: yuv420p planes (Y, U, V) or a single RGBA plane.
+struct VideoFrame {
+  int width = 0;
+  int height = 0;
+  double time = 0;  // presentation time in seconds
+  bool yuv = true;
+  std::vector<std::uint8_t> planes[3];
+  int pitches[3] = {0, 0, 0};
+};
+
+class VideoStream : public EventDispatcher {
+public:
+  // Event types. "error" carries the reason text.
+  static constexpr const char* BUFFER_FULL = "bufferFull";      // a picture is ready after open or seek
+  static constexpr const char* PLAY_COMPLETE = "playComplete";  // once when the end is reached
+  static constexpr const char* ERROR = "error";
+
+  struct Options {
+    SoundMixer* mixer = nullptr;  // SoundMixer::shared() when null
+    RunLoop* loop = nullptr;      // RunLoop::main() when null
+  };
+
+  VideoStream() : VideoStream(Options{}) {}
+  explicit VideoStream(Options options);
+  ~VideoStream() override;
+
+  // Opens a local file path or file:// address, paused at 0 seconds. Failures arrive as an
+  // "error" event in a later frame.
+  void open(const std::string& pathOrUrl);
+  void close();
+  bool isOpen() const;
+
+  void play();  // from the current time
+  void pause();
+  void resume() { play(); }
+  bool paused() const { return paused_; }
+  void seek(double seconds);
+  double time() const;  // seconds
+  double duration() const { return duration_; }
+  void setVolume(double v);
+  double volume() const { return volume_; }
+
+  int videoWidth() const;
+  int videoHeight() const;
+  // The picture for the current time; null before the first one is decoded.
+  const VideoFrame* currentFrame() const { return hasCurrent_ ? &current_ : nullptr; }
+  // How many distinct pictures have been shown since open.
+  std::uint64_t framesShown() const { return framesShown_; }
+
+  // The current picture in a streaming texture of `renderer` (re-uploaded only when it
+  // changed); null without a picture. The stream owns the texture.
+  SDL_Texture* texture(SDL_Renderer* renderer);
+  // A new RGBA surface of the given size with the current picture scaled into it (white
+  // without one); the caller frees it.
+  SDL_Surface* snapshot(int width, int height) const;
+
+  // Decodes what the clock needs now (the run loop does this every frame).
+  void update();
+
+private:
+  struct Decoder;
+  void fail(const std::string& reason);
+  void postEvent(const char* type, Value data = {});
+
+  std::unique_ptr<Decoder> d_;
+  SoundMixer* mixer_;
+  RunLoop& loop_;
+  LoopToken token_;
+  std::shared_ptr<SoundStream> sound_;
+  bool paused_ = true;
+  double baseTime_ = 0;     // media time when the clock was last anchored
+  double anchorClock_ = 0;  // clock time of that anchor
+  double duration_ = 0;
+  double volume_ = 1;
+  bool announceBuffer_ = false;
+  bool ended_ = false;
+  bool hasCurrent_ = false;
+  VideoFrame current_;
+  std::uint64_t framesShown_ = 0;
+  SDL_Texture* texture_ = nullptr;
+  SDL_Renderer* textureRenderer_ = nullptr;
+  bool textureStale_ = true;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace platform
