@@ -33,6 +33,15 @@ std::string childText(const pugi::xml_node& node, const char* name, std::string_
   return c.child_value();
 }
 
+std::string trimmedText(const pugi::xml_node& node) {
+  std::string_view t = node.child_value();
+  const char* ws = " \t\r\n";
+  std::size_t a = t.find_first_not_of(ws);
+  if (a == std::string_view::npos) return {};
+  std::size_t b = t.find_last_not_of(ws);
+  return std::string(t.substr(a, b - a + 1));
+}
+
 std::string escapeXml(std::string_view text) {
   std::string out;
   out.reserve(text.size());

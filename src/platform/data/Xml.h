@@ -27,6 +27,9 @@ XmlDocument parseXml(std::string_view text);
 // Text of the first child element `name` of `node`; `fallback` when that element is missing.
 std::string childText(const pugi::xml_node& node, const char* name, std::string_view fallback = {});
 
+// Text of the node with surrounding white space (space, tab, CR, LF) removed.
+std::string trimmedText(const pugi::xml_node& node);
+
 // Escapes text as XML character data or an attribute value (& < > " ').
 std::string escapeXml(std::string_view text);
 

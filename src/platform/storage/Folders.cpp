@@ -132,6 +132,10 @@ const fs::path& temporaryDirectory() {
   return *p;
 }
 
+SafePath applicationPath(std::string_view relative, PathKind kind) {
+  return resolveInside(applicationDirectory(), relative, kind);
+}
+
 void useFoldersUnder(const fs::path& root, const fs::path& package) {
   FolderState& s = state();
   s.storage = root / "storage";

@@ -11,6 +11,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "platform/storage/SafePath.h"
 
 namespace platform {
 
@@ -24,6 +27,10 @@ const std::optional<std::filesystem::path>& cacheDirectory();
 const std::filesystem::path& documentsDirectory();
 const std::filesystem::path& desktopDirectory();
 const std::filesystem::path& temporaryDirectory();
+
+// A path inside the package from outside text ("json/EmbeddedSounds.json"), checked by the
+// one path validator.
+SafePath applicationPath(std::string_view relative, PathKind kind = PathKind::File);
 
 // Tests: storage, cache, documents, desktop and temporary become sub-folders of `root`
 // ("storage", "cache", "documents", "desktop", "tmp", created 0700); the package folder too

@@ -116,6 +116,7 @@ TEST(Xml, ParsesAndRefusesEntitiesAndMalformedText) {
   XmlDocument d = parseXml("<r><a>1 &amp; 2</a><b x=\"y\"/></r>");
   ASSERT_TRUE(d.ok()) << d.error;
   EXPECT_EQ(childText(d.root(), "a"), "1 & 2");
+  EXPECT_EQ(trimmedText(parseXml("<t>\n\t ok go \r\n</t>").root()), "ok go");
   EXPECT_EQ(childText(d.root(), "missing", "fb"), "fb");
   EXPECT_EQ(toXmlString(d.root()), "<r><a>1 &amp; 2</a><b x=\"y\"/></r>");
 

@@ -80,5 +80,7 @@ TEST(Folders, PackageFallsBackToTheSourceTree) {
   if (old) ::setenv("LEXORIA_PACKAGE_DIR", saved.c_str(), 1);
   resetFolders();
   EXPECT_EQ(pkg.filename(), "app");
+  EXPECT_EQ(applicationPath("json/EmbeddedSounds.json").path, applicationDirectory() / "json" / "EmbeddedSounds.json");
+  EXPECT_EQ(applicationPath("../deployment.json").error, PathError::ParentSegment);
   EXPECT_TRUE(fs::is_directory(pkg)) << pkg;
 }
