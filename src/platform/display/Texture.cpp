@@ -201,11 +201,10 @@ std::uint32_t Texture::sourcePixel(int x, int y) const {
 
 void Texture::dispose() {
   if (!root_) return;
-  // Disposing a sub-texture leaves the shared picture alone.
-  if (parent_) {
-    root_.reset();
-    return;
-  }
+  // Sub-textures share their root's pixels; releasing one frees nothing.
+  if (parent_) return;
+  // Still shown elsewhere (an image, a sub-texture): the pixels go with the last holder.
+  if (weak_from_this().use_count() > 1 || root_.use_count() > 1) return;
   root_->dropUpload();
   if (root_->source) SDL_FreeSurface(root_->source);
   root_->source = nullptr;

@@ -65,7 +65,8 @@ public:
   // Root pixel at (x, y) in pixels of the decoded source, 0xAARRGGBB (0 outside).
   std::uint32_t sourcePixel(int x, int y) const;
 
-  // Releases the GPU copy and the decoded pixels now; drawing it afterwards draws nothing.
+  // The owner's release: frees the GPU copy and the decoded pixels now, unless something
+  // else still holds this texture or a sub-texture of it (then they go with the last holder).
   void dispose();
   bool isDisposed() const;
 
