@@ -70,6 +70,8 @@ public:
   // The current picture in a streaming texture of `renderer` (re-uploaded only when it
   // changed); null without a picture. The stream owns the texture.
   SDL_Texture* texture(SDL_Renderer* renderer);
+  // Drops the texture without destroying it (its renderer already did).
+  void forgetTexture() { texture_ = nullptr; }
   // A new RGBA surface of the given size with the current picture scaled into it (white
   // without one); the caller frees it.
   SDL_Surface* snapshot(int width, int height) const;
