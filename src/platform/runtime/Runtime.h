@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/core/Event.h"
+#include "platform/core/RunLoop.h"
 #include "platform/runtime/Browser.h"
 
 union SDL_Event;
@@ -28,6 +29,8 @@ struct Capabilities {
   int screenHeight = 0;
 };
 
+class Engine;
+
 class Runtime : public EventDispatcher {
 public:
   static constexpr const char* ACTIVATE = "activate";
@@ -38,6 +41,10 @@ public:
   Runtime();
   ~Runtime() override;
 
+  // Takes the engine's SDL events and its window close (which then ends through exit()), and
+  // drives its frame rate. The binding ends with detachEngine() or when the engine goes.
+  void attachEngine(Engine& engine);
+  void detachEngine();
   // Every polled SDL event goes through here (the engine's event hook).
   void handleSdlEvent(const SDL_Event& e);
   bool isActive() const { return active_; }
@@ -61,7 +68,7 @@ public:
   void setDeviceKind(const std::string& kind);
   const std::string& deviceKind() const { return deviceKind_; }
 
-  // The display engine's frame rate; before an engine is bound, a stored value (60).
+  // The attached engine's frame rate; without one, a stored value (60).
   double frameRate() const;
   void setFrameRate(double fps);
   void bindFrameRate(std::function<double()> get, std::function<void(double)> set);
@@ -92,6 +99,7 @@ private:
   std::function<double()> getFps_;
   std::function<void(double)> setFps_;
   std::shared_ptr<BrowserOpener> browser_;
+  LoopToken eventHook_;
 };
 
 }  // namespace platform

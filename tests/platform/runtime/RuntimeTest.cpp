@@ -8,6 +8,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/core/Trace.h"
 #include "platform/data/Error.h"
+#include "platform/display/Engine.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/UncaughtErrorEvent.h"
 #include "platform/storage/Files.h"
@@ -164,4 +165,34 @@ TEST(Browser, RealSpawnPassesTheAddressUnsplitWithoutAShell) {
   EXPECT_EQ(readFileBytes(out), url + "\n");
   EXPECT_FALSE(fs::exists(*dir / "pwned"));
   deleteRecursively(*dir);
+}
+
+TEST(Runtime, AttachedEngineDeliversEventsAndOwnsTheFrameRate) {
+  Runtime rt;
+  std::vector<std::string> seen;
+  for (const char* type : {Runtime::DEACTIVATE, Runtime::EXITING})
+    rt.addEventListener(type, [&](Event& e) { seen.push_back(e.type()); });
+  {
+    auto engine = Engine::createHeadless(320, 180);
+    rt.attachEngine(*engine);
+    SDL_Event lost = windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    ASSERT_EQ(SDL_PushEvent(&lost), 1) << SDL_GetError();
+    engine->step(1.0 / 60);
+    EXPECT_EQ(seen, std::vector<std::string>{"deactivate"});
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    engine->step(1.0 / 60);
+    EXPECT_EQ(seen.back(), "exiting");
+
+    rt.setFrameRate(0);
+    EXPECT_EQ(engine->frameRate(), 0);
+    rt.setFrameRate(24);
+    EXPECT_EQ(engine->frameRate(), 24);
+  }
+  // The engine is gone: the runtime answers from its own value and touches nothing.
+  rt.setFrameRate(30);
+  EXPECT_EQ(rt.frameRate(), 30);
+  rt.detachEngine();
 }
