@@ -144,6 +144,7 @@ struct HttpHandle::Shared {
 
 struct HttpClient::Impl {
   struct Transfer {
+    Impl* impl = nullptr;
     std::uint64_t id = 0;
     HttpRequest req;
     HttpHandlers h;
@@ -174,6 +175,7 @@ struct HttpClient::Impl {
     bool fileHandedOver = false;
 
     bool inMulti = false;
+    bool paused = false;  // over this step's byte budget
     bool finished = false;
     CURLcode result = CURLE_OK;
     std::optional<HttpError> presetError;  // refused before any connection
@@ -188,6 +190,7 @@ struct HttpClient::Impl {
   std::map<std::uint64_t, std::shared_ptr<Transfer>> transfers;
   bool inStep = false;
   bool warmedUp = false;
+  std::size_t stepBytes = 0;
 
   Impl(RunLoop& l, HttpClientConfig c) : loop(l), config(std::move(c)) {
     globalInit();
@@ -285,6 +288,12 @@ struct HttpClient::Impl {
     auto& t = *static_cast<Transfer*>(user);
     size_t len = size * n;
     if (!t.isFile) t.statusQueued = true;
+    std::size_t budget = t.impl->config.maxBytesPerStep;
+    if (budget > 0 && !t.isFile && len > 0 && t.impl->stepBytes >= budget) {
+      t.paused = true;
+      return CURL_WRITEFUNC_PAUSE;  // libcurl hands the same bytes again after unpausing
+    }
+    t.impl->stepBytes += len;
     if (t.req.maxBodyBytes > 0 && t.loaded + len > t.req.maxBodyBytes) {
       t.tooLarge = true;
       return 0;
@@ -305,6 +314,7 @@ struct HttpClient::Impl {
 
   HttpHandle start(HttpRequest req, HttpHandlers handlers) {
     auto t = std::make_shared<Transfer>();
+    t->impl = this;
     t->id = nextId++;
     t->req = std::move(req);
     t->h = std::move(handlers);
@@ -539,7 +549,14 @@ struct HttpClient::Impl {
       ~Reset() { b = false; }
     } reset{inStep};
 
+    stepBytes = 0;
     if (!transfers.empty()) {
+      for (auto& [id, t] : transfers) {
+        if (t->paused && t->easy) {
+          t->paused = false;
+          curl_easy_pause(t->easy, CURLPAUSE_CONT);
+        }
+      }
       int numfds = 0;
       curl_multi_poll(multi, nullptr, 0, config.pollWaitMs, &numfds);
       int running = 0;

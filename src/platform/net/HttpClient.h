@@ -135,6 +135,9 @@ struct HttpClientConfig {
   // How long one step may wait for socket activity, in milliseconds. 0 (production) never
   // blocks a frame; tests that drive a private loop may allow a few ms per step.
   int pollWaitMs = 0;
+  // Reply bytes taken in per step over all transfers; the rest waits in the socket for the next
+  // step, so a fast link cannot make one frame long. 0: no limit.
+  std::size_t maxBytesPerStep = 256 * 1024;
 };
 
 class HttpClient {

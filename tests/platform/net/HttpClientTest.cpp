@@ -494,6 +494,29 @@ TEST_F(HttpClientTest, FailedOrCancelledDownloadsLeaveNoFile) {
   EXPECT_TRUE(dir.empty());
 }
 
+TEST_F(HttpClientTest, ByteBudgetSpreadsALargeReplyOverStepsWithoutLoss) {
+  std::string pattern;
+  for (int i = 0; i < 300000; ++i) pattern += static_cast<char>('a' + i % 23);
+  server.get("/large", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(pattern, "application/octet-stream");
+  });
+  HttpClient budgeted(loop, HttpClientConfig{"", 5, 4096});
+  TempDir dir;
+  Recorder inMemory, toFile;
+  HttpHandle a = budgeted.start(get(server.url("/large")), inMemory.handlers());
+  HttpRequest fileReq = get(server.url("/large"));
+  fileReq.downloadToFile = true;
+  fileReq.tempFolder = dir.path.string();
+  HttpHandle b = budgeted.start(fileReq, toFile.handlers());
+  ASSERT_TRUE(pumpUntil(loop, [&] { return inMemory.done() && toFile.done(); }));
+  ASSERT_TRUE(inMemory.result);
+  ASSERT_TRUE(toFile.result);
+  EXPECT_EQ(inMemory.result->body, pattern);
+  EXPECT_EQ(inMemory.data, pattern);
+  EXPECT_EQ(readAll(toFile.result->filePath), pattern);
+  EXPECT_GT(std::count(inMemory.events.begin(), inMemory.events.end(), "data"), 10);
+}
+
 class HttpsTest : public ::testing::Test {
 protected:
   void SetUp() override {
