@@ -11,6 +11,12 @@ namespace lexoria {
 struct MemberApiSettings {
   int apiVersion = 3;               // sent as `apiVer`
   bool isAlwaysKembriUser = false;  // every member counts as a mock-exam user
+  // The access mode of the init values: 0 production, 3 staging, 11 to 15 test servers, 2 and 99
+  // stub folders. The facade hands it to the manager.
+  int accessMode = 0;
+  // Developer switches (without effect unless `debug` is on), read by the facade.
+  bool debug = false;
+  bool debugUseDummyLXServerAPIClient = false;
 
   // Origins of the member server per access mode ("https://host[:port]"), from the deployment.
   std::string releaseServer;                // access mode 0

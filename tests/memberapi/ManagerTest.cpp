@@ -25,14 +25,14 @@
 #include "platform/core/Trace.h"
 #include "platform/net/HttpClient.h"
 #include "support/memberserver/FakeMemberServer.h"
+#include "support/memberserver/MemberApiTestEnvironment.h"
 
 using namespace lexoria;
 
 namespace {
 
-// Made-up test values.
-const char* kCredential = "dGVzdGVyOm1hZGUtdXAtcGFzcw==";
-const char* kDeviceUuid = "3f2a7c1e-9b4d-4e8a-a1c2-5d6e7f809a1b";
+const char* const kCredential = memberserver::kTestCredential;
+const char* const kDeviceUuid = memberserver::kTestDeviceUuid;
 
 // What a listener saw of one event.
 struct Seen {
@@ -110,11 +110,7 @@ protected:
     clock_ = platform::useManualClock(1000);
     Logger::setLogLevel(Logger::LOG_LEVEL_DEBUG);
     server_.start();
-    settings_ = std::make_shared<MemberApiSettings>();
-    settings_->stagingServer = server_.origin();
-    settings_->testServers[0] = server_.origin();
-    settings_->basicCredential = kCredential;
-    settings_->retryIntervalMs = 50;
+    settings_ = memberserver::settingsFor(server_);
   }
   void TearDown() override {
     manager_.reset();
@@ -124,7 +120,8 @@ protected:
   }
 
   LexoriaQvManager& manager(int mode = LexoriaQvManager::MODE_STAGING, std::string stubUrl = "./stub/") {
-    manager_ = std::make_unique<LexoriaQvManager>(LexoriaQvManager::OS_WINDOWS, kDeviceUuid, mode, stubUrl, settings_);
+    manager_ = std::make_unique<LexoriaQvManager>(LexoriaQvManager::OS_WINDOWS, device_.getApiDeviceId(), mode,
+                                                  stubUrl, settings_);
     recorder_ = std::make_unique<Recorder>(*manager_);
     return *manager_;
   }
@@ -148,6 +145,7 @@ protected:
   std::string digest() const { return ValueUtil::getHashValue(std::string_view(kDeviceUuid)).value(); }
 
   memberserver::FakeMemberServer server_{kCredential};
+  memberserver::FakeApiDeviceIdRecord device_;
   std::shared_ptr<MemberApiSettings> settings_;
   std::shared_ptr<platform::ManualClock> clock_;
   std::unique_ptr<LexoriaQvManager> manager_;
@@ -296,6 +294,18 @@ TEST_F(MemberApiTest, EnvelopeFailuresAndServerCodes) {
     }
     EXPECT_EQ(server_.requests().size(), 1u) << c.name << ": no retry";
   }
+}
+
+TEST_F(MemberApiTest, WrongCredentialIsRefusedByTheServer) {
+  settings_->basicCredential = "b3RoZXI6bWFkZS11cA==";
+  LexoriaQvManager& m = manager();
+  m.login("member01", "pass");
+  ASSERT_TRUE(waitEvents(1));
+  EXPECT_EQ(recorder_->last().type, "error");
+  EXPECT_EQ(recorder_->last().code, 1000u);
+  settle();
+  ASSERT_EQ(server_.requests().size(), 1u);  // a 401 is not retried
+  EXPECT_EQ(server_.requests()[0].authorization, "Basic b3RoZXI6bWFkZS11cA==");
 }
 
 TEST_F(MemberApiTest, DroppedConnectionsAreRetried) {
@@ -529,6 +539,7 @@ TEST_F(MemberApiTest, ModesWithoutServerEndAtOnceWith1000) {
   // A server mode whose address the deployment leaves empty is refused the same way, and plain
   // HTTP is never used beyond loopback.
   settings_->testServers[4] = "http://member.example.net";
+  settings_->testServers[3] = "";
   LexoriaQvManager& plain = manager(LexoriaQvManager::MODE_15);
   plain.login("member01", "pass");
   ASSERT_EQ(recorder_->size(), 1u);

@@ -1,0 +1,15 @@
+#include "support/memberserver/MemberApiTestEnvironment.h"
+
+namespace memberserver {
+
+std::shared_ptr<lexoria::MemberApiSettings> settingsFor(const FakeMemberServer& server, const std::string& credential) {
+  auto s = std::make_shared<lexoria::MemberApiSettings>();
+  s->accessMode = 3;
+  s->stagingServer = server.origin();
+  for (auto& t : s->testServers) t = server.origin();
+  s->basicCredential = credential;
+  s->retryIntervalMs = 50;
+  return s;
+}
+
+}  // namespace memberserver
