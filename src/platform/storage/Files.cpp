@@ -213,7 +213,8 @@ FileResult deleteRecursively(const fs::path& p) {
 }
 
 FileResult deleteContents(const fs::path& dir) {
-  Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  // The folder itself may be a link (a relocated data folder); nothing inside is followed.
+  Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.get() < 0) {
     if (errno == ENOENT) return {};
     return FileResult::failure(sysError("Cannot open", dir));

@@ -30,7 +30,9 @@ TEST_F(FilesTest, RecursiveDeleteNeverFollowsLinksToOutside) {
   // Contents only: the folder stays.
   put(root / "store" / "x" / "y", "1");
   put(root / "store" / "z", "2");
+  fs::create_directory_symlink(outside, root / "store" / "cachelink");
   ASSERT_TRUE(deleteContents(root / "store"));
+  EXPECT_EQ(get(outside / "keep.txt"), "keep");
   ASSERT_TRUE(fs::is_directory(root / "store"));
   EXPECT_TRUE(listDirectory(root / "store")->empty());
 }
