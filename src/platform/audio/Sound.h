@@ -9,7 +9,10 @@
 
 namespace platform {
 
-class Sound {
+class SoundChannel;
+struct SoundTransform;
+
+class Sound : public std::enable_shared_from_this<Sound> {
 public:
   static constexpr int kRate = 44100;
 
@@ -22,6 +25,10 @@ public:
   std::size_t frames() const { return samples_.size() / 2; }
   double lengthMs() const { return frames() * 1000.0 / kRate; }
   const std::vector<float>& samples() const { return samples_; }  // L, R, L, R, ...
+
+  // Plays through SoundMixer::shared(); null when no channel is free.
+  std::shared_ptr<SoundChannel> play(double startMs, int loops, const SoundTransform& transform);
+  std::shared_ptr<SoundChannel> play(double startMs = 0, int loops = 0);
 
 private:
   explicit Sound(std::vector<float> stereo) : samples_(std::move(stereo)) {}

@@ -48,6 +48,12 @@ struct SoundMixer::Ring {
   }
 };
 
+std::shared_ptr<SoundChannel> Sound::play(double startMs, int loops, const SoundTransform& transform) {
+  return SoundMixer::shared().play(shared_from_this(), startMs, loops, transform);
+}
+
+std::shared_ptr<SoundChannel> Sound::play(double startMs, int loops) { return play(startMs, loops, SoundTransform{}); }
+
 SoundMixer& SoundMixer::shared() {
   static SoundMixer mixer;
   return mixer;

@@ -167,18 +167,28 @@ TEST_F(MicrophoneTest, SdlDiskDriverDeliversTheFile) {
   const auto expected = FakeMicrophone::loadSamples(kRaw);
   const std::string out = ::testing::TempDir() + "/mic-disk-out.raw";
   const char* oldDriver = std::getenv("SDL_AUDIODRIVER");
-  const std::string restore = oldDriver ? oldDriver : "";
+  const std::string previous = oldDriver ? oldDriver : "";
+  struct Restore {
+    const std::string& previous;
+    ~Restore() {
+      Microphone::setBackend(nullptr);  // closes SDL audio before the driver changes back
+      if (previous.empty())
+        unsetenv("SDL_AUDIODRIVER");
+      else
+        setenv("SDL_AUDIODRIVER", previous.c_str(), 1);
+      unsetenv("SDL_DISKAUDIOFILEIN");
+      unsetenv("SDL_DISKAUDIOFILE");
+      unsetenv("SDL_DISKAUDIODELAY");
+    }
+  } restore{previous};
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILEIN", kRaw.c_str(), 1);
   setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
   setenv("SDL_DISKAUDIODELAY", "0", 1);
   {
     Microphone::setBackend(makeSdlCaptureBackend());
-    if (!Microphone::isSupported() || Microphone::names().empty()) {
-      Microphone::setBackend(nullptr);
-      setenv("SDL_AUDIODRIVER", restore.c_str(), 1);
+    if (!Microphone::isSupported() || Microphone::names().empty())
       GTEST_SKIP() << "disk driver unavailable: " << SDL_GetError();
-    }
     auto mic = Microphone::getMicrophone(-1, &loop);
     ASSERT_TRUE(mic);
     std::vector<float> got;
@@ -190,10 +200,6 @@ TEST_F(MicrophoneTest, SdlDiskDriverDeliversTheFile) {
     ASSERT_GE(got.size(), expected.size());
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), got.begin()));
   }
-  Microphone::setBackend(nullptr);
-  setenv("SDL_AUDIODRIVER", restore.c_str(), 1);
-  unsetenv("SDL_DISKAUDIOFILEIN");
-  unsetenv("SDL_DISKAUDIODELAY");
 }
 
 TEST_F(MicrophoneTest, DummyDriverOpensCapture) {
