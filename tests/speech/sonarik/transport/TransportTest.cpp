@@ -67,7 +67,8 @@ protected:
     std::shared_ptr<SendService> service;
     std::vector<std::string> events;
   };
-  Outcome sendOnce(const std::string& server, double timeOutMs = ActionService::DEFAULT_TIMEOUT_MS) {
+  Outcome sendOnce(const std::string& server, double timeOutMs = ActionService::DEFAULT_TIMEOUT_MS,
+                   void (*edit)(SendParameter&) = nullptr) {
     Outcome o;
     o.service = std::make_shared<SendService>(*http_, loop_);
     o.service->timeOutSec(timeOutMs);
@@ -76,6 +77,7 @@ protected:
       o.service->addEventListener(type, [events, type](platform::Event&) { events->push_back(type); });
     SendParameter p = parameters();
     p.httpServerName = server;
+    if (edit) edit(p);
     o.service->executeMultiPart(p);
     EXPECT_TRUE(pumpUntil(loop_, [&] { return !o.events.empty(); }, 20000));
     // Nothing more may follow the one outcome.
@@ -194,6 +196,7 @@ TEST_F(TransportTest, AcceptedReplyAgainstTheFakeService) {
 TEST_F(TransportTest, EveryOutcomeOfOneSend) {
   FakeRecognitionService fake(kKey);
   fake.start();
+  platform::ScopedTraceCapture log;
   struct Case {
     const char* name;
     ScriptedAnswer answer;
@@ -223,6 +226,31 @@ TEST_F(TransportTest, EveryOutcomeOfOneSend) {
     EXPECT_EQ(o.service->result_->rejectReason(), c.rejectReason);
     EXPECT_EQ(fake.requestCount(), before + 1);  // one request, never a redirected second one
     EXPECT_EQ(fake.requests().back().problem, "");
+  }
+  EXPECT_TRUE(log.contains("[SendService] error"));
+  EXPECT_FALSE(log.contains(kKey));
+}
+
+TEST_F(TransportTest, FakeServiceRefusesRequestsItCannotUse) {
+  FakeRecognitionService fake(kKey);
+  fake.fallback(ScriptedAnswer::reply(kAccepted));
+  fake.start();
+  struct Case {
+    const char* name;
+    void (*edit)(SendParameter&);
+    const char* problem;
+  } cases[] = {
+      {"wrong key", [](SendParameter& p) { p.serviceKeyword = "B0B"; }, ""},
+      {"odd audio length", [](SendParameter& p) { p.pcmdata += 'x'; }, "audio is not whole 16-bit samples"},
+      {"no audio", [](SendParameter& p) { p.pcmdata.clear(); }, "audio is not whole 16-bit samples"},
+      {"other codec", [](SendParameter& p) { p.codec = "LSB16K"; }, "codec is not MSB16K"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto o = sendOnce(fake.serverAddress(), ActionService::DEFAULT_TIMEOUT_MS, c.edit);
+    ASSERT_EQ(o.events, std::vector<std::string>{SendResult::ERROR_EVENT});
+    EXPECT_EQ(o.service->result_->errorID(), Ids::ERROR_SERVER_400);
+    EXPECT_EQ(fake.requests().back().problem, c.problem);
   }
 }
 
@@ -265,8 +293,11 @@ TEST_F(TransportTest, CertificateRefused) {
   config.caBundlePath = testsupport::net::TestCertificates::get().otherCaFile;
   config.pollWaitMs = 2;
   http_->setConfig(config);
+  platform::ScopedTraceCapture log;
   auto o = sendOnce(fake.serverAddress());
   ASSERT_EQ(o.events, std::vector<std::string>{SendResult::ERROR_EVENT});
+  EXPECT_TRUE(log.contains(Ids::ERROR_NETWORK_SECURITY));
+  EXPECT_FALSE(log.contains(kKey));
   const std::string& id = o.service->result_->errorID();
   EXPECT_EQ(id.rfind(Ids::ERROR_NETWORK_SECURITY, 0), 0u);
   EXPECT_GT(id.size(), std::string(Ids::ERROR_NETWORK_SECURITY).size());
