@@ -2,7 +2,10 @@
 // loopback server that streams endless chunked replies (flat out, or paced like a real link).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <thread>
 
 #include "platform/core/RunLoop.h"
@@ -53,6 +56,49 @@ void stepWithFourTransfers(benchmark::State& state) {
   server.stop();
 }
 
+// The longest call (start() or a step) while a fresh client makes its first HTTPS connection with the system CA bundle,
+// with and without warmUp() beforehand. (The loopback certificate is not in that bundle, so the
+// request ends in a security error; the bundle is parsed all the same.)
+void firstTlsConnection(benchmark::State& state) {
+  const bool warm = state.range(0) != 0;
+  LoopbackServer server(LoopbackServer::Scheme::Https);
+  server.get("/x", [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/plain"); });
+  server.start();
+  double longest = 0, total = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto loop = std::make_unique<RunLoop>();
+    auto client = std::make_unique<HttpClient>(*loop);
+    if (warm) client->warmUp();
+    state.ResumeTiming();
+    bool done = false;
+    HttpRequest req;
+    req.url = server.url("/x");
+    HttpHandlers h;
+    h.onComplete = [&](const HttpResult&) { done = true; };
+    h.onError = [&](const HttpError&) { done = true; };
+    auto s0 = std::chrono::steady_clock::now();
+    HttpHandle handle = client->start(req, h);
+    double worst = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - s0).count();
+    while (!done) {
+      auto t0 = std::chrono::steady_clock::now();
+      client->step();
+      worst = std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    longest = std::max(longest, worst);
+    total += worst;
+    state.PauseTiming();
+    handle.release();
+    client.reset();
+    loop.reset();
+    state.ResumeTiming();
+  }
+  state.counters["longest_step_ms"] = longest;
+  state.counters["mean_longest_step_ms"] = total / static_cast<double>(state.iterations());
+  server.stop();
+}
+
 }  // namespace
 
+BENCHMARK(firstTlsConnection)->Arg(0)->Arg(1)->ArgName("warm")->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(stepWithFourTransfers)->Arg(0)->Arg(1)->ArgName("paced")->Unit(benchmark::kMicrosecond)->MinTime(1.0);

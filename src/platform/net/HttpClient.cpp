@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 
@@ -189,8 +190,11 @@ struct HttpClient::Impl {
   std::uint64_t nextId = 1;
   std::map<std::uint64_t, std::shared_ptr<Transfer>> transfers;
   bool inStep = false;
-  bool warmedUp = false;
   std::size_t stepBytes = 0;
+  // The parsed CA bundle, shared by every TLS connection of this client.
+  X509_STORE* store = nullptr;
+  std::string storePath;
+  bool storeFailed = false;
 
   Impl(RunLoop& l, HttpClientConfig c) : loop(l), config(std::move(c)) {
     globalInit();
@@ -207,6 +211,42 @@ struct HttpClient::Impl {
     transfers.clear();
     curl_multi_cleanup(multi);
     curl_share_cleanup(share);
+    if (store) X509_STORE_free(store);
+  }
+
+  std::string bundlePath() const {
+    if (!config.caBundlePath.empty()) return config.caBundlePath;
+    curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    return info && info->cainfo ? info->cainfo : "";
+  }
+
+  // Parses the bundle once instead of on every connection (the system bundle takes tens of ms).
+  X509_STORE* trustStore() {
+    std::string path = bundlePath();
+    if (path != storePath) {
+      if (store) X509_STORE_free(store);
+      store = nullptr;
+      storeFailed = false;
+      storePath = path;
+    }
+    if (store || storeFailed || path.empty()) return store;
+    store = X509_STORE_new();
+    if (!store || X509_STORE_load_file(store, path.c_str()) != 1) {
+      // libcurl then reads the file itself and reports the failure as a security error.
+      if (store) X509_STORE_free(store);
+      store = nullptr;
+      storeFailed = true;
+      trace("[HttpClient] CA bundle not readable: " + path);
+      return nullptr;
+    }
+    // As libcurl does for its own store: a trusted intermediate may end the chain.
+    X509_STORE_set_flags(store, X509_V_FLAG_PARTIAL_CHAIN);
+    return store;
+  }
+
+  static CURLcode onSslContext(CURL*, void* sslctx, void* user) {
+    SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(sslctx), static_cast<X509_STORE*>(user));
+    return CURLE_OK;
   }
 
   void destroy(Transfer& t) {
@@ -385,9 +425,15 @@ struct HttpClient::Impl {
     curl_easy_setopt(e, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!config.caBundlePath.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, config.caBundlePath.c_str());
-    // Parse the bundle once per client, not on every connection.
-    curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 24L * 3600L);
+    X509_STORE* trusted = url.scheme == "https" ? trustStore() : nullptr;
+    if (trusted && curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &Impl::onSslContext) == CURLE_OK) {
+      curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, trusted);
+      // Nothing for libcurl to load: verification uses the store installed above.
+      curl_easy_setopt(e, CURLOPT_CAINFO, nullptr);
+      curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+    } else if (!config.caBundlePath.empty()) {
+      curl_easy_setopt(e, CURLOPT_CAINFO, config.caBundlePath.c_str());
+    }
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::onWrite);
@@ -634,24 +680,8 @@ void HttpClient::setConfig(HttpClientConfig config) { impl_->config = std::move(
 const HttpClientConfig& HttpClient::config() const { return impl_->config; }
 
 void HttpClient::warmUp() {
-  if (impl_->warmedUp) return;
-  impl_->warmedUp = true;
   globalInit();
-  // Reading the bundle now puts it in memory; libcurl parses it once per client afterwards.
-  std::string path = impl_->config.caBundlePath;
-  if (path.empty()) {
-    curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
-    if (info && info->cainfo) path = info->cainfo;
-  }
-  if (path.empty()) return;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    trace("[HttpClient] CA bundle not readable: " + path);
-    return;
-  }
-  char buf[65536];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-  }
+  impl_->trustStore();
 }
 
 HttpHandle HttpClient::start(HttpRequest request, HttpHandlers handlers) {

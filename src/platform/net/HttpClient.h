@@ -153,8 +153,9 @@ public:
   void setConfig(HttpClientConfig config);
   const HttpClientConfig& config() const;
 
-  // Initialises TLS and reads the CA bundle ahead of the first request, so that the first
-  // HTTPS connection does not stall a frame. Safe to call more than once.
+  // Initialises TLS and parses the CA bundle ahead of the first request, so that the first
+  // HTTPS connection does not stall a frame (otherwise the first HTTPS request does it). Safe to
+  // call more than once; a changed caBundlePath is parsed again.
   void warmUp();
 
   [[nodiscard]] HttpHandle start(HttpRequest request, HttpHandlers handlers);
