@@ -54,6 +54,7 @@ void RecognitionSender::sendDSRH() {
   if (target_ < 0 || target_ >= static_cast<std::int32_t>(servers.size())) target_ = 0;
   SendParameter p = source_ ? source_() : SendParameter();
   p.httpServerName = servers[static_cast<std::size_t>(target_)];
+  p.serviceKeyword = settings_.serviceKeyword;
 
   auto service = std::make_shared<SendService>(http_, loop_);
   service->timeOutSec(settings_.timeOutMs);

@@ -20,6 +20,7 @@ namespace lexoria::sonarik {
 // Production values by default; tests inject short ones.
 struct RecognitionSenderSettings {
   std::vector<std::string> httpServers;
+  std::string serviceKeyword;  // from the deployment settings; a secret, never traced
   std::int32_t retryCount = 1;
   std::int32_t retryIntervalTime = 1000;  // ms
   double timeOutMs = ActionService::DEFAULT_TIMEOUT_MS;
@@ -30,7 +31,7 @@ public:
   using Settings = RecognitionSenderSettings;
 
   // Builds the parameters of each send from what the caller holds at that moment (a resend
-  // carries the recording as it is then); httpServerName is filled in here.
+  // carries the recording as it is then); the server address and the key are filled in here.
   using ParameterSource = std::function<SendParameter()>;
 
   explicit RecognitionSender(Settings settings = {},
@@ -48,6 +49,7 @@ public:
   const Settings& settings() const { return settings_; }
   // A new server list starts again at its first server.
   void httpServers(std::vector<std::string> servers);
+  void serviceKeyword(std::string key) { settings_.serviceKeyword = std::move(key); }
   void retryCount(std::int32_t n) { settings_.retryCount = n; }
   void retryIntervalTime(std::int32_t ms) { settings_.retryIntervalTime = ms; }
 

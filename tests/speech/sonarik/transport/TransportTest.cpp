@@ -48,6 +48,13 @@ SendParameter parameters() {
   return p;
 }
 
+// What a caller of the sender supplies: the sender adds the address and its configured key.
+SendParameter senderParameters() {
+  SendParameter p = parameters();
+  p.serviceKeyword.clear();
+  return p;
+}
+
 class TransportTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -292,7 +299,8 @@ TEST_F(TransportTest, CertificateRefused) {
   platform::net::HttpClientConfig config;
   config.caBundlePath = testsupport::net::TestCertificates::get().otherCaFile;
   config.pollWaitMs = 2;
-  http_->setConfig(config);
+  auto trusting = std::move(http_);
+  http_ = std::make_unique<platform::net::HttpClient>(loop_, config);
   platform::ScopedTraceCapture log;
   auto o = sendOnce(fake.serverAddress());
   ASSERT_EQ(o.events, std::vector<std::string>{SendResult::ERROR_EVENT});
@@ -305,8 +313,7 @@ TEST_F(TransportTest, CertificateRefused) {
   EXPECT_EQ(fake.requestCount(), 0u);
 
   // Trusting the right CA, the same server answers.
-  config.caBundlePath = testsupport::net::TestCertificates::get().caFile;
-  http_->setConfig(config);
+  http_ = std::move(trusting);
   auto ok = sendOnce(fake.serverAddress());
   ASSERT_EQ(ok.events, std::vector<std::string>{SendResult::STORERESULT_DATA_EVENT});
   EXPECT_TRUE(ok.service->result_->isAccept());
@@ -352,10 +359,10 @@ TEST_F(TransportTest, ServerErrorIsSentOnceMoreAfterTheRetryInterval) {
   FakeRecognitionService fake(kKey);
   fake.script({ScriptedAnswer::withStatus(503), ScriptedAnswer::withStatus(503), ScriptedAnswer::reply(kAccepted)});
   fake.start();
-  RecognitionSender sender({{fake.serverAddress()}}, *http_, loop_);  // production retry: once, 1000 ms
+  RecognitionSender sender({{fake.serverAddress()}, kKey}, *http_, loop_);  // production retry: once, 1000 ms
   Attempt a;
   wire(sender, a);
-  sender.send(parameters);
+  sender.send(senderParameters);
   ASSERT_TRUE(pumpUntil(loop_, [&] { return fake.requestCount() == 1; }, 20000, 0.001));
   // The first 503 arrives; the resend waits for the interval on the loop's clock.
   const double start = clock_->now();
@@ -369,7 +376,7 @@ TEST_F(TransportTest, ServerErrorIsSentOnceMoreAfterTheRetryInterval) {
   // The next attempt gets its own resend and then the reply.
   fake.script({ScriptedAnswer::withStatus(500), ScriptedAnswer::reply(kAccepted)});
   a.outcomes.clear();
-  sender.send(parameters);
+  sender.send(senderParameters);
   ASSERT_TRUE(pumpUntil(loop_, [&] { return !a.outcomes.empty(); }, 20000, 0.001));
   EXPECT_EQ(a.outcomes, std::vector<std::string>{"reply"});
   EXPECT_TRUE(a.result->isAccept());
@@ -387,10 +394,10 @@ TEST_F(TransportTest, ConnectionFailuresFailOverToTheNextServer) {
   const std::string dead1 = closedPort(), dead2 = closedPort();
   {
     SCOPED_TRACE("three servers, all failing");
-    RecognitionSender sender({{dead1, fake.closingServerAddress(), dead2}}, *http_, loop_);
+    RecognitionSender sender({{dead1, fake.closingServerAddress(), dead2}, kKey}, *http_, loop_);
     Attempt a;
     wire(sender, a);
-    sender.send(parameters);
+    sender.send(senderParameters);
     ASSERT_TRUE(pumpUntil(loop_, [&] { return !a.outcomes.empty(); }, 20000));
     EXPECT_EQ(a.outcomes, std::vector<std::string>{Ids::ERROR_NETWORK_CONNECTION});
     EXPECT_EQ(sender.requestsSent(), 3);
@@ -398,16 +405,16 @@ TEST_F(TransportTest, ConnectionFailuresFailOverToTheNextServer) {
   }
   {
     SCOPED_TRACE("failure, then a reply from the next server, which the next attempt starts at");
-    RecognitionSender sender({{dead1, fake.serverAddress()}}, *http_, loop_);
+    RecognitionSender sender({{dead1, fake.serverAddress()}, kKey}, *http_, loop_);
     Attempt a;
     wire(sender, a);
-    sender.send(parameters);
+    sender.send(senderParameters);
     ASSERT_TRUE(pumpUntil(loop_, [&] { return !a.outcomes.empty(); }, 20000));
     EXPECT_EQ(a.outcomes, std::vector<std::string>{"reply"});
     EXPECT_EQ(sender.requestsSent(), 2);
     EXPECT_EQ(sender.targetServerIndex(), 1);
     a.outcomes.clear();
-    sender.send(parameters);
+    sender.send(senderParameters);
     ASSERT_TRUE(pumpUntil(loop_, [&] { return !a.outcomes.empty(); }, 20000));
     EXPECT_EQ(sender.requestsSent(), 1);
   }
@@ -416,7 +423,7 @@ TEST_F(TransportTest, ConnectionFailuresFailOverToTheNextServer) {
     RecognitionSender sender({}, *http_, loop_);
     Attempt a;
     wire(sender, a);
-    sender.send(parameters);
+    sender.send(senderParameters);
     EXPECT_TRUE(a.outcomes.empty());  // reported from the loop, not inside send()
     ASSERT_TRUE(pumpUntil(loop_, [&] { return !a.outcomes.empty(); }, 100));
     EXPECT_EQ(a.outcomes, std::vector<std::string>{Ids::ERROR_NETWORK_CONNECTION});
@@ -431,10 +438,10 @@ TEST_F(TransportTest, OtherErrorsEndTheAttemptAtOnce) {
     SCOPED_TRACE(status);
     fake.script({ScriptedAnswer::withStatus(status)});
     std::size_t before = fake.requestCount();
-    RecognitionSender sender({{fake.serverAddress(), fake.serverAddress()}}, *http_, loop_);
+    RecognitionSender sender({{fake.serverAddress(), fake.serverAddress()}, kKey}, *http_, loop_);
     Attempt a;
     wire(sender, a);
-    sender.send(parameters);
+    sender.send(senderParameters);
     ASSERT_TRUE(pumpUntil(loop_, [&] { return !a.outcomes.empty(); }, 20000));
     EXPECT_EQ(a.outcomes, std::vector<std::string>{id});
     EXPECT_EQ(fake.requestCount(), before + 1);
@@ -446,10 +453,10 @@ TEST_F(TransportTest, CancelledAttemptReportsNothing) {
   fake.script({ScriptedAnswer::withStatus(503)});
   fake.fallback(ScriptedAnswer::reply(kAccepted));
   fake.start();
-  RecognitionSender sender({{fake.serverAddress()}}, *http_, loop_);
+  RecognitionSender sender({{fake.serverAddress()}, kKey}, *http_, loop_);
   Attempt a;
   wire(sender, a);
-  sender.send(parameters);
+  sender.send(senderParameters);
   // Cancel while the resend waits for its interval.
   ASSERT_TRUE(pumpUntil(loop_, [&] { return fake.requestCount() == 1; }, 20000, 0.001));
   ASSERT_TRUE(pumpUntil(loop_, [&] { return loop_.pendingTimers() > 0 && sender.busy(); }, 20000, 0.001));
