@@ -153,7 +153,9 @@ LoopbackServer::LoopbackServer(Scheme scheme) : scheme_(scheme) {
   } else {
     server_ = std::make_unique<httplib::Server>();
   }
-  // An idle keep-alive connection would otherwise hold shutdown for the default 5 s.
+  // One request per connection: an idle keep-alive connection (a long-lived client keeps them)
+  // would hold a worker, and so stop(), for the whole keep-alive time-out.
+  server_->set_keep_alive_max_count(1);
   server_->set_keep_alive_timeout(1);
 }
 
