@@ -391,16 +391,23 @@ TEST_F(TransportTest, ConnectionFailuresFailOverToTheNextServer) {
     s.start();
     return s.baseUrl() + "/";
   };
-  const std::string dead1 = closedPort(), dead2 = closedPort();
+  const std::string dead1 = closedPort();
   {
-    SCOPED_TRACE("three servers, all failing");
-    RecognitionSender sender({{dead1, fake.closingServerAddress(), dead2}, kKey}, *http_, loop_);
+    SCOPED_TRACE("closed port, stall past the time-out, close without reply");
+    FakeRecognitionService stalling(kKey);
+    stalling.fallback(ScriptedAnswer::stall());
+    stalling.start();
+    RecognitionSender::Settings settings{{dead1, stalling.serverAddress(), fake.closingServerAddress()}, kKey};
+    settings.timeOutMs = 2000;
+    RecognitionSender sender(settings, *http_, loop_);
     Attempt a;
     wire(sender, a);
     sender.send(senderParameters);
     ASSERT_TRUE(pumpUntil(loop_, [&] { return !a.outcomes.empty(); }, 20000));
     EXPECT_EQ(a.outcomes, std::vector<std::string>{Ids::ERROR_NETWORK_CONNECTION});
     EXPECT_EQ(sender.requestsSent(), 3);
+    EXPECT_EQ(stalling.requestCount(), 1u);
+    EXPECT_EQ(fake.closedCount(), 1);
     EXPECT_EQ(sender.targetServerIndex(), 0);
   }
   {
