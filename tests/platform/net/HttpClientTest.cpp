@@ -624,6 +624,39 @@ TEST(FakeContentServerTest, ServesFilesLogsCookiesAndPlaysScripts) {
   EXPECT_EQ(fetch("flaky.txt").result->body, "finally");
   EXPECT_EQ(fetch("gone.txt").result->status, 404);
   EXPECT_EQ(fetch("gone.txt").result->status, 404);
+  EXPECT_EQ(fetch("nowhere.txt").result->status, 404);
+
+  // Faults that end in an error; the stall is still held by the server when the test ends.
+  content.writeFile("cut.bin", std::string(5000, 'c'));
+  content.script("cut.bin", {FakeContentServer::Fault::ShortBody, {}, 0});
+  content.script("slow.txt", {FakeContentServer::Fault::None, std::chrono::milliseconds(30), 0});
+  content.writeFile("slow.txt", "late");
+  content.script("stuck.txt", {FakeContentServer::Fault::Stall, {}, 0});
+  struct Case {
+    const char* path;
+    double timeout;
+    std::optional<HttpErrorKind> error;
+  } cases[] = {
+      {"cut.bin", 0, HttpErrorKind::Io},
+      {"stuck.txt", 0.2, HttpErrorKind::Timeout},
+      {"slow.txt", 0, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    Recorder r;
+    HttpRequest req;
+    req.url = content.url(c.path);
+    req.timeoutSeconds = c.timeout;
+    HttpHandle h = client.start(req, r.handlers());
+    ASSERT_TRUE(pumpUntil(loop, [&] { return r.done(); }));
+    if (c.error) {
+      ASSERT_TRUE(r.error);
+      EXPECT_EQ(r.error->kind, *c.error);
+    } else {
+      ASSERT_TRUE(r.result);
+      EXPECT_EQ(r.result->body, "late");
+    }
+  }
 
   auto a = content.hitsFor("a.txt");
   ASSERT_EQ(a.size(), 1u);
