@@ -186,6 +186,19 @@ void FakeRecognitionService::closingLoop() {
 
 std::string FakeRecognitionService::serverAddress() const { return server_.baseUrl() + "/"; }
 
+std::string FakeRecognitionService::closedPortAddress() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+    throw std::runtime_error("no free loopback port");
+  ::close(fd);  // bound but never listening, then released: connecting is refused
+  return "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/";
+}
+
 std::string FakeRecognitionService::closingServerAddress() const {
   return "http://127.0.0.1:" + std::to_string(closingPort_) + "/";
 }

@@ -59,6 +59,8 @@ public:
   std::string serverAddress() const;
   // An address that accepts the request and closes the connection without a reply.
   std::string closingServerAddress() const;
+  // An address on 127.0.0.1 where nothing listens (a port that was just freed).
+  static std::string closedPortAddress();
   // Requests that the closing listener has read and hung up on.
   int closedCount() const { return closed_.load(); }
 

@@ -267,11 +267,7 @@ TEST_F(TransportTest, TransportFailures) {
   fake.start();
   {
     SCOPED_TRACE("closed port");
-    auto port = std::make_unique<testsupport::net::LoopbackServer>();
-    port->start();
-    std::string dead = port->baseUrl() + "/";
-    port.reset();
-    auto o = sendOnce(dead);
+    auto o = sendOnce(FakeRecognitionService::closedPortAddress());
     ASSERT_EQ(o.events, std::vector<std::string>{SendResult::ERROR_EVENT});
     EXPECT_EQ(o.service->result_->errorID(), Ids::ERROR_NETWORK_CONNECTION);
   }
@@ -386,12 +382,7 @@ TEST_F(TransportTest, ConnectionFailuresFailOverToTheNextServer) {
   FakeRecognitionService fake(kKey);
   fake.fallback(ScriptedAnswer::reply(kAccepted));
   fake.start();
-  auto closedPort = [] {
-    testsupport::net::LoopbackServer s;
-    s.start();
-    return s.baseUrl() + "/";
-  };
-  const std::string dead1 = closedPort();
+  const std::string dead1 = FakeRecognitionService::closedPortAddress();
   {
     SCOPED_TRACE("closed port, stall past the time-out, close without reply");
     FakeRecognitionService stalling(kKey);
