@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "platform/display/Engine.h"
+#include "platform/display/text/TextField.h"
+
+using namespace platform;
+
+namespace {
+
+// Counts pixels of a window region whose colour is within `tol` of rgb.
+int countColour(Engine& e, const Rectangle& r, std::uint32_t rgb, int tol = 40) {
+  int n = 0;
+  for (int y = static_cast<int>(r.y); y < r.bottom(); ++y)
+    for (int x = static_cast<int>(r.x); x < r.right(); ++x) {
+      std::uint32_t p = e.readPixel(x, y);
+      int dr = static_cast<int>((p >> 16) & 0xFF) - static_cast<int>((rgb >> 16) & 0xFF);
+      int dg = static_cast<int>((p >> 8) & 0xFF) - static_cast<int>((rgb >> 8) & 0xFF);
+      int db = static_cast<int>(p & 0xFF) - static_cast<int>(rgb & 0xFF);
+      if (std::abs(dr) <= tol && std::abs(dg) <= tol && std::abs(db) <= tol) ++n;
+    }
+  return n;
+}
+
+}  // namespace
+
+TEST(TextFieldDraw, TrueTypeAndBitmapTextReachTheScreen) {
+  FontRegistry::shared().registerEmbeddedFaces();
+  auto engine = Engine::createHeadless(2208, 1242);  // logical view 1:1
+  auto tt = make<TextField>(400, 100, "日本語 text", FontRegistry::kJapanese, 60, 0xFF0000, true);
+  tt->setPosition(100, 100);
+  engine->stage().addChild(tt);
+
+  const char* xml = R"(<font><info face="Box" size="20"/><common lineHeight="20" base="20"/><chars>
+    <char id="35" x="0" y="0" width="20" height="20" xoffset="0" yoffset="0" xadvance="20"/></chars></font>)";
+  TextField::registerBitmapFont(std::make_shared<BitmapFont>(Texture::fromColor(32, 32, 0xFFFFFFFF), xml));
+  auto bm = make<TextField>(200, 40, "##", "Box", 40, 0x00FF00);
+  bm->setAutoSize(TextFieldAutoSize::BOTH_DIRECTIONS);
+  bm->setPosition(100, 400);
+  engine->stage().addChild(bm);
+
+  engine->step(1.0 / 60);
+  Rectangle b = tt->textBounds();
+  Rectangle inText{100 + b.x, 100 + b.y, b.width, b.height};
+  EXPECT_GT(countColour(*engine, inText, 0xFF0000), 300);
+  EXPECT_EQ(countColour(*engine, Rectangle{600, 100, 100, 100}, 0xFF0000), 0);  // right of the box
+  // Two 40 by 40 glyphs tinted green, side by side.
+  EXPECT_EQ(countColour(*engine, Rectangle{100, 400, 80, 40}, 0x00FF00, 2), 80 * 40);
+  EXPECT_EQ(countColour(*engine, Rectangle{180, 400, 20, 40}, 0x00FF00, 2), 0);
+  TextField::unregisterBitmapFont("Box");
+}
