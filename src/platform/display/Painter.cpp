@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstddef>
 
 #include "platform/core/Trace.h"
 #include "platform/display/ColorMatrixFilter.h"
@@ -84,29 +85,39 @@ void Painter::drawTriangles(const Vertex* v, std::size_t n, const int* idx, std:
     batchBlend_ = state.blendMode;
     batchSmoothing_ = smoothing;
   }
-  int base = static_cast<int>(xy_.size() / 2);
+  int base = static_cast<int>(verts_.size());
   const Matrix& m = state.matrix;
+  bool sub = texture && texture->isSubTexture();
   for (std::size_t i = 0; i < n; ++i) {
     const Vertex& q = v[i];
-    xy_.push_back(static_cast<float>(m.a * q.x + m.c * q.y + m.tx));
-    xy_.push_back(static_cast<float>(m.b * q.x + m.d * q.y + m.ty));
-    colors_.push_back({static_cast<std::uint8_t>(q.color >> 16), static_cast<std::uint8_t>(q.color >> 8),
-                       static_cast<std::uint8_t>(q.color), toByte(q.alpha * state.alpha)});
-    if (texture && texture->isSubTexture()) {
+    GpuVertex g;
+    g.x = static_cast<float>(m.a * q.x + m.c * q.y + m.tx);
+    g.y = static_cast<float>(m.b * q.x + m.d * q.y + m.ty);
+    g.color = {static_cast<std::uint8_t>(q.color >> 16), static_cast<std::uint8_t>(q.color >> 8),
+               static_cast<std::uint8_t>(q.color), toByte(q.alpha * state.alpha)};
+    if (sub) {
       Point r = texture->toRootUV(q.u, q.v);
-      uv_.push_back(static_cast<float>(r.x));
-      uv_.push_back(static_cast<float>(r.y));
+      g.u = static_cast<float>(r.x);
+      g.v = static_cast<float>(r.y);
     } else {
-      uv_.push_back(q.u);
-      uv_.push_back(q.v);
+      g.u = q.u;
+      g.v = q.v;
     }
+    verts_.push_back(g);
   }
   for (std::size_t i = 0; i < ni; ++i) indices_.push_back(base + idx[i]);
 }
 
 void Painter::drawQuad(const Vertex (&v)[4], const Texture* texture, const RenderState& state, bool smoothing) {
-  static const int kIdx[6] = {0, 1, 2, 1, 3, 2};
-  drawTriangles(v, 4, kIdx, 6, texture, state, smoothing);
+  // Split along the top-left to bottom-right diagonal: the software renderer then blits
+  // upright rectangles of one colour instead of rasterising two triangles. Texture
+  // coordinates that are not an upright rectangle (rotated regions) take the other
+  // diagonal, which it leaves to the triangle path.
+  static const int kBlit[6] = {0, 1, 3, 0, 3, 2};
+  static const int kTriangles[6] = {0, 1, 2, 1, 3, 2};
+  bool uprightUV = v[0].u == v[2].u && v[1].u == v[3].u && v[0].v == v[1].v && v[2].v == v[3].v &&
+                   !(texture && texture->rotated());
+  drawTriangles(v, 4, uprightUV ? kBlit : kTriangles, 6, texture, state, smoothing);
 }
 
 void Painter::drawTexture(const Texture& texture, const RenderState& state, std::uint32_t color, bool smoothing) {
@@ -133,18 +144,14 @@ void Painter::drawSdlTexture(SDL_Texture* texture, const Rectangle& r, const Ren
     batchBlend_ = state.blendMode;
     batchSmoothing_ = true;
   }
-  int base = static_cast<int>(xy_.size() / 2);
+  int base = static_cast<int>(verts_.size());
   const double xs[4] = {r.x, r.right(), r.x, r.right()}, ys[4] = {r.y, r.y, r.bottom(), r.bottom()};
   const float us[4] = {0, 1, 0, 1}, vs[4] = {0, 0, 1, 1};
   for (int i = 0; i < 4; ++i) {
     Point p = state.matrix.transform(xs[i], ys[i]);
-    xy_.push_back(static_cast<float>(p.x));
-    xy_.push_back(static_cast<float>(p.y));
-    colors_.push_back({255, 255, 255, toByte(state.alpha)});
-    uv_.push_back(us[i]);
-    uv_.push_back(vs[i]);
+    verts_.push_back({static_cast<float>(p.x), static_cast<float>(p.y), {255, 255, 255, toByte(state.alpha)}, us[i], vs[i]});
   }
-  for (int i : {0, 1, 2, 1, 3, 2}) indices_.push_back(base + i);
+  for (int i : {0, 1, 3, 0, 3, 2}) indices_.push_back(base + i);
 }
 
 void Painter::pushClip(const Rectangle& windowRect) {
@@ -170,9 +177,7 @@ void Painter::applyClip() {
 
 void Painter::flush() {
   if (indices_.empty()) {
-    xy_.clear();
-    colors_.clear();
-    uv_.clear();
+    verts_.clear();
     return;
   }
   SDL_BlendMode mode = toSdl(batchBlend_);
@@ -182,15 +187,13 @@ void Painter::flush() {
   } else {
     SDL_SetRenderDrawBlendMode(renderer_, mode);
   }
-  static_assert(sizeof(Rgba8) == sizeof(SDL_Color));
-  SDL_RenderGeometryRaw(renderer_, batchTexture_, xy_.data(), 2 * sizeof(float),
-                        reinterpret_cast<const SDL_Color*>(colors_.data()), sizeof(SDL_Color),
-                        batchTexture_ ? uv_.data() : nullptr, 2 * sizeof(float), static_cast<int>(xy_.size() / 2),
-                        indices_.data(), static_cast<int>(indices_.size()), sizeof(int));
+  static_assert(sizeof(GpuVertex) == sizeof(SDL_Vertex));
+  static_assert(offsetof(GpuVertex, color) == offsetof(SDL_Vertex, color));
+  static_assert(offsetof(GpuVertex, u) == offsetof(SDL_Vertex, tex_coord));
+  SDL_RenderGeometry(renderer_, batchTexture_, reinterpret_cast<const SDL_Vertex*>(verts_.data()),
+                     static_cast<int>(verts_.size()), indices_.data(), static_cast<int>(indices_.size()));
   ++drawCalls_;
-  xy_.clear();
-  colors_.clear();
-  uv_.clear();
+  verts_.clear();
   indices_.clear();
 }
 

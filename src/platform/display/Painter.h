@@ -79,13 +79,17 @@ private:
   Matrix stageToWindow_;
   Rectangle clip_;
   std::vector<Rectangle> clipStack_;
-  // Current batch.
-  std::vector<float> xy_;
+  // Current batch, laid out as SDL_Vertex: one stride for every attribute (the software
+  // renderer's rectangle detection reads texture coordinates with the colour stride).
   struct Rgba8 {
     std::uint8_t r, g, b, a;
   };
-  std::vector<Rgba8> colors_;
-  std::vector<float> uv_;
+  struct GpuVertex {
+    float x, y;
+    Rgba8 color;
+    float u, v;
+  };
+  std::vector<GpuVertex> verts_;
   std::vector<int> indices_;
   SDL_Texture* batchTexture_ = nullptr;
   BlendMode batchBlend_ = BlendMode::Normal;

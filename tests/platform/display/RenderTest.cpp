@@ -169,6 +169,18 @@ TEST(Render, TexCoordsMirroringTrimmedFramesAndShapes) {
   auto trimmed = make<Image>(Texture::fromTexture(sheet, {32, 32, 32, 32}, Rectangle{-16, -16, 64, 64}));
   trimmed->setPosition(500, 100);
   h.stage().addChild(trimmed);
+  // Corner coordinates flipped left to right: green left, red right.
+  auto flipped = make<Image>(sheet);
+  flipped->setTexCoords(0, {1, 0});
+  flipped->setTexCoords(1, {0, 0});
+  flipped->setTexCoords(2, {1, 1});
+  flipped->setTexCoords(3, {0, 1});
+  flipped->setPosition(300, 300);
+  h.stage().addChild(flipped);
+  // A region stored turned a quarter (red | green row), shown upright: green on top.
+  auto turned = make<Image>(Texture::fromTexture(sheet, {0, 0, 64, 32}, std::nullopt, true));
+  turned->setPosition(500, 300);
+  h.stage().addChild(turned);
   auto sector = std::make_shared<PolygonSector>(60, 50, 0, 0, 90, 0x00FFFF);
   sector->setPosition(800, 200);
   h.stage().addChild(sector);
@@ -184,6 +196,14 @@ TEST(Render, TexCoordsMirroringTrimmedFramesAndShapes) {
   EXPECT_EQ(rgb(h.pixelAt(500 + 8, 100 + 8)), 0x000000u);  // padding
   EXPECT_EQ(rgb(h.pixelAt(500 + 32, 100 + 32)), 0xFFFF00u);
   EXPECT_EQ(rgb(h.pixelAt(500 + 56, 100 + 56)), 0x000000u);
+  EXPECT_EQ(rgb(h.pixelAt(300 + 8, 300 + 8)), 0x00FF00u);
+  EXPECT_EQ(rgb(h.pixelAt(300 + 56, 300 + 8)), 0xFF0000u);
+  EXPECT_EQ(rgb(h.pixelAt(300 + 8, 300 + 56)), 0xFFFF00u);
+  EXPECT_EQ(turned->width(), 32);
+  EXPECT_EQ(turned->height(), 64);
+  EXPECT_EQ(rgb(h.pixelAt(500 + 16, 300 + 8)), 0x00FF00u);
+  EXPECT_EQ(rgb(h.pixelAt(500 + 16, 300 + 56)), 0xFF0000u);
+  EXPECT_EQ(rgb(h.pixelAt(500 + 40, 300 + 16)), 0x000000u);
   EXPECT_EQ(rgb(h.pixelAt(820, 180)), 0x00FFFFu);  // top-right quarter
   EXPECT_EQ(rgb(h.pixelAt(780, 180)), 0x000000u);
   EXPECT_EQ(rgb(h.pixelAt(1050, 150)), 0xFF00FFu);
