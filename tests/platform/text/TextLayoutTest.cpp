@@ -63,6 +63,14 @@ TEST_F(TextLayoutTest, FontsAreCachedPerFaceSizeAndCut) {
   EXPECT_EQ(reg.font(FontRegistry::kEnglish, 49.6, true), a);
   EXPECT_NE(reg.font(FontRegistry::kEnglish, 49.6, false), a);
   EXPECT_NE(reg.font(FontRegistry::kEnglish, 44.7, true), a);
+  // Registering the same files again keeps the open fonts; other files replace them.
+  std::size_t open = reg.cachedFontCount();
+  reg.registerEmbeddedFaces();
+  EXPECT_EQ(reg.cachedFontCount(), open);
+  reg.registerFace("Other", {"/nonexistent.ttf", 0});
+  reg.registerFace(FontRegistry::kEnglish, {"/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", 0});
+  EXPECT_LT(reg.cachedFontCount(), open);  // the old English fonts were closed
+  reg.registerEmbeddedFaces();
   // An unknown face name draws in the default face.
   EXPECT_EQ(reg.font("NoSuchFace", 30, false), reg.font(FontRegistry::kJapanese, 30, false));
 }

@@ -70,6 +70,11 @@ void FontRegistry::clearCache() {
 
 void FontRegistry::registerFace(const std::string& name, FontSource regular,
                                 std::optional<FontSource> bold) {
+  auto same = [](const FontSource& a, const FontSource& b) { return a.path == b.path && a.index == b.index; };
+  if (auto it = faces_.find(name); it != faces_.end() && same(it->second.regular, regular) &&
+                                   it->second.bold.has_value() == bold.has_value() &&
+                                   (!bold || same(*it->second.bold, *bold)))
+    return;  // unchanged: keep the open fonts
   // Fonts already open for this name belong to the old files.
   for (auto it = fonts_.begin(); it != fonts_.end();) {
     if (std::get<0>(it->first) == name) {
