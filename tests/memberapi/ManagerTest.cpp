@@ -2,6 +2,7 @@
 // envelope errors, retries, unique-id rules, logging and the Stub access mode.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -102,7 +103,9 @@ protected:
     static bool configured = false;
     if (!configured) {
       // Lets a step wait briefly for the loopback socket instead of spinning.
+      // The client's settings hold from its first request on: trust the test CA from the start.
       platform::net::HttpClientConfig cfg = platform::net::HttpClient::main().config();
+      cfg.caBundlePath = testsupport::net::TestCertificates::get().caFile;
       cfg.pollWaitMs = 2;
       platform::net::HttpClient::main().setConfig(cfg);
       configured = true;
@@ -113,6 +116,7 @@ protected:
     settings_ = memberserver::settingsFor(server_);
   }
   void TearDown() override {
+    if (HasFailure()) std::fprintf(stderr, "%s\n", quiet_.joined().c_str());
     manager_.reset();
     server_.stop();
     Logger::setLogLevel(Logger::LOG_LEVEL_DEBUG);
@@ -348,12 +352,6 @@ TEST_F(MemberApiTest, HttpsVerifiesTheServer) {
   memberserver::FakeMemberServer tls(kCredential, memberserver::FakeMemberServer::Scheme::Https);
   tls.start();
   settings_->stagingServer = tls.origin();
-  const auto& certs = testsupport::net::TestCertificates::get();
-  platform::net::HttpClientConfig saved = platform::net::HttpClient::main().config();
-
-  platform::net::HttpClientConfig trusted = saved;
-  trusted.caBundlePath = certs.caFile;
-  platform::net::HttpClient::main().setConfig(trusted);
   LexoriaQvManager& m = manager();
   m.login("member01", "pass");
   ASSERT_TRUE(waitEvents(1));
@@ -361,17 +359,17 @@ TEST_F(MemberApiTest, HttpsVerifiesTheServer) {
   ASSERT_EQ(tls.countFor("account/login"), 1u);
   EXPECT_EQ(tls.requests()[0].authorization, std::string("Basic ") + kCredential);
 
-  // A server that the trusted authorities did not sign never gets the request.
-  platform::net::HttpClientConfig other = saved;
-  other.caBundlePath = certs.otherCaFile;
-  platform::net::HttpClient::main().setConfig(other);
+  // The certificate names 127.0.0.1, not "localhost": the host check refuses the connection
+  // before anything is sent.
   tls.clearRequests();
-  LexoriaQvManager& refused = manager();
-  refused.login("member01", "pass");
+  settings_->stagingServer = "https://localhost:" + std::to_string(tls.server().port());
+  LexoriaQvManager& mismatch = manager();
+  platform::ScopedTraceCapture trace;
+  mismatch.login("member01", "pass");
   ASSERT_TRUE(waitEvents(1));
-  platform::net::HttpClient::main().setConfig(saved);
   EXPECT_EQ(recorder_->last().code, 501u);
   EXPECT_EQ(tls.requests().size(), 0u);
+  EXPECT_TRUE(trace.contains(":IOERROR SSL")) << trace.joined();
   tls.stop();
 }
 

@@ -9,6 +9,9 @@ std::shared_ptr<lexoria::MemberApiSettings> settingsFor(const FakeMemberServer& 
   for (auto& t : s->testServers) t = server.origin();
   s->basicCredential = credential;
   s->retryIntervalMs = 50;
+  // Tests step a manual clock 10 ms at a time while they wait for loopback replies: a long
+  // time-out keeps a slow machine from timing out; tests of the time-out set their own.
+  s->timeoutMs = 120000;
   return s;
 }
 

@@ -12,8 +12,8 @@ namespace memberserver {
 inline constexpr const char* kTestCredential = "dGVzdGVyOm1hZGUtdXAtcGFzcw==";
 inline constexpr const char* kTestDeviceUuid = "3f2a7c1e-9b4d-4e8a-a1c2-5d6e7f809a1b";
 
-// Settings whose staging and test-server modes reach `server`, with its credential and short
-// retry intervals.
+// Settings whose staging and test-server modes reach `server`, with its credential, short
+// retry intervals and a long time-out.
 std::shared_ptr<lexoria::MemberApiSettings> settingsFor(const FakeMemberServer& server, const std::string& credential = kTestCredential);
 
 // The device-wide id record, without storage: a fixed UUID, and how often it was asked.
