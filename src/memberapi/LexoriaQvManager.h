@@ -1,6 +1,8 @@
 #pragma once
 // The web API library's one entry object: chooses the base URL by the access mode, holds the
 // shared request state and raises every reply, refusal and transport error as an event on itself.
+// A service is a request class in components/ (derived from clsIf_Base), its result event in
+// events/, and one method here that calls start<RequestClass>(arguments).
 #include <cstdint>
 #include <memory>
 #include <optional>
