@@ -525,6 +525,22 @@ TEST_F(MemberApiTest, ReleaseModeWritesNoLibraryLines) {
   EXPECT_FALSE(trace.contains("[LXAPI]"));
 }
 
+TEST_F(MemberApiTest, BaseUrlByAccessMode) {
+  settings_->releaseServer = "https://release.example.test";
+  settings_->stagingServer = "https://staging.example.test/";
+  for (std::size_t i = 0; i < 5; ++i) settings_->testServers[i] = "https://test" + std::to_string(11 + i) + ".example.test";
+  settings_->applicationFolder = "/opt/app";
+  settings_->desktopFolder = "/home/member/Desktop";
+  const std::pair<int, std::string> cases[] = {
+      {0, "https://release.example.test/qv-api/open/1/"},  {3, "https://staging.example.test/qv-api/open/1/"},
+      {11, "https://test11.example.test/qv-api/open/1/"},  {15, "https://test15.example.test/qv-api/open/1/"},
+      {2, "/opt/app/stub/"},                               {99, "/home/member/Desktop/stub/"},
+      {7, ""},
+  };
+  for (const auto& [mode, url] : cases) EXPECT_EQ(manager(mode).baseUrl(), url) << mode;
+  EXPECT_EQ(manager(2, "/srv/stub").baseUrl(), "/srv/stub/");
+}
+
 TEST_F(MemberApiTest, ModesWithoutServerEndAtOnceWith1000) {
   for (int mode : {1, 7, 16, 98}) {
     LexoriaQvManager& m = manager(mode);
