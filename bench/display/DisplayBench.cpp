@@ -1,8 +1,10 @@
 // Frame cost of the display engine: 2,000 images over 4 atlases.
-//   BM_TreeAndBatching   our traversal and batching (a tiny window, so rasterising is nil)
+//   BM_TreeAndBatching   traversal and batching into a tiny software window (rasterising is
+//                        nearly nil; SDL's per-quad blit set-up is still in it)
 //   BM_SoftwareFullFrame a whole 2208 x 1242 frame on the software renderer
-//   BM_GLFullFrame       the same on an accelerated renderer (set LEXORIA_BENCH_GL=1 and run
-//                        under a display, e.g. xvfb-run -a)
+//   BM_GLTreeAndBatching traversal and batching handed to an accelerated driver
+//   BM_GLFullFrame       a whole frame there, waited for
+// The GL ones need LEXORIA_BENCH_GL=1 and a display (e.g. xvfb-run -a).
 // Text fields belong in the same scene once they exist: add them in buildScene.
 #include <benchmark/benchmark.h>
 
@@ -81,11 +83,12 @@ void BM_SoftwareFullFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SoftwareFullFrame)->Unit(benchmark::kMillisecond);
 
-void BM_GLFullFrame(benchmark::State& state) {
+// An accelerated engine, or null (the benchmark is then skipped).
+std::unique_ptr<Engine> glEngine(benchmark::State& state) {
   const char* on = std::getenv("LEXORIA_BENCH_GL");
   if (!on || std::string(on) != "1") {
     state.SkipWithError("set LEXORIA_BENCH_GL=1 under a display");
-    return;
+    return nullptr;
   }
   EngineOptions o;
   o.windowWidth = 2208;
@@ -96,12 +99,30 @@ void BM_GLFullFrame(benchmark::State& state) {
     e = Engine::create(o);
   } catch (const std::exception& ex) {
     state.SkipWithError(ex.what());
-    return;
+    return nullptr;
   }
   if (e->isSoftware()) {
     state.SkipWithError("no accelerated renderer");
-    return;
+    return nullptr;
   }
+  return e;
+}
+
+// Traversal, batching and handing the batches to the driver (which rasterises later).
+void BM_GLTreeAndBatching(benchmark::State& state) {
+  auto e = glEngine(state);
+  if (!e) return;
+  auto atlases = makeAtlases();
+  buildScene(e->stage(), atlases);
+  for (auto _ : state) e->drawFrame();
+  SDL_RenderPresent(e->renderer());
+  state.counters["drawCalls"] = e->lastDrawCalls();
+}
+BENCHMARK(BM_GLTreeAndBatching)->Unit(benchmark::kMillisecond);
+
+void BM_GLFullFrame(benchmark::State& state) {
+  auto e = glEngine(state);
+  if (!e) return;
   auto atlases = makeAtlases();
   buildScene(e->stage(), atlases);
   for (auto _ : state) {

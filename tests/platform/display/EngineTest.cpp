@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "platform/core/RunLoop.h"
+#include "platform/display/Quad.h"
+#include "platform/display/Sprite.h"
+#include "support/engine/HeadlessEngine.h"
+
+using namespace platform;
+using testsupport::HeadlessEngine;
+
+TEST(Engine, EnterFrameReachesEveryObjectOnTheStageWithThePassedTime) {
+  HeadlessEngine h(640, 360);
+  auto branch = make<Sprite>();
+  auto leaf = make<Quad>(1, 1);
+  auto offStage = make<Quad>(1, 1);
+  branch->addChild(leaf);
+  h.stage().addChild(branch);
+  std::vector<double> times;
+  int offStageCalls = 0;
+  for (auto& o : {DisplayObjectPtr(branch), DisplayObjectPtr(leaf)})
+    o->addEventListener("enterFrame", [&](Event& e) { times.push_back(e.data().asNumber()); });
+  offStage->addEventListener("enterFrame", [&](Event&) { ++offStageCalls; });
+  // A stage listener that removes the branch mid-pass does not cut the pass short.
+  h.stage().addEventListener("enterFrame", [&](Event&) { h.stage().removeChild(branch); });
+  h.step(0.25);
+  EXPECT_EQ(times, (std::vector<double>{0.25, 0.25}));
+  EXPECT_EQ(offStageCalls, 0);
+}
+
+TEST(Engine, FrameRateZeroStopsJugglersAndFrameHandlersButNotDrawing) {
+  HeadlessEngine h(640, 360);
+  auto q = make<Quad>(2208, 1242, 0xFF0000);
+  h.stage().addChild(q);
+  int frames = 0;
+  q->addEventListener("enterFrame", [&](Event&) { ++frames; });
+  h.juggler().tween(q, 1, Value{{"x", 100}});
+  h.engine().setFrameRate(0);
+  EXPECT_EQ(h.engine().frameRate(), 0);
+  h.stepFrames(30);
+  EXPECT_EQ(frames, 0);
+  EXPECT_DOUBLE_EQ(q->x(), 0);
+  EXPECT_EQ(h.windowPixel(10, 10) & 0xFFFFFF, 0xFF0000u);
+  q->setColor(0x00FF00);
+  h.step();
+  EXPECT_EQ(h.windowPixel(10, 10) & 0xFFFFFF, 0x00FF00u);
+  h.engine().setFrameRate(60);
+  h.step(0.5);
+  EXPECT_EQ(frames, 1);
+  EXPECT_NEAR(q->x(), 50, 1e-9);
+}
+
+TEST(Engine, EventHooksSeeEveryEventUntilTheirTokenGoes) {
+  HeadlessEngine h(640, 360);
+  std::vector<Uint32> seen;
+  auto token = h.engine().addEventHook([&](const SDL_Event& e) { seen.push_back(e.type); });
+  auto failing = h.engine().addEventHook([](const SDL_Event&) { throw std::runtime_error("hook failed"); });
+  int errors = 0;
+  RunLoop::main().setErrorHandler([&](std::exception_ptr) { ++errors; });
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  h.pushEvent(e);
+  h.keyPress(SDL_SCANCODE_B);
+  token.reset();
+  h.keyPress(SDL_SCANCODE_B);
+  RunLoop::main().setErrorHandler(nullptr);
+  EXPECT_EQ(seen, (std::vector<Uint32>{SDL_WINDOWEVENT, SDL_KEYDOWN, SDL_KEYUP}));
+  EXPECT_EQ(errors, 5);  // the failing hook, for every event; the others still ran
+}
