@@ -48,3 +48,25 @@ TEST(TextFieldDraw, TrueTypeAndBitmapTextReachTheScreen) {
   EXPECT_EQ(countColour(*engine, Rectangle{180, 400, 20, 40}, 0x00FF00, 2), 0);
   TextField::unregisterBitmapFont("Box");
 }
+
+TEST(TextFieldDraw, TextIsDrawnAtTheWindowsPixelDensity) {
+  FontRegistry::shared().registerEmbeddedFaces();
+  auto engine = Engine::createHeadless(800, 400);
+  engine->stage().setStageSize(400, 200);
+  engine->resizeWindow(800, 400);  // refit: two window pixels per logical pixel
+  ASSERT_DOUBLE_EQ(engine->viewScale(), 2);
+  auto f = make<TextField>(300, 100, "Sharp", FontRegistry::kEnglish, 40, 0xFFFFFF);
+  f->setAutoSize(TextFieldAutoSize::BOTH_DIRECTIONS);
+  engine->stage().addChild(f);
+  engine->step(1.0 / 60);
+  ASSERT_NE(f->texture(), nullptr);
+  EXPECT_NEAR(f->texture()->nativeWidth(), 2 * f->width(), 2);
+  EXPECT_NEAR(f->texture()->width(), f->width(), 1);
+  EXPECT_GT(f->width(), 80);
+  EXPECT_LT(f->width(), 140);  // still a 40 px font in logical pixels
+  Rectangle b = f->textBounds();
+  EXPECT_GT(countColour(*engine, Rectangle{b.x * 2, b.y * 2, b.width * 2, b.height * 2}, 0xFFFFFF), 800);
+  EXPECT_EQ(f->compositionCount(), 1u);
+  engine->step(1.0 / 60);
+  EXPECT_EQ(f->compositionCount(), 1u);
+}

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/display/Engine.h"
 #include "platform/display/Painter.h"
 #include "platform/display/text/HtmlText.h"
 #include "platform/display/text/TextLayout.h"
@@ -22,6 +23,13 @@ std::map<std::string, BitmapFontPtr>& bitmapFonts() {
 std::uint64_t& fontGeneration() {
   static std::uint64_t generation = 0;
   return generation;
+}
+
+// TrueType text is drawn at the window's pixel density, so a view scaled up stays sharp.
+double renderScale() {
+  Engine* e = Engine::current();
+  double k = e ? e->viewScale() : 1;
+  return k > 0.25 && k < 8 ? std::round(k * 64) / 64 : 1;
 }
 
 bool isHAlign(const std::string& a) { return a == "left" || a == "center" || a == "right"; }
@@ -136,6 +144,7 @@ Rectangle TextField::getBounds(const DisplayObject* targetSpace) const {
 
 void TextField::redraw() const {
   if (composedGeneration_ != fontGeneration()) dirty_ = true;
+  if (!bitmapFont_ && composedScale_ != renderScale()) dirty_ = true;
   if (!dirty_) return;
   dirty_ = false;
   compose();
@@ -156,6 +165,7 @@ TextLayoutOptions TextField::options(double boxW, double boxH) const {
 void TextField::compose() const {
   ++compositions_;
   composedGeneration_ = fontGeneration();
+  composedScale_ = renderScale();
   texture_.reset();
   glyphs_.clear();
   bitmapFont_.reset();
@@ -176,29 +186,36 @@ void TextField::compose() const {
 void TextField::composeTrueType() const {
   FontRegistry& registry = FontRegistry::shared();
   if (registry.faceNames().empty()) registry.registerEmbeddedFaces();
+  // Laid out and drawn in window pixels (k per logical pixel), reported in logical pixels.
+  const double k = composedScale_;
   TextFormat base{fontName_, fontSize_, color_, bold_};
   std::vector<TextSpan> spans =
       isHtmlText_ ? parseHtmlText(text_, base) : std::vector<TextSpan>{TextSpan{text_, base}};
+  if (k != 1) spans = TextLayouter::scaled(spans, k);
   TextLayouter layouter;
-  TextLayoutOptions o = options(boxWidth_, boxHeight_);
+  TextLayoutOptions o = options(boxWidth_ * k, boxHeight_ * k);
+  o.leading = leading_ * k;
+  double primary = std::max(1.0, std::floor(fontSize_ * k * 8) / 8);
   if (autoScale_ && autoSize_ == TextFieldAutoSize::NONE) {
     double f = layouter.fitScale(spans, o);
     if (f < 1) {
       spans = TextLayouter::scaled(spans, f);
-      effectiveSize_ = std::max(1.0, std::floor(fontSize_ * f * 8) / 8);
+      primary = std::max(1.0, std::floor(primary * f * 8) / 8);
     }
   }
+  effectiveSize_ = k != 1 || autoScale_ ? primary / k : fontSize_;
   TextLayout layout = layouter.layout(spans, o);
-  if (sizesToWidth()) shownWidth_ = layout.textWidth;
-  if (sizesToHeight()) shownHeight_ = layout.textHeight;
-  textBounds_ = Rectangle{layout.bounds.x, layout.bounds.y, layout.bounds.width, layout.bounds.height};
+  if (sizesToWidth()) shownWidth_ = layout.textWidth / k;
+  if (sizesToHeight()) shownHeight_ = layout.textHeight / k;
+  textBounds_ = Rectangle{layout.bounds.x / k, layout.bounds.y / k, layout.bounds.width / k,
+                          layout.bounds.height / k};
   if (layout.runs.empty()) return;
-  int w = static_cast<int>(std::ceil(shownWidth_));
-  int h = static_cast<int>(std::ceil(shownHeight_));
+  int w = static_cast<int>(std::ceil(shownWidth_ * k - 1e-6));
+  int h = static_cast<int>(std::ceil(shownHeight_ * k - 1e-6));
   if (w <= 0 || h <= 0) return;
   SDL_Surface* surface = TextLayouter::render(layout, w, h);
   if (!surface) return;
-  texture_ = Texture::fromSurface(surface);
+  texture_ = Texture::fromSurface(surface, k);
   SDL_FreeSurface(surface);
 }
 

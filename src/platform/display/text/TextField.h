@@ -127,6 +127,7 @@ private:
   mutable std::vector<std::pair<TexturePtr, BitmapGlyph>> glyphs_;
   mutable Rectangle textBounds_;
   mutable double effectiveSize_ = 0;
+  mutable double composedScale_ = 1;
 };
 
 using TextFieldPtr = std::shared_ptr<TextField>;
