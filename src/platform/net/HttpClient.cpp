@@ -195,6 +195,9 @@ struct HttpClient::Impl {
   X509_STORE* store = nullptr;
   std::string storePath;
   bool storeFailed = false;
+  // Set when the trusted CAs change: pooled connections and TLS sessions were verified against
+  // the old ones, so nothing is reused until the pool has been dropped.
+  bool trustChanged = false;
 
   Impl(RunLoop& l, HttpClientConfig c) : loop(l), config(std::move(c)) {
     globalInit();
@@ -431,8 +434,16 @@ struct HttpClient::Impl {
       // Nothing for libcurl to load: verification uses the store installed above.
       curl_easy_setopt(e, CURLOPT_CAINFO, nullptr);
       curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+      // libcurl's own store cache would keep the first store for every later connection, even
+      // after the trusted CAs changed.
+      curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);
     } else if (!config.caBundlePath.empty()) {
       curl_easy_setopt(e, CURLOPT_CAINFO, config.caBundlePath.c_str());
+    }
+    if (trustChanged) {
+      curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+      curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+      curl_easy_setopt(e, CURLOPT_SSL_SESSIONID_CACHE, 0L);
     }
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
@@ -596,6 +607,11 @@ struct HttpClient::Impl {
     } reset{inStep};
 
     stepBytes = 0;
+    if (trustChanged && transfers.empty()) {
+      curl_multi_cleanup(multi);  // closes the pooled connections
+      multi = curl_multi_init();
+      trustChanged = false;
+    }
     if (!transfers.empty()) {
       for (auto& [id, t] : transfers) {
         if (t->paused && t->easy) {
@@ -676,7 +692,10 @@ HttpClient& HttpClient::main() {
 HttpClient::HttpClient(RunLoop& loop, HttpClientConfig config) : impl_(std::make_unique<Impl>(loop, std::move(config))) {}
 HttpClient::~HttpClient() = default;
 
-void HttpClient::setConfig(HttpClientConfig config) { impl_->config = std::move(config); }
+void HttpClient::setConfig(HttpClientConfig config) {
+  if (config.caBundlePath != impl_->config.caBundlePath) impl_->trustChanged = true;
+  impl_->config = std::move(config);
+}
 const HttpClientConfig& HttpClient::config() const { return impl_->config; }
 
 void HttpClient::warmUp() {

@@ -577,6 +577,33 @@ TEST_F(HttpsTest, VerifiesPeerAndHostAgainstTheConfiguredCa) {
   EXPECT_EQ(server.requestCount(), 1u);
 }
 
+TEST(HttpsTrustTest, ChangingTheTrustedCaReusesNoConnectionVerifiedBefore) {
+  LoopbackServer server{LoopbackServer::Scheme::Https};
+  server.raw().set_keep_alive_max_count(10);  // let the client pool its connection
+  server.get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("secure", "text/plain"); });
+  server.start();
+  const auto& certs = TestCertificates::get();
+  RunLoop loop;
+  HttpClient client(loop, HttpClientConfig{certs.caFile, 5});
+  auto fetch = [&] {
+    Recorder r;
+    HttpRequest req;
+    req.url = server.url("/hello");
+    HttpHandle h = client.start(req, r.handlers());
+    EXPECT_TRUE(pumpUntil(loop, [&] { return r.done(); }));
+    return r;
+  };
+  EXPECT_TRUE(fetch().result);
+  EXPECT_TRUE(fetch().result);
+  client.setConfig(HttpClientConfig{certs.otherCaFile, 5});
+  Recorder refused = fetch();
+  ASSERT_TRUE(refused.error);
+  EXPECT_EQ(refused.error->kind, HttpErrorKind::Security);
+  client.setConfig(HttpClientConfig{certs.caFile, 5});
+  EXPECT_TRUE(fetch().result);
+  EXPECT_EQ(server.requestCount(), 3u);
+}
+
 TEST_F(HttpsTest, FollowsRedirectsOnlyWhenAskedAndNeverToPlainHttp) {
   const auto& ca = TestCertificates::get().caFile;
   Recorder followed = fetch(ca, server.url("/to-https"), true);
