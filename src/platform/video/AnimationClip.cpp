@@ -1,0 +1,85 @@
+#include "platform/video/AnimationClip.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace platform {
+
+namespace {
+constexpr double kDefaultDelay = 0.1;  // what viewers use for a delay of 0
+}
+
+std::shared_ptr<AnimationClip> AnimationClip::load(std::span<const std::uint8_t> bytes, RunLoop* loop) {
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  IMG_Animation* anim = rw ? IMG_LoadAnimation_RW(rw, 1) : nullptr;
+  if (!anim || anim->count <= 0) {
+    if (anim) IMG_FreeAnimation(anim);
+    throw std::runtime_error(std::string("AnimationClip: not an animation: ") + SDL_GetError());
+  }
+  std::vector<TexturePtr> frames;
+  std::vector<double> delays;
+  try {
+    for (int i = 0; i < anim->count; ++i) {
+      frames.push_back(Texture::fromSurface(anim->frames[i]));
+      const int ms = anim->delays ? anim->delays[i] : 0;
+      delays.push_back(ms > 0 ? ms / 1000.0 : kDefaultDelay);
+    }
+  } catch (...) {
+    IMG_FreeAnimation(anim);
+    throw;
+  }
+  const int w = anim->w, h = anim->h;
+  IMG_FreeAnimation(anim);
+  return std::make_shared<AnimationClip>(std::move(frames), std::move(delays), w, h, loop ? *loop : RunLoop::main());
+}
+
+AnimationClip::AnimationClip(std::vector<TexturePtr> frames, std::vector<double> delays, int w, int h, RunLoop& loop)
+    : frames_(std::move(frames)), delays_(std::move(delays)), nativeW_(w), nativeH_(h) {
+  for (double d : delays_) cycle_ += d;
+  width = w;
+  height = h;
+  token_ = loop.add(FramePhase::OsEvents, [this](double dt) { advance(dt); });
+}
+
+void AnimationClip::seekFrame(int frame) {
+  index_ = std::clamp(frame, 1, totalFrames()) - 1;
+  inFrame_ = 0;
+}
+
+void AnimationClip::gotoAndStop(int frame) {
+  seekFrame(frame);
+  playing_ = false;
+}
+
+void AnimationClip::gotoAndPlay(int frame) {
+  seekFrame(frame);
+  playing_ = true;
+}
+
+const TexturePtr& AnimationClip::frameTexture(int frame) const {
+  return frames_[static_cast<std::size_t>(std::clamp(frame, 1, totalFrames()) - 1)];
+}
+
+void AnimationClip::advance(double dt) {
+  if (!playing_ || dt <= 0 || frames_.size() < 2) return;
+  inFrame_ += dt;
+  if (inFrame_ >= cycle_ + delays_[static_cast<std::size_t>(index_)]) inFrame_ = std::fmod(inFrame_, cycle_);
+  while (inFrame_ >= delays_[static_cast<std::size_t>(index_)]) {
+    inFrame_ -= delays_[static_cast<std::size_t>(index_)];
+    index_ = (index_ + 1) % totalFrames();
+  }
+}
+
+void AnimationClip::drawContent(Painter& painter, const RenderState& state) {
+  const Texture& t = *frames_[static_cast<std::size_t>(index_)];
+  if (t.width() <= 0 || t.height() <= 0) return;
+  RenderState s = state;
+  s.matrix = Matrix::scaling(width / t.width(), height / t.height()).then(state.matrix);
+  painter.drawTexture(t, s);
+}
+
+}  // namespace platform
