@@ -53,7 +53,8 @@ struct HttpRequest {
   // Joins the client's cookie store (sends and keeps cookies). Off: no cookie engine at all,
   // so only an explicit "Cookie" header is sent.
   bool automaticCookies = false;
-  // A reply body longer than this fails the request (an I/O error with bodyTooLarge); 0: no limit.
+  // A reply body longer than this fails the request (an I/O error with bodyTooLarge), before
+  // onStatus when the reply announces its length; 0: no limit.
   std::uint64_t maxBodyBytes = 0;
 
   // Streams the body into a new temporary file instead of memory; onComplete hands over its path

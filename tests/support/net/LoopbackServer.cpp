@@ -181,7 +181,6 @@ LoopbackServer::Handler LoopbackServer::logged(Handler h) {
 void LoopbackServer::get(const std::string& pattern, Handler h) { server_->Get(pattern, logged(std::move(h))); }
 void LoopbackServer::post(const std::string& pattern, Handler h) { server_->Post(pattern, logged(std::move(h))); }
 void LoopbackServer::head(const std::string& pattern, Handler h) {
-  // cpp-httplib answers HEAD through the GET routes; log it under its own method.
   server_->Get(pattern, logged(std::move(h)));
 }
 

@@ -55,6 +55,8 @@ public:
   LoopbackServer& operator=(const LoopbackServer&) = delete;
 
   // Routes (regular expressions over the path, as in cpp-httplib); add them before start().
+  // cpp-httplib answers HEAD through the GET routes, so head() and get() of one pattern clash;
+  // the log keeps the real method.
   void get(const std::string& pattern, Handler h);
   void post(const std::string& pattern, Handler h);
   void head(const std::string& pattern, Handler h);
