@@ -29,10 +29,8 @@ Check::Check() { setIsToggle(true); }
 
 void Check::initialize() {
   // The theme ran before this: keep the icons it gave.
-  if (!currentIcon()) {
-    setDefaultIcon(plainBox(false));
-    setSelectedIcon(plainBox(true));
-  }
+  if (!defaultIcon()) setDefaultIcon(plainBox(false));
+  if (!selectedIcon()) setSelectedIcon(plainBox(true));
 }
 
 }  // namespace platform

@@ -30,6 +30,8 @@ public:
   void setSelectedIcon(DisplayObjectPtr icon);
   // The label's text field (made by the theme's text-renderer factory).
   const TextFieldPtr& labelTextRenderer() const { return labelRenderer_; }
+  const DisplayObjectPtr& defaultIcon() const { return defaultIcon_; }
+  const DisplayObjectPtr& selectedIcon() const { return selectedIcon_; }
   // The skin and icon on show (after validation).
   DisplayObject* currentSkin() const { return currentSkin_; }
   DisplayObject* currentIcon() const { return currentIcon_; }

@@ -54,6 +54,8 @@ TEST(BitmapFontData, MalformedDescriptionsGiveClearErrors) {
       {"<font><info size='0'/><common lineHeight='12'/><chars/></font>", "size must not be 0"},
       {"<font><info size='10'/><common lineHeight='12'/><chars><char id='65' x='0' y='0' width='-5' height='5' xadvance='5'/></chars></font>",
        "negative size"},
+      {"<font><info size='10'/><common lineHeight='12'/><chars/><kernings><kerning first='-1' second='65' amount='1'/></kernings></font>",
+       "out of range"},
   };
   for (const Case& c : cases) {
     try {

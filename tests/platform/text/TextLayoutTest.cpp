@@ -5,6 +5,7 @@
 #include "platform/display/text/FontRegistry.h"
 #include "platform/display/text/LineBreaker.h"
 #include "platform/display/text/TextLayout.h"
+#include "platform/core/Trace.h"
 #include "platform/display/text/Utf8.h"
 
 using platform::FontRegistry;
@@ -173,4 +174,23 @@ TEST_F(TextLayoutTest, RenderDrawsTheColourInStraightAlpha) {
   EXPECT_GT(white, 50);
   EXPECT_GT(red, 10);  // the phonetic glyph from the fallback face was drawn
   EXPECT_EQ(other, 0);  // anti-aliased edges keep the colour, only alpha varies
+}
+
+TEST(TextLayoutNoFonts, MissingFontFilesDrawNothingAndNeverCrash) {
+  FontRegistry empty;  // as when the font packages are not installed
+  TextLayouter layouter(empty);
+  TextLayoutOptions o;
+  o.wrapWidth = 100;
+  auto l = layouter.layout({TextSpan{"text テキスト", TextFormat{"Any", 30, 0, false}}}, o);
+  SDL_Surface* s = TextLayouter::render(l, 10, 10);
+  ASSERT_NE(s, nullptr);
+  SDL_FreeSurface(s);
+  empty.registerFace("Broken", {"/nonexistent/font.ttf", 0});
+  empty.setDefaultFace("Broken");
+  platform::ScopedTraceCapture trace;
+  EXPECT_EQ(empty.font("Broken", 20, false), nullptr);
+  EXPECT_EQ(empty.font("Broken", 20, false), nullptr);
+  EXPECT_EQ(trace.lines().size(), 1u);  // reported once, not on every layout
+  auto l2 = layouter.layout({TextSpan{"abc", TextFormat{"Broken", 20, 0, false}}}, o);
+  EXPECT_EQ(l2.textWidth, 0);
 }

@@ -3,6 +3,8 @@
 #include "UiKitFixture.h"
 #include "platform/uikit/Check.h"
 #include "platform/uikit/TabBar.h"
+#include "platform/uikit/Theme.h"
+#include "platform/display/Quad.h"
 
 using namespace platform;
 
@@ -66,4 +68,18 @@ TEST_F(UiKitTest, CheckTogglesOnTapAndReportsChange) {
   check->setIsSelected(true);  // from code: one "change"
   check->setIsSelected(true);
   EXPECT_EQ(changes, 3);
+}
+
+TEST_F(UiKitTest, CheckKeepsIconsGivenByTheTheme) {
+  Theme theme(stage());
+  auto icon = make<Quad>(20, 20, 0x00FF00);
+  theme.setInitializerForClass<Check>([&](Check& c) { c.setDefaultIcon(icon); });
+  auto check = make<Check>();
+  stage().addChild(check);
+  frame();
+  EXPECT_EQ(check->currentIcon(), icon.get());
+  ASSERT_NE(check->selectedIcon(), nullptr);  // the plain ticked box fills the gap
+  check->setIsSelected(true);
+  frame();
+  EXPECT_EQ(check->currentIcon(), check->selectedIcon().get());
 }

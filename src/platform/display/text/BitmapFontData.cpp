@@ -68,11 +68,12 @@ BitmapFontData parseBitmapFontXml(std::string_view xml) {
     data.chars[ch.id] = ch;
   }
   for (pugi::xml_node k : font.child("kernings").children("kerning")) {
-    auto first = static_cast<char32_t>(number(k, "first", true));
-    auto second = static_cast<char32_t>(number(k, "second", true));
+    double first = number(k, "first", true), second = number(k, "second", true);
+    if (first < 0 || first > 0x10FFFF || second < 0 || second > 0x10FFFF)
+      throw BitmapFontError("bitmap font: <kerning> character out of range");
     double amount = number(k, "amount", true);
-    auto it = data.chars.find(second);
-    if (it != data.chars.end()) it->second.kernings[first] = amount;
+    auto it = data.chars.find(static_cast<char32_t>(second));
+    if (it != data.chars.end()) it->second.kernings[static_cast<char32_t>(first)] = amount;
   }
   return data;
 }

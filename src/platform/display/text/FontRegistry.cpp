@@ -64,7 +64,8 @@ FontRegistry::~FontRegistry() { clearCache(); }
 
 void FontRegistry::clearCache() {
   if (TTF_WasInit())
-    for (auto& [key, f] : fonts_) TTF_CloseFont(f);
+    for (auto& [key, f] : fonts_)
+      if (f) TTF_CloseFont(f);
   fonts_.clear();
 }
 
@@ -78,13 +79,20 @@ void FontRegistry::registerFace(const std::string& name, FontSource regular,
   // Fonts already open for this name belong to the old files.
   for (auto it = fonts_.begin(); it != fonts_.end();) {
     if (std::get<0>(it->first) == name) {
-      if (TTF_WasInit()) TTF_CloseFont(it->second);
+      if (TTF_WasInit() && it->second) TTF_CloseFont(it->second);
       it = fonts_.erase(it);
     } else {
       ++it;
     }
   }
   faces_[name] = Face{std::move(regular), std::move(bold)};
+}
+
+std::size_t FontRegistry::cachedFontCount() const {
+  std::size_t n = 0;
+  for (auto& [key, f] : fonts_)
+    if (f) ++n;
+  return n;
 }
 
 bool FontRegistry::hasFace(const std::string& name) const { return faces_.count(name) > 0; }
@@ -162,7 +170,9 @@ TTF_Font* FontRegistry::font(const std::string& face, double size, bool bold) {
   const FontSource& src = bold && fc.bold ? *fc.bold : fc.regular;
   TTF_Font* f = TTF_OpenFontIndexDPI(src.path.c_str(), pt, src.index, kDpi, kDpi);
   if (!f) {
+    // Remembered, so a broken file is neither retried nor reported on every layout.
     trace("[FontRegistry] cannot open " + src.path + ": " + TTF_GetError());
+    fonts_[key] = nullptr;
     return nullptr;
   }
   if (bold && !fc.bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);

@@ -69,7 +69,7 @@ public:
 
   // Closes every cached font (they are reopened on demand).
   void clearCache();
-  std::size_t cachedFontCount() const { return fonts_.size(); }
+  std::size_t cachedFontCount() const;
 
   // First existing file of the candidates, else what fc-match names for the pattern.
   static std::optional<FontSource> locate(const std::vector<std::string>& candidates,

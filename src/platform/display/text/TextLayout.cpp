@@ -139,7 +139,7 @@ TextLayout TextLayouter::layout(const std::vector<TextSpan>& spans,
     if (l.begin == l.end) takeMetrics(fontAt(l.begin > 0 ? l.begin - 1 : 0));
     line.height = ascent + descent;
     for (std::size_t r = firstRun; r < out.runs.size(); ++r)
-      out.runs[r].y = y + ascent - TTF_FontAscent(out.runs[r].font);
+      out.runs[r].y = y + ascent - (out.runs[r].font ? TTF_FontAscent(out.runs[r].font) : 0);
     out.textWidth = std::max(out.textWidth, line.width);
     y += line.height;
     if (li + 1 < lines.size()) y += options.leading;
