@@ -36,7 +36,7 @@ constexpr double kWheelDeltaPerNotch = 3;  // lines per notch, as desktop system
 
 Engine* Engine::current() { return gCurrent; }
 
-Engine::Engine() : alive_(std::make_shared<bool>(true)) {}
+Engine::Engine() : alive_(std::make_shared<bool>(true)), pendingInput_(std::make_unique<std::vector<SDL_Event>>()) {}
 
 std::unique_ptr<Engine> Engine::create(const EngineOptions& o) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
@@ -163,7 +163,11 @@ LoopToken Engine::addOverlayDrawer(std::function<void(Painter&)> drawer) {
 
 void Engine::registerPhases() {
   RunLoop& loop = RunLoop::main();
-  phaseTokens_.push_back(loop.add(FramePhase::OsEvents, [this](double) { pollEvents(); }));
+  phaseTokens_.push_back(loop.add(FramePhase::OsEvents, [this](double) {
+    Juggler::beginFrame();
+    pollEvents();
+  }));
+  phaseTokens_.push_back(loop.add(FramePhase::Input, [this](double) { dispatchInput(); }));
   phaseTokens_.push_back(loop.add(FramePhase::EnterFrame, [this](double dt) {
     if (frameRate_ > 0) dispatchEnterFrame(dt);
   }));
@@ -174,6 +178,7 @@ void Engine::registerPhases() {
   phaseTokens_.push_back(loop.add(FramePhase::Overlay, [this](double) { drawOverlays(); }));
   phaseTokens_.push_back(loop.add(FramePhase::Present, [this](double) {
     if (renderer_) SDL_RenderPresent(renderer_);
+    Juggler::endFrame();
   }));
 }
 
@@ -238,7 +243,44 @@ void Engine::pollEvents() {
   }
 }
 
+void Engine::dispatchInput() {
+  // Events that arrive while dispatching (none from SDL, but listeners may push some) wait.
+  std::vector<SDL_Event> batch;
+  batch.swap(*pendingInput_);
+  for (const SDL_Event& e : batch) handleInput(e);
+}
+
 void Engine::handleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+    case SDL_MOUSEWHEEL:
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      pendingInput_->push_back(e);  // dispatched in the Input phase
+      return;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) refit();
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) touches_->cancelAll(monotonicClock().now());
+      return;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      // Uploads are redone from the kept pixels on their next draw.
+      Texture::releaseUploads(renderer_);
+      return;
+    case SDL_QUIT:
+      if (quitOnClose_) RunLoop::main().requestQuit();
+      return;
+    default:
+      return;
+  }
+}
+
+void Engine::handleInput(const SDL_Event& e) {
   double now = monotonicClock().now();
   bool shift = (SDL_GetModState() & KMOD_SHIFT) != 0, ctrl = (SDL_GetModState() & KMOD_CTRL) != 0;
   auto toStage = [&](int wx, int wy) {
@@ -318,18 +360,6 @@ void Engine::handleEvent(const SDL_Event& e) {
       }
       break;
     }
-    case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) refit();
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) touches_->cancelAll(now);
-      break;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-      // Uploads are redone from the kept pixels on their next draw.
-      Texture::releaseUploads(renderer_);
-      break;
-    case SDL_QUIT:
-      if (quitOnClose_) RunLoop::main().requestQuit();
-      break;
     default:
       break;
   }

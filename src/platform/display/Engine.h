@@ -101,6 +101,8 @@ private:
   void registerPhases();
   void pollEvents();
   void handleEvent(const SDL_Event& e);
+  void handleInput(const SDL_Event& e);
+  void dispatchInput();
   void refit();
   void releaseRenderer();
   void dispatchEnterFrame(double dt);
@@ -128,6 +130,7 @@ private:
   std::vector<LoopToken> phaseTokens_;
   std::shared_ptr<bool> alive_;
   std::uint32_t sdlInitFlags_ = 0;
+  std::unique_ptr<std::vector<SDL_Event>> pendingInput_;  // SDL_Event is incomplete here
 };
 
 }  // namespace platform

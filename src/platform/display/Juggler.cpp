@@ -11,6 +11,9 @@ namespace {
 // Depth of advances in progress (jugglers nest) and the number of outermost advances begun.
 int gAdvanceDepth = 0;
 std::uint64_t gEpoch = 0;
+// Engine frames: while one is open, additions wait for the next one.
+std::uint64_t gFrame = 0;
+bool gFrameOpen = false;
 
 std::function<void()> toCallback(const Value& v) {
   if (!v.isFunction()) return nullptr;
@@ -18,13 +21,20 @@ std::function<void()> toCallback(const Value& v) {
 }
 }  // namespace
 
+void Juggler::beginFrame() {
+  ++gFrame;
+  gFrameOpen = true;
+}
+
+void Juggler::endFrame() { gFrameOpen = false; }
+
 Juggler::Juggler() = default;
 Juggler::~Juggler() = default;
 
 void Juggler::add(std::shared_ptr<IAnimatable> object) {
   if (!object || object.get() == this || contains(object.get())) return;
   // During an advance, start with the next outermost advance.
-  objects_.push_back({std::move(object), gAdvanceDepth > 0 ? gEpoch + 1 : 0});
+  objects_.push_back({std::move(object), gAdvanceDepth > 0 ? gEpoch + 1 : 0, gFrameOpen ? gFrame + 1 : 0});
 }
 
 void Juggler::remove(const IAnimatable* object) {
@@ -107,7 +117,7 @@ void Juggler::advanceTime(double seconds) {
   std::size_t n = objects_.size();
   for (std::size_t i = 0; i < n; ++i) {
     std::shared_ptr<IAnimatable> o = objects_[i].object;
-    if (!o || objects_[i].startEpoch > gEpoch) continue;
+    if (!o || objects_[i].startEpoch > gEpoch || objects_[i].startFrame > gFrame) continue;
     if (o->isAnimationComplete()) {
       objects_[i].object.reset();
       continue;

@@ -1,8 +1,8 @@
 #pragma once
 // Advances animatables (tweens, delayed calls, movie clips, other jugglers) once per frame.
-// Anything added while any juggler is advancing starts at the next frame's advance, so a
-// delayed call of 0 s made from a frame callback fires in the following frame; animatables
-// advance in the order they were added.
+// Anything added during a frame of the engine, or while any juggler is advancing, starts
+// at the next frame's advance, so a delayed call of 0 s made in frame N fires in frame N+1;
+// animatables advance in the order they were added.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -40,12 +40,16 @@ public:
 
   void advanceTime(double seconds) override;
   double elapsedTime() const { return elapsed_; }
+  // The engine brackets each frame with these.
+  static void beginFrame();
+  static void endFrame();
   std::size_t size() const;
 
 private:
   struct Entry {
     std::shared_ptr<IAnimatable> object;
-    std::uint64_t startEpoch;  // advanced only from this epoch on
+    std::uint64_t startEpoch;  // advanced only from this outermost advance on
+    std::uint64_t startFrame;  // and from this engine frame on
   };
   std::vector<Entry> objects_;
   double elapsed_ = 0;

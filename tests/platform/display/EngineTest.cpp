@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/RunLoop.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Sprite.h"
+#include "platform/display/TouchEvent.h"
 #include "support/engine/HeadlessEngine.h"
 
 using namespace platform;
@@ -69,4 +72,31 @@ TEST(Engine, EventHooksSeeEveryEventUntilTheirTokenGoes) {
   RunLoop::main().setErrorHandler(nullptr);
   EXPECT_EQ(seen, (std::vector<Uint32>{SDL_WINDOWEVENT, SDL_KEYDOWN, SDL_KEYUP}));
   EXPECT_EQ(errors, 5);  // the failing hook, for every event; the others still ran
+}
+
+TEST(Engine, ZeroDelayCallsMadeInAnyPhaseOfAFrameFireInTheNextFrame) {
+  HeadlessEngine h(640, 360);
+  auto q = make<Quad>(2208, 1242);
+  h.stage().addChild(q);
+  std::vector<std::pair<std::string, std::uint64_t>> fired;
+  auto later = [&](std::string what) {
+    std::uint64_t made = RunLoop::main().frameCount();
+    h.juggler().delayedCall([&, what, made] { fired.push_back({what, RunLoop::main().frameCount() - made}); }, 0);
+  };
+  bool once = false;
+  q->addEventListener("enterFrame", [&](Event&) {
+    if (!once) later("enterFrame");
+    once = true;
+  });
+  h.step();
+  q->addEventListener(TouchEvent::TOUCH, [&](Event& e) {
+    if (static_cast<TouchEvent&>(e).getTouch(q.get(), TouchPhase::BEGAN)) later("touch");
+  });
+  h.press(10, 10);
+  h.step();
+  h.release(10, 10);
+  // Made outside a frame (a test, a start-up), it runs in the next frame as well.
+  h.juggler().delayedCall([&] { fired.push_back({"outside", 0}); }, 0);
+  h.step();
+  EXPECT_EQ(fired, (std::vector<std::pair<std::string, std::uint64_t>>{{"enterFrame", 1}, {"touch", 1}, {"outside", 0}}));
 }
