@@ -149,19 +149,18 @@ void SoundMixer::update() {
   const std::uint64_t target = clockFrames_ + (available() ? kLeadFrames : 0);
   std::size_t due = target > mixedFrames_ ? static_cast<std::size_t>(target - mixedFrames_) : 0;
   mixedFrames_ += due;
-  if (available()) {
-    // Whatever does not fit (the device ran slower than the clock) is skipped, not queued.
-    std::size_t room = std::min(due, ring_->freeFrames());
-    due -= room;
-    scratch_.resize(kMaxRenderChunk * 2);
-    while (room > 0) {
-      const std::size_t n = std::min(room, kMaxRenderChunk);
-      renderFrames(scratch_.data(), n);
-      ring_->write(scratch_.data(), n);
-      room -= n;
-    }
+  // Without a device nothing is heard: channels and streams only move on.
+  std::size_t room = available() ? std::min(due, ring_->freeFrames()) : 0;
+  // What does not fit (a long frame, or a device slower than the clock) is the oldest part:
+  // skip it and queue the newest.
+  if (due > room) advance(nullptr, due - room);
+  scratch_.resize(kMaxRenderChunk * 2);
+  while (room > 0) {
+    const std::size_t n = std::min(room, kMaxRenderChunk);
+    renderFrames(scratch_.data(), n);
+    ring_->write(scratch_.data(), n);
+    room -= n;
   }
-  if (due > 0) advance(nullptr, due);
 
   // Natural ends by the clock; state is settled before any listener runs.
   std::vector<std::shared_ptr<SoundChannel>> ended;
