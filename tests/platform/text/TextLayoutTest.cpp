@@ -109,6 +109,15 @@ TEST_F(TextLayoutTest, EnglishBreaksAtSpaces) {
   }
 }
 
+TEST_F(TextLayoutTest, LineBreakCharactersOfAnyPlatform) {
+  TextLayouter layouter;
+  for (const char* t : {"a\nb\nc", "a\r\nb\r\nc", "a\rb\rc"}) {
+    auto l = layouter.layout(spans(t), TextLayoutOptions{});
+    ASSERT_EQ(l.lines.size(), 3u) << t;
+    EXPECT_EQ(lineText(l, 1), "b");
+  }
+}
+
 TEST_F(TextLayoutTest, AlignmentPlacesTextInTheBox) {
   TextLayouter layouter;
   struct Case {

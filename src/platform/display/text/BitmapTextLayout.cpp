@@ -12,6 +12,7 @@ BitmapTextLayout layoutBitmapText(const BitmapFontData& font, const std::string&
   BitmapTextLayout out;
   const double scale = size > 0 ? size / font.size : 1.0;
   std::u32string t = utf8ToU32(text);
+  normaliseBreaks(t);
   std::vector<double> adv(t.size(), 0.0);
   std::vector<double> kern(t.size(), 0.0);  // part of adv owed to the pair with the previous char
   for (std::size_t i = 0; i < t.size(); ++i) {

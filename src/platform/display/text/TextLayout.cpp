@@ -75,8 +75,7 @@ TextLayout TextLayouter::layout(const std::vector<TextSpan>& spans,
   std::vector<Cell> cells;
   for (std::size_t si = 0; si < spans.size(); ++si) {
     std::u32string t = utf8ToU32(spans[si].text);
-    for (char32_t& c : t)
-      if (c == U'\t') c = U' ';
+    normaliseBreaks(t);
     const TextFormat& f = spans[si].format;
     auto runs = fonts_.splitByCoverage(t, f.face, f.size, f.bold);
     std::size_t base = out.text.size();

@@ -65,6 +65,22 @@ void appendUtf8(std::string& out, char32_t c) {
   }
 }
 
+void normaliseBreaks(std::u32string& s) {
+  std::u32string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    char32_t c = s[i];
+    if (c == U'\r') {
+      if (i + 1 < s.size() && s[i + 1] == U'\n') continue;
+      c = U'\n';
+    } else if (c == U'\t') {
+      c = U' ';
+    }
+    out.push_back(c);
+  }
+  s.swap(out);
+}
+
 std::string u32ToUtf8(std::u32string_view s) {
   std::string out;
   out.reserve(s.size());

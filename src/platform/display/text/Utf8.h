@@ -8,5 +8,7 @@ namespace platform {
 std::u32string utf8ToU32(std::string_view s);
 std::string u32ToUtf8(std::u32string_view s);
 void appendUtf8(std::string& out, char32_t c);
+// "\r\n" and a lone "\r" become "\n"; tabs become spaces (layout has no tab stops).
+void normaliseBreaks(std::u32string& s);
 
 }  // namespace platform
