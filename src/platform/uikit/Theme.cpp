@@ -11,8 +11,10 @@ TextRendererFactory& factory() {
 
 }  // namespace
 
-Theme::Theme(DisplayObjectContainer& root) : root_(&root) {
-  onAdded_ = makeListener([this](Event& e) {
+Theme::Theme(DisplayObjectContainer& root) : root_(root.weak_from_this()) {
+  std::weak_ptr<bool> alive = alive_;
+  onAdded_ = makeListener([this, alive](Event& e) {
+    if (alive.expired()) return;  // the theme is gone but the root could not be told
     if (auto* obj = dynamic_cast<DisplayObject*>(e.target())) applyTo(*obj);
   });
   root.addEventListener("added", onAdded_);
@@ -22,8 +24,9 @@ Theme::Theme(DisplayObjectContainer& root) : root_(&root) {
 Theme::~Theme() { dispose(); }
 
 void Theme::dispose() {
-  if (root_ && onAdded_) root_->removeEventListener("added", onAdded_);
-  root_ = nullptr;
+  if (auto root = std::dynamic_pointer_cast<DisplayObjectContainer>(root_.lock()); root && onAdded_)
+    root->removeEventListener("added", onAdded_);
+  root_.reset();
   onAdded_.reset();
 }
 

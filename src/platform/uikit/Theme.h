@@ -18,8 +18,8 @@ using TextRendererFactory = std::function<TextFieldPtr()>;
 
 class Theme {
 public:
-  // Watches everything added under root (usually the stage); controls already there are
-  // initialized at once.
+  // Watches everything added under root (usually the stage, held by a shared pointer);
+  // controls already there are initialized at once.
   explicit Theme(DisplayObjectContainer& root);
   virtual ~Theme();
   Theme(const Theme&) = delete;
@@ -45,7 +45,8 @@ public:
   static TextFieldPtr createTextRenderer();
 
 private:
-  DisplayObjectContainer* root_;
+  std::weak_ptr<Object> root_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   Listener onAdded_;
   std::unordered_map<std::type_index, std::function<void(Control&)>> initializers_;
 };
