@@ -271,6 +271,7 @@ void Engine::handleEvent(const SDL_Event& e) {
     case SDL_RENDER_DEVICE_RESET:
       // Uploads are redone from the kept pixels on their next draw.
       Texture::releaseUploads(renderer_);
+      if (painter_) painter_->dropCaches();
       return;
     case SDL_QUIT:
       if (quitOnClose_) RunLoop::main().requestQuit();

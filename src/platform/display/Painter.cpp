@@ -39,8 +39,12 @@ std::uint8_t toByte(double v) {
 
 Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer) {}
 
-Painter::~Painter() {
-  for (SDL_Texture* t : temporaries_) SDL_DestroyTexture(t);
+Painter::~Painter() { dropCaches(); }
+
+void Painter::dropCaches() {
+  for (auto& [obj, c] : filterCache_)
+    if (c.texture) SDL_DestroyTexture(c.texture);
+  filterCache_.clear();
 }
 
 void Painter::beginFrame(const Rectangle& viewport, const Matrix& stageToWindow) {
@@ -56,8 +60,16 @@ void Painter::beginFrame(const Rectangle& viewport, const Matrix& stageToWindow)
 void Painter::endFrame() {
   flush();
   SDL_RenderSetClipRect(renderer_, nullptr);
-  for (SDL_Texture* t : temporaries_) SDL_DestroyTexture(t);
-  temporaries_.clear();
+  // Filter results of objects not drawn this frame go.
+  for (auto it = filterCache_.begin(); it != filterCache_.end();) {
+    if (!it->second.used) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = filterCache_.erase(it);
+    } else {
+      it->second.used = false;
+      ++it;
+    }
+  }
 }
 
 void Painter::drawObject(DisplayObject& object, const RenderState& parent) {
@@ -84,6 +96,7 @@ void Painter::drawTriangles(const Vertex* v, std::size_t n, const int* idx, std:
     batchTexture_ = tex;
     batchBlend_ = state.blendMode;
     batchSmoothing_ = smoothing;
+    batchSerial_ = texture ? texture->serial() : 1;
   }
   int base = static_cast<int>(verts_.size());
   const Matrix& m = state.matrix;
@@ -143,6 +156,7 @@ void Painter::drawSdlTexture(SDL_Texture* texture, const Rectangle& r, const Ren
     batchTexture_ = texture;
     batchBlend_ = state.blendMode;
     batchSmoothing_ = true;
+    batchSerial_ = 0;  // contents unknown (video frames change in place)
   }
   int base = static_cast<int>(verts_.size());
   const double xs[4] = {r.x, r.right(), r.x, r.right()}, ys[4] = {r.y, r.y, r.bottom(), r.bottom()};
@@ -171,6 +185,13 @@ void Painter::popClip() {
 }
 
 void Painter::applyClip() {
+  if (recording_) {
+    Recorded rec;
+    rec.isClip = true;
+    rec.clip = clip_;
+    recorded_.push_back(std::move(rec));
+    return;
+  }
   SDL_Rect r = toPixels(clip_);
   SDL_RenderSetClipRect(renderer_, &r);
 }
@@ -178,6 +199,19 @@ void Painter::applyClip() {
 void Painter::flush() {
   if (indices_.empty()) {
     verts_.clear();
+    return;
+  }
+  if (recording_) {
+    Recorded rec;
+    rec.texture = batchTexture_;
+    rec.serial = batchSerial_;
+    rec.blend = batchBlend_;
+    rec.smoothing = batchSmoothing_;
+    rec.verts = verts_;
+    rec.indices = indices_;
+    recorded_.push_back(std::move(rec));
+    verts_.clear();
+    indices_.clear();
     return;
   }
   SDL_BlendMode mode = toSdl(batchBlend_);
@@ -197,6 +231,14 @@ void Painter::flush() {
   indices_.clear();
 }
 
+namespace {
+std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t n) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+}  // namespace
+
 void Painter::drawFiltered(DisplayObject& object, const RenderState& st) {
   const ColorMatrixFilter& filter = *object.filter();
   Rectangle local = object.getBounds(&object);
@@ -206,39 +248,100 @@ void Painter::drawFiltered(DisplayObject& object, const RenderState& st) {
   px.h = static_cast<int>(std::ceil(area.bottom())) - px.y;
   if (area.isEmpty() || px.w <= 0 || px.h <= 0) return;
   flush();
-  SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, px.w, px.h);
-  if (!target) {
-    object.render(*this, st);  // no offscreen drawing here: unfiltered beats invisible
-    return;
-  }
-  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-  SDL_SetRenderTarget(renderer_, target);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-  SDL_RenderClear(renderer_);
+
+  // Record what the object draws, placed in a target of the covered pixels.
   Rectangle savedClip = clip_;
   auto savedStack = std::move(clipStack_);
   clipStack_.clear();
-  clip_ = {0, 0, double(px.w), double(px.h)};
-  applyClip();
+  recording_ = true;
   inTarget_ = true;
+  recorded_.clear();
+  clip_ = {0, 0, double(px.w), double(px.h)};
   RenderState inner = st;
   inner.matrix = st.matrix.then(Matrix::translation(-px.x, -px.y));
   inner.alpha = 1;
   inner.blendMode = BlendMode::Normal;
   object.render(*this, inner);
   flush();
+  recording_ = false;
   inTarget_ = false;
+  std::vector<Recorded> recorded = std::move(recorded_);
+  recorded_.clear();
+  clip_ = savedClip;
+  clipStack_ = std::move(savedStack);
+
+  bool cacheable = true;
+  std::uint64_t h = 14695981039346656037ull;
+  h = fnv(h, &px, sizeof px);
+  h = fnv(h, filter.matrix().data(), sizeof(double) * filter.matrix().size());
+  for (const Recorded& r : recorded) {
+    if (r.isClip) {
+      SDL_Rect c = toPixels(r.clip);
+      h = fnv(h, &c, sizeof c);
+      continue;
+    }
+    if (r.serial == 0) cacheable = false;
+    h = fnv(h, &r.serial, sizeof r.serial);
+    int flags = static_cast<int>(r.blend) * 2 + (r.smoothing ? 1 : 0);
+    h = fnv(h, &flags, sizeof flags);
+    h = fnv(h, r.verts.data(), r.verts.size() * sizeof(GpuVertex));
+    h = fnv(h, r.indices.data(), r.indices.size() * sizeof(int));
+  }
+  FilterCache& cache = filterCache_[&object];
+  cache.used = true;
+  if (!(cacheable && cache.texture && cache.hash == h)) {
+    SDL_Texture* out = renderFiltered(recorded, px, filter);
+    if (cache.texture) SDL_DestroyTexture(cache.texture);
+    cache.texture = out;
+    cache.hash = h;
+  }
+  applyClip();
+  if (!cache.texture) return;
+  RenderState composite;
+  composite.alpha = st.alpha;
+  composite.blendMode = st.blendMode;
+  drawSdlTexture(cache.texture, {double(px.x), double(px.y), double(px.w), double(px.h)}, composite);
+}
+
+SDL_Texture* Painter::renderFiltered(const std::vector<Recorded>& recorded, const SDL_Rect& px,
+                                     const ColorMatrixFilter& filter) {
+  SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, px.w, px.h);
+  if (!target) {
+    trace(std::string("filter target failed: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  SDL_SetRenderTarget(renderer_, target);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  SDL_RenderClear(renderer_);
+  SDL_Rect full{0, 0, px.w, px.h};
+  SDL_RenderSetClipRect(renderer_, &full);
+  for (const Recorded& r : recorded) {
+    if (r.isClip) {
+      SDL_Rect c = toPixels(r.clip);
+      SDL_RenderSetClipRect(renderer_, &c);
+      continue;
+    }
+    SDL_BlendMode mode = toSdl(r.blend);
+    if (r.texture) {
+      SDL_SetTextureBlendMode(r.texture, mode);
+      SDL_SetTextureScaleMode(r.texture, r.smoothing ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    } else {
+      SDL_SetRenderDrawBlendMode(renderer_, mode);
+    }
+    SDL_RenderGeometry(renderer_, r.texture, reinterpret_cast<const SDL_Vertex*>(r.verts.data()),
+                       static_cast<int>(r.verts.size()), r.indices.data(), static_cast<int>(r.indices.size()));
+    ++drawCalls_;
+  }
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(px.w) * px.h);
   bool read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), px.w * 4) == 0;
   SDL_SetRenderTarget(renderer_, previous);
   SDL_DestroyTexture(target);
-  clip_ = savedClip;
-  clipStack_ = std::move(savedStack);
-  applyClip();
   if (!read) {
     trace(std::string("filter read-back failed: ") + SDL_GetError());
-    return;
+    return nullptr;
   }
   for (std::uint32_t& p : pixels) {
     std::uint8_t a = p >> 24;
@@ -251,14 +354,10 @@ void Painter::drawFiltered(DisplayObject& object, const RenderState& st) {
     p = (std::uint32_t(a) << 24) | (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | b;
   }
   SDL_Texture* out = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, px.w, px.h);
-  if (!out) return;
+  if (!out) return nullptr;
   SDL_UpdateTexture(out, nullptr, pixels.data(), px.w * 4);
   SDL_SetTextureBlendMode(out, SDL_BLENDMODE_BLEND);
-  temporaries_.push_back(out);
-  RenderState composite;
-  composite.alpha = st.alpha;
-  composite.blendMode = st.blendMode;
-  drawSdlTexture(out, {double(px.x), double(px.y), double(px.w), double(px.h)}, composite);
+  return out;
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // per run of triangles sharing texture, blend mode and smoothing; clip rectangles flush.
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/display/DisplayObject.h"
@@ -10,6 +11,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
 
 namespace platform {
 
@@ -67,11 +69,17 @@ public:
   const Rectangle& currentClip() const { return clip_; }
 
   void flush();
+  // Forgets the cached filter results (their textures die with a lost context).
+  void dropCaches();
+  // Stage coordinates, full opacity: the state overlay drawers draw with.
+  RenderState stageState() const { return RenderState{stageToWindow_, 1, BlendMode::Normal}; }
   int drawCalls() const { return drawCalls_; }
   void resetDrawCalls() { drawCalls_ = 0; }
 
 private:
+  struct Recorded;
   void drawFiltered(DisplayObject& object, const RenderState& state);
+  SDL_Texture* renderFiltered(const std::vector<Recorded>& recorded, const SDL_Rect& px, const ColorMatrixFilter& filter);
   void applyClip();
 
   SDL_Renderer* renderer_;
@@ -95,9 +103,28 @@ private:
   BlendMode batchBlend_ = BlendMode::Normal;
   bool batchSmoothing_ = true;
   int drawCalls_ = 0;
-  std::vector<SDL_Texture*> temporaries_;
-  Rectangle targetOffset_;  // while drawing into a filter target
+  std::uint64_t batchSerial_ = 0;  // the batch texture's picture; 0: not cacheable
   bool inTarget_ = false;
+  // While a filtered object is drawn, its batches and clip changes are recorded: unchanged
+  // drawing reuses the last filtered picture instead of drawing and reading back again.
+  struct Recorded {
+    bool isClip = false;
+    Rectangle clip;
+    SDL_Texture* texture = nullptr;
+    std::uint64_t serial = 0;
+    BlendMode blend = BlendMode::Normal;
+    bool smoothing = true;
+    std::vector<GpuVertex> verts;
+    std::vector<int> indices;
+  };
+  bool recording_ = false;
+  std::vector<Recorded> recorded_;
+  struct FilterCache {
+    SDL_Texture* texture = nullptr;
+    std::uint64_t hash = 0;
+    bool used = false;
+  };
+  std::unordered_map<const DisplayObject*, FilterCache> filterCache_;
 };
 
 }  // namespace platform

@@ -22,6 +22,7 @@ struct Texture::Root {
   SDL_Renderer* uploadedFor = nullptr;
   bool disposed = false;
   bool wasUploaded = false;
+  std::uint64_t serial = 0;
   std::function<void()> onRestore;
 
   ~Root();
@@ -45,6 +46,8 @@ std::shared_ptr<Texture::Root> makeRoot(SDL_Surface* argb, double scale) {
   root->scale = scale > 0 ? scale : 1;
   root->w = argb->w;
   root->h = argb->h;
+  static std::uint64_t nextSerial = 1;
+  root->serial = nextSerial++;
   roots().insert(root.get());
   return root;
 }
@@ -189,6 +192,8 @@ SDL_Texture* Texture::sdlTexture(SDL_Renderer* renderer) const {
   if (restored && r->onRestore) r->onRestore();
   return tex;
 }
+
+std::uint64_t Texture::serial() const { return root_ && !root_->disposed ? root_->serial : 0; }
 
 std::uint32_t Texture::sourcePixel(int x, int y) const {
   if (!root_ || !root_->source || x < 0 || y < 0 || x >= root_->w || y >= root_->h) return 0;

@@ -62,6 +62,8 @@ public:
   Point toRootUV(double u, double v) const;
   // The uploaded texture for this renderer (uploads on demand); null after dispose.
   SDL_Texture* sdlTexture(SDL_Renderer* renderer) const;
+  // Identifies the root picture; never reused within the process (0 when disposed).
+  std::uint64_t serial() const;
   // Root pixel at (x, y) in pixels of the decoded source, 0xAARRGGBB (0 outside).
   std::uint32_t sourcePixel(int x, int y) const;
 

@@ -114,7 +114,17 @@ TEST(Render, GreyscaleFilterGivesTheLumaOfTheDrawnPixel) {
     std::uint32_t p = h.pixelAt(120 + 100.0 * i, 120);
     for (int shift : {16, 8, 0}) EXPECT_NEAR(static_cast<double>((p >> shift) & 0xFF), luma, 2.0) << "case " << i;
   }
+  // Unchanged filtered drawing is reused; a change is drawn again.
+  int first = h.engine().lastDrawCalls();
+  h.step();
+  int cached = h.engine().lastDrawCalls();
+  EXPECT_LT(cached, first);
+  images[0]->setColor(0x808080);
+  h.step();
+  EXPECT_EQ(h.engine().lastDrawCalls(), cached + 1);
+  EXPECT_NEAR(static_cast<double>(h.pixelAt(120, 120) & 0xFF), 0.299 * 128, 2.0);
   // Without the filter the colour comes back.
+  images[0]->setColor(0xFFFFFF);
   images[0]->setFilter(nullptr);
   h.step();
   EXPECT_EQ(rgb(h.pixelAt(120, 120)), 0xFF0000u);
