@@ -45,7 +45,7 @@ function(lexoria_test)
   else()
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
-  add_executable(${T_NAME} ${srcs})
+  add_executable(${T_NAME} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/HeadlessEnvironment.cpp)
   target_compile_options(${T_NAME} PRIVATE ${LEXORIA_WARNINGS})
   target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -54,7 +54,7 @@ function(lexoria_test)
     LEXORIA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;LEXORIA_TEST=1"
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy"
                TIMEOUT 300)
 endfunction()
 
