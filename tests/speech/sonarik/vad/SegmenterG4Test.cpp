@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -362,4 +363,21 @@ TEST(SegmenterG4, PowerThresholdAndLevelReadOuts) {
     // The background is the average block power, five frames' mean squares summed.
     EXPECT_EQ(h.seg.getSNR(2), static_cast<int>(10 * std::log10(5 * std::pow(128.0 / 32768, 2)) + 90.308998699));
     EXPECT_EQ(h.seg.getSNR(7), 0);
+}
+
+TEST(SegmenterG4, HeldBackAudioLongerThanTheRingIsNeverReadFromOverwrittenSlots) {
+    // postTime raised without init: the 61-frame ring is too short for what is held back.
+    Harness h(blocks({{Q, 10}, {S, 2}, {Q, 36}, {S, 1}}));
+    h.seg.postTime(3000);
+    h.feed(stream(250));
+    h.seg.suspend();
+    ASSERT_EQ(h.listener.utterances.size(), 1u);
+    // Speech resumes in the block ending at 245 with the mark at 90; only frames 189 to 244 are
+    // still in the ring, and nothing newer than the block may appear.
+    const auto p = positions(h.listener.utterances[0].audio);
+    ASSERT_FALSE(p.empty());
+    for (size_t i = 1; i < p.size(); ++i) ASSERT_LT(p[i - 1], p[i]) << i;
+    EXPECT_EQ(std::count(p.begin(), p.end(), 189), 1);
+    EXPECT_EQ(std::count(p.begin(), p.end(), 188), 0);
+    EXPECT_EQ(p.back(), h.listener.utterances[0].endMs / 10 - 1);
 }
