@@ -110,7 +110,12 @@ Engine::~Engine() {
   phaseTokens_.clear();
   *alive_ = false;
   if (stage_) {
-    stage_->removeChildren();
+    // Objects hear that they leave the stage; a failing listener must not end the process.
+    try {
+      stage_->removeChildren();
+    } catch (...) {
+      RunLoop::main().reportError(std::current_exception());
+    }
     stage_->removeEventListeners();
   }
   juggler_->purge();

@@ -55,7 +55,11 @@ struct Matrix {
   }
   Matrix inverted() const {
     double det = a * d - b * c;
-    if (det == 0) return {0, 0, 0, 0, 0, 0};
+    // A collapsed transform maps no point back: every result is NaN (and hits nothing).
+    if (det == 0) {
+      double n = std::nan("");
+      return {n, n, n, n, n, n};
+    }
     double ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
     return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
   }

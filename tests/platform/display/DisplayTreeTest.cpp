@@ -202,3 +202,13 @@ TEST(DisplayTree, DisposedObjectsAreHarmless) {
   EXPECT_EQ(s->getBounds(nullptr).width, 1);
   EXPECT_EQ(img->texture(), nullptr);
 }
+
+TEST(DisplayTree, ZeroScaleObjectsAreNeverHit) {
+  auto stage = make<Stage>();
+  auto q = make<Quad>(100, 100);
+  stage->addChild(q);
+  q->setScale(0);
+  EXPECT_EQ(stage->hitTest({0, 0}, true), stage.get());
+  q->setScale(1);
+  EXPECT_EQ(stage->hitTest({0, 0}, true), q.get());
+}
