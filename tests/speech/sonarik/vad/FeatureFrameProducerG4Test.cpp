@@ -67,7 +67,7 @@ TEST(FeatureFrameProducerG4, StaticTablesHaveTheirDefiningValues) {
     EXPECT_EQ(sine[0], 0);
     EXPECT_EQ(sine[128], 32767);
     EXPECT_EQ(sine[256], 0);
-    EXPECT_EQ(sine[384 - 1], static_cast<std::int32_t>(std::lround(32767.0 * std::sin(2 * std::numbers::pi * 383 / 512.0))));
+    EXPECT_EQ(sine[383], -32765);
     // Half added, then truncated toward zero: negative halves round toward zero.
     EXPECT_EQ(FeatureFrameProducerG4::cepTable()[2][8], -105);
     EXPECT_EQ(FeatureFrameProducerG4::cepTable()[0][0], 512);
