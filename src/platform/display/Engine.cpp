@@ -108,6 +108,7 @@ void Engine::init(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* surfa
 
 Engine::~Engine() {
   phaseTokens_.clear();
+  Juggler::endFrame();  // in case it goes in the middle of a frame
   *alive_ = false;
   if (stage_) {
     // Objects hear that they leave the stage; a failing listener must not end the process.
