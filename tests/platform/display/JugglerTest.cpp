@@ -19,11 +19,11 @@ TEST(Juggler, ZeroDelayCallMadeDuringAFrameFiresInTheNextFrame) {
   std::vector<int> fired;
   // Made from inside frame 1's advance (a callback), directly and via a nested juggler.
   auto nested = std::make_shared<Juggler>();
-  j.add(nested);
   j.delayedCall([&] {
     j.delayedCall([&] { fired.push_back(frame); }, 0);
     nested->delayedCall([&] { fired.push_back(100 + frame); }, 0);
   }, 0);
+  j.add(nested);  // advanced after the call above, in the same pass
   for (frame = 1; frame <= 3; ++frame) j.advanceTime(1.0 / 60);
   // The outer call ran in frame 1; both zero-delay calls it made ran in frame 2, once.
   EXPECT_EQ(fired, (std::vector<int>{102, 2}));
