@@ -1,0 +1,68 @@
+#include "shell/PreferenceSaved.h"
+
+#include "platform/core/Trace.h"
+
+namespace lexoria {
+namespace {
+
+std::weak_ptr<SoundVolumeTarget>& volumeTarget() {
+  static std::weak_ptr<SoundVolumeTarget> target;
+  return target;
+}
+
+}  // namespace
+
+void PreferenceSaved::setSoundVolumeTarget(std::weak_ptr<SoundVolumeTarget> target) { volumeTarget() = std::move(target); }
+
+platform::Value PreferenceSaved::defaults() {
+  platform::Value d = platform::Value::object();
+  d.set("soundVolume", 1.0);
+  d.set("bgmVolume", 1.0);
+  d.set("recordingLevel", 0.5);
+  d.set("recordingLevelConfidence", 0.0);
+  d.set("studyTime", 0.0);
+  d.set("captioned", false);
+  return d;
+}
+
+PreferenceSaved::PreferenceSaved() { loadUserPreference(); }
+
+void PreferenceSaved::loadUserPreference(const std::optional<std::string>& uniqueId) {
+  auto file = std::make_unique<LessonResults>(PREFERENCE_SAVE_FILE, uniqueId);
+  platform::Value merged = defaults();
+  if (file->existsData()) {
+    platform::Value stored = file->load();
+    if (stored.isObject())
+      for (const auto& [k, v] : stored.obj()) merged.set(k, v);
+  }
+  fileManager_ = std::move(file);
+  data_ = std::move(merged);
+  if (auto sound = volumeTarget().lock()) {
+    sound->setSEVolume(soundVolume());
+    sound->setSpeechVolume(soundVolume());
+    sound->setBGMVolume(bgmVolume());
+  }
+}
+
+void PreferenceSaved::initialize() {
+  data_ = defaults();
+  fileManager_->remove();
+}
+
+double PreferenceSaved::number(const char* key) const {
+  // A stored value of the wrong kind reads as the default rather than as garbage.
+  const platform::Value& v = data_[key];
+  return v.isNumber() ? v.asNumber() : defaults()[key].asNumber();
+}
+
+bool PreferenceSaved::captioned() const {
+  const platform::Value& v = data_["captioned"];
+  return v.isBool() ? v.asBool() : false;
+}
+
+void PreferenceSaved::set(const char* key, platform::Value v) {
+  data_.set(key, std::move(v));
+  fileManager_->save(data_);
+}
+
+}  // namespace lexoria
