@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/core/RunLoop.h"
+#include "WyPlatform/flow/GlobalDelay.h"
 #include "platform/core/Trace.h"
 
 namespace lexoria {
@@ -44,7 +44,7 @@ void SequencialExecute::next() {
     if (schedulerSlot())
       schedulerSlot()(step.asNumber(), proceed);
     else
-      platform::RunLoop::main().post(step.asNumber(), proceed);
+      callOnGlobalJuggler(step.asNumber(), proceed);
   } else if (step.isString()) {
     platform::trace("[SequencialExecute] " + _name + " " + std::to_string(_index) + ": " + step.asString());
     next();

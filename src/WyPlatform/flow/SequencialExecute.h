@@ -24,9 +24,9 @@ public:
   void pause() override { _isPaused = true; }
   void resume() override;
   int index() const { return _index; }
-  std::size_t remaining() const { return _sequence.size(); }
+  std::size_t remaining() const { return _sequence.size() - front_; }
 
-  // The scheduler of wait steps; by default the frame loop's one-shot timers, which keep
+  // The scheduler of wait steps; by default delayed calls of the global juggler, which keep
   // running while a scene is paused.
   static void setScheduler(Scheduler s);
 

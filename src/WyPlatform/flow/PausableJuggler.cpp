@@ -1,0 +1,10 @@
+#include "WyPlatform/flow/PausableJuggler.h"
+
+namespace lexoria {
+
+void PausableJuggler::advanceTime(double seconds) {
+  if (_isPaused) return;
+  Juggler::advanceTime(seconds);
+}
+
+}  // namespace lexoria
