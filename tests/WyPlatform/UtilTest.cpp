@@ -7,6 +7,7 @@
 #include "platform/core/Trace.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Sprite.h"
+#include "platform/display/text/TextField.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Folders.h"
 
@@ -280,4 +281,26 @@ TEST(Util, CopyAndOptionalParameterCalls) {
   });
   EXPECT_EQ(Util::simulateOptionalParameterCall(fn, {1, Value(), 2, Value(), Value()}), Value("r"));
   EXPECT_EQ(seen, 3u);
+}
+
+TEST(Util, DebugLabelIsMadeOnceAndMovesBetweenParents) {
+  Util::resetState();
+  platform::ScopedTraceCapture cap;
+  auto a = platform::make<platform::Sprite>();
+  auto b = platform::make<platform::Sprite>();
+  auto label = Util::displayDebug(a.get());
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->text(), "DEBUG");
+  EXPECT_EQ(label->color(), 0xFFFFFFu);
+  EXPECT_EQ(label->y(), 465);
+  EXPECT_EQ(label->pivotY(), label->height());
+  EXPECT_EQ(a->numChildren(), 1);
+  EXPECT_EQ(cap.lines().size(), 1u);  // its size, traced once when made
+  EXPECT_EQ(Util::displayDebug(b.get()), label);
+  EXPECT_EQ(a->numChildren(), 0);
+  EXPECT_EQ(Util::removeDebug(b.get()), label);
+  EXPECT_EQ(b->numChildren(), 0);
+  EXPECT_FALSE(label->isDisposed());
+  EXPECT_EQ(cap.lines().size(), 1u);
+  Util::resetState();
 }
