@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "memberapi/MemberApiSettings.h"
 #include "platform/core/Value.h"
 
 namespace lexoria {
@@ -71,6 +72,12 @@ private:
 
   std::string fileName_;
   std::filesystem::path path_;
+};
+
+// The device id record as the member-server client reads it.
+class LessonResultsApiDeviceId : public ApiDeviceIdRecord {
+public:
+  std::string getApiDeviceId() override { return LessonResults::getApiDeviceId(); }
 };
 
 }  // namespace lexoria

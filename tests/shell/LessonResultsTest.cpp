@@ -120,6 +120,8 @@ TEST_F(LessonResultsTest, DeviceIdIsMadeOnceAndKept) {
   EXPECT_EQ(a, b);
   EXPECT_EQ(a.size(), 36u);
   EXPECT_EQ(platform::readValueFile(storage() / LessonResults::API_DEVICE_ID).asString(), a);
+  lexoria::LessonResultsApiDeviceId forMemberServer;
+  EXPECT_EQ(forMemberServer.getApiDeviceId(), a);
 }
 
 TEST_F(LessonResultsTest, UnreadableRecordsReadAsTheirDefaultsAndAreKeptAside) {

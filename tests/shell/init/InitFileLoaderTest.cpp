@@ -7,6 +7,8 @@
 #include "platform/core/Trace.h"
 #include "platform/net/HttpClient.h"
 #include "platform/storage/Files.h"
+#include "platform/storage/Folders.h"
+#include "shell/Preference.h"
 #include "shell/init/InitFileLoader.h"
 #include "support/net/FakeContentServer.h"
 
@@ -26,6 +28,7 @@ protected:
     auto dir = platform::createTempDirectory(std::filesystem::temp_directory_path(), "initfile");
     ASSERT_TRUE(dir);
     folder_ = *dir;
+    platform::useFoldersUnder(folder_ / "folders");
     server_ = std::make_unique<FakeContentServer>(folder_);
     server_->start();
     http_ = std::make_unique<platform::net::HttpClient>(loop_);
@@ -36,6 +39,7 @@ protected:
     loader_.reset();
     http_.reset();
     server_->stop();
+    platform::resetFolders();
     platform::deleteRecursively(folder_);
     platform::setMonotonicClock(nullptr);
   }
@@ -191,4 +195,39 @@ TEST_F(InitFileLoaderTest, LoaderDroppedInsideInitDoneIsSafe) {
   run();
   EXPECT_EQ(done_, 1);
   EXPECT_TRUE(vars_->isInitDone());
+}
+
+TEST_F(InitFileLoaderTest, RefusedCertificateEndsAtOnceWithoutRetry) {
+  FakeContentServer tls(folder_, testsupport::net::LoopbackServer::Scheme::Https);
+  tls.writeFile(kPath, kGoodFile);
+  tls.start();
+  makeLoader(tls.url(kPath));  // the client trusts only the system bundle
+  loader_->downloadInitFile();
+  run();
+  tls.stop();
+  EXPECT_EQ(done_, 1);
+  EXPECT_EQ(loader_->retryCount(), 0);
+  EXPECT_FALSE(vars_->isInitDone());
+}
+
+TEST_F(InitFileLoaderTest, AcceptedFileMovesTheConfigurationToItsEnvironment) {
+  FakeContentServer tls(folder_, testsupport::net::LoopbackServer::Scheme::Https);
+  tls.writeFile("qv_prod/conf/7.1.0/release.xml", kGoodFile);
+  tls.start();
+  http_->setConfig({testsupport::net::TestCertificates::get().caFile});
+  lexoria::DeploymentSettings d;
+  d.accessMode = 0;
+  d.hosts.contents = "127.0.0.1:" + std::to_string(tls.server().port());
+  lexoria::PreferenceStaff pref(d, [] { return "7.1.0"; });
+  EXPECT_EQ(pref.contentsServerUrlBase(), "https://" + d.hosts.contents + "/qv_p/contents_root/");
+  InitFileLoader loader(pref.initValPtr(), loop_, *http_);
+  bool done = false;
+  loader.addEventListener(InitFileLoader::INIT_DONE, [&](platform::Event&) { done = true; });
+  loader.downloadInitFile();
+  ASSERT_TRUE(testsupport::net::pumpUntil(loop_, [&] { return done; }, 200000, 0.0));
+  tls.stop();
+  EXPECT_TRUE(pref.initVal().isInitDone());
+  EXPECT_TRUE(pref.initVal().isPreOpen);
+  EXPECT_EQ(pref.contentsServerUrlBase(), "https://" + d.hosts.contents + "/qv_d/contents_root/");
+  EXPECT_EQ(pref.versionEnv(), "Release");
 }
