@@ -24,6 +24,9 @@ void SoundFormatConverter::setSizeIn(int) { notImplemented(); }
 void SoundFormatConverter::setSizeOut(int) { notImplemented(); }
 
 void SoundFormatConverter::start() {
+  // A zero or negative rate would make every input sample cover no or infinite output.
+  if (!(rateIn_ > 0) || !(rateOut_ > 0) || !std::isfinite(rateIn_) || !std::isfinite(rateOut_))
+    throw std::invalid_argument("SoundFormatConverter: rates must be positive");
   ratio_ = rateOut_ / rateIn_;
   resampler_.reset(ratio_);
   output_ = platform::ByteArray();

@@ -35,6 +35,7 @@ public:
   void setSizeIn(int);
   void setSizeOut(int);
 
+  // Throws std::invalid_argument unless both rates are positive.
   void start();
   // Converts every whole float sample from the input's position on, in its byte order.
   void addData(platform::ByteArray& bytes);

@@ -180,6 +180,9 @@ TEST(SoundFormatConverter, ClampsAndTruncatesAndRoundTripsThroughTheRecorder) {
     EXPECT_STREQ(e.what(), "not implemented");
   }
   EXPECT_THROW(c.setFormatIn("int"), std::logic_error);
+  SoundFormatConverter zero([](platform::ByteArray&) {}, 16);
+  zero.setRateIn(0);
+  EXPECT_THROW(zero.start(), std::invalid_argument);
   // After dispose nothing is delivered.
   out.clear();
   c.start();
