@@ -1,0 +1,81 @@
+#pragma once
+// Base of every screen: life-cycle events, the hooks the scene stack asks, and registered
+// buttons that deactivate each other while one of them is held down.
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Value.h"
+#include "platform/display/Sprite.h"
+
+namespace lexoria {
+
+// What a scene needs of a button it registers. The button dispatches "select" with data
+// isPushed (a boolean, or an object with that key): true when a press starts, false when it
+// ends or is cancelled.
+class RegisteredButton {
+public:
+  virtual ~RegisteredButton() = default;
+  virtual platform::EventDispatcher& selectDispatcher() = 0;
+  virtual bool isActivated() const = 0;
+  virtual bool isLookActivated() const = 0;
+  virtual void activate(bool changeLook = true) = 0;
+  virtual void deactivate(bool changeLook = true) = 0;
+  virtual void activateLook() = 0;
+  virtual void deactivateLook() = 0;
+};
+
+class Scene : public platform::Sprite {
+public:
+  static constexpr const char* QUALIFIED_NAME = "WyPlatform.scene::Scene";
+
+  static constexpr const char* CREATE_SCENE = "createScene";
+  static constexpr const char* WILL_ENTER_SCENE = "willEnterScene";
+  static constexpr const char* ENTER_SCENE = "enterScene";
+  static constexpr const char* EXIT_SCENE = "exitScene";
+  static constexpr const char* DID_EXIT_SCENE = "didExitScene";
+  static constexpr const char* DESTROY_SCENE = "destroyScene";
+  static constexpr const char* OVERLAY_BEGAN = "overlayBegan";
+  static constexpr const char* OVERLAY_ENDED = "overlayEnded";
+
+  static std::shared_ptr<Scene> create() { return platform::make<Scene>(); }
+  ~Scene() override;
+
+  std::string className() const override { return QUALIFIED_NAME; }
+
+  // Hooks asked by the scene stack; the defaults ask for nothing.
+  virtual platform::Value requiredAssetsList() const { return platform::Value::null(); }
+  virtual bool keepSceneInstance() const { return false; }
+  virtual bool keepPreviousSceneInstance() const { return false; }
+  // True holds the change until resumeChange is called, exactly once, with a success flag.
+  virtual bool shouldWaitBeforeChangeScene(const platform::Value& params, std::function<void(bool)> resumeChange);
+  // May throw; the scene stack then replaces the scene by an empty one.
+  virtual platform::Value getDisplayAssetsList(const platform::Value& params);
+
+  bool created = false;
+
+  void registerButtons(const std::shared_ptr<RegisteredButton>& button);
+  void activateButtons(bool changeLook = true);
+  void deactivateButtons(bool changeLook = true);
+  void excludeButtons(const RegisteredButton* button, bool changeLook = true);
+  void pushButtonState();
+  void popButtonState();
+  const std::vector<std::shared_ptr<RegisteredButton>>& registeredButtons() const { return registeredButtons_; }
+
+  void dispose() override;
+
+private:
+  std::vector<std::shared_ptr<RegisteredButton>> registeredButtons_;
+  std::vector<platform::Listener> selectListeners_;
+  // Only the last saved states are ever read.
+  std::vector<std::vector<std::pair<bool, bool>>> buttonsStateStack_;
+};
+
+using ScenePtr = std::shared_ptr<Scene>;
+
+// Registers the scene classes of this folder by their qualified names.
+void registerSceneClasses();
+
+}  // namespace lexoria
