@@ -1,0 +1,351 @@
+#include "SceneFixture.h"
+#include "WyPlatform/scene/LoadingScene.h"
+#include "WyPlatform/scene/SceneTransition.h"
+#include "platform/core/Trace.h"
+
+using namespace scenetest;
+using platform::Value;
+
+namespace {
+
+const std::string kA = "test.scenes::A", kB = "test.scenes::B", kC = "test.scenes::C";
+
+Value fast(Value params = Value()) {
+  Value o = Value::object({{"time", 100}});
+  if (!params.isUndefined()) o.set("params", params);
+  return o;
+}
+
+}  // namespace
+
+class StoryBoardTest : public SceneFixture {
+protected:
+  void SetUp() override {
+    SceneFixture::SetUp();
+    for (const auto& n : {kA, kB, kC, std::string("test.scenes::Re"), std::string("test.scenes::Bad"),
+                          std::string("test.scenes::Home"), std::string("test.scenes::Waiter"),
+                          std::string("test.scenes::Thrower"), std::string("test.scenes::BadDisplay")})
+      registerTestScene(n);
+  }
+
+  // Waits until the stack is idle with `name` current.
+  bool settleOn(const std::string& name) {
+    return pumpUntil([&] { return stackIdle() && SB::getCurrentSceneName() == name; });
+  }
+};
+
+TEST_F(StoryBoardTest, RequestsDuringAChangeRunInOrderEachStartingWhenTheOldSceneIsDestroyed) {
+  startStack();
+  SB::gotoScene(Value(kA), fast(Value::object({{"n", 1}})));
+  SB::gotoScene(Value::classRef(kB), fast());
+  SB::gotoScene(Value(kC), fast());
+  ASSERT_TRUE(settleOn(kC));
+
+  const std::vector<std::string> expected = {
+      "Root:exitScene", "A:createScene",    "A:willEnterScene", "A:enterScene",  "Root:didExitScene",
+      "Root:destroyScene", "A:exitScene",   "B:createScene",    "B:willEnterScene", "B:enterScene",
+      "A:didExitScene", "A:destroyScene",   "B:exitScene",      "C:createScene", "C:willEnterScene",
+      "C:enterScene",   "B:didExitScene",   "B:destroyScene"};
+  EXPECT_EQ(trail(), expected);
+
+  // Each change starts in the very frame in which the previous old scene went, and fades.
+  EXPECT_EQ(find(kA, "exitScene")->frame, find("test.scenes::Root", "destroyScene")->frame);
+  EXPECT_EQ(find(kB, "exitScene")->frame, find(kA, "destroyScene")->frame);
+  EXPECT_GT(find(kA, "enterScene")->frame, find(kA, "willEnterScene")->frame);
+  EXPECT_EQ(find(kA, "enterScene")->frame, find("test.scenes::Root", "didExitScene")->frame);
+
+  // Parameters travel with every event of the new scene; none gives null.
+  for (const char* type : {"createScene", "willEnterScene", "enterScene"}) {
+    EXPECT_EQ(find(kA, type)->data["n"], Value(1)) << type;
+    EXPECT_TRUE(find(kB, type)->data.isNull()) << type;
+  }
+  EXPECT_FALSE(SB::getScene(Value(kA)));
+  EXPECT_FALSE(SB::getScene(Value(kB)));
+  EXPECT_EQ(SB::getScene(Value(kC)), SB::getCurrentScene());
+  EXPECT_EQ(SB::getSceneLayer()->numChildren(), 1);
+  EXPECT_EQ(SB::getCurrentScene()->alpha(), 1);
+}
+
+TEST_F(StoryBoardTest, ReEntryThroughSceneTransitionKeepsTheInstanceAndReloadsOnlyTheDisplayGroup) {
+  servePicture("images/re.png", 4, 4, 0xFFFF0000);
+  servePicture("images/re_display.png", 4, 4, 0xFF00FF00);
+  world().behaviour["test.scenes::Re"].required = list({entry({"images/re.png"})});
+  world().behaviour["test.scenes::Re"].display = list({entry({"images/re_display.png"})});
+  startStack();
+
+  SB::gotoScene(Value("test.scenes::Re"), fast(Value::object({{"round", 1}})));
+  // The busy indicator with its dimming layer covers the loading of the new scene's own group.
+  EXPECT_TRUE(lexoria::LoadingIndicator::isShowing());
+  EXPECT_EQ(lexoria::ModalLayer::modalCount(), 1);
+  ASSERT_TRUE(settleOn("test.scenes::Re"));
+  EXPECT_FALSE(lexoria::LoadingIndicator::isShowing());
+  auto first = std::dynamic_pointer_cast<TestScene>(SB::getCurrentScene());
+
+  SB::gotoScene(Value::classRef(lexoria::SceneTransition::QUALIFIED_NAME),
+                fast(Value::object({{"next", "test.scenes::Re"},
+                                    {"option", fast(Value::object({{"round", 2}}))}})));
+  ASSERT_TRUE(pumpUntil([&] { return stackIdle() && find("test.scenes::Re", "enterScene", 1); }));
+
+  auto again = std::dynamic_pointer_cast<TestScene>(SB::getCurrentScene());
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(trail({"test.scenes::Re"}),
+            (std::vector<std::string>{"Re:createScene", "Re:willEnterScene", "Re:enterScene", "Re:exitScene",
+                                      "Re:didExitScene", "Re:willEnterScene", "Re:enterScene"}));
+  EXPECT_EQ(find("test.scenes::Re", "enterScene", 1)->data["round"], Value(2));
+  EXPECT_EQ(server->hitCount("images/re.png"), 1u);
+  EXPECT_EQ(server->hitCount("images/re_display.png"), 2u);
+  EXPECT_FALSE(SB::getScene(Value(lexoria::SceneTransition::QUALIFIED_NAME)));
+  EXPECT_EQ(SM::searchOrder(),
+            (std::vector<std::string>{"test.scenes::Re::_display", "test.scenes::Re"}));
+  EXPECT_NO_THROW(SM::getTexture("re_display"));
+}
+
+TEST_F(StoryBoardTest, FailingOwnGroupIsAnsweredByTheHandler) {
+  servePicture("images/ok.png", 4, 4, 0xFF000000);
+  world().behaviour["test.scenes::Bad"].required = list({entry({"images/ok.png", "images/late.png"})});
+  struct Case {
+    const char* answer;  // null: the default handler
+    const char* current;
+    bool okLoaded;
+  };
+  const Case cases[] = {
+      {nullptr, "test.scenes::Bad", true},
+      {"SCENECHANGE_RETRY", "test.scenes::Bad", true},
+      {"SCENECHANGE_ABORT", "test.scenes::Home", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer ? c.answer : "default");
+    StoryBoardTest::TearDown();
+    StoryBoardTest::SetUp();
+    servePicture("images/ok.png", 4, 4, 0xFF000000);
+    world().behaviour["test.scenes::Bad"].required = list({entry({"images/ok.png", "images/late.png"})});
+    startStack();
+    std::vector<std::string> messages;
+    SB::Answer pending;
+    if (c.answer) {
+      SB::onSceneChangeError = [&](const std::string& m, SB::Answer a) {
+        messages.push_back(m);
+        pending = a;
+      };
+    }
+    platform::ScopedTraceCapture traces;
+    SB::gotoScene(Value("test.scenes::Bad"), fast());
+    if (c.answer) {
+      ASSERT_TRUE(pumpUntil([&] { return static_cast<bool>(pending); }));
+      EXPECT_EQ(messages, std::vector<std::string>{"test.scenes.Bad"});
+      EXPECT_TRUE(traces.contains("errors:test.scenes::Bad : ")) << traces.joined();
+      EXPECT_FALSE(lexoria::LoadingIndicator::isShowing());
+      if (std::string(c.answer) == "SCENECHANGE_RETRY") servePicture("images/late.png", 4, 4, 0xFF000000);
+      auto answer = std::move(pending);
+      pending = nullptr;
+      answer(c.answer);
+      // The error dialog queues the home scene right after an abort.
+      if (std::string(c.answer) == "SCENECHANGE_ABORT") SB::gotoScene(Value("test.scenes::Home"), fast());
+    }
+    ASSERT_TRUE(settleOn(c.current));
+    EXPECT_FALSE(pending) << "asked again";
+    if (c.answer && std::string(c.answer) == "SCENECHANGE_ABORT") {
+      // The empty scene was entered, then left for the queued request.
+      EXPECT_FALSE(find("test.scenes::Bad", "createScene"));
+      EXPECT_FALSE(SM::isLoaded({"test.scenes::Bad"}));
+      EXPECT_FALSE(SB::getScene(Value(lexoria::Scene::QUALIFIED_NAME)));
+      EXPECT_EQ(world().instances, 3);  // root, the dropped instance, home
+    } else {
+      // The failed instance never got an event; a fresh one is entered (ignoring too remakes it).
+      auto scene = std::dynamic_pointer_cast<TestScene>(SB::getCurrentScene());
+      EXPECT_EQ(find("test.scenes::Bad", "createScene")->instance, scene->serial());
+      EXPECT_EQ(scene->serial(), 3);
+      EXPECT_EQ(SM::getTexture("ok")->width(), 4);
+      bool late = true;
+      try {
+        SM::getTexture("late");
+      } catch (const std::exception&) {
+        late = false;
+      }
+      EXPECT_EQ(late, c.answer != nullptr);  // ignored: shown with what could be loaded
+    }
+    EXPECT_TRUE(stackIdle());
+  }
+}
+
+TEST_F(StoryBoardTest, AbortsLeaveAnEmptySceneCurrentAndBothLocksFree) {
+  servePicture("images/own.png", 4, 4, 0xFF000000);
+  enum class Phase { WaitFails, DisplayListThrows, DisplayGroupFails };
+  struct Case {
+    const char* name;
+    const char* scene;
+    Phase phase;
+  };
+  const Case cases[] = {
+      {"resumeChange(false)", "test.scenes::Waiter", Phase::WaitFails},
+      {"getDisplayAssetsList throws", "test.scenes::Thrower", Phase::DisplayListThrows},
+      {"display group fails, abort", "test.scenes::BadDisplay", Phase::DisplayGroupFails},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StoryBoardTest::TearDown();
+    StoryBoardTest::SetUp();
+    servePicture("images/own.png", 4, 4, 0xFF000000);
+    auto& b = world().behaviour[c.scene];
+    b.required = list({entry({"images/own.png"})});
+    b.wait = c.phase == Phase::WaitFails;
+    b.throwDisplay = c.phase == Phase::DisplayListThrows;
+    if (c.phase == Phase::DisplayGroupFails) b.display = list({entry({"images/absent.png"})});
+    std::vector<std::string> asked;
+    SB::onSceneChangeError = [&](const std::string& m, SB::Answer a) {
+      asked.push_back(m);
+      a(SB::SCENECHANGE_ABORT);
+    };
+    SB::onDisplayListError = [&](const std::string& m, std::function<void()> answered) {
+      asked.push_back(m);
+      answered();
+    };
+    startStack();
+    platform::ScopedTraceCapture traces;
+    SB::gotoScene(Value(c.scene), fast());
+    if (c.phase == Phase::WaitFails) {
+      ASSERT_TRUE(pumpUntil([] { return !world().resumes.empty(); }));
+      world().resumes.begin()->second(false);
+    }
+    ASSERT_TRUE(settleOn(lexoria::Scene::QUALIFIED_NAME));
+    auto empty = SB::getCurrentScene();
+    EXPECT_TRUE(empty->created);
+    EXPECT_EQ(empty->alpha(), 1);
+    EXPECT_EQ(SB::getSceneLayer()->numChildren(), 1);
+    EXPECT_TRUE(find(c.scene, "createScene"));
+    EXPECT_FALSE(find(c.scene, "willEnterScene"));
+    EXPECT_FALSE(SB::getScene(Value(c.scene)));
+    // The dropped instance's groups go with it in every phase.
+    EXPECT_FALSE(SM::isLoaded({c.scene}));
+    EXPECT_FALSE(SM::isLoaded({std::string(c.scene) + "::_display"}));
+    EXPECT_TRUE(find("test.scenes::Root", "destroyScene"));
+    switch (c.phase) {
+      case Phase::WaitFails:
+        EXPECT_TRUE(asked.empty());
+        break;
+      case Phase::DisplayListThrows:
+        EXPECT_EQ(asked, std::vector<std::string>{"test.scenes::Thrower : display list broken"});
+        EXPECT_TRUE(traces.contains("exception! display list broken"));
+        break;
+      case Phase::DisplayGroupFails:
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].rfind("test.scenes::BadDisplay : ", 0), 0u) << asked[0];
+        EXPECT_NE(asked[0].find("images/absent.png"), std::string::npos) << asked[0];
+        break;
+    }
+    // The next change leaves the empty scene like any other.
+    SB::gotoScene(Value(kA), fast());
+    ASSERT_TRUE(settleOn(kA));
+    EXPECT_TRUE(empty->isDisposed());
+  }
+}
+
+TEST_F(StoryBoardTest, RootEntryOfTheLoadingSceneRunsItsCallbackAfterEntering) {
+  auto loading = lexoria::LoadingScene::create();
+  headless->stage().addChild(loading);
+  int called = 0;
+  platform::ScopedTraceCapture traces;
+  SB::initWithStage(nullptr, Value::object({{"params", Value::object({{"onEnterScene", Value::function([&](const auto&) {
+                                                                         ++called;
+                                                                         return Value();
+                                                                       })}})}}));
+  EXPECT_TRUE(lexoria::LoadingIndicator::isShowing());
+  EXPECT_EQ(lexoria::ModalLayer::modalCount(), 0);  // no dimming layer
+  EXPECT_EQ(loading->alpha(), 0);
+  EXPECT_EQ(SB::getStage()->getChildIndex(SB::getPopupLayer().get()), 2);
+  frames(1);
+  EXPECT_EQ(loading->alpha(), 1);
+  EXPECT_EQ(called, 0);
+  EXPECT_TRUE(traces.contains("title loader invoked"));
+  frames(1);
+  EXPECT_EQ(called, 1);
+  EXPECT_TRUE(stackIdle());
+  // The indicator lies above the layers, at the centre of the view.
+  auto indicator = lexoria::LoadingIndicator::instance();
+  EXPECT_EQ(headless->stage().getChildIndex(indicator.get()), headless->stage().numChildren() - 1);
+  EXPECT_EQ(indicator->x(), 1104);
+  EXPECT_EQ(indicator->y(), 621);
+
+  SB::gotoScene(Value(kA), Value::object({{"time", 0}}));
+  EXPECT_FALSE(lexoria::LoadingIndicator::isShowing());
+  ASSERT_TRUE(settleOn(kA));
+}
+
+TEST_F(StoryBoardTest, ForcedUnlockHandsTheLocksToAWaitingRequest) {
+  startStack();
+  SB::forcedMutexUnlock();  // nothing held: nothing changes
+  EXPECT_TRUE(stackIdle());
+  // An interrupted change leaves both locks held.
+  SB::mutexIn()->tryLock();
+  SB::mutexOut()->tryLock();
+  SB::gotoScene(Value(kA), fast());
+  frames(20);
+  EXPECT_EQ(SB::getCurrentSceneName(), "test.scenes::Root");
+  SB::forcedMutexUnlock();
+  ASSERT_TRUE(settleOn(kA));
+}
+
+namespace {
+
+struct FakeButton : lexoria::RegisteredButton {
+  platform::EventDispatcher events;
+  bool active = true, looks = true;
+  std::vector<std::string> calls;
+  platform::EventDispatcher& selectDispatcher() override { return events; }
+  bool isActivated() const override { return active; }
+  bool isLookActivated() const override { return looks; }
+  void activate(bool changeLook) override {
+    active = true;
+    if (changeLook) looks = true;
+    calls.push_back(changeLook ? "activate+look" : "activate");
+  }
+  void deactivate(bool changeLook) override {
+    active = false;
+    if (changeLook) looks = false;
+    calls.push_back(changeLook ? "deactivate+look" : "deactivate");
+  }
+  void activateLook() override {
+    looks = true;
+    calls.push_back("activateLook");
+  }
+  void deactivateLook() override {
+    looks = false;
+    calls.push_back("deactivateLook");
+  }
+};
+
+}  // namespace
+
+TEST(SceneButtons, AHeldButtonDeactivatesTheOthersUntilItIsReleased) {
+  auto scene = lexoria::Scene::create();
+  auto held = std::make_shared<FakeButton>();
+  auto other = std::make_shared<FakeButton>();
+  auto off = std::make_shared<FakeButton>();
+  off->active = false;
+  off->looks = true;  // inactive but looking active
+  scene->popButtonState();  // nothing saved: nothing happens
+  for (auto& b : {held, other, off}) scene->registerButtons(b);
+  EXPECT_TRUE(other->calls.empty());
+
+  held->events.dispatchEventWith("select", false, Value::object({{"isPushed", true}}));
+  EXPECT_FALSE(other->active);
+  EXPECT_TRUE(other->looks);  // looks unchanged while the other is held
+  EXPECT_TRUE(held->active);
+  EXPECT_TRUE(held->calls.empty());
+
+  held->events.dispatchEventWith("select", false, Value(false));
+  EXPECT_TRUE(other->active);
+  EXPECT_EQ(other->calls, (std::vector<std::string>{"deactivate", "activate+look"}));
+  EXPECT_FALSE(off->active);
+  EXPECT_TRUE(off->looks);
+
+  // The saved states stay: a second restore applies them again.
+  scene->deactivateButtons();
+  scene->popButtonState();
+  EXPECT_TRUE(held->active && held->looks && other->active && other->looks);
+  EXPECT_FALSE(off->active);
+  EXPECT_TRUE(off->looks);
+  scene->dispose();
+  held->events.dispatchEventWith("select", false, Value(true));
+  EXPECT_TRUE(other->active);  // a disposed scene no longer listens
+}
