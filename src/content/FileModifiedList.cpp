@@ -87,11 +87,103 @@ private:
   int depth_ = 0;
 };
 
+// The list as the server writes it: one object of ASCII keys without escapes and plain numbers.
+// Read here in one pass; anything else (escapes, non-ASCII, other values) is left to the full
+// parser, which also gives the error text of a broken list.
+class PlainListScanner {
+public:
+  explicit PlainListScanner(std::string_view s) : p_(s.data()), end_(s.data() + s.size()) {}
+
+  bool scan(FileModifiedList::Map& out) {
+    space();
+    if (!eat('{')) return false;
+    space();
+    if (eat('}')) return atEnd();
+    for (;;) {
+      std::string_view key;
+      if (!string(key)) return false;
+      space();
+      if (!eat(':')) return false;
+      space();
+      double seconds = 0;
+      if (!number(seconds)) return false;
+      out.insert_or_assign(std::string(key), seconds * 1000.0);
+      space();
+      if (eat(',')) {
+        space();
+        continue;
+      }
+      if (eat('}')) return atEnd();
+      return false;
+    }
+  }
+
+private:
+  void space() {
+    while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+  bool eat(char c) {
+    if (p_ < end_ && *p_ == c) {
+      ++p_;
+      return true;
+    }
+    return false;
+  }
+  bool atEnd() {
+    space();
+    return p_ == end_;
+  }
+  bool string(std::string_view& out) {
+    if (!eat('"')) return false;
+    const char* start = p_;
+    while (p_ < end_) {
+      unsigned char c = static_cast<unsigned char>(*p_);
+      if (c == '"') {
+        out = std::string_view(start, static_cast<std::size_t>(p_ - start));
+        ++p_;
+        return true;
+      }
+      if (c == '\\' || c < 0x20 || c >= 0x80) return false;
+      ++p_;
+    }
+    return false;
+  }
+  static bool digit(char c) { return c >= '0' && c <= '9'; }
+  // JSON number grammar, then the conversion.
+  bool number(double& out) {
+    const char* start = p_;
+    eat('-');
+    if (eat('0')) {
+    } else if (p_ < end_ && digit(*p_) ) {
+      while (p_ < end_ && digit(*p_)) ++p_;
+    } else {
+      return false;
+    }
+    if (eat('.')) {
+      if (!(p_ < end_ && digit(*p_))) return false;
+      while (p_ < end_ && digit(*p_)) ++p_;
+    }
+    if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
+      ++p_;
+      if (!eat('+')) eat('-');
+      if (!(p_ < end_ && digit(*p_))) return false;
+      while (p_ < end_ && digit(*p_)) ++p_;
+    }
+    auto [q, ec] = std::from_chars(start, p_, out);
+    return ec == std::errc() && q == p_;
+  }
+
+  const char* p_;
+  const char* end_;
+};
+
 }  // namespace
 
 std::optional<FileModifiedList> FileModifiedList::parse(std::string_view json, std::string* error) {
   FileModifiedList list;
   list.times_.reserve(json.size() / 40 + 16);
+  if (PlainListScanner(json).scan(list.times_)) return list;
+  list.times_.clear();
   ListReader reader(list.times_);
   bool ok = nlohmann::json::sax_parse(json.begin(), json.end(), &reader);
   if (!ok) {

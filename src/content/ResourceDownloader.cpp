@@ -1,5 +1,7 @@
 #include "content/ResourceDownloader.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
 #include <deque>
 #include <random>
@@ -59,6 +61,9 @@ struct State {
   std::uint64_t downloadCount = 0;
   std::vector<Rewrite> rewrites;
   std::vector<platform::RegExp> ignores;
+  // Verdicts of the ignore patterns per path: a regular-expression search costs more than the rest
+  // of a cached resolution. Emptied when a pattern is added.
+  std::unordered_map<std::string, bool, FileModifiedList::Hash, std::equal_to<>> ignoredMemo;
   std::unordered_map<std::uint64_t, std::shared_ptr<Download>> downloads;
   std::uint64_t nextId = 1;
   // Bumped by a reset so that answers still pending from before are dropped.
@@ -89,13 +94,34 @@ void later(std::function<void()> fn) {
   });
 }
 
+// The text rules of the path check keep a content path lexically inside the cache folder; this
+// runs on every resolution, so links are resolved only before a download is written (commit).
 platform::SafePath cachePath(std::string_view path) {
+  platform::SafePath out;
   if (st().cacheFolder.empty()) {
-    platform::SafePath refused;
-    refused.error = platform::PathError::Empty;
-    return refused;
+    out.error = platform::PathError::Empty;
+    return out;
   }
-  return platform::resolveInside(st().cacheFolder, path);
+  out.error = platform::checkRelativePath(path);
+  if (out.ok()) out.path = st().cacheFolder / path;
+  return out;
+}
+
+// Modification time in ms of an existing file (one stat for existence and time).
+std::optional<double> statTimeMs(const char* p) {
+  struct stat sb;
+  if (::stat(p, &sb) != 0) return std::nullopt;
+  return static_cast<double>(sb.st_mtim.tv_sec) * 1000.0 + static_cast<double>(sb.st_mtim.tv_nsec) / 1e6;
+}
+
+// A commit into the cache folder must land inside it also after resolving links.
+bool commitTargetAllowed(const fs::path& saveTo) {
+  const fs::path& root = st().cacheFolder;
+  if (root.empty()) return true;
+  const std::string& r = root.native();
+  const std::string& t = saveTo.native();
+  bool underCache = t.size() > r.size() && t.compare(0, r.size(), r) == 0 && t[r.size()] == '/';
+  return !underCache || platform::isInside(root, saveTo);
 }
 
 std::string refusalReason(std::string_view path, const platform::SafePath& p) {
@@ -104,9 +130,14 @@ std::string refusalReason(std::string_view path, const platform::SafePath& p) {
 }
 
 bool ignored(std::string_view path) {
-  for (const auto& re : st().ignores)
-    if (re.test(path)) return true;
-  return false;
+  State& s = st();
+  if (s.ignores.empty()) return false;
+  if (auto it = s.ignoredMemo.find(path); it != s.ignoredMemo.end()) return it->second;
+  bool hit = false;
+  for (const auto& re : s.ignores)
+    if ((hit = re.test(path))) break;
+  s.ignoredMemo.emplace(std::string(path), hit);
+  return hit;
 }
 
 std::string downloadUrl(std::string_view path) {
@@ -191,6 +222,11 @@ void completeDownload(std::uint64_t id, const platform::net::HttpResult& res) {
   if (ResourceDownloader::simulatePoorNetwork && std::uniform_real_distribution<double>(0, 1)(st().rng) < 0.4) {
     platform::deleteFile(res.filePath);
     deliverFailure(d, "DEBUG", false);
+    return;
+  }
+  if (!commitTargetAllowed(d->saveTo)) {
+    platform::deleteFile(res.filePath);
+    deliverFailure(d, "refused content path \"" + d->path + "\": outside the cache folder", true);
     return;
   }
   auto moved = platform::moveFile(res.filePath, d->saveTo);
@@ -360,6 +396,8 @@ void ResourceDownloader::init(const std::string& appid, const std::string& urlBa
   std::error_code ec;
   const fs::path& app = platform::applicationDirectory();
   if (app.empty() || !fs::is_directory(app, ec)) throw std::runtime_error("アプリケーションディレクトリにアクセスできません。");
+  if (appid.empty() || appid.find('/') != std::string::npos || platform::checkRelativePath(appid) != platform::PathError::None)
+    throw std::runtime_error("キャッシュディレクトリを作成できません:the application id is not a single folder name");
   fs::path folder = cacheFolderFor(appid);
   if (folder.empty()) throw std::runtime_error("キャッシュディレクトリ及びストレージディレクトリにアクセスできません。");
   if (!fs::is_directory(folder, ec)) {
@@ -387,7 +425,9 @@ fs::path ResourceDownloader::cacheFolderFor(const std::string& appid) {
 
 void ResourceDownloader::resolvePath(const std::string& path, FileCallback onFound, bool forceDownload,
                                      FailedCallback onFailed) {
-  platform::SafePath cache = cachePath(path);
+  platform::SafePath cache;
+  if (!st().cacheFolder.empty()) cache.error = platform::checkRelativePath(path);
+  else cache.error = platform::PathError::Empty;
   if (!cache) {
     std::string reason = refusalReason(path, cache);
     later([reason, onFound = std::move(onFound), onFailed = std::move(onFailed)] {
@@ -397,26 +437,24 @@ void ResourceDownloader::resolvePath(const std::string& path, FileCallback onFou
     });
     return;
   }
-  std::error_code ec;
-  if (fs::exists(cache.path, ec)) {
-    bool update = forceDownload;
-    if (!update && !ignored(path)) {
-      auto mtime = platform::modificationTimeMs(cache.path);
-      update = !mtime || st().list.isOutdated(path, *mtime);
-    }
+  // Built as text: this runs for every resolution and path objects cost more than the lookup.
+  std::string cacheFile = st().cacheFolder.native();
+  cacheFile.append("/").append(path);
+  if (auto mtime = statTimeMs(cacheFile.c_str())) {
+    bool update = forceDownload || (!ignored(path) && st().list.isOutdated(path, *mtime));
     if (update) {
       verbose(path, " is resolved as cached file and update required.");
-      startDownload(path, cache.path, std::move(onFound), std::move(onFailed));
+      startDownload(path, fs::path(std::move(cacheFile)), std::move(onFound), std::move(onFailed));
       return;
     }
     verbose(path, " is resolved as cached file.");
-    later([file = LocalFile::make(std::move(cache.path)), onFound = std::move(onFound)] {
+    later([file = LocalFile::make(fs::path(std::move(cacheFile))), onFound = std::move(onFound)] {
       if (onFound) onFound(file);
     });
     return;
   }
   platform::SafePath inApp = platform::applicationPath(path);
-  if (inApp && fs::exists(inApp.path, ec)) {
+  if (inApp && statTimeMs(inApp.path.c_str())) {
     verbose(path, " is resolved as in app file.");
     later([file = LocalFile::make(std::move(inApp.path)), onFound = std::move(onFound)] {
       if (onFound) onFound(file);
@@ -424,7 +462,7 @@ void ResourceDownloader::resolvePath(const std::string& path, FileCallback onFou
     return;
   }
   verbose(path, " is resolved as cached file and download required.");
-  startDownload(path, cache.path, std::move(onFound), std::move(onFailed));
+  startDownload(path, fs::path(std::move(cacheFile)), std::move(onFound), std::move(onFailed));
 }
 
 void ResourceDownloader::resolvePathToURLRequest(const std::string& path, RequestCallback onFound) {
@@ -655,6 +693,7 @@ void ResourceDownloader::addIgnoreFileModifiledList(const std::string& pathRE) {
   auto c = platform::RegExp::compile(pathRE);
   if (!c) throw std::invalid_argument("bad path pattern " + pathRE + ": " + c.error);
   st().ignores.push_back(std::move(*c.regex));
+  st().ignoredMemo.clear();
 }
 
 const std::string& ResourceDownloader::cookie() { return st().cookie; }

@@ -516,3 +516,43 @@ TEST_F(ContentCacheTest, InitRefusesAMissingApplicationFolder) {
   }
   settle();
 }
+
+TEST_F(ContentCacheTest, CacheFolderFollowsTheApplicationIdAndFallsBackToStorage) {
+  struct Case {
+    const char* appid;
+    bool platformCache;
+    fs::path expected;
+  };
+  const Case cases[] = {
+      {"lexoria-qv", true, root / "cache"},  // the platform cache folder is already the app's own
+      {"other-app", true, root / "cache/other-app"},
+      {"lexoria-qv", false, root / "storage/Caches"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.appid) + (c.platformCache ? "" : " without a platform cache"));
+    platform::useFoldersUnder(root, root / "package");
+    if (!c.platformCache) platform::deleteRecursively(root / "cache");
+    bool done = false;
+    RD::init(c.appid, server->baseUrl(), "metadata/filelist.json", 4, [&] { done = true; });
+    ASSERT_TRUE(pump([&] { return done; }));
+    EXPECT_EQ(RD::cacheFolder(), c.expected);
+    EXPECT_TRUE(fs::is_directory(c.expected));
+  }
+  for (const char* bad : {"../elsewhere", "a/b", ""}) {
+    EXPECT_THROW(RD::init(bad, server->baseUrl(), "metadata/filelist.json", 4, [] {}), std::runtime_error) << bad;
+  }
+}
+
+TEST_F(ContentCacheTest, DownloadIsNotWrittenThroughALinkOutOfTheCacheFolder) {
+  initCache();
+  fs::create_directories(root / "outside");
+  fs::create_directory_symlink(root / "outside", RD::cacheFolder() / "link");
+  server->writeFile("link/x.png", "x");
+  auto a = resolve("link/x.png");
+  ASSERT_TRUE(a->called);
+  EXPECT_FALSE(a->file);
+  ASSERT_EQ(a->failures.size(), 1u);
+  EXPECT_NE(a->failures[0].find("outside the cache folder"), std::string::npos) << a->failures[0];
+  EXPECT_FALSE(fs::exists(root / "outside/x.png"));
+  EXPECT_EQ(leftoverTempFiles(), 0u);
+}

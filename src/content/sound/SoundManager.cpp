@@ -1,5 +1,7 @@
 #include "content/sound/SoundManager.h"
 
+#include "content/sound/AssetGroupSoundLibrary.h"
+
 #include <algorithm>
 #include <map>
 
@@ -80,8 +82,8 @@ State& st() {
 }
 
 SoundLibrary& library() {
-  if (!st().library) throw platform::Error("SoundManager: no sound library is set.");
-  return *st().library;
+  static AssetGroupSoundLibrary assetGroups;
+  return st().library ? *st().library : assetGroups;
 }
 
 SoundInfo entryOf(std::string_view name) {

@@ -46,7 +46,7 @@ public:
   SoundManager() = delete;
 
   // --- Wiring (start-up; tests) -------------------------------------------------------------
-  static void setLibrary(std::shared_ptr<SoundLibrary> library);
+  static void setLibrary(std::shared_ptr<SoundLibrary> library);  // null: the asset groups
   static void setEnvironment(std::shared_ptr<SoundEnvironment> environment);
   static void setMixer(platform::SoundMixer* mixer);  // null: the shared mixer
   static platform::SoundMixer& mixer();

@@ -20,7 +20,7 @@ public:
   std::map<std::string, std::shared_ptr<platform::Sound>> splitSounds;
   std::shared_ptr<platform::Sound> getSound(const std::string& name) override {
     auto it = sounds.find(name);
-    if (it == sounds.end()) throw platform::Error("[SpriteManager] Sound //" + name + " is not loaded.", -1);
+    if (it == sounds.end()) throw platform::Error("[SpriteManager] Sound /" + name + " is not loaded.", -1);
     return it->second;
   }
   std::shared_ptr<platform::Sound> getSoundForResourceSplit(const std::string& name) override {

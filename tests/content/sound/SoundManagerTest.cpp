@@ -148,7 +148,7 @@ TEST_F(SoundTest, EffectReplayRestartsWithoutOverlapOtherNamesOverlap) {
 }
 
 TEST_F(SoundTest, EffectOfMissingNameRaisesTheLookupErrorAndKeepsItsSoundAfterUnload) {
-  EXPECT_EQ(errorText([] { SoundManager::play("nope"); }), "[SpriteManager] Sound //nope is not loaded.");
+  EXPECT_EQ(errorText([] { SoundManager::play("nope"); }), "[SpriteManager] Sound /nope is not loaded.");
   EXPECT_EQ(playing(), 0u);
   SoundManager::play("a");
   library->sounds.erase("a");  // the group is unloaded
@@ -230,7 +230,7 @@ TEST_F(SoundTest, StopAndNaturalEndEachReportOnce) {
 
 TEST_F(SoundTest, SpeechOfMissingNameRaisesAfterStoppingThePrevious) {
   SoundManager::playSpeech("a", logged("a"));
-  EXPECT_EQ(errorText([] { SoundManager::playSpeech("nope"); }), "[SpriteManager] Sound //nope is not loaded.");
+  EXPECT_EQ(errorText([] { SoundManager::playSpeech("nope"); }), "[SpriteManager] Sound /nope is not loaded.");
   EXPECT_EQ(log, (Log{"a:stopped"}));
   EXPECT_EQ(playing(), 0u);
 }
