@@ -5,12 +5,14 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "WyPlatform/asset/ContentCacheResolver.h"
 #include "WyPlatform/asset/SpriteManager.h"
 #include "content/ResourceDownloader.h"
 #include "content/sound/SoundManager.h"
+#include "platform/data/Error.h"
 #include "platform/data/Json.h"
 #include "platform/net/HttpClient.h"
 #include "platform/storage/Files.h"
