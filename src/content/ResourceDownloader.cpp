@@ -208,7 +208,6 @@ void completeDownload(std::uint64_t id, const platform::net::HttpResult& res) {
     platform::deleteFile(res.filePath);
     return;
   }
-  verbose(d->path, ": download ended.");
   if (res.status != 0 && res.status != 200) {
     platform::deleteFile(res.filePath);
     deliverFailure(d, std::to_string(res.status), true);
@@ -235,6 +234,7 @@ void completeDownload(std::uint64_t id, const platform::net::HttpResult& res) {
     deliverFailure(d, "cannot store the download: " + moved.error, true);
     return;
   }
+  verbose(d->path, ": download ended.");
   // The freshness test compares the moment of the commit with the listed time.
   std::error_code ec;
   fs::last_write_time(d->saveTo, fs::file_time_type::clock::now(), ec);

@@ -55,11 +55,12 @@ protected:
   // Steps that let anything still pending arrive.
   static void settle() { pump([] { return false; }, 30); }
 
-  void initCache(const std::string& listJson = "{}", testsupport::net::FakeContentServer* on = nullptr) {
+  void initCache(const std::string& listJson = "{}", testsupport::net::FakeContentServer* on = nullptr,
+                 bool verbose = false) {
     auto* s = on ? on : server.get();
     s->writeFile("metadata/filelist.json", listJson);
     bool done = false;
-    RD::init("lexoria-qv", s->baseUrl(), "metadata/filelist.json", 4, [&] { done = true; });
+    RD::init("lexoria-qv", s->baseUrl(), "metadata/filelist.json", 4, [&] { done = true; }, verbose);
     ASSERT_TRUE(pump([&] { return done; }));
     s->clearHits();
   }

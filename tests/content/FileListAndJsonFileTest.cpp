@@ -34,8 +34,25 @@ TEST(FileModifiedListTest, ReadsUnixSecondsAsMillisecondsAndKeepsUnusableTimesLi
   EXPECT_FALSE(list->isOutdated("b/c.mp3", 1500));
 }
 
+TEST(FileModifiedListTest, PlainListsReadTheSameWayWithAndWithoutWhitespace) {
+  for (const char* text : {R"({"a.png":1460000000,"b":-2.5e1,"a.png":0})",
+                           " {\n \"a.png\" : 1460000000 ,\r\n\t\"b\":-2.5e1, \"a.png\": 0 }\n"}) {
+    auto list = FileModifiedList::parse(text);
+    ASSERT_TRUE(list) << text;
+    EXPECT_EQ(list->size(), 2u);
+    EXPECT_EQ(list->listedTime("a.png"), 0.0);
+    EXPECT_EQ(list->listedTime("b"), -25000.0);
+  }
+  // Escapes and non-ASCII keys are read too.
+  auto escaped = FileModifiedList::parse(R"({"a\/b.png": 1, "画像.png": 2})");
+  ASSERT_TRUE(escaped);
+  EXPECT_EQ(escaped->listedTime("a/b.png"), 1000.0);
+  EXPECT_EQ(escaped->listedTime("画像.png"), 2000.0);
+}
+
 TEST(FileModifiedListTest, RefusesTextThatIsNotOneJsonObject) {
-  for (const char* bad : {"", "{", "[]", "[{\"a\":1}]", "\"a\"", "12", "{\"a\":1} x", "{\"a\":1,}"}) {
+  for (const char* bad : {"", "{", "[]", "[{\"a\":1}]", "\"a\"", "12", "{\"a\":1} x", "{\"a\":1,}",
+                          "{\"a\":01}", "{\"a\":1.}", "{\"a\" 1}", "{\"a\":\"x\"", "{\"a\":1}}"}) {
     std::string error;
     EXPECT_FALSE(FileModifiedList::parse(bad, &error)) << bad;
     EXPECT_FALSE(error.empty()) << bad;

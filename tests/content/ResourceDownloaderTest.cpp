@@ -173,9 +173,7 @@ TEST_F(ContentCacheTest, LoginCookieGoesOnlyInOneHeaderToTheHttpsContentRoot) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     RD::forTest_reset();
-    initCache("{}", c.overHttps ? &https : server.get());
-    RD::init("lexoria-qv", (c.overHttps ? https : *server).baseUrl(), "metadata/filelist.json", 4, [] {}, true);
-    settle();
+    initCache("{}", c.overHttps ? &https : server.get(), true);
     RD::setCookie(c.cookie);
     if (std::string(c.cookie).find('\r') != std::string::npos) {
       EXPECT_EQ(RD::cookie(), "");
@@ -288,7 +286,7 @@ TEST_F(ContentCacheTest, DownloadThatCannotBeStoredIsAFailure) {
 TEST_F(ContentCacheTest, EveryAnswerArrivesAfterTheCallReturns) {
   ASSERT_TRUE(platform::writeFileAtomically(root / "package/images/pkg.png", "PKG"));
   ASSERT_TRUE(platform::writeFileAtomically(root / "package/images/both.png", "PKG"));
-  initCache(listOf({{"images/cached.png", "0"}, {"images/both.png", "0"}}));
+  initCache(listOf({{"images/cached.png", "0"}, {"images/both.png", "0"}}), nullptr, true);
   putCached("images/cached.png", "C");
   putCached("images/both.png", "C");
   server->writeFile("images/remote.png", "R");
@@ -297,20 +295,25 @@ TEST_F(ContentCacheTest, EveryAnswerArrivesAfterTheCallReturns) {
     const char* path;
     fs::path expected;  // empty: null
     std::size_t hits;
+    const char* trace;
   };
   const Case cases[] = {
-      {"images/cached.png", RD::cacheFolder() / "images/cached.png", 0},
-      {"images/pkg.png", root / "package/images/pkg.png", 0},
-      {"images/both.png", RD::cacheFolder() / "images/both.png", 0},  // the cached copy goes first
-      {"images/remote.png", RD::cacheFolder() / "images/remote.png", 1},
-      {"images/nowhere.png", {}, 1},
+      {"images/cached.png", RD::cacheFolder() / "images/cached.png", 0, " is resolved as cached file."},
+      {"images/pkg.png", root / "package/images/pkg.png", 0, " is resolved as in app file."},
+      // the cached copy goes first
+      {"images/both.png", RD::cacheFolder() / "images/both.png", 0, " is resolved as cached file."},
+      {"images/remote.png", RD::cacheFolder() / "images/remote.png", 1,
+       " is resolved as cached file and download required."},
+      {"images/nowhere.png", {}, 1, " is resolved as cached file and download required."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
+    platform::ScopedTraceCapture traces;
     auto a = resolve(c.path);  // checks that nothing came synchronously
     ASSERT_TRUE(a->called);
     EXPECT_EQ(a->file ? a->file->path() : fs::path(), c.expected);
     EXPECT_EQ(server->hitCount(c.path), c.hits);
+    EXPECT_EQ(traces.lines().at(0), std::string("[ResourceDownloader] ") + c.path + c.trace);
   }
   EXPECT_EQ(cached("images/both.png"), "C");
   EXPECT_FALSE(RD::getCacheFile("images/pkg.png")->exists());
@@ -538,6 +541,7 @@ TEST_F(ContentCacheTest, CacheFolderFollowsTheApplicationIdAndFallsBackToStorage
     EXPECT_EQ(RD::cacheFolder(), c.expected);
     EXPECT_TRUE(fs::is_directory(c.expected));
   }
+  EXPECT_EQ(fs::path(RD::getAbsolutePathFromApplicationRelativePath("../stub/")), root / "stub/");
   for (const char* bad : {"../elsewhere", "a/b", ""}) {
     EXPECT_THROW(RD::init(bad, server->baseUrl(), "metadata/filelist.json", 4, [] {}), std::runtime_error) << bad;
   }

@@ -194,6 +194,21 @@ TEST_F(SoundTest, CommonButtonTapAndLessonEffects) {
   SoundManager::commonButtonTapped();
   EXPECT_EQ(playing(), 1u);
   EXPECT_EQ(SoundManager::se(), nullptr);  // the lesson layer supplies it
+
+  struct LessonSe : lexoria::LessonSoundEffects {
+    void lessonPerformQuestion(double, platform::Juggler*) override {}
+    void lessonCorrectAnswer() override {}
+    void lessonWrongAnswer(double) override {}
+    void resultClear() override {}
+  };
+  struct Env : FakeEnvironment {
+    std::shared_ptr<lexoria::LessonSoundEffects> made = std::make_shared<LessonSe>();
+    std::shared_ptr<lexoria::LessonSoundEffects> makeLessonSe() override { return made; }
+  };
+  auto withSe = std::make_shared<Env>();
+  SoundManager::setEnvironment(withSe);
+  SoundManager::init();
+  EXPECT_EQ(SoundManager::se(), withSe->made);
 }
 
 // --- Speech -------------------------------------------------------------------------------------
