@@ -199,37 +199,47 @@ TEST_F(ContentCacheTest, LoginCookieGoesOnlyInOneHeaderToTheHttpsContentRoot) {
   }
 }
 
-TEST_F(ContentCacheTest, BulkResolutionKeepsAtMostFourInFlightAndReportsProgress) {
+TEST_F(ContentCacheTest, BulkResolutionKeepsAtMostTheLimitInFlightAndReportsProgress) {
   initCache();
-  auto list = std::make_shared<Value>(Value::array());
-  for (int i = 0; i < 6; ++i) {
-    std::string p = "bulk/f" + std::to_string(i) + ".png";
-    server->writeFile(p, "data" + std::to_string(i));
-    list->push(p);
+  for (int i = 0; i < 6; ++i) server->writeFile("bulk/f" + std::to_string(i) + ".png", "data" + std::to_string(i));
+  struct Case {
+    int limit;
+    std::size_t cap;
+  };
+  for (const Case c : {Case{4, 4}, Case{1, 1}, Case{0, 1}}) {
+    SCOPED_TRACE(c.limit);
+    bool ready = false;
+    RD::init("lexoria-qv", server->baseUrl(), "metadata/filelist.json", c.limit, [&] { ready = true; });
+    ASSERT_TRUE(pump([&] { return ready; }));
+    RD::clearCaches();
+    server->clearHits();
+    auto list = std::make_shared<Value>(Value::array());
+    for (int i = 0; i < 6; ++i) list->push("bulk/f" + std::to_string(i) + ".png");
+    list->push(7);  // not a path: left alone
+    std::vector<double> progress;
+    int completions = 0;
+    RD::resolveResources(list, [&] { ++completions; }, [&](double p) { progress.push_back(p); });
+    auto& http = platform::net::HttpClient::main();
+    EXPECT_EQ(http.activeCount(), c.cap);
+    std::size_t most = 0;
+    ASSERT_TRUE(pump([&] {
+      most = std::max(most, http.activeCount());
+      return completions > 0;
+    }));
+    settle();
+    EXPECT_LE(most, c.cap);
+    EXPECT_EQ(completions, 1);
+    ASSERT_EQ(progress.size(), 7u);
+    for (std::size_t i = 0; i < progress.size(); ++i) EXPECT_DOUBLE_EQ(progress[i], i / 6.0);
+    const Value& got = *list;
+    for (int i = 0; i < 6; ++i) {
+      auto f = LocalFile::fromValue(got[i]);
+      ASSERT_TRUE(f) << i;
+      EXPECT_EQ(platform::readFileBytes(f->path()).value_or(""), "data" + std::to_string(i));
+    }
+    EXPECT_EQ(got[6], Value(7));
+    EXPECT_EQ(server->hits().size(), 6u);
   }
-  list->push(7);  // not a path: left alone
-  std::vector<double> progress;
-  int completions = 0;
-  RD::resolveResources(list, [&] { ++completions; }, [&](double p) { progress.push_back(p); });
-  auto& http = platform::net::HttpClient::main();
-  EXPECT_EQ(http.activeCount(), 4u);
-  std::size_t most = 0;
-  ASSERT_TRUE(pump([&] {
-    most = std::max(most, http.activeCount());
-    return completions > 0;
-  }));
-  settle();
-  EXPECT_LE(most, 4u);
-  EXPECT_EQ(completions, 1);
-  ASSERT_EQ(progress.size(), 7u);
-  for (std::size_t i = 0; i < progress.size(); ++i) EXPECT_DOUBLE_EQ(progress[i], i / 6.0);
-  for (int i = 0; i < 6; ++i) {
-    auto f = LocalFile::fromValue((*list)[i]);
-    ASSERT_TRUE(f) << i;
-    EXPECT_EQ(platform::readFileBytes(f->path()).value_or(""), "data" + std::to_string(i));
-  }
-  EXPECT_EQ((*list)[6], Value(7));
-  EXPECT_EQ(server->hits().size(), 6u);
 }
 
 TEST_F(ContentCacheTest, FailedDownloadNeverReplacesTheCachedCopy) {
@@ -339,6 +349,10 @@ TEST_F(ContentCacheTest, EveryAnswerArrivesAfterTheCallReturns) {
 }
 
 TEST_F(ContentCacheTest, RefusedContentPathsTouchNeitherServerNorFolders) {
+  auto early = resolve("images/a.png");  // before init has chosen the cache folder
+  ASSERT_TRUE(early->called);
+  EXPECT_FALSE(early->file);
+  EXPECT_EQ(early->failures, std::vector<std::string>{"the content cache is not initialised"});
   initCache();
   server->writeFile("escape.png", "x");
   for (const char* path : {"../escape.png", "/etc/passwd", "a//b.png", "a\\b.png", "", "a/../../escape.png"}) {
