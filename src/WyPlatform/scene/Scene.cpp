@@ -14,11 +14,11 @@ bool Scene::shouldWaitBeforeChangeScene(const Value&, std::function<void(bool)>)
 
 Value Scene::getDisplayAssetsList(const Value&) { return Value::null(); }
 
-void Scene::registerButtons(const std::shared_ptr<RegisteredButton>& button) {
+void Scene::registerButtons(const std::shared_ptr<ActivatableButton>& button) {
   if (!button) return;
   registeredButtons_.push_back(button);
   std::weak_ptr<Scene> weakScene = std::static_pointer_cast<Scene>(self());
-  RegisteredButton* raw = button.get();
+  ActivatableButton* raw = button.get();
   auto listener = makeListener([weakScene, raw](Event& e) {
     auto scene = weakScene.lock();
     if (!scene) return;
@@ -31,7 +31,7 @@ void Scene::registerButtons(const std::shared_ptr<RegisteredButton>& button) {
       scene->popButtonState();
     }
   });
-  button->selectDispatcher().addEventListener("select", listener);
+  button->addEventListener(PushCancelButton::SELECT, listener);
   selectListeners_.push_back(listener);
 }
 
@@ -43,7 +43,7 @@ void Scene::deactivateButtons(bool changeLook) {
   for (auto& b : registeredButtons_) b->deactivate(changeLook);
 }
 
-void Scene::excludeButtons(const RegisteredButton* button, bool changeLook) {
+void Scene::excludeButtons(const ActivatableButton* button, bool changeLook) {
   for (auto& b : registeredButtons_)
     if (b.get() != button) b->deactivate(changeLook);
 }
@@ -51,7 +51,7 @@ void Scene::excludeButtons(const RegisteredButton* button, bool changeLook) {
 void Scene::pushButtonState() {
   std::vector<std::pair<bool, bool>> states;
   states.reserve(registeredButtons_.size());
-  for (auto& b : registeredButtons_) states.emplace_back(b->isActivated(), b->isLookActivated());
+  for (auto& b : registeredButtons_) states.emplace_back(b->activated(), b->looksActivated());
   buttonsStateStack_.push_back(std::move(states));
 }
 
@@ -62,16 +62,16 @@ void Scene::popButtonState() {
   for (std::size_t i = 0; i < states.size() && i < registeredButtons_.size(); ++i) {
     auto& b = registeredButtons_[i];
     auto [activated, looks] = states[i];
-    if (activated && !b->isActivated()) b->activate(looks);
-    if (!activated && b->isActivated()) b->deactivate(!looks);
-    if (looks && !b->isLookActivated()) b->activateLook();
-    if (!looks && b->isLookActivated()) b->deactivateLook();
+    if (activated && !b->activated()) b->activate(looks);
+    if (!activated && b->activated()) b->deactivate(!looks);
+    if (looks && !b->looksActivated()) b->activateLook();
+    if (!looks && b->looksActivated()) b->deactivateLook();
   }
 }
 
 void Scene::dispose() {
   for (std::size_t i = 0; i < registeredButtons_.size() && i < selectListeners_.size(); ++i)
-    registeredButtons_[i]->selectDispatcher().removeEventListener("select", selectListeners_[i]);
+    registeredButtons_[i]->removeEventListener(PushCancelButton::SELECT, selectListeners_[i]);
   selectListeners_.clear();
   registeredButtons_.clear();
   buttonsStateStack_.clear();

@@ -7,25 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "WyPlatform/button/ActivatableButton.h"
 #include "platform/core/Value.h"
 #include "platform/display/Sprite.h"
 
 namespace lexoria {
-
-// What a scene needs of a button it registers. The button dispatches "select" with data
-// isPushed (a boolean, or an object with that key): true when a press starts, false when it
-// ends or is cancelled.
-class RegisteredButton {
-public:
-  virtual ~RegisteredButton() = default;
-  virtual platform::EventDispatcher& selectDispatcher() = 0;
-  virtual bool isActivated() const = 0;
-  virtual bool isLookActivated() const = 0;
-  virtual void activate(bool changeLook = true) = 0;
-  virtual void deactivate(bool changeLook = true) = 0;
-  virtual void activateLook() = 0;
-  virtual void deactivateLook() = 0;
-};
 
 class Scene : public platform::Sprite {
 public:
@@ -56,18 +42,19 @@ public:
 
   bool created = false;
 
-  void registerButtons(const std::shared_ptr<RegisteredButton>& button);
+  // While a registered button is held down ("select" with isPushed), the others are inactive.
+  void registerButtons(const std::shared_ptr<ActivatableButton>& button);
   void activateButtons(bool changeLook = true);
   void deactivateButtons(bool changeLook = true);
-  void excludeButtons(const RegisteredButton* button, bool changeLook = true);
+  void excludeButtons(const ActivatableButton* button, bool changeLook = true);
   void pushButtonState();
   void popButtonState();
-  const std::vector<std::shared_ptr<RegisteredButton>>& registeredButtons() const { return registeredButtons_; }
+  const std::vector<std::shared_ptr<ActivatableButton>>& registeredButtons() const { return registeredButtons_; }
 
   void dispose() override;
 
 private:
-  std::vector<std::shared_ptr<RegisteredButton>> registeredButtons_;
+  std::vector<std::shared_ptr<ActivatableButton>> registeredButtons_;
   std::vector<platform::Listener> selectListeners_;
   // Only the last saved states are ever read.
   std::vector<std::vector<std::pair<bool, bool>>> buttonsStateStack_;

@@ -285,67 +285,60 @@ TEST_F(StoryBoardTest, ForcedUnlockHandsTheLocksToAWaitingRequest) {
   ASSERT_TRUE(settleOn(kA));
 }
 
-namespace {
-
-struct FakeButton : lexoria::RegisteredButton {
-  platform::EventDispatcher events;
-  bool active = true, looks = true;
-  std::vector<std::string> calls;
-  platform::EventDispatcher& selectDispatcher() override { return events; }
-  bool isActivated() const override { return active; }
-  bool isLookActivated() const override { return looks; }
-  void activate(bool changeLook) override {
-    active = true;
-    if (changeLook) looks = true;
-    calls.push_back(changeLook ? "activate+look" : "activate");
-  }
-  void deactivate(bool changeLook) override {
-    active = false;
-    if (changeLook) looks = false;
-    calls.push_back(changeLook ? "deactivate+look" : "deactivate");
-  }
-  void activateLook() override {
-    looks = true;
-    calls.push_back("activateLook");
-  }
-  void deactivateLook() override {
-    looks = false;
-    calls.push_back("deactivateLook");
-  }
-};
-
-}  // namespace
-
-TEST(SceneButtons, AHeldButtonDeactivatesTheOthersUntilItIsReleased) {
+TEST_F(StoryBoardTest, AHeldRegisteredButtonDeactivatesTheOthersUntilItIsReleasedOrCancelled) {
   auto scene = lexoria::Scene::create();
-  auto held = std::make_shared<FakeButton>();
-  auto other = std::make_shared<FakeButton>();
-  auto off = std::make_shared<FakeButton>();
-  off->active = false;
-  off->looks = true;  // inactive but looking active
+  headless->stage().addChild(scene);
   scene->popButtonState();  // nothing saved: nothing happens
-  for (auto& b : {held, other, off}) scene->registerButtons(b);
-  EXPECT_TRUE(other->calls.empty());
+  auto texture = platform::Texture::fromColor(100, 100, 0xFFFFFFFF);
+  std::vector<lexoria::ActivatableButtonPtr> buttons;
+  for (int i = 0; i < 3; ++i) {
+    auto b = platform::make<lexoria::ActivatableButton>(texture);
+    b->setPosition(300.0 * i, 0);
+    scene->addChild(b);
+    scene->registerButtons(b);
+    buttons.push_back(b);
+  }
+  auto& held = buttons[0];
+  auto& other = buttons[1];
+  auto& off = buttons[2];
+  held->activate();
+  other->activate();
+  off->activateLook();  // inactive, yet looking active
 
-  held->events.dispatchEventWith("select", false, Value::object({{"isPushed", true}}));
-  EXPECT_FALSE(other->active);
-  EXPECT_TRUE(other->looks);  // looks unchanged while the other is held
-  EXPECT_TRUE(held->active);
-  EXPECT_TRUE(held->calls.empty());
-
-  held->events.dispatchEventWith("select", false, Value(false));
-  EXPECT_TRUE(other->active);
-  EXPECT_EQ(other->calls, (std::vector<std::string>{"deactivate", "activate+look"}));
-  EXPECT_FALSE(off->active);
-  EXPECT_TRUE(off->looks);
+  struct Case {
+    const char* name;
+    double beyond;  // how far below the pressed button the finger is dragged
+    bool cancels;
+  };
+  const Case cases[] = {{"release on the button", -1, false}, {"50 px beyond", 50, false}, {"51 px beyond", 51, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    headless->press(50, 50);
+    EXPECT_TRUE(held->isDown());
+    EXPECT_FALSE(other->activated());
+    EXPECT_TRUE(other->looksActivated());  // its look stays while the other is held
+    EXPECT_FALSE(off->activated());
+    if (c.beyond >= 0) {
+      platform::Rectangle b = held->getBounds(nullptr);
+      headless->move(50, b.bottom() + c.beyond);
+      EXPECT_EQ(other->activated(), c.cancels);
+    }
+    headless->release(50, c.beyond >= 0 ? held->getBounds(nullptr).bottom() + c.beyond : 50);
+    EXPECT_TRUE(held->activated());
+    EXPECT_TRUE(other->activated());
+    EXPECT_TRUE(other->looksActivated());
+    EXPECT_FALSE(off->activated());
+    EXPECT_TRUE(off->looksActivated());
+  }
 
   // The saved states stay: a second restore applies them again.
   scene->deactivateButtons();
   scene->popButtonState();
-  EXPECT_TRUE(held->active && held->looks && other->active && other->looks);
-  EXPECT_FALSE(off->active);
-  EXPECT_TRUE(off->looks);
+  EXPECT_TRUE(held->activated() && other->activated() && other->looksActivated());
+  EXPECT_FALSE(off->activated());
+  EXPECT_TRUE(off->looksActivated());
+
   scene->dispose();
-  held->events.dispatchEventWith("select", false, Value(true));
-  EXPECT_TRUE(other->active);  // a disposed scene no longer listens
+  held->dispatchEventWith(lexoria::PushCancelButton::SELECT, false, Value::object({{"isPushed", true}}));
+  EXPECT_TRUE(other->activated());  // a disposed scene no longer listens
 }
