@@ -45,10 +45,11 @@ DisplayObject::DisplayObject() = default;
 DisplayObject::~DisplayObject() = default;
 
 void DisplayObject::setRotation(double r) {
-  // Normalise into (-pi, pi] like the rest of the engine expects.
+  // Normalise into [-pi, pi] like the rest of the engine expects, with one remainder: stepping
+  // by whole turns never ends for a huge or infinite angle. A non-finite one is ignored.
   constexpr double pi = std::numbers::pi;
-  while (r < -pi) r += 2 * pi;
-  while (r > pi) r -= 2 * pi;
+  if (!std::isfinite(r)) return;
+  if (r < -pi || r > pi) r = std::remainder(r, 2 * pi);
   rotation_ = r;
 }
 

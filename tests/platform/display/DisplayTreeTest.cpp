@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -46,6 +47,17 @@ TEST(DisplayTree, TransformsPivotScaleRotationAndMirroring) {
   // A quarter turn about the pivot swaps width and height.
   q->setRotation(std::numbers::pi / 2);
   expectRect(q->getBounds(outer.get()), 10 - 25, -50, 50, 100);
+  q->setRotation(0);
+
+  // Angles come back into [-pi, pi]; huge or infinite ones must not hang the caller.
+  for (double turns : {3.25, -3.25, 1e300, -1e300}) {
+    q->setRotation(turns * 2 * std::numbers::pi);
+    EXPECT_LE(std::fabs(q->rotation()), std::numbers::pi) << turns;
+  }
+  q->setRotation(6.5 * std::numbers::pi);
+  EXPECT_NEAR(q->rotation(), std::numbers::pi / 2, 1e-9);
+  q->setRotation(std::numeric_limits<double>::infinity());
+  EXPECT_NEAR(q->rotation(), std::numbers::pi / 2, 1e-9);
   q->setRotation(0);
 
   // A negative scale mirrors around the pivot: same bounds, corners swapped.
