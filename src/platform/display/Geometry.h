@@ -42,6 +42,29 @@ struct Rectangle {
   }
 };
 
+// Axis-aligned bounds of the points added to it.
+class BoundsBuilder {
+public:
+  void add(const Point& p) {
+    if (empty_) {
+      l_ = r_ = p.x;
+      t_ = b_ = p.y;
+      empty_ = false;
+      return;
+    }
+    l_ = std::min(l_, p.x);
+    t_ = std::min(t_, p.y);
+    r_ = std::max(r_, p.x);
+    b_ = std::max(b_, p.y);
+  }
+  bool empty() const { return empty_; }
+  Rectangle rect() const { return {l_, t_, r_ - l_, b_ - t_}; }
+
+private:
+  double l_ = 0, t_ = 0, r_ = 0, b_ = 0;
+  bool empty_ = true;
+};
+
 // x' = a x + c y + tx, y' = b x + d y + ty.
 struct Matrix {
   double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
@@ -71,16 +94,12 @@ struct Matrix {
   }
   // Axis-aligned bounds of a transformed rectangle.
   Rectangle transformBounds(const Rectangle& r) const {
-    Point p[4] = {transform(r.x, r.y), transform(r.right(), r.y), transform(r.x, r.bottom()),
-                  transform(r.right(), r.bottom())};
-    double l = p[0].x, t = p[0].y, rr = p[0].x, bb = p[0].y;
-    for (const Point& q : p) {
-      l = std::min(l, q.x);
-      t = std::min(t, q.y);
-      rr = std::max(rr, q.x);
-      bb = std::max(bb, q.y);
-    }
-    return {l, t, rr - l, bb - t};
+    BoundsBuilder bounds;
+    bounds.add(transform(r.x, r.y));
+    bounds.add(transform(r.right(), r.y));
+    bounds.add(transform(r.x, r.bottom()));
+    bounds.add(transform(r.right(), r.bottom()));
+    return bounds.rect();
   }
 };
 

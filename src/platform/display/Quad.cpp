@@ -46,16 +46,9 @@ void Quad::setVertexPosition(int corner, const Point& p) {
 
 Rectangle Quad::getBounds(const DisplayObject* targetSpace) const {
   Matrix m = getTransformationMatrix(targetSpace);
-  Point p = m.transform(vertices_[0].x, vertices_[0].y);
-  double l = p.x, t = p.y, r = p.x, b = p.y;
-  for (const auto& v : vertices_) {
-    Point q = m.transform(v.x, v.y);
-    l = std::min(l, q.x);
-    t = std::min(t, q.y);
-    r = std::max(r, q.x);
-    b = std::max(b, q.y);
-  }
-  return {l, t, r - l, b - t};
+  BoundsBuilder bounds;
+  for (const auto& v : vertices_) bounds.add(m.transform(v.x, v.y));
+  return bounds.rect();
 }
 
 DisplayObject* Quad::hitTest(const Point& local, bool forTouch) {

@@ -40,17 +40,10 @@ void QuadBatch::reset() { quads_.clear(); }
 Rectangle QuadBatch::getBounds(const DisplayObject* targetSpace) const {
   if (quads_.empty()) return DisplayObject::getBounds(targetSpace);
   Matrix m = getTransformationMatrix(targetSpace);
-  Point p = m.transform(quads_[0].v[0].x, quads_[0].v[0].y);
-  double l = p.x, t = p.y, r = p.x, b = p.y;
+  BoundsBuilder bounds;
   for (const auto& q : quads_)
-    for (const auto& v : q.v) {
-      Point w = m.transform(v.x, v.y);
-      l = std::min(l, w.x);
-      t = std::min(t, w.y);
-      r = std::max(r, w.x);
-      b = std::max(b, w.y);
-    }
-  return {l, t, r - l, b - t};
+    for (const auto& v : q.v) bounds.add(m.transform(v.x, v.y));
+  return bounds.rect();
 }
 
 void QuadBatch::render(Painter& painter, const RenderState& state) {
