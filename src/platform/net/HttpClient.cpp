@@ -41,12 +41,9 @@ void globalInit() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// Failures that happen before any byte of the request can have reached the server.
-bool failsBeforeSend(CURLcode c) {
+// Certificate and TLS failures: all happen before the request is sent.
+bool isTlsFailure(CURLcode c) {
   switch (c) {
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_CONNECT:
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:
@@ -60,36 +57,30 @@ bool failsBeforeSend(CURLcode c) {
     case CURLE_SSL_ENGINE_SETFAILED:
     case CURLE_SSL_ENGINE_INITFAILED:
     case CURLE_USE_SSL_FAILED:
-    case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_URL_MALFORMAT:
-    case CURLE_FILE_COULDNT_READ_FILE:
       return true;
     default:
       return false;
   }
 }
 
-HttpErrorKind kindOf(CURLcode c) {
+// Failures that happen before any byte of the request can have reached the server.
+bool failsBeforeSend(CURLcode c) {
   switch (c) {
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_ISSUER_ERROR:
-    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-    case CURLE_SSL_INVALIDCERTSTATUS:
-    case CURLE_SSL_CRL_BADFILE:
-    case CURLE_SSL_ENGINE_NOTFOUND:
-    case CURLE_SSL_ENGINE_SETFAILED:
-    case CURLE_SSL_ENGINE_INITFAILED:
-    case CURLE_USE_SSL_FAILED:
-      return HttpErrorKind::Security;
-    case CURLE_OPERATION_TIMEDOUT:
-      return HttpErrorKind::Timeout;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+    case CURLE_FILE_COULDNT_READ_FILE:
+      return true;
     default:
-      return HttpErrorKind::Io;
+      return isTlsFailure(c);
   }
+}
+
+HttpErrorKind kindOf(CURLcode c) {
+  if (isTlsFailure(c)) return HttpErrorKind::Security;
+  return c == CURLE_OPERATION_TIMEDOUT ? HttpErrorKind::Timeout : HttpErrorKind::Io;
 }
 
 struct ParsedUrl {
