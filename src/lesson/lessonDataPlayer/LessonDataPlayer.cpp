@@ -1,0 +1,355 @@
+#include "lesson/lessonDataPlayer/LessonDataPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <regex>
+#include <set>
+#include <stdexcept>
+#include <utility>
+
+#include "lesson/lessonDataPlayer/SpeechGrading.h"
+#include "platform/core/Trace.h"
+
+namespace lexoria {
+
+using platform::Array;
+using platform::Value;
+
+namespace {
+
+// Whole seconds for an unsigned record field: NaN and negative times become 0.
+std::uint32_t wholeSeconds(double seconds) {
+  if (!(seconds > 0)) return 0;
+  if (seconds >= static_cast<double>(std::numeric_limits<std::uint32_t>::max()))
+    return std::numeric_limits<std::uint32_t>::max();
+  return static_cast<std::uint32_t>(std::floor(seconds));
+}
+
+// At least three digits, never cut; a missing or non-numeric value counts as 0.
+std::string serialText(const Value& v) {
+  double n = v.toNumber();
+  long long k = std::isfinite(n) ? static_cast<long long>(std::trunc(n)) : 0;
+  std::string s = std::to_string(k < 0 ? -k : k);
+  if (s.size() < 3) s.insert(0, 3 - s.size(), '0');
+  return k < 0 ? "-" + s : s;
+}
+
+std::uint32_t optionValue(int option) { return option < 0 ? 0 : static_cast<std::uint32_t>(option); }
+
+}  // namespace
+
+std::vector<std::size_t> shuffledIndexes(std::size_t n) {
+  std::vector<std::size_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = i;
+  static std::mt19937 rng{std::random_device{}()};
+  for (std::size_t i = n; i > 1; --i) {
+    std::uniform_int_distribution<std::size_t> pick(0, i - 1);
+    std::swap(order[i - 1], order[pick(rng)]);
+  }
+  return order;
+}
+
+void sortByNumber(Value& array, const char* key) {
+  if (!array.isArray()) return;
+  auto& a = array.arr();
+  std::stable_sort(a.begin(), a.end(), [key](const Value& x, const Value& y) {
+    return x[key].asNumber(0) < y[key].asNumber(0);
+  });
+}
+
+std::uint32_t LessonDataPlayer::API_VALUE_FOR_RESULT(const std::string& result) {
+  if (result == RESULT_INCORRECT) return 0;
+  if (result == RESULT_CORRECT) return 1;
+  return 9;
+}
+
+std::uint32_t LessonDataPlayer::API_VALUE_FOR_TOTALRESULT(const std::string& totalResult) {
+  if (totalResult == TOTALRESULT_INCORRECT) return 0;
+  if (totalResult == TOTALRESULT_CLEARED) return 1;
+  if (totalResult == TOTALRESULT_PERFECT) return 2;
+  return 9;
+}
+
+LessonDataPlayer::LessonDataPlayer(Value document, const std::string& lessonId) : data_(std::move(document)) {
+  const Value& doc = data_;
+  const Value& meta = doc["lessonMeta"];
+  if (!doc.has("lessonMeta") || meta.isNullish())
+    throw std::runtime_error("学習データにメタ情報 (lessonMeta) がありません。");
+  if (!meta.has("lessonId") && !meta.has("testId"))
+    throw std::runtime_error(
+        "学習データに レッスンID (lessonMeta.lessonID) または テストID (lessonMeta.testId) がありません。");
+  if (meta["lessonId"].toString() != lessonId && meta["testId"].toString() != lessonId)
+    throw std::runtime_error(
+        "学習データ内に記載されたレッスンIDとLessonDataPlayer初期化時に指定されたレッスンIDが一致しません。");
+  lessonId_ = LessonID(lessonId);
+}
+
+void LessonDataPlayer::init() { queue_ = queueFromData(data_); }
+
+std::vector<std::string> LessonDataPlayer::getResourcesList() { return {}; }
+
+LessonDataPlayer::Queue LessonDataPlayer::queueFromData(Value&) { return {}; }
+
+void LessonDataPlayer::dispatchQueue(Step& step) {
+  if (step.run) step.run(makeContinuation());
+}
+
+void LessonDataPlayer::dispose() {
+  data_ = Value();
+  queue_.clear();
+}
+
+std::vector<std::string> LessonDataPlayer::queuedOperations() const {
+  std::vector<std::string> names;
+  for (const auto& s : queue_) names.push_back(s.operation);
+  return names;
+}
+
+Continuation LessonDataPlayer::makeContinuation() {
+  std::weak_ptr<LessonDataPlayer> weak = weak_from_this();
+  auto used = std::make_shared<bool>(false);
+  return [weak, used] {
+    if (*used) {
+      platform::trace("[LessonDataPlayer] a step's continuation was called again; ignored");
+      return;
+    }
+    *used = true;
+    if (auto self = weak.lock()) self->next();
+  };
+}
+
+void LessonDataPlayer::start() {
+  stopwatches.start(TOTAL_TIME);
+  resetResults();
+  next();
+}
+
+void LessonDataPlayer::next() {
+  if (isPaused_) {
+    isNextBlockedByPause_ = true;
+    return;
+  }
+  if (queue_.empty()) {
+    finish();
+    return;
+  }
+  Step step = std::move(queue_.front());
+  queue_.pop_front();
+  dispatchQueue(step);
+}
+
+void LessonDataPlayer::pause() {
+  isPaused_ = true;
+  isNextBlockedByPause_ = false;
+  stopwatches.pause();
+}
+
+void LessonDataPlayer::resume() {
+  stopwatches.resume();
+  isPaused_ = false;
+  if (isNextBlockedByPause_) {
+    isNextBlockedByPause_ = false;
+    next();
+  }
+}
+
+void LessonDataPlayer::resetResults() {
+  results_.clear();
+  currentQuestionIndexes.clear();
+  currentQuestionData = Value();
+}
+
+void LessonDataPlayer::setIndex(std::size_t position, Value value) {
+  if (currentQuestionIndexes.size() <= position) currentQuestionIndexes.resize(position + 1);
+  currentQuestionIndexes[position] = std::move(value);
+}
+
+void LessonDataPlayer::setCurrentQuestion(Value index, const Value* question) {
+  setIndex(1, std::move(index));
+  currentQuestionData = question ? *question : Value();
+  stopwatches.start(QUESTION);
+}
+
+void LessonDataPlayer::record(Result r) {
+  r.indexes = currentQuestionIndexes;
+  r.data = currentQuestionData;
+  results_.push_back(std::move(r));
+}
+
+void LessonDataPlayer::addResult(const std::string& result, int selectedOption) {
+  Result r;
+  r.result = result;
+  r.time = stopwatches.getSeconds(QUESTION);
+  if (selectedOption != -1) r.selectedOption = selectedOption;
+  record(std::move(r));
+}
+
+void LessonDataPlayer::addResultForSpeech(double confidence, int speechNum, int selectedOption) {
+  addResultForSpeechWithTime(confidence, speechNum, stopwatches.getSeconds(QUESTION), selectedOption);
+}
+
+void LessonDataPlayer::addResultForSpeechWithTime(double confidence, int speechNum, double seconds,
+                                                  int selectedOption) {
+  Result r;
+  r.result = SpeechGrading::isOK(confidence) ? RESULT_CORRECT : RESULT_INCORRECT;
+  r.time = seconds;
+  r.confidence = confidence;
+  r.speechNum = speechNum;
+  if (selectedOption != -1) r.selectedOption = selectedOption;
+  record(std::move(r));
+}
+
+std::string LessonDataPlayer::resultBoardResultFromResult(const Result& r) const {
+  if (r.confidence) {
+    const std::string rank = SpeechGrading::getRankFromScore(*r.confidence);
+    if (rank == SpeechGrading::RANK_SUPER) return "RESULT_SPEECH_SUPER";
+    if (rank == SpeechGrading::RANK_GOOD) return "RESULT_SPEECH_GOOD";
+    if (rank == SpeechGrading::RANK_OK) return "RESULT_SPEECH_OK";
+    return "RESULT_SPEECH_NG";
+  }
+  if (r.result == RESULT_CORRECT) return "RESULT_OK";
+  if (r.result == RESULT_INCORRECT) return "RESULT_NG";
+  return "RESULT_NONE";
+}
+
+Array LessonDataPlayer::getResultForResultBoardContent() const {
+  Array rows;
+  for (const auto& r : results_) {
+    Value row = Value::object();
+    row.set("result", resultBoardResultFromResult(r));
+    if (!r.indexes.empty() && !r.indexes[0].isUndefined()) row.set("partNo", r.indexes[0]);
+    row.set("data", r.data);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+Array LessonDataPlayer::getResultForRehearsalBoardContent(const Array& objects) const {
+  Array rows;
+  for (const auto& o : objects) {
+    Value row = Value::object();
+    row.set("result", RESULT_NONE);
+    if (o.has("partNo")) row.set("partNo", o["partNo"]);
+    row.set("data", o);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+double LessonDataPlayer::getTotalClearedRate() const {
+  if (results_.empty()) return 0;
+  auto correct = std::count_if(results_.begin(), results_.end(), [](const Result& r) { return r.result == RESULT_CORRECT; });
+  return static_cast<double>(correct) / static_cast<double>(results_.size());
+}
+
+std::string LessonDataPlayer::getTotalResult() const {
+  // No answers: the rate is undefined, which counts as cleared (the server refuses such a record).
+  if (results_.empty()) return TOTALRESULT_CLEARED;
+  const double rate = getTotalClearedRate();
+  if (rate == 1) return TOTALRESULT_PERFECT;
+  const Value& condition = data_["lessonMeta"]["clearCondition"];
+  const double threshold = condition.isNullish() ? std::nan("") : condition.toNumber() / 100.0;
+  if (rate < threshold) return TOTALRESULT_INCORRECT;
+  return TOTALRESULT_CLEARED;
+}
+
+std::string LessonDataPlayer::itemSerialSource(const Result& r) const {
+  return serialText(lessonId_.type() == LessonID::TYPE_ROLEPLAY ? r.data["turnNo"] : r.data["__serialNo"]);
+}
+
+lessonrecords::LessonInfo LessonDataPlayer::getResultAsLessonInfo() const {
+  lessonrecords::PL_Lesson lesson;
+  lesson.id = lessonId_.string();
+  std::uint32_t correct = 0, responseSum = 0;
+  std::int64_t talk = 0;
+  for (const auto& r : results_) {
+    lessonrecords::PL_Item item;
+    item.id = lessonId_.string() + itemSerialSource(r);
+    item.cleared = API_VALUE_FOR_RESULT(r.result);
+    if (r.selectedOption) item.choiceAnswer = optionValue(*r.selectedOption);
+    if (r.confidence) item.confidence = *r.confidence;
+    if (r.speechNum) {
+      item.speachNum = optionValue(*r.speechNum);
+      talk += *r.speechNum;
+    }
+    item.responseTime = wholeSeconds(r.time);
+    responseSum += item.responseTime;
+    if (r.result == RESULT_CORRECT) ++correct;
+    lesson.item.push_back(std::move(item));
+  }
+  lesson.clearState = API_VALUE_FOR_TOTALRESULT(getTotalResult());
+  lesson.answerNum = correct;
+  lesson.questionNum = static_cast<std::uint32_t>(results_.size());
+  lesson.time = stopwatches.isStarted(TOTAL_TIME) ? wholeSeconds(stopwatches.getSeconds(TOTAL_TIME)) : responseSum;
+  if (talk > 0) lesson.talkNum = static_cast<std::int32_t>(std::min<std::int64_t>(talk, std::numeric_limits<std::int32_t>::max()));
+  lessonrecords::PL_Content content;
+  content.lesson.push_back(std::move(lesson));
+  lessonrecords::LessonInfo info;
+  info.content.push_back(std::move(content));
+  return info;
+}
+
+lessonrecords::CheckTest LessonDataPlayer::getResultAsCheckTest() const {
+  lessonrecords::PC_Content test;
+  test.testId = lessonId_.testId();
+  std::uint32_t correct = 0;
+  for (const auto& r : results_) {
+    lessonrecords::PC_Item item;
+    item.questionId = lessonId_.testId() + serialText(r.data["__serialNo"]);
+    const std::string letter = r.indexes.empty() ? std::string() : r.indexes[0].toString();
+    item.partId = letter.size() == 1 && letter[0] >= 'A' && letter[0] <= 'E' ? static_cast<std::uint32_t>(letter[0] - 'A' + 1) : 0;
+    item.cleared = API_VALUE_FOR_RESULT(r.result);
+    item.score = item.cleared == 1 ? 1 : 0;
+    if (r.selectedOption) item.choiceAnswer = optionValue(*r.selectedOption);
+    item.responseTime = wholeSeconds(r.time);
+    if (r.result == RESULT_CORRECT) ++correct;
+    test.item.push_back(std::move(item));
+  }
+  test.answerNum = correct;
+  test.score = correct;
+  test.questionNum = static_cast<std::uint32_t>(results_.size());
+  test.itemNum = test.questionNum;
+  if (correct > 0) {
+    const double percent = getTotalClearedRate() * 100;
+    const Value& meta = data_["lessonMeta"];
+    auto atLeast = [&](const char* key) {
+      const Value& c = meta[key];
+      return !c.isNullish() && percent >= c.toNumber();
+    };
+    test.clearState = atLeast("greatCondition") ? 3 : atLeast("goodCondition") ? 2 : atLeast("okCondition") ? 1 : 0;
+  }
+  test.time = wholeSeconds(stopwatches.getSeconds(TOTAL_TIME));
+  lessonrecords::CheckTest record;
+  record.content.push_back(std::move(test));
+  return record;
+}
+
+std::vector<std::string> LessonDataPlayer::extractResourcePathesFrom(const Value& document,
+                                                                    const std::vector<std::string>& keyPaths) const {
+  static const std::regex extension(R"(\.\w+$)");
+  std::set<std::string> wanted(keyPaths.begin(), keyPaths.end());
+  std::set<std::string> seen;
+  std::vector<std::string> out;
+  std::function<void(const Value&, const std::string&)> walk = [&](const Value& v, const std::string& keyPath) {
+    if (v.isObject()) {
+      for (const auto& [k, child] : v.obj()) walk(child, keyPath.empty() ? k : keyPath + "." + k);
+    } else if (v.isArray()) {
+      for (const auto& child : v.arr()) walk(child, keyPath);
+    } else if (v.isString()) {
+      const std::string& text = v.asString();
+      if (!wanted.count(keyPath) || !std::regex_search(text, extension)) return;
+      auto resolved = lessonId_.resolveContentPath(text);
+      if (!resolved) {
+        platform::trace("[LessonDataPlayer] refused media path in " + lessonId_.string() + ": " + text);
+        return;
+      }
+      if (seen.insert(*resolved).second) out.push_back(*resolved);
+    }
+  };
+  walk(document, "");
+  return out;
+}
+
+}  // namespace lexoria

@@ -1,0 +1,133 @@
+#pragma once
+// Base of every lesson data player: turns the lesson document into a queue of steps, runs one
+// step at a time on its scene with a continuation, holds a continuation that arrives while paused
+// until resume, keeps one result per answered question and builds from them the result-board
+// rows, the lesson and check-test records, the total result and the share of correct answers.
+//
+// Made through a subclass's create(), which stores the scene and then builds the queue (the
+// construction calls overridable steps, so it is not done in a constructor).
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "WyPlatform/flow/IPausable.h"
+#include "lesson/LessonID.h"
+#include "lesson/Stopwatches.h"
+#include "lesson/lessonDataPlayer/LessonScenes.h"
+#include "lesson/result/LessonRecords.h"
+#include "platform/core/Value.h"
+
+namespace lexoria {
+
+class LessonDataPlayer : public IPausable, public std::enable_shared_from_this<LessonDataPlayer> {
+public:
+  static constexpr const char* RESULT_INCORRECT = "RESULT_INCORRECT";
+  static constexpr const char* RESULT_CORRECT = "RESULT_CORRECT";
+  static constexpr const char* RESULT_NONE = "RESULT_NONE";
+  static constexpr const char* TOTALRESULT_INCORRECT = "TOTALRESULT_INCORRECT";
+  static constexpr const char* TOTALRESULT_CLEARED = "TOTALRESULT_CLEARED";
+  static constexpr const char* TOTALRESULT_PERFECT = "TOTALRESULT_PERFECT";
+  static constexpr const char* TOTALRESULT_TRYAGAIN = "TOTALRESULT_TRYAGAIN";
+
+  static constexpr const char* TOTAL_TIME = "total time";
+  static constexpr const char* QUESTION = "question";
+
+  // Values sent to the member server (unknown values: 9).
+  static std::uint32_t API_VALUE_FOR_RESULT(const std::string& result);
+  static std::uint32_t API_VALUE_FOR_TOTALRESULT(const std::string& totalResult);
+
+  struct Result {
+    platform::Array indexes;
+    std::string result;
+    double time = 0;  // seconds
+    platform::Value data;
+    std::optional<int> selectedOption;
+    std::optional<double> confidence;
+    std::optional<int> speechNum;
+  };
+
+  // One queued step; `operation` names the scene method it calls.
+  struct Step {
+    std::string operation;
+    std::function<void(const Continuation&)> run;
+  };
+  using Queue = std::deque<Step>;
+
+  ~LessonDataPlayer() override = default;
+  LessonDataPlayer(const LessonDataPlayer&) = delete;
+  LessonDataPlayer& operator=(const LessonDataPlayer&) = delete;
+
+  const LessonID& lessonId() const { return lessonId_; }
+  platform::Value& lessonData() { return data_; }
+  virtual std::vector<std::string> getResourcesList();
+  int numberOfQuestions() const { return numberOfQuestions_; }
+  virtual void dispose();
+
+  virtual void start();
+  // The continuation every step receives.
+  virtual void next();
+
+  bool isPaused() const override { return isPaused_; }
+  void pause() override;
+  void resume() override;
+
+  virtual void addResult(const std::string& result, int selectedOption = -1);
+  virtual void addResultForSpeech(double confidence, int speechNum, int selectedOption = -1);
+  virtual void addResultForSpeechWithTime(double confidence, int speechNum, double seconds, int selectedOption = -1);
+
+  virtual platform::Array getResultForResultBoardContent() const;
+  virtual platform::Array getResultForRehearsalBoardContent(const platform::Array& objects) const;
+  virtual lessonrecords::LessonInfo getResultAsLessonInfo() const;
+  virtual lessonrecords::CheckTest getResultAsCheckTest() const;
+  virtual std::string getTotalResult() const;
+  // Correct results over all results; 0 with no results.
+  virtual double getTotalClearedRate() const;
+
+  const std::vector<Result>& results() const { return results_; }
+  const Queue& queue() const { return queue_; }
+  // The names of the steps still queued (diagnostics and tests).
+  std::vector<std::string> queuedOperations() const;
+
+protected:
+  LessonDataPlayer(platform::Value document, const std::string& lessonId);
+  // Validates the document and builds the queue; called by create() after construction.
+  void init();
+
+  virtual Queue queueFromData(platform::Value& document);
+  virtual void dispatchQueue(Step& step);
+  virtual void finish() {}
+  virtual void resetResults();
+  void setCurrentPart(platform::Value index) { setIndex(0, std::move(index)); }
+  virtual void setCurrentQuestion(platform::Value index, const platform::Value* question);
+  void setIndex(std::size_t position, platform::Value value);
+  std::vector<std::string> extractResourcePathesFrom(const platform::Value& document,
+                                                     const std::vector<std::string>& keyPaths) const;
+  std::string resultBoardResultFromResult(const Result& r) const;
+  // A one-shot continuation that reaches this player only while it lives.
+  Continuation makeContinuation();
+
+  platform::Value data_;
+  LessonID lessonId_;
+  Queue queue_;
+  int numberOfQuestions_ = 0;
+  bool isPaused_ = false;
+  bool isNextBlockedByPause_ = false;
+  Stopwatches stopwatches;
+  platform::Array currentQuestionIndexes;
+  platform::Value currentQuestionData;
+  std::vector<Result> results_;
+
+private:
+  void record(Result r);
+  std::string itemSerialSource(const Result& r) const;
+};
+
+// Randomly permuted 0..n-1 (every order equally likely).
+std::vector<std::size_t> shuffledIndexes(std::size_t n);
+// Sorts an array of objects in place by a numeric member, keeping equal ones in order.
+void sortByNumber(platform::Value& array, const char* key);
+
+}  // namespace lexoria

@@ -1,0 +1,34 @@
+#pragma once
+// Data player of a pattern practice: nothing is queued at first; each key phrase started from the
+// rehearsal screen queues the parts of that phrase number. Serial numbers run on across parts;
+// the results hold only the part last started.
+#include <memory>
+
+#include "lesson/lessonDataPlayer/LessonDataPlayer.h"
+
+namespace lexoria {
+
+class LessonDataPlayerPatternPractice : public LessonDataPlayer {
+public:
+  static std::shared_ptr<LessonDataPlayerPatternPractice> create(IPatternPracticeScene* scene,
+                                                                 platform::Value document,
+                                                                 const std::string& lessonId);
+  std::vector<std::string> getResourcesList() override;
+
+  void start() override {}  // started part by part
+  void startPart(int partNo);
+  Queue queueForPart(int partNo);
+  // The question the next result refers to (the scene hands it in before judging).
+  void setCurrentQuestion(const platform::Value& question);
+
+protected:
+  LessonDataPlayerPatternPractice(IPatternPracticeScene* scene, platform::Value document, const std::string& lessonId)
+      : LessonDataPlayer(std::move(document), lessonId), scene_(scene) {}
+  using LessonDataPlayer::setCurrentQuestion;
+  void finish() override;
+
+private:
+  IPatternPracticeScene* scene_;
+};
+
+}  // namespace lexoria

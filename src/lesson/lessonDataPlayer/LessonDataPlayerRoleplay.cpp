@@ -1,0 +1,104 @@
+#include "lesson/lessonDataPlayer/LessonDataPlayerRoleplay.h"
+
+#include <map>
+#include <utility>
+
+namespace lexoria {
+
+using platform::Array;
+using platform::Value;
+
+namespace {
+using SceneMethod = void (IRoleplayScene::*)(Value&, Continuation);
+
+bool isMemberTurn(const Value& turn) {
+  const Value& t = turn["speakerType"];
+  return (t.isNumber() || t.isString()) && t.toNumber() == 0;
+}
+}  // namespace
+
+std::shared_ptr<LessonDataPlayerRoleplay> LessonDataPlayerRoleplay::create(IRoleplayScene* scene, Value document,
+                                                                         const std::string& lessonId) {
+  std::shared_ptr<LessonDataPlayerRoleplay> p(new LessonDataPlayerRoleplay(scene, std::move(document), lessonId));
+  p->init();
+  return p;
+}
+
+LessonDataPlayer::Queue LessonDataPlayerRoleplay::queueFromData(Value& document) {
+  Queue queue;
+  const Value& doc = document;
+  if (!doc["lessonData"]["parts"].isArray()) return queue;
+  Array& parts = document["lessonData"]["parts"].arr();
+
+  // The argument is found by its place in the document when the step runs; the scene is bound then.
+  enum class Arg { Part, Turn, Scene };
+  auto step = [this](const char* name, SceneMethod method, Arg kind, std::size_t pi, std::size_t index,
+                     bool asQuestion) {
+    return Step{name, [this, method, kind, pi, index, asQuestion](const Continuation& next) {
+                  Value& part = data_["lessonData"]["parts"].arr()[pi];
+                  Value& arg = kind == Arg::Part   ? part
+                               : kind == Arg::Turn ? part["turns"].arr()[index]
+                                                   : part["scenes"].arr()[index];
+                  if (asQuestion) setCurrentQuestion(std::as_const(arg)["turnNo"], &arg);
+                  if (scene_) (scene_->*method)(arg, next);
+                }};
+  };
+
+  for (std::size_t pi = 0; pi < parts.size(); ++pi) {
+    Value& part = parts[pi];
+    const Value& cpart = part;
+    if (cpart["turns"].isArray()) sortByNumber(part["turns"], "turnNo");
+    std::map<double, std::size_t> backgrounds;  // changeTiming -> entry; a later entry replaces
+    if (cpart["scenes"].isArray()) {
+      const Array& scenes = cpart["scenes"].arr();
+      for (std::size_t i = 0; i < scenes.size(); ++i) backgrounds[scenes[i]["changeTiming"].toNumber()] = i;
+    }
+    const std::size_t turnCount = cpart["turns"].isArray() ? cpart["turns"].size() : 0;
+
+    auto pass = [&](int passNo) {
+      for (std::size_t ti = 0; ti < turnCount; ++ti) {
+        const Value& turn = cpart["turns"][ti];
+        if (auto b = backgrounds.find(turn["turnNo"].toNumber()); b != backgrounds.end())
+          queue.push_back(step("changeScene", &IRoleplayScene::changeScene, Arg::Scene, pi, b->second, false));
+        if (passNo == 1 || !isMemberTurn(turn)) {
+          queue.push_back(step("playTurn", &IRoleplayScene::playTurn, Arg::Turn, pi, ti, false));
+        } else if (passNo == 2) {
+          ++numberOfQuestions_;
+          queue.push_back(
+              step("listenUsersSpeechTurn", &IRoleplayScene::listenUsersSpeechTurn, Arg::Turn, pi, ti, true));
+        } else {
+          queue.push_back(step("playUsersSpeechTurn", &IRoleplayScene::playUsersSpeechTurn, Arg::Turn, pi, ti, false));
+        }
+      }
+    };
+
+    queue.push_back(step("startPart", &IRoleplayScene::startPart, Arg::Part, pi, 0, false));
+    pass(1);
+    queue.push_back(step("endPhase", &IRoleplayScene::endPhase, Arg::Part, pi, 0, false));
+    queue.push_back(step("startPartQuestion", &IRoleplayScene::startPartQuestion, Arg::Part, pi, 0, false));
+    pass(2);
+    queue.push_back(step("endPhase", &IRoleplayScene::endPhase, Arg::Part, pi, 0, false));
+    queue.push_back(step("startReplay", &IRoleplayScene::startReplay, Arg::Part, pi, 0, false));
+    pass(3);
+    queue.push_back(step("endPart", &IRoleplayScene::endPart, Arg::Part, pi, 0, false));
+  }
+  return queue;
+}
+
+void LessonDataPlayerRoleplay::finish() {
+  if (scene_) scene_->performFinish();
+}
+
+std::vector<std::string> LessonDataPlayerRoleplay::getResourcesList() {
+  return extractResourcePathesFrom(data_, {
+                                              "lessonMeta.requiredResources",
+                                              "keyPhrase.phrases.phrase.soundFile",
+                                              "lessonData.parts.turns.speaker.imageFile",
+                                              "lessonData.parts.turns.speech.soundFile",
+                                              "lessonData.parts.scenes.scene.imageFile",
+                                              "lessonData.parts.turns.commentary.soundFile",
+                                              "lessonData.parts.turns.commentary.imageFile",
+                                          });
+}
+
+}  // namespace lexoria

@@ -1,0 +1,39 @@
+#include "lesson/lessonDataPlayer/SpeechGrading.h"
+
+namespace lexoria {
+
+namespace {
+std::function<std::vector<ConfidenceBand>()>& source() {
+  static std::function<std::vector<ConfidenceBand>()> s;
+  return s;
+}
+}  // namespace
+
+const std::vector<ConfidenceBand>& SpeechGrading::builtInBands() {
+  static const std::vector<ConfidenceBand> bands{{4, 0.7, 1}, {3, 0.5, 0.7}, {2, 0.3, 0.5}, {1, 0, 0.3}};
+  return bands;
+}
+
+void SpeechGrading::setBandsSource(std::function<std::vector<ConfidenceBand>()> s) { source() = std::move(s); }
+
+int SpeechGrading::gradeOf(double confidence) {
+  std::vector<ConfidenceBand> bands;
+  if (source()) bands = source()();
+  const auto& use = bands.empty() ? builtInBands() : bands;
+  for (const auto& b : use)
+    if (confidence >= b.min && confidence <= b.max) return b.grade;
+  return 0;
+}
+
+bool SpeechGrading::isOK(double confidence) { return gradeOf(confidence) >= 2; }
+
+std::string SpeechGrading::getRankFromScore(double confidence) {
+  switch (gradeOf(confidence)) {
+    case 4: return RANK_SUPER;
+    case 3: return RANK_GOOD;
+    case 2: return RANK_OK;
+    default: return RANK_NOT_GOOD;
+  }
+}
+
+}  // namespace lexoria

@@ -1,0 +1,39 @@
+#pragma once
+// The speaking judge's verdict on a recognition confidence, as the data players need it: the
+// confidence bands of the member's current course when the member summary has them, otherwise
+// the built-in bands (grade 4 from 0.7, 3 from 0.5, 2 from 0.3, 1 from 0; bounds inclusive, the
+// first band holding the value wins).
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace lexoria {
+
+struct ConfidenceBand {
+  int grade = 0;
+  double min = 0;
+  double max = 0;
+};
+
+class SpeechGrading {
+public:
+  static constexpr const char* RANK_SUPER = "SpeakingJudgeUtility.Rank.Super";
+  static constexpr const char* RANK_GOOD = "SpeakingJudgeUtility.Rank.Good";
+  static constexpr const char* RANK_OK = "SpeakingJudgeUtility.Rank.Ok";
+  static constexpr const char* RANK_NOT_GOOD = "SpeakingJudgeUtility.Rank.NotGood";
+
+  static const std::vector<ConfidenceBand>& builtInBands();
+  // The course's bands; an empty answer falls back to the built-in ones. Installed by the speaking
+  // judge once the member summary is known.
+  static void setBandsSource(std::function<std::vector<ConfidenceBand>()> source);
+
+  // True when the first band holding the confidence has grade 2 or higher.
+  static bool isOK(double confidence);
+  // Super, Good or Ok for grades 4, 3 and 2; NotGood otherwise.
+  static std::string getRankFromScore(double confidence);
+
+private:
+  static int gradeOf(double confidence);
+};
+
+}  // namespace lexoria
