@@ -1,6 +1,7 @@
 #include <fstream>
 
 #include "SceneFixture.h"
+#include "WyPlatform/asset/SpriteManagerAssetSource.h"
 #include "platform/core/Trace.h"
 #include "platform/data/Error.h"
 #include "platform/display/Quad.h"
@@ -40,6 +41,11 @@ TEST_F(AssetGroupsTest, LookupsSearchNewestGroupFirstAndInactiveGroupsOnlyByName
   EXPECT_EQ(SM::getTexture("logo")->width(), 6);  // the scene's picture shadows the common one
   EXPECT_EQ(SM::getImage("logo.png")->width(), 6);
   EXPECT_EQ(SM::getTexture("logo", "", "_common")->width(), 4);
+
+  // The controls' lookup sees the same groups.
+  lexoria::AssetLookup::setSource(std::make_shared<lexoria::SpriteManagerAssetSource>());
+  EXPECT_EQ(lexoria::AssetLookup::getImage("logo.png")->width(), 6);
+  lexoria::AssetLookup::setSource(nullptr);
 
   SM::inactivateAsset("pkg::SceneA");
   EXPECT_EQ(SM::getTexture("logo")->width(), 4);
