@@ -197,6 +197,18 @@ TEST_F(ContentCacheTest, LoginCookieGoesOnlyInOneHeaderToTheHttpsContentRoot) {
     https.clearHits();
     server->clearHits();
   }
+  // A rewrite that sends the request to another host leaves the cookie behind.
+  FakeContentServer other(root / "other", Scheme::Https);
+  other.start();
+  other.writeFile("g.png", "x");
+  RD::forTest_reset();
+  initCache("{}", &https);
+  RD::addURLReplacement("^" + https.baseUrl(), other.baseUrl());
+  RD::setCookie("Sess=42");
+  ASSERT_TRUE(resolve("g.png")->file);
+  auto hits = other.hitsFor("g.png");
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_FALSE(hits[0].hadCookie);
 }
 
 TEST_F(ContentCacheTest, BulkResolutionKeepsAtMostTheLimitInFlightAndReportsProgress) {
