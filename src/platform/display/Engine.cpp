@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "platform/core/Clock.h"
 #include "platform/core/Trace.h"
@@ -32,6 +33,36 @@ struct Engine::OverlayHook {
 namespace {
 Engine* gCurrent = nullptr;
 constexpr double kWheelDeltaPerNotch = 3;  // lines per notch, as desktop systems report it
+
+// Adds a hook to the engine's list; the token takes it out again while the engine lives.
+template <class Hook>
+LoopToken addHook(const std::shared_ptr<bool>& alive, std::vector<std::shared_ptr<Hook>>& list,
+                  std::shared_ptr<Hook> hook) {
+  list.push_back(hook);
+  std::weak_ptr<bool> a = alive;
+  std::weak_ptr<Hook> w = hook;
+  return LoopToken([a, w, l = &list] {
+    auto live = a.lock();
+    auto h = w.lock();
+    if (!live || !*live || !h) return;
+    h->removed = true;
+    std::erase(*l, h);
+  });
+}
+
+// Calls every hook not removed (a hook may remove others); a failing one is reported.
+template <class Hook, class Arg>
+void callHooks(const std::vector<std::shared_ptr<Hook>>& list, Arg& arg) {
+  auto copy = list;
+  for (auto& h : copy) {
+    if (h->removed) continue;
+    try {
+      h->fn(arg);
+    } catch (...) {
+      RunLoop::main().reportError(std::current_exception());
+    }
+  }
+}
 }  // namespace
 
 Engine* Engine::current() { return gCurrent; }
@@ -140,31 +171,11 @@ bool Engine::multitouchEnabled() const { return touches_->multitouchEnabled(); }
 void Engine::setMultitouchEnabled(bool on) { touches_->setMultitouchEnabled(on); }
 
 LoopToken Engine::addEventHook(std::function<void(const SDL_Event&)> hook) {
-  auto h = std::make_shared<EventHook>(EventHook{std::move(hook)});
-  hooks_.push_back(h);
-  std::weak_ptr<bool> alive = alive_;
-  std::weak_ptr<EventHook> wh = h;
-  return LoopToken([this, alive, wh] {
-    auto a = alive.lock();
-    auto hh = wh.lock();
-    if (!a || !*a || !hh) return;
-    hh->removed = true;
-    hooks_.erase(std::remove(hooks_.begin(), hooks_.end(), hh), hooks_.end());
-  });
+  return addHook(alive_, hooks_, std::make_shared<EventHook>(EventHook{std::move(hook)}));
 }
 
 LoopToken Engine::addOverlayDrawer(std::function<void(Painter&)> drawer) {
-  auto h = std::make_shared<OverlayHook>(OverlayHook{std::move(drawer)});
-  overlays_.push_back(h);
-  std::weak_ptr<bool> alive = alive_;
-  std::weak_ptr<OverlayHook> wh = h;
-  return LoopToken([this, alive, wh] {
-    auto a = alive.lock();
-    auto hh = wh.lock();
-    if (!a || !*a || !hh) return;
-    hh->removed = true;
-    overlays_.erase(std::remove(overlays_.begin(), overlays_.end(), hh), overlays_.end());
-  });
+  return addHook(alive_, overlays_, std::make_shared<OverlayHook>(OverlayHook{std::move(drawer)}));
 }
 
 void Engine::registerPhases() {
@@ -213,15 +224,7 @@ void Engine::drawTree() {
 
 void Engine::drawOverlays() {
   if (!painter_) return;
-  auto list = overlays_;
-  for (auto& o : list) {
-    if (o->removed) continue;
-    try {
-      o->fn(*painter_);
-    } catch (...) {
-      RunLoop::main().reportError(std::current_exception());
-    }
-  }
+  callHooks(overlays_, *painter_);
   painter_->flush();
   lastDrawCalls_ = painter_->drawCalls();
   painter_->endFrame();
@@ -236,15 +239,7 @@ void Engine::drawFrame() {
 void Engine::pollEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
-    auto list = hooks_;
-    for (auto& h : list) {
-      if (h->removed) continue;
-      try {
-        h->fn(e);
-      } catch (...) {
-        RunLoop::main().reportError(std::current_exception());
-      }
-    }
+    callHooks(hooks_, std::as_const(e));
     handleEvent(e);
   }
 }
@@ -424,9 +419,7 @@ void Engine::resizeWindow(int w, int h) {
   // Whoever made textures of their own on the old renderer must make them again.
   SDL_Event reset{};
   reset.type = SDL_RENDER_DEVICE_RESET;
-  auto list = hooks_;
-  for (auto& hk : list)
-    if (!hk->removed) hk->fn(reset);
+  callHooks(hooks_, std::as_const(reset));
 }
 
 void Engine::step(double seconds) { RunLoop::main().step(seconds); }

@@ -67,11 +67,13 @@ TEST(Engine, EventHooksSeeEveryEventUntilTheirTokenGoes) {
   e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
   h.pushEvent(e);
   h.keyPress(SDL_SCANCODE_B);
+  // The reset the engine announces itself on a resize goes to the hooks the same way.
+  EXPECT_NO_THROW(h.engine().resizeWindow(320, 180));
   token.reset();
   h.keyPress(SDL_SCANCODE_B);
   RunLoop::main().setErrorHandler(nullptr);
-  EXPECT_EQ(seen, (std::vector<Uint32>{SDL_WINDOWEVENT, SDL_KEYDOWN, SDL_KEYUP}));
-  EXPECT_EQ(errors, 5);  // the failing hook, for every event; the others still ran
+  EXPECT_EQ(seen, (std::vector<Uint32>{SDL_WINDOWEVENT, SDL_KEYDOWN, SDL_KEYUP, SDL_RENDER_DEVICE_RESET}));
+  EXPECT_EQ(errors, 6);  // the failing hook, for every event; the others still ran
 }
 
 TEST(Engine, ZeroDelayCallsMadeInAnyPhaseOfAFrameFireInTheNextFrame) {
