@@ -10,7 +10,9 @@
 #include "platform/core/Trace.h"
 #include "platform/data/Error.h"
 #include "platform/display/Engine.h"
+#include "platform/display/Quad.h"
 #include "platform/display/Sprite.h"
+#include "WyPlatform/ApplicationView.h"
 
 namespace lexoria {
 
@@ -25,6 +27,8 @@ struct State {
   std::shared_ptr<DisplayObjectContainer> stage;
   std::shared_ptr<Sprite> sceneLayer, overlayLayer, popupLayer;
   ScenePtr currentScene;
+  ScenePtr overlayScene;
+  std::shared_ptr<Quad> statusbarFiller;
   std::shared_ptr<Mutex> mutexIn = std::make_shared<Mutex>();
   std::shared_ptr<Mutex> mutexOut = std::make_shared<Mutex>();
   std::map<std::string, ScenePtr, std::less<>> scenes;
@@ -45,6 +49,7 @@ struct Change {
   ScenePtr next;
   std::string name;
   bool root = false;
+  bool overlay = false;
 };
 using ChangePtr = std::shared_ptr<Change>;
 
@@ -295,6 +300,15 @@ void enter(const ChangePtr& ch) {
     }
     return;
   }
+  if (ch->overlay) {
+    s.overlayLayer->addChild(next);
+    s.overlayScene = next;
+    fade(next, ch->time, 1, [ch] {
+      ch->next->dispatchEventWith(Scene::ENTER_SCENE, false, ch->params);
+      state().mutexIn->unlock();
+    });
+    return;
+  }
   s.sceneLayer->addChild(next);
   s.currentScene = next;
   fade(next, ch->time, 1, [ch] {
@@ -357,6 +371,75 @@ void StoryBoard::initWithStage(std::shared_ptr<DisplayObjectContainer> stage, co
   loadScene(ch, Value(root->className()), false);
 }
 
+void StoryBoard::showOverlay(const Value& target, const Value& options) {
+  state().mutexIn->waitLock([target, options](bool) {
+    auto& s = state();
+    auto ch = std::make_shared<Change>();
+    ch->overlay = true;
+    ch->options = mergeDefaults(options, 500);
+    ch->params = ch->options.has("params") && !ch->options["params"].isUndefined() ? ch->options["params"] : Value::null();
+    ch->time = ch->options["time"].toNumber() / 1000;
+    if (s.currentScene)
+      s.currentScene->dispatchEventWith(Scene::OVERLAY_BEGAN, false,
+                                        Value::object({{"sceneName", getNormalizedSceneName(target)}}));
+    PerformanceMonitor::getInstance().start(target);
+    loadScene(ch, target, false);
+  });
+}
+
+void StoryBoard::hideOverlay(bool removeOnly, const std::string& effect, double effectTime) {
+  (void)effect;  // "fade" is the only effect
+  state().mutexOut->waitLock([removeOnly, effectTime](bool) {
+    auto& s = state();
+    ScenePtr overlay = s.overlayScene;
+    if (!overlay) {
+      s.mutexOut->unlock();
+      return;
+    }
+    std::string name = overlay->className();
+    overlay->dispatchEventWith(Scene::EXIT_SCENE);
+    SpriteManager::inactivateAsset(displayGroup(name));
+    bool destroy = !removeOnly && !overlay->keepSceneInstance();
+    if (destroy && hasList(overlay->requiredAssetsList())) SpriteManager::inactivateAsset(name);
+    s.overlayScene.reset();
+    fade(overlay, effectTime / 1000, 0, [overlay, name, destroy] {
+      auto& st = state();
+      overlay->dispatchEventWith(Scene::DID_EXIT_SCENE);
+      overlay->removeFromParent(false);
+      SpriteManager::unloadAsset(displayGroup(name));
+      if (st.currentScene)
+        st.currentScene->dispatchEventWith(Scene::OVERLAY_ENDED, false, Value::object({{"sceneName", name}}));
+      if (destroy) {
+        overlay->dispatchEventWith(Scene::DESTROY_SCENE);
+        bool ownGroup = hasList(overlay->requiredAssetsList());
+        auto it = st.scenes.find(name);
+        if (it != st.scenes.end() && it->second == overlay) st.scenes.erase(it);
+        overlay->dispose();
+        if (ownGroup) SpriteManager::unloadAsset(name);
+      }
+      st.mutexOut->unlock();
+    });
+  });
+}
+
+ScenePtr StoryBoard::getOverlayScene() { return state().overlayScene; }
+
+void StoryBoard::fillStatusBar(const ApplicationView& view, std::uint32_t color) {
+  auto& s = state();
+  if (!s.stage) return;
+  if (!s.statusbarFiller) {
+    s.statusbarFiller = make<Quad>(view.fullWidth(), view.top(), color);
+    s.statusbarFiller->setPosition(view.fullLeft(), view.fullTop());
+  }
+  s.statusbarFiller->setColor(color);
+  s.stage->addChild(s.statusbarFiller);
+  s.statusbarFiller->setVisible(true);
+}
+
+void StoryBoard::unfillStatusBar() {
+  if (auto& f = state().statusbarFiller) f->setVisible(false);
+}
+
 void StoryBoard::gotoScene(const Value& target, const Value& options) {
   auto& s = state();
   Mutex::multiWaitLock({s.mutexIn, s.mutexOut}, [target, options](bool) { runChange(target, options); });
@@ -403,6 +486,9 @@ void StoryBoard::forTest_reset() {
   }
   s.scenes.clear();
   s.currentScene.reset();
+  s.overlayScene.reset();
+  if (s.statusbarFiller) s.statusbarFiller->removeFromParent(true);
+  s.statusbarFiller.reset();
   s.stage.reset();
   s.mutexIn = std::make_shared<Mutex>();
   s.mutexOut = std::make_shared<Mutex>();

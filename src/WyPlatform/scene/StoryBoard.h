@@ -3,10 +3,12 @@
 // qualified name, and runs one scene change at a time behind an entry lock and an exit lock:
 // the new scene's asset groups are loaded before it is made and before it is shown, it fades in
 // over the old one, and what the old scene used is unloaded once it has gone.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/flow/Mutex.h"
 #include "WyPlatform/scene/Scene.h"
 #include "platform/core/Value.h"
@@ -37,6 +39,16 @@ public:
                             const platform::Value& options = platform::Value());
   // Target: a qualified name or a class value. Options: effect ("fade"), time (500 ms), params.
   static void gotoScene(const platform::Value& target, const platform::Value& options = platform::Value());
+
+  // An overlay scene above the current one (one at a time): it comes in behind the entry lock
+  // only, and goes behind the exit lock only. removeOnly keeps it registered for the next show.
+  static void showOverlay(const platform::Value& target, const platform::Value& options = platform::Value());
+  static void hideOverlay(bool removeOnly = false, const std::string& effect = "fade", double effectTime = 500);
+  static ScenePtr getOverlayScene();
+
+  // The band above the logical view, filled with one colour on top of the stage.
+  static void fillStatusBar(const ApplicationView& view, std::uint32_t color = 0x000000);
+  static void unfillStatusBar();
 
   static ScenePtr getCurrentScene();
   // "" when there is none.

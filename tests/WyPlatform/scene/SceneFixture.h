@@ -64,7 +64,8 @@ inline World& world() {
 class TestScene : public lexoria::Scene {
 public:
   explicit TestScene(std::string name) : name_(std::move(name)), serial_(++world().instances) {
-    for (const char* type : {CREATE_SCENE, WILL_ENTER_SCENE, ENTER_SCENE, EXIT_SCENE, DID_EXIT_SCENE, DESTROY_SCENE}) {
+    for (const char* type : {CREATE_SCENE, WILL_ENTER_SCENE, ENTER_SCENE, EXIT_SCENE, DID_EXIT_SCENE, DESTROY_SCENE,
+                             OVERLAY_BEGAN, OVERLAY_ENDED}) {
       addEventListener(type, [this, type](platform::Event& e) {
         Event ev{name_, type, e.data(), platform::RunLoop::main().frameCount(), serial_};
         world().log.push_back(ev);

@@ -24,7 +24,7 @@ protected:
     SceneFixture::SetUp();
     for (const auto& n : {kA, kB, kC, std::string("test.scenes::Re"), std::string("test.scenes::Bad"),
                           std::string("test.scenes::Home"), std::string("test.scenes::Waiter"),
-                          std::string("test.scenes::Thrower"), std::string("test.scenes::BadDisplay")})
+                          std::string("test.scenes::Thrower"), std::string("test.scenes::BadDisplay"), std::string("test.scenes::Ov")})
       registerTestScene(n);
   }
 
@@ -341,4 +341,38 @@ TEST_F(StoryBoardTest, AHeldRegisteredButtonDeactivatesTheOthersUntilItIsRelease
   scene->dispose();
   held->dispatchEventWith(lexoria::PushCancelButton::SELECT, false, Value::object({{"isPushed", true}}));
   EXPECT_TRUE(other->activated());  // a disposed scene no longer listens
+}
+
+TEST_F(StoryBoardTest, OverlayComesAndGoesAboveTheCurrentScene) {
+  startStack();
+  const std::string ov = "test.scenes::Ov";
+  SB::showOverlay(Value(ov), fast(Value::object({{"k", 1}})));
+  ASSERT_TRUE(pumpUntil([&] { return stackIdle() && find(ov, "enterScene"); }));
+  auto overlay = SB::getOverlayScene();
+  ASSERT_TRUE(overlay);
+  EXPECT_EQ(overlay->parent(), SB::getOverlayLayer().get());
+  EXPECT_EQ(SB::getCurrentSceneName(), "test.scenes::Root");
+  EXPECT_EQ(find("test.scenes::Root", "overlayBegan")->data["sceneName"], Value(ov));
+  EXPECT_EQ(find(ov, "enterScene")->data["k"], Value(1));
+
+  SB::hideOverlay(true);  // only removed: stays registered for the next show
+  ASSERT_TRUE(pumpUntil([&] { return stackIdle() && find("test.scenes::Root", "overlayEnded"); }));
+  EXPECT_FALSE(SB::getOverlayScene());
+  EXPECT_FALSE(overlay->parent());
+  EXPECT_EQ(SB::getScene(Value(ov)), overlay);
+  EXPECT_FALSE(find(ov, "destroyScene"));
+
+  SB::showOverlay(Value(ov), fast());
+  ASSERT_TRUE(pumpUntil([&] { return stackIdle() && find(ov, "enterScene", 1); }));
+  EXPECT_EQ(SB::getOverlayScene(), overlay);
+  EXPECT_FALSE(find(ov, "createScene", 1));
+  SB::hideOverlay();
+  ASSERT_TRUE(pumpUntil([&] { return stackIdle() && find(ov, "destroyScene"); }));
+  EXPECT_FALSE(SB::getScene(Value(ov)));
+  EXPECT_EQ(trail({ov}), (std::vector<std::string>{"Ov:createScene", "Ov:willEnterScene", "Ov:enterScene",
+                                                    "Ov:exitScene", "Ov:didExitScene", "Ov:willEnterScene",
+                                                    "Ov:enterScene", "Ov:exitScene", "Ov:didExitScene",
+                                                    "Ov:destroyScene"}));
+  SB::hideOverlay();  // none shown: the exit lock is only taken and released
+  EXPECT_TRUE(stackIdle());
 }
