@@ -202,3 +202,17 @@ TEST(AssetPlacement, SetPropertiesPivotsFirstAndIgnoresUnknownKeys) {
   EXPECT_EQ(quad->parent(), parent.get());
   EXPECT_TRUE(options.has("pivotX"));  // the caller's options stay as they were
 }
+
+TEST_F(AssetGroupsTest, WaitsRunOnceEveryNamedGroupExistsMostRecentFirst) {
+  servePicture("images/w.png", 2, 2, 0xFF000000);
+  std::vector<std::string> order;
+  SM::waitImageLoad({"W1"}, [&] { order.push_back("W1"); });
+  SM::waitImageLoad({"W1", "W2"}, [&] { order.push_back("W1+W2"); });
+  SM::waitImageLoad({"W2"}, [&] { order.push_back("W2"); });
+  SM::waitImageLoad({}, [&] { order.push_back("none"); });  // nothing to wait for: at once
+  EXPECT_EQ(order, std::vector<std::string>{"none"});
+  ASSERT_TRUE(load("W1", list({entry({"images/w.png"})})));
+  EXPECT_EQ(order, (std::vector<std::string>{"none", "W1"}));
+  ASSERT_TRUE(load("W2", list({entry({"images/w.png"})})));
+  EXPECT_EQ(order, (std::vector<std::string>{"none", "W1", "W2", "W1+W2"}));
+}

@@ -266,9 +266,14 @@ TEST_F(StoryBoardTest, RootEntryOfTheLoadingSceneRunsItsCallbackAfterEntering) {
   EXPECT_EQ(indicator->x(), 1104);
   EXPECT_EQ(indicator->y(), 621);
 
+  // time 0 ends both fades on the next frame.
   SB::gotoScene(Value(kA), Value::object({{"time", 0}}));
   EXPECT_FALSE(lexoria::LoadingIndicator::isShowing());
-  ASSERT_TRUE(settleOn(kA));
+  EXPECT_FALSE(find(kA, "enterScene"));
+  frames(1);
+  EXPECT_TRUE(find(kA, "enterScene"));
+  EXPECT_TRUE(loading->isDisposed());
+  EXPECT_TRUE(stackIdle());
 }
 
 TEST_F(StoryBoardTest, ForcedUnlockHandsTheLocksToAWaitingRequest) {
