@@ -59,9 +59,11 @@ SoundMixer& SoundMixer::shared() {
   return mixer;
 }
 
-SoundMixer::SoundMixer(Options options) : limit_(options.channelLimit), ring_(std::make_unique<Ring>()) {
-  RunLoop& loop = options.loop ? *options.loop : RunLoop::main();
-  token_ = loop.add(FramePhase::OsEvents, [this](double) { update(); });
+SoundMixer::SoundMixer(Options options)
+    : limit_(options.channelLimit),
+      loop_(options.loop ? *options.loop : RunLoop::main()),
+      ring_(std::make_unique<Ring>()) {
+  token_ = loop_.add(FramePhase::OsEvents, [this](double) { update(); });
   if (!options.openDevice) {
     reason_ = "audio output disabled";
     return;
@@ -171,7 +173,14 @@ void SoundMixer::update() {
     }
   }
   std::erase_if(channels_, [](const auto& c) { return !c->isPlaying(); });
-  for (auto& c : ended) c->dispatchEventWith(SoundChannel::SOUND_COMPLETE);
+  // A failing listener must not cost the other channels their end.
+  for (auto& c : ended) {
+    try {
+      c->dispatchEventWith(SoundChannel::SOUND_COMPLETE);
+    } catch (...) {
+      loop_.reportError(std::current_exception());
+    }
+  }
 }
 
 }  // namespace platform

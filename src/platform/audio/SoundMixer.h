@@ -60,6 +60,7 @@ private:
   void advance(float* out, std::size_t frames);
 
   std::size_t limit_;
+  RunLoop& loop_;
   std::uint32_t device_ = 0;
   bool sdlAudioInit_ = false;
   std::string reason_;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/audio/SoundMixer.h"
@@ -151,6 +152,21 @@ TEST_F(SoundMixerTest, ListenerMayStartTheNextSoundFromTheEnd) {
   run(0.2);
   ASSERT_TRUE(next);  // the ended channel no longer counts against the limit
   EXPECT_TRUE(next->isPlaying());
+}
+
+TEST_F(SoundMixerTest, AFailingEndListenerLeavesTheOtherEndsAndIsReported) {
+  SoundMixer mixer({.openDevice = false, .loop = &loop});
+  auto s = constantSound(Sound::kRate / 10, 0.1f);
+  auto a = mixer.play(s);
+  auto b = mixer.play(s);
+  ASSERT_TRUE(a && b);
+  a->addEventListener(SoundChannel::SOUND_COMPLETE, [](Event&) { throw std::runtime_error("listener failed"); });
+  int bEnds = 0, errors = 0;
+  b->addEventListener(SoundChannel::SOUND_COMPLETE, [&](Event&) { ++bEnds; });
+  loop.setErrorHandler([&](std::exception_ptr) { ++errors; });
+  run(0.2);
+  EXPECT_EQ(bEnds, 1);
+  EXPECT_EQ(errors, 1);
 }
 
 TEST_F(SoundMixerTest, MixesVolumePanLoopsAndStreams) {
