@@ -141,6 +141,8 @@ void LessonDataPlayer::next() {
 }
 
 void LessonDataPlayer::pause() {
+  // A second pause must not drop a continuation held by the first.
+  if (isPaused_) return;
   isPaused_ = true;
   isNextBlockedByPause_ = false;
   stopwatches.pause();
