@@ -238,11 +238,12 @@ TEST_F(StageCarpenterTest, StartAppliesStartStatesAndRunsTransitionsUnlessLazy) 
 
 TEST_F(StageCarpenterTest, MovesByIdWithTimeZeroApplyAtOnce) {
   auto& c = build(Value::array({
-      Value{{"id", "a"}, {"width", 10}, {"height", 10}, {"start", Value{{"x", 0}}},
+      Value{{"id", "a"}, {"width", 10}, {"height", 10}, {"start", Value{{"x", 0}, {"pivotX", "right"}}},
             {"transition", Value{{"x", 100}, {"transition", "easeOut"}, {"delay", 2}, {"visible", false}}},
             {"time", 1}},
   }));
   c.start();
+  EXPECT_DOUBLE_EQ(c.getById("a")->pivotX(), 10);  // a pivot word is measured, not assigned
   int calls = 0;
   c.startById("a", 0.0, {}, [&] { ++calls; });
   EXPECT_DOUBLE_EQ(c.getById("a")->x(), 100);
