@@ -18,6 +18,7 @@ extern "C" {
 #include "platform/core/Clock.h"
 #include "platform/core/Trace.h"
 #include "platform/display/Engine.h"
+#include "platform/storage/Files.h"
 
 namespace platform {
 
@@ -34,37 +35,15 @@ std::string avError(int code) {
   return buf;
 }
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// A plain path, or the path of a file:// address (percent-escapes decoded); anything else
-// is refused so that no network protocol is ever opened.
+// A plain path, or the path of a file:// address; anything else is refused so that no network
+// protocol is ever opened.
 std::string localPath(const std::string& pathOrUrl) {
-  static const std::string scheme = "file://";
   const auto colon = pathOrUrl.find(':');
   const auto slash = pathOrUrl.find('/');
-  if (pathOrUrl.compare(0, scheme.size(), scheme) == 0) {
-    std::string rest = pathOrUrl.substr(scheme.size());
-    if (rest.compare(0, 9, "localhost") == 0) rest.erase(0, 9);
-    if (rest.empty() || rest[0] != '/') throw std::runtime_error("not a local file address: " + pathOrUrl);
-    std::string out;
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-      if (rest[i] == '%' && i + 2 < rest.size() && hexDigit(rest[i + 1]) >= 0 && hexDigit(rest[i + 2]) >= 0) {
-        out += static_cast<char>(hexDigit(rest[i + 1]) * 16 + hexDigit(rest[i + 2]));
-        i += 2;
-      } else {
-        out += rest[i];
-      }
-    }
-    if (out.find('\0') != std::string::npos) throw std::runtime_error("bad file address: " + pathOrUrl);
-    return out;
-  }
-  if (colon != std::string::npos && (slash == std::string::npos || colon < slash))
+  if (colon != std::string::npos && (slash == std::string::npos || colon < slash)) {
+    if (auto path = pathFromFileUrl(pathOrUrl)) return path->string();
     throw std::runtime_error("only local files can be played: " + pathOrUrl);
+  }
   if (pathOrUrl.empty()) throw std::runtime_error("empty video path");
   return pathOrUrl;
 }
