@@ -14,12 +14,16 @@
 
 #include "memberapi/MemberApiSettings.h"
 #include "memberapi/Variables.h"
+#include "memberapi/definitions/MemberSettings.h"
 #include "memberapi/util/Logger.h"
 #include "platform/core/Event.h"
 
 namespace lexoria {
 
 class clsIf_Base;
+struct LessonInfo;
+struct CheckTest;
+struct ErrorInfo;
 
 class LexoriaQvManager : public platform::EventDispatcher {
 public:
@@ -55,6 +59,38 @@ public:
   void loginHalvenBrowser(std::optional<std::string_view> sessionKey);
   void updateSessionHalvenBrowser(std::optional<std::string_view> sessionKey);
   void getOneTimeKey();
+
+  // Version, content and push services.
+  void getHomeVersion();
+  void getUpdateCheck(std::uint32_t course, std::uint32_t year, std::uint32_t month, std::uint32_t lesson,
+                      std::optional<std::string_view> date);
+  void getContentList(std::uint32_t course, std::uint32_t year, std::uint32_t month);
+  void postPushToken(std::optional<std::string_view> deviceToken, std::uint32_t pushSendFlag);
+  // Summaries, notices and read receipts.
+  void getSummary();
+  void getShortTermSummary();
+  void getNoticeInfo();
+  void postMessage(std::uint32_t messageType, std::uint32_t messageId);
+  // Histories, study record and paces.
+  void getStudyHistory(std::uint32_t course, std::uint32_t year, std::uint32_t month, std::uint32_t kind);
+  void getShortTermStudyHistory(std::uint32_t course, std::uint32_t year, std::uint32_t month, std::uint32_t kind,
+                                std::optional<std::string_view> screenId);
+  void getStudyRecord();
+  void getStepClearPace();
+  void getMasteryTraning();
+  // Target level, mode and member configuration.
+  void getObjectLevelSetting();
+  void getModeContents();
+  void postMemberConfig(std::uint32_t levelId, std::uint32_t modeId, const std::optional<ContentFlgs>& flags);
+  void postSelectLesson(std::uint32_t lessonKindId, std::uint32_t level);
+  void getLevelCheck();
+  // Result posts; the records are read before the call returns.
+  void postLesson(std::uint32_t course, std::uint32_t year, std::uint32_t month, std::uint32_t kind,
+                  const LessonInfo* record);
+  void postShortTermLesson(std::uint32_t course, std::uint32_t year, std::uint32_t month, std::uint32_t kind,
+                           const LessonInfo& record);
+  void postChecktest(std::uint32_t course, std::uint32_t year, std::uint32_t month, const CheckTest* record);
+  void postErrorInfo(const ErrorInfo& report);
 
   // The last accepted reply, whichever request it belonged to; null before the first.
   std::shared_ptr<pugi::xml_document> getResponse() const { return vars_->getResXml(); }

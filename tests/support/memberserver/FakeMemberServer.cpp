@@ -5,6 +5,7 @@
 
 #include <pugixml.hpp>
 
+#include "support/memberserver/RecordChecks.h"
 #include "support/memberserver/ServiceSchemas.h"
 
 namespace memberserver {
@@ -162,6 +163,7 @@ void FakeMemberServer::handle(const httplib::Request& req, httplib::Response& re
   const ServiceSchema* schema = findSchema(r.path);
   if (!schema) r.problem = "unknown service " + r.path;
   else r.problem = checkRequest(*schema, r.body);
+  if (r.problem.empty()) r.problem = checkRecords(r.path, r.body);
 
   std::optional<Script> script;
   {
