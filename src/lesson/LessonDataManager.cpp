@@ -92,7 +92,7 @@ void LessonDataManager::prepareLessonData(const std::string& lessonId, Completio
       });
 }
 
-platform::Value LessonDataManager::parseRemembered(const std::string& lessonId, const fs::path& file) {
+platform::Value LessonDataManager::parseRemembered(const std::string& lessonId, fs::path file) {
   try {
     return JSONFile::loadJSON(file);
   } catch (const std::exception& e) {

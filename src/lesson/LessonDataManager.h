@@ -44,7 +44,8 @@ public:
 
 private:
   static void reportFailure(const std::string& lessonId, const Completion& onComplete);
-  static platform::Value parseRemembered(const std::string& lessonId, const std::filesystem::path& file);
+  // By value: the table entry it may come from is erased on failure.
+  static platform::Value parseRemembered(const std::string& lessonId, std::filesystem::path file);
 };
 
 }  // namespace lexoria
