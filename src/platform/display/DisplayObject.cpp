@@ -41,6 +41,13 @@ const NumberProperty* findNumber(std::string_view name) {
 
 }  // namespace
 
+std::uint32_t colorFromNumber(double v) {
+  if (!std::isfinite(v)) return 0;
+  double m = std::fmod(std::trunc(v), 4294967296.0);
+  if (m < 0) m += 4294967296.0;
+  return static_cast<std::uint32_t>(m) & 0xFFFFFF;
+}
+
 DisplayObject::DisplayObject() = default;
 DisplayObject::~DisplayObject() = default;
 
@@ -190,10 +197,9 @@ Value DisplayObject::getProperty(std::string_view name) const {
 }
 
 bool DisplayObject::setProperty(std::string_view name, const Value& value) {
-  if (findNumber(name)) {
-    if (!value.isNumber()) return false;
-    return setNumber(name, value.asNumber());
-  }
+  // Through setNumber, so the numeric properties of every subclass are reachable by name too.
+  if (value.isNumber() && setNumber(name, value.asNumber())) return true;
+  if (findNumber(name)) return false;  // a number property given something else: left alone
   if (name == "visible") {
     visible_ = value.truthy();
     return true;

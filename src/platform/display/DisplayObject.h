@@ -125,6 +125,10 @@ private:
 
 using DisplayObjectPtr = std::shared_ptr<DisplayObject>;
 
+// A number given for a 0xRRGGBB colour property, wrapped to 32 bits as script conversions do
+// (NaN and infinities give 0); the top byte is dropped.
+std::uint32_t colorFromNumber(double v);
+
 // Creates a display object held by a shared pointer (required: events and children use
 // shared_from_this).
 template <class T, class... A>

@@ -67,24 +67,10 @@ bool Mesh::getNumber(std::string_view name, double& out) const {
 
 bool Mesh::setNumber(std::string_view name, double value) {
   if (name == "color") {
-    setColor(static_cast<std::uint32_t>(value));
+    setColor(colorFromNumber(value));
     return true;
   }
   return DisplayObject::setNumber(name, value);
-}
-
-Value Mesh::getProperty(std::string_view name) const {
-  if (name == "color") return static_cast<double>(color_);
-  return DisplayObject::getProperty(name);
-}
-
-bool Mesh::setProperty(std::string_view name, const Value& value) {
-  if (name == "color") {
-    if (!value.isNumber()) return false;
-    setColor(static_cast<std::uint32_t>(value.asNumber()));
-    return true;
-  }
-  return DisplayObject::setProperty(name, value);
 }
 
 std::vector<int> triangulate(const std::vector<Point>& pts) {

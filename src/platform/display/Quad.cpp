@@ -83,24 +83,10 @@ bool Quad::getNumber(std::string_view name, double& out) const {
 
 bool Quad::setNumber(std::string_view name, double value) {
   if (name == "color") {
-    setColor(static_cast<std::uint32_t>(value));
+    setColor(colorFromNumber(value));
     return true;
   }
   return DisplayObject::setNumber(name, value);
-}
-
-Value Quad::getProperty(std::string_view name) const {
-  if (name == "color") return static_cast<double>(color());
-  return DisplayObject::getProperty(name);
-}
-
-bool Quad::setProperty(std::string_view name, const Value& value) {
-  if (name == "color") {
-    if (!value.isNumber()) return false;
-    setColor(static_cast<std::uint32_t>(value.asNumber()));
-    return true;
-  }
-  return DisplayObject::setProperty(name, value);
 }
 
 }  // namespace platform

@@ -27,8 +27,6 @@ public:
   DisplayObject* hitTest(const Point& local, bool forTouch = false) override;
   void render(Painter& painter, const RenderState& state) override;
 
-  Value getProperty(std::string_view name) const override;
-  bool setProperty(std::string_view name, const Value& value) override;
   bool getNumber(std::string_view name, double& out) const override;
   bool setNumber(std::string_view name, double value) override;
 

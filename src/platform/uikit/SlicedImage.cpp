@@ -52,7 +52,7 @@ Value SlicedImage::getProperty(std::string_view name) const {
 }
 
 bool SlicedImage::setProperty(std::string_view name, const Value& value) {
-  if (name == "color") setColor(static_cast<std::uint32_t>(value.asNumber(color_)));
+  if (name == "color") setColor(colorFromNumber(value.asNumber(color_)));
   else if (name == "textureScale") setTextureScale(value.asNumber(textureScale_));
   else return Control::setProperty(name, value);
   return true;

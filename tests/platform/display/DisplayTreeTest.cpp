@@ -147,6 +147,18 @@ TEST(DisplayTree, PropertiesByNameAndUnknownNamesIgnored) {
   EXPECT_DOUBLE_EQ(q->x(), 5);
   q->setProperty("alpha", 7);
   EXPECT_DOUBLE_EQ(q->alpha(), 1);  // clamped
+  q->setProperty("color", -1);      // wrapped to 32 bits like a script number
+  EXPECT_EQ(q->color(), 0xFFFFFFu);
+
+  // A subclass's own numbers are set by name as they are read and tweened.
+  auto sector = make<PolygonSector>(40, 100, 0, 0, 90);
+  sector->setProperties(Value{{"radius", 50}, {"endAngle", 180}, {"color", 0x123456}});
+  EXPECT_DOUBLE_EQ(sector->radius(), 50);
+  EXPECT_DOUBLE_EQ(sector->endAngle(), 180);
+  EXPECT_EQ(sector->color(), 0x123456u);
+  EXPECT_EQ(sector->getProperty("radius").asNumber(), 50);
+  EXPECT_FALSE(sector->setProperty("radius", Value("wide")));
+  EXPECT_DOUBLE_EQ(sector->radius(), 50);
 }
 
 TEST(DisplayTree, HitTestSkipsHiddenUntouchableAndClipped) {

@@ -303,7 +303,7 @@ bool TextField::setProperty(std::string_view name, const Value& v) {
   if (name == "text") setText(v.asString());
   else if (name == "fontName") setFontName(v.asString());
   else if (name == "fontSize") setFontSize(v.asNumber(fontSize_));
-  else if (name == "color") setColor(static_cast<std::uint32_t>(v.asNumber(color_)));
+  else if (name == "color") setColor(colorFromNumber(v.asNumber(color_)));
   else if (name == "bold") setBold(v.asBool());
   else if (name == "hAlign") setHAlign(v.asString());
   else if (name == "vAlign") setVAlign(v.asString());
