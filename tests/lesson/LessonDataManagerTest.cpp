@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "content/ResourceDownloader.h"
+#include "lesson/LessonContentHooks.h"
 #include "lesson/LessonDataManager.h"
 #include "lesson/LessonID.h"
 #include "platform/core/Clock.h"
@@ -228,4 +229,23 @@ TEST_F(LessonDataManagerTest, DeletingALessonCacheTouchesOnlyThatLessonsFolder) 
   fs::create_directory_symlink(outside, cache / "contents_LR/201604/rookie");
   EXPECT_FALSE(LessonDataManager::deleteLessonCache("R201604LRLA05"));
   EXPECT_TRUE(fs::exists(outside / "lesson_05/precious.txt"));
+}
+
+TEST_F(LessonDataManagerTest, LessonPreDownloadFetchesTheDocumentAndThePlayersMedia) {
+  server->writeFile(kPath, R"({"lessonMeta": {"lessonId": "R201604LRLA03",
+      "lessonDataPlayerClass": "LexoriaPackage.lesson.lessonDataPlayer::LessonDataPlayerListening"},
+      "lessonData": {"parts": [{"part": {"soundFile": "%/p1.mp3", "imageFile": "%%/bg.png"},
+                                "questions": [{"question": {"soundFile": "%/../../../../../escape.mp3"}}]}]}})");
+  server->writeFile("contents_LR/201604/rookie/lesson_03/p1.mp3", "ID3");
+  server->writeFile("contents_LR/common/bg.png", "PNG");
+  lexoria::ResourceDownloader::LessonHooks hooks;
+  lexoria::fillLessonHooks(hooks);
+  RD::setLessonHooks(hooks);
+  bool done = false;
+  RD::downloadLessonDataAndAssets(platform::Array{kId}, [&] { done = true; });
+  ASSERT_TRUE(pump([&] { return done; }));
+  EXPECT_TRUE(fs::exists(cacheFile()));
+  EXPECT_TRUE(fs::exists(cacheFile("contents_LR/201604/rookie/lesson_03/p1.mp3")));
+  EXPECT_TRUE(fs::exists(cacheFile("contents_LR/common/bg.png")));
+  EXPECT_EQ(server->hits().size(), 3u);  // the refused path is never requested
 }
