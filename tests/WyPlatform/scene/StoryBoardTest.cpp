@@ -106,12 +106,13 @@ TEST_F(StoryBoardTest, FailingOwnGroupIsAnsweredByTheHandler) {
   struct Case {
     const char* answer;  // null: the default handler
     const char* current;
-    bool okLoaded;
+    bool queueHome;  // the error dialog requests the home scene right after answering
   };
   const Case cases[] = {
-      {nullptr, "test.scenes::Bad", true},
-      {"SCENECHANGE_RETRY", "test.scenes::Bad", true},
-      {"SCENECHANGE_ABORT", "test.scenes::Home", false},
+      {nullptr, "test.scenes::Bad", false},
+      {"SCENECHANGE_RETRY", "test.scenes::Bad", false},
+      {"SCENECHANGE_ABORT", lexoria::Scene::QUALIFIED_NAME, false},
+      {"SCENECHANGE_ABORT", "test.scenes::Home", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer ? c.answer : "default");
@@ -139,17 +140,21 @@ TEST_F(StoryBoardTest, FailingOwnGroupIsAnsweredByTheHandler) {
       auto answer = std::move(pending);
       pending = nullptr;
       answer(c.answer);
-      // The error dialog queues the home scene right after an abort.
-      if (std::string(c.answer) == "SCENECHANGE_ABORT") SB::gotoScene(Value("test.scenes::Home"), fast());
+      if (c.queueHome) SB::gotoScene(Value("test.scenes::Home"), fast());
     }
     ASSERT_TRUE(settleOn(c.current));
     EXPECT_FALSE(pending) << "asked again";
     if (c.answer && std::string(c.answer) == "SCENECHANGE_ABORT") {
-      // The empty scene was entered, then left for the queued request.
+      // The empty scene is entered (and left for the queued request); the dropped instance's
+      // group goes with it.
       EXPECT_FALSE(find("test.scenes::Bad", "createScene"));
       EXPECT_FALSE(SM::isLoaded({"test.scenes::Bad"}));
-      EXPECT_FALSE(SB::getScene(Value(lexoria::Scene::QUALIFIED_NAME)));
-      EXPECT_EQ(world().instances, 3);  // root, the dropped instance, home
+      EXPECT_TRUE(find("test.scenes::Root", "destroyScene"));
+      EXPECT_EQ(static_cast<bool>(SB::getScene(Value(lexoria::Scene::QUALIFIED_NAME))), !c.queueHome);
+      if (!c.queueHome) {
+        EXPECT_TRUE(SB::getCurrentScene()->created);
+      }
+      EXPECT_EQ(world().instances, c.queueHome ? 3 : 2);  // root, the dropped instance, home
     } else {
       // The failed instance never got an event; a fresh one is entered (ignoring too remakes it).
       auto scene = std::dynamic_pointer_cast<TestScene>(SB::getCurrentScene());
