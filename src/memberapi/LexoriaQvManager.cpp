@@ -78,6 +78,17 @@ void LexoriaQvManager::requestFinished(clsIf_Base* request) {
   platform::RunLoop::main().post(0, [keep] {});
 }
 
+void LexoriaQvManager::dispatchRequestEvent(std::uint64_t request, platform::Event& event) {
+  // Restored on the way out: a listener may start a request that is refused (and dispatched) at once.
+  struct Restore {
+    std::uint64_t& slot;
+    std::uint64_t outer;
+    ~Restore() { slot = outer; }
+  } restore{dispatching_, dispatching_};
+  dispatching_ = request;
+  dispatchEvent(event);
+}
+
 void LexoriaQvManager::login(std::optional<std::string_view> userId, std::optional<std::string_view> password) {
   start<clsIf_Login>(userId, password);
 }

@@ -103,10 +103,18 @@ public:
   // Requests still waiting for their outcome.
   std::size_t pendingRequests() const { return inflight_.size(); }
 
+  // Requests are numbered from 1 in the order they start. While a request's event is being
+  // dispatched, dispatchingRequest() gives its number (0 otherwise): replies of one type from
+  // overlapping requests can then be told apart.
+  std::uint64_t lastRequestNumber() const { return lastRequestNumber_; }
+  std::uint64_t dispatchingRequest() const { return dispatching_; }
+  void dispatchRequestEvent(std::uint64_t request, platform::Event& event);
+
   // Starts one request of class R with the service's arguments (used by every service method).
   template <class R, class... Args>
   void start(Args&&... args) {
     auto req = std::make_shared<R>(*this, vars_);
+    req->setRequestNumber(++lastRequestNumber_);
     inflight_.push_back(req);
     req->sendRequest(std::forward<Args>(args)...);
   }
@@ -121,6 +129,8 @@ private:
   std::shared_ptr<Variables> vars_;
   Logger log_{"LexoriaQvManager"};
   std::vector<std::shared_ptr<clsIf_Base>> inflight_;
+  std::uint64_t lastRequestNumber_ = 0;
+  std::uint64_t dispatching_ = 0;
 };
 
 }  // namespace lexoria

@@ -54,7 +54,7 @@ void clsIf_Base::unlisten() {
   loader_->removeEventListener(LexoriaQvLoader::IO_ERROR, onIoError_);
 }
 
-void clsIf_Base::dispatchOnManager(platform::Event& event) { manager_.dispatchEvent(event); }
+void clsIf_Base::dispatchOnManager(platform::Event& event) { manager_.dispatchRequestEvent(requestNumber_, event); }
 
 void clsIf_Base::dispatchError(std::uint32_t code) {
   LexoriaResultEvent ev;

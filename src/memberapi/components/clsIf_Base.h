@@ -31,6 +31,9 @@ public:
   void cancel();
   bool isFinished() const { return finished_; }
   int retryCount() const { return retryCount_; }
+  // The manager's number for this request, carried by every event it raises.
+  std::uint64_t requestNumber() const { return requestNumber_; }
+  void setRequestNumber(std::uint64_t n) { requestNumber_ = n; }
 
 protected:
   void send(const std::string& path, const std::string& document);
@@ -66,6 +69,7 @@ private:
   platform::LoopToken retryTimer_;
   platform::Listener onComplete_, onFailed_, onIoError_, onTimeout_;
   bool finished_ = false;
+  std::uint64_t requestNumber_ = 0;
 };
 
 }  // namespace lexoria
