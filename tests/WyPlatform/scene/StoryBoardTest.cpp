@@ -129,6 +129,11 @@ TEST_F(StoryBoardTest, FailingOwnGroupIsAnsweredByTheHandler) {
         pending = a;
       };
     }
+    const bool aborts = c.answer && std::string(c.answer) == "SCENECHANGE_ABORT";
+    // What an earlier load left in the scene's group must go with the dropped instance.
+    if (aborts) {
+      ASSERT_TRUE(load("test.scenes::Bad", list({entry({"images/ok.png"})})));
+    }
     platform::ScopedTraceCapture traces;
     SB::gotoScene(Value("test.scenes::Bad"), fast());
     if (c.answer) {
@@ -144,7 +149,7 @@ TEST_F(StoryBoardTest, FailingOwnGroupIsAnsweredByTheHandler) {
     }
     ASSERT_TRUE(settleOn(c.current));
     EXPECT_FALSE(pending) << "asked again";
-    if (c.answer && std::string(c.answer) == "SCENECHANGE_ABORT") {
+    if (aborts) {
       // The empty scene is entered (and left for the queued request); the dropped instance's
       // group goes with it.
       EXPECT_FALSE(find("test.scenes::Bad", "createScene"));
