@@ -261,13 +261,13 @@ std::string LessonDataPlayer::itemSerialSource(const Result& r) const {
   return serialText(lessonId_.type() == LessonID::TYPE_ROLEPLAY ? r.data["turnNo"] : r.data["__serialNo"]);
 }
 
-lessonrecords::LessonInfo LessonDataPlayer::getResultAsLessonInfo() const {
-  lessonrecords::PL_Lesson lesson;
+LessonInfo LessonDataPlayer::getResultAsLessonInfo() const {
+  PL_Lesson lesson;
   lesson.id = lessonId_.string();
   std::uint32_t correct = 0, responseSum = 0;
   std::int64_t talk = 0;
   for (const auto& r : results_) {
-    lessonrecords::PL_Item item;
+    PL_Item item;
     item.id = lessonId_.string() + itemSerialSource(r);
     item.cleared = API_VALUE_FOR_RESULT(r.result);
     if (r.selectedOption) item.choiceAnswer = optionValue(*r.selectedOption);
@@ -286,19 +286,19 @@ lessonrecords::LessonInfo LessonDataPlayer::getResultAsLessonInfo() const {
   lesson.questionNum = static_cast<std::uint32_t>(results_.size());
   lesson.time = stopwatches.isStarted(TOTAL_TIME) ? wholeSeconds(stopwatches.getSeconds(TOTAL_TIME)) : responseSum;
   if (talk > 0) lesson.talkNum = static_cast<std::int32_t>(std::min<std::int64_t>(talk, std::numeric_limits<std::int32_t>::max()));
-  lessonrecords::PL_Content content;
+  PL_Content content;
   content.lesson.push_back(std::move(lesson));
-  lessonrecords::LessonInfo info;
+  LessonInfo info;
   info.content.push_back(std::move(content));
   return info;
 }
 
-lessonrecords::CheckTest LessonDataPlayer::getResultAsCheckTest() const {
-  lessonrecords::PC_Content test;
+CheckTest LessonDataPlayer::getResultAsCheckTest() const {
+  PC_Content test;
   test.testId = lessonId_.testId();
   std::uint32_t correct = 0;
   for (const auto& r : results_) {
-    lessonrecords::PC_Item item;
+    PC_Item item;
     item.questionId = lessonId_.testId() + serialText(r.data["__serialNo"]);
     const std::string letter = r.indexes.empty() ? std::string() : r.indexes[0].toString();
     item.partId = letter.size() == 1 && letter[0] >= 'A' && letter[0] <= 'E' ? static_cast<std::uint32_t>(letter[0] - 'A' + 1) : 0;
@@ -323,7 +323,7 @@ lessonrecords::CheckTest LessonDataPlayer::getResultAsCheckTest() const {
     test.clearState = atLeast("greatCondition") ? 3 : atLeast("goodCondition") ? 2 : atLeast("okCondition") ? 1 : 0;
   }
   test.time = wholeSeconds(stopwatches.getSeconds(TOTAL_TIME));
-  lessonrecords::CheckTest record;
+  CheckTest record;
   record.content.push_back(std::move(test));
   return record;
 }

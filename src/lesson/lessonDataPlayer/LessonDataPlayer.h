@@ -17,7 +17,8 @@
 #include "lesson/LessonID.h"
 #include "lesson/Stopwatches.h"
 #include "lesson/lessonDataPlayer/LessonScenes.h"
-#include "lesson/result/LessonRecords.h"
+#include "memberapi/definitions/CheckTest.h"
+#include "memberapi/definitions/LessonInfo.h"
 #include "platform/core/Value.h"
 
 namespace lexoria {
@@ -80,8 +81,8 @@ public:
 
   virtual platform::Array getResultForResultBoardContent() const;
   virtual platform::Array getResultForRehearsalBoardContent(const platform::Array& objects) const;
-  virtual lessonrecords::LessonInfo getResultAsLessonInfo() const;
-  virtual lessonrecords::CheckTest getResultAsCheckTest() const;
+  virtual LessonInfo getResultAsLessonInfo() const;
+  virtual CheckTest getResultAsCheckTest() const;
   virtual std::string getTotalResult() const;
   // Correct results over all results; 0 with no results.
   virtual double getTotalClearedRate() const;
