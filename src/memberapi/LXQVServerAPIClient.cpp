@@ -84,8 +84,9 @@ LXQVServerAPIClient& LXQVServerAPIClient::getInstance() {
   auto& slot = instanceSlot();
   if (!slot) {
     auto settings = memberApiSettings();
-    if (settings->debug && settings->debugUseDummyLXServerAPIClient && state().dummyFactory) {
-      slot = state().dummyFactory();
+    if (settings->debug && settings->debugUseDummyLXServerAPIClient) {
+      if (state().dummyFactory) slot = state().dummyFactory();
+      else platform::trace("[LXQVServerAPIClient] no developer client registered: the device client is used");
     }
     if (!slot) slot = std::make_unique<LXServerAPIClientForDevice>();
   }
@@ -236,8 +237,8 @@ void LXQVServerAPIClient::executeAPI(const std::function<void()>& start, std::ve
 // ---- standard style -------------------------------------------------------------------------
 
 template <class E, class T, class Extract>
-void LXQVServerAPIClient::standardOneResult(std::function<void()> start, const char* eventType, Extract extract,
-                                            ValueCallback<T> callback, bool renewed) {
+void LXQVServerAPIClient::executeAPIWithStandardStyleOneResult(std::function<void()> start, const char* eventType, Extract extract,
+                                                               ValueCallback<T> callback, bool renewed) {
   executeAPI(start, {
       {eventType,
        [=, this](platform::Event& e) {
@@ -248,7 +249,7 @@ void LXQVServerAPIClient::standardOneResult(std::function<void()> start, const c
          } else if (code == RESULTCODE_SESSIONKEY_EXPIRED) {
            if (renewed) return callback(false, code, nullptr);
            renew(Renewal::Regular, [=, this](bool ok, std::uint32_t renewalCode, const Text&, const Text&) {
-             if (ok) standardOneResult<E, T>(start, eventType, extract, callback, true);
+             if (ok) executeAPIWithStandardStyleOneResult<E, T>(start, eventType, extract, callback, true);
              else callback(false, renewalCode, nullptr);
            });
          } else if (code == RESULTCODE_MISSMATCH_API_VERSION) {
@@ -370,13 +371,14 @@ void LXQVServerAPIClient::sessionUpdate(Renewal kind, RenewalCallback callback) 
 
 void LXQVServerAPIClient::sessionUpdateOvra(Renewal kind, RenewalCallback callback) {
   host_->callHomeLoading();
-  std::weak_ptr<LXQVClientHost> weakHost = host_;
+  std::weak_ptr<int> alive = alive_;
   host_->delayedCall(1.0, [=, this] {
-    auto host = weakHost.lock();
-    if (!host) return;
-    host->getHttpsSessionKey([=, this](const Text& httpsKey, std::uint32_t code, const std::string&) {
+    if (alive.expired()) return;
+    host_->getHttpsSessionKey([=, this](const Text& httpsKey, std::uint32_t code, const std::string&) {
+      if (alive.expired()) return;
       if (!httpsKey) return callback(false, code, messageOrSystemError(code), std::nullopt);
-      host->getSessionKey([=, this](const Text& key, std::uint32_t keyCode, const std::string&) {
+      host_->getSessionKey([=, this](const Text& key, std::uint32_t keyCode, const std::string&) {
+        if (alive.expired()) return;
         if (!key) return callback(false, keyCode, messageOrSystemError(keyCode), std::nullopt);
         cachedSessionKey = *key;
         const std::string sessionKey = *key;
@@ -557,7 +559,7 @@ void LXQVServerAPIClient::getUniqueId(const std::string& tabletSessionKey, Uniqu
 void LXQVServerAPIClient::getSessionKey(ValueCallback<SessionKey> callback) { getSessionKey(std::move(callback), false); }
 
 void LXQVServerAPIClient::getSessionKey(ValueCallback<SessionKey> callback, bool renewed) {
-  standardOneResult<SessionKeyResultEvent, SessionKey>(
+  executeAPIWithStandardStyleOneResult<SessionKeyResultEvent, SessionKey>(
       [this] { manager->getSessionKey(); }, SessionKeyResultEvent::SESSIONKEY,
       [](SessionKeyResultEvent& r) { return std::make_shared<SessionKey>(r.sessionKey()); }, std::move(callback),
       renewed);
@@ -608,27 +610,27 @@ void LXQVServerAPIClient::getShortTermSummary(ErrorCodeCallback callback, bool r
 void LXQVServerAPIClient::getHomeVersion(ValueCallback<HomeVersion> callback) {
   // Only the unused base class is offline; it answers without a connection rather than never.
   if (isOffline()) return callback(false, RESULTCODE_NETWORK_ERROR, nullptr);
-  standardOneResult<HomeVersionResultEvent, HomeVersion>(
+  executeAPIWithStandardStyleOneResult<HomeVersionResultEvent, HomeVersion>(
       [this] { manager->getHomeVersion(); }, HomeVersionResultEvent::HOME,
       [](HomeVersionResultEvent& r) { return std::make_shared<HomeVersion>(r.home); }, std::move(callback), false);
 }
 
 void LXQVServerAPIClient::getObjectLevelSetting(ValueCallback<ObjectLevelSetting> callback) {
-  standardOneResult<ObjectLevelSettingResultEvent, ObjectLevelSetting>(
+  executeAPIWithStandardStyleOneResult<ObjectLevelSettingResultEvent, ObjectLevelSetting>(
       [this] { manager->getObjectLevelSetting(); }, ObjectLevelSettingResultEvent::OBJECT_LEVEL,
       [](ObjectLevelSettingResultEvent& r) { return std::make_shared<ObjectLevelSetting>(r.objectLevelSetting); },
       std::move(callback), false);
 }
 
 void LXQVServerAPIClient::getStepClearPace(ValueCallback<StepClearPace> callback) {
-  standardOneResult<StepClearPaceResultEvent, StepClearPace>(
+  executeAPIWithStandardStyleOneResult<StepClearPaceResultEvent, StepClearPace>(
       [this] { manager->getStepClearPace(); }, StepClearPaceResultEvent::STEP_CLEAR_PACE,
       [](StepClearPaceResultEvent& r) { return std::make_shared<StepClearPace>(r.stepClearPace); },
       std::move(callback), false);
 }
 
 void LXQVServerAPIClient::getLevelCheck(ValueCallback<LevelCheck> callback) {
-  standardOneResult<LevelCheckResultEvent, LevelCheck>(
+  executeAPIWithStandardStyleOneResult<LevelCheckResultEvent, LevelCheck>(
       [this] { manager->getLevelCheck(); }, LevelCheckResultEvent::LEVEL_CHECK,
       [](LevelCheckResultEvent& r) { return std::make_shared<LevelCheck>(r.levelCheck); }, std::move(callback),
       false);
@@ -636,21 +638,21 @@ void LXQVServerAPIClient::getLevelCheck(ValueCallback<LevelCheck> callback) {
 
 void LXQVServerAPIClient::getStudyHistory(std::uint32_t courseId, std::uint32_t year, std::uint32_t month,
                                           std::uint32_t lessonKind, ValueCallback<StudyHistory> callback) {
-  standardOneResult<StudyHistoryResultEvent, StudyHistory>(
+  executeAPIWithStandardStyleOneResult<StudyHistoryResultEvent, StudyHistory>(
       [=, this] { manager->getStudyHistory(courseId, year, month, lessonKind); },
       StudyHistoryResultEvent::STUDY_HISTORY, [](StudyHistoryResultEvent& r) { return r.studyHistoryList(); },
       std::move(callback), false);
 }
 
 void LXQVServerAPIClient::getMasteryTraning(ValueCallback<Advice> callback) {
-  standardOneResult<MasteryTraningResultEvent, Advice>(
+  executeAPIWithStandardStyleOneResult<MasteryTraningResultEvent, Advice>(
       [this] { manager->getMasteryTraning(); }, MasteryTraningResultEvent::MASTERY_TRANING,
       [](MasteryTraningResultEvent& r) { return std::make_shared<Advice>(r.advice); }, std::move(callback), false);
 }
 
 void LXQVServerAPIClient::getLessonList(std::uint32_t courseId, std::uint32_t year, std::uint32_t month,
                                         ValueCallback<std::vector<ContentInfo>> callback) {
-  standardOneResult<ContentInfoListResultEvent, std::vector<ContentInfo>>(
+  executeAPIWithStandardStyleOneResult<ContentInfoListResultEvent, std::vector<ContentInfo>>(
       [=, this] { manager->getContentList(courseId, year, month); }, ContentInfoListResultEvent::CONTENTINFO,
       [](ContentInfoListResultEvent& r) { return std::make_shared<std::vector<ContentInfo>>(r.contentInfo); },
       std::move(callback), false);

@@ -174,6 +174,12 @@ protected:
   // request (or none). Only the events of that request reach the handlers.
   void executeAPI(const std::function<void()>& start, std::vector<ReplyPair> pairs);
 
+  // One call in the standard style with a value: (true, 0, value) or (false, code, null); 101
+  // renews and repeats once, 202 returns to the login scene. `start` sends the request of E.
+  template <class E, class T, class Extract>
+  void executeAPIWithStandardStyleOneResult(std::function<void()> start, const char* eventType, Extract extract,
+                                            ValueCallback<T> callback, bool renewed = false);
+
   void clearCachedSummary();
   void clearCachedSessionKey() { cachedSessionKey.reset(); }
   std::uint32_t getLXOSType() const;
@@ -193,6 +199,8 @@ protected:
   std::shared_ptr<const ShortTermSummary> cachedShortTermSummary;
   std::optional<std::string> cachedSessionKey;
   std::map<std::uint32_t, std::string> resultCodeMessage;
+  // Checked by the steps that the tablet integration or the frame scheduler call later.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 
 private:
   // `renewed`: this call is already the repetition after a renewal, so a 101 ends it.
@@ -203,9 +211,6 @@ private:
   void getSessionKey(ValueCallback<SessionKey> callback, bool renewed);
   void updateCachedSummary(ErrorCodeCallback callback, bool renewed);
   void getShortTermSummary(ErrorCodeCallback callback, bool renewed);
-  template <class E, class T, class Extract>
-  void standardOneResult(std::function<void()> start, const char* eventType, Extract extract,
-                         ValueCallback<T> callback, bool renewed);
 
   // The frame of the services with their own reply handling.
   enum class Failure { Renewal, Result, Transport };
