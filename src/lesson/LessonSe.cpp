@@ -1,5 +1,6 @@
 #include "lesson/LessonSe.h"
 
+#include "content/sound/SoundManager.h"
 #include "platform/core/Trace.h"
 #include "platform/display/Engine.h"
 
@@ -15,7 +16,9 @@ const std::vector<std::string>& LessonSe::resultSeNameList() {
   return names;
 }
 
-LessonSe::LessonSe(PlayEffect play) : play_(std::move(play)) {}
+LessonSe::LessonSe(PlayEffect play) : play_(std::move(play)) {
+  if (!play_) play_ = [](const std::string& name) { SoundManager::play(name); };
+}
 
 std::vector<std::string> LessonSe::getResourcesList() {
   std::vector<std::string> list;
