@@ -225,13 +225,19 @@ void LXQVServerAPIClient::executeAPI(const std::function<void()>& start, std::ve
     });
     waiting->listeners.emplace_back(type, listener);
   }
-  for (auto& [t, l] : waiting->listeners) mgr->addEventListener(t, l);
-  start();
-  if (mgr->lastRequestNumber() < mine) {
-    // Nothing was started: nothing will answer.
+  auto stopWaiting = [mgr, waiting] {
     for (auto& [t, l] : waiting->listeners) mgr->removeEventListener(t, l);
     waiting->listeners.clear();
+  };
+  for (auto& [t, l] : waiting->listeners) mgr->addEventListener(t, l);
+  try {
+    start();
+  } catch (...) {
+    // The number was not taken: the next request must not find these listeners.
+    if (mgr->lastRequestNumber() < mine) stopWaiting();
+    throw;
   }
+  if (mgr->lastRequestNumber() < mine) stopWaiting();  // nothing was started: nothing will answer
 }
 
 // ---- standard style -------------------------------------------------------------------------

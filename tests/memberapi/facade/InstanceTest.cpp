@@ -79,3 +79,30 @@ TEST_F(FacadeTest, WritingTheUniqueIdSwitchesTheSavedSettings) {
 
 }  // namespace
 }  // namespace facadetest
+
+namespace facadetest {
+namespace {
+
+TEST_F(FacadeTest, TheBaseClassIsOfflineAndAnswersTheVersionCheckWithoutSending) {
+  LXQVServerAPIClient base(host_, settings_);
+  EXPECT_TRUE(base.isOffline());
+  base.getHomeVersion(value<lexoria::HomeVersion>());
+  EXPECT_EQ(outcomes, (std::vector<std::string>{"0,502,-"}));
+  settle();
+  EXPECT_TRUE(paths().empty());
+}
+
+TEST_F(FacadeTest, ATabletRenewalWaitingWhenTheFacadeGoesNeverCallsBack) {
+  host_->tablet = true;
+  host_->httpsKey = "k1";
+  host_->sessionKey = "k2";
+  client().updateSession(message());
+  client_.reset();
+  host_->client = nullptr;
+  for (int i = 0; i < 200; ++i) platform::RunLoop::main().step(0.01);
+  EXPECT_TRUE(outcomes.empty());
+  EXPECT_TRUE(paths().empty());
+}
+
+}  // namespace
+}  // namespace facadetest

@@ -148,7 +148,7 @@ TEST_F(FacadeTest, RenewalOrderAndItsFailures) {
   }
 }
 
-TEST_F(FacadeTest, UpdateSessionWithoutMemberIsRefusedAndClearsTheCaches) {
+TEST_F(FacadeTest, UpdateSessionWithoutMemberIsRefusedBeforeSending) {
   client().updateSession(message());
   ASSERT_EQ(outcomes, (std::vector<std::string>{"0,102,-"}));  // before the call returned
   settle();
