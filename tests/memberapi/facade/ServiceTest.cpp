@@ -158,8 +158,6 @@ TEST_F(FacadeTest, ApiVersionMismatchReturnsToLoginWithoutCallbackExceptWhereItI
 }
 
 TEST_F(FacadeTest, OverlappingCallsEachGetTheirOwnReply) {
-  settings_->timeoutMs = 3000;  // ends the held request on the manual clock
-  makeClient();
   loginOk();
 
   // Two posts of one service: the second one's reply leaves the first waiting.
@@ -181,6 +179,9 @@ TEST_F(FacadeTest, OverlappingCallsEachGetTheirOwnReply) {
   EXPECT_EQ(outcomes, (std::vector<std::string>{"history 0,1000,-", "second 1,0,-"}));
 
   // Only the held post's own time-out ends it.
+  for (int i = 0; i < 20; ++i) platform::RunLoop::main().step(0.01);
+  EXPECT_EQ(outcomes.size(), 2u);
+  platform::RunLoop::main().step(settings_->timeoutMs / 1000.0);
   ASSERT_TRUE(waitOutcomes(3));
   EXPECT_EQ(outcomes.back(), "first 0,501,detail(501)");
   settle();
