@@ -3,11 +3,14 @@
 #include <array>
 #include <utility>
 
+#include "WyPlatform/Util.h"
 #include "platform/storage/SafePath.h"
 
 namespace lexoria {
 
 namespace {
+
+std::string paddingZero(int n, int width) { return Util::paddingZero(static_cast<double>(n), width); }
 
 using Row = std::pair<std::string_view, std::string_view>;
 
@@ -120,12 +123,6 @@ std::optional<LessonID> LessonID::tryParse(std::string_view text) {
   } catch (const Error&) {
     return std::nullopt;
   }
-}
-
-std::string LessonID::paddingZero(long long n, std::size_t width) {
-  std::string s = std::to_string(n);
-  if (s.size() < width) return std::string(width - s.size(), '0') + s;
-  return s.substr(s.size() - width);
 }
 
 void LessonID::decode(std::string_view text) { parseLessonId(text); }

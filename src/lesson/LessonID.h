@@ -109,10 +109,6 @@ public:
   // ("..", absolute, backslash, empty segment, …) or names a folder of no identifier.
   std::optional<std::string> resolveContentPath(std::string_view text) const;
 
-  // Decimal text of n padded on the left with "0" to width; a longer text keeps only its last
-  // `width` characters.
-  static std::string paddingZero(long long n, std::size_t width);
-
 protected:
   virtual std::string encode() const;
   virtual void decode(std::string_view text);

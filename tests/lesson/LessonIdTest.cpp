@@ -106,12 +106,6 @@ TEST(LessonIdTest, OtherLengthsGiveAnEmptyIdentifierWithoutPaths) {
   }
 }
 
-TEST(LessonIdTest, PaddingKeepsTheLastDigits) {
-  EXPECT_EQ(LessonID::paddingZero(3, 2), "03");
-  EXPECT_EQ(LessonID::paddingZero(2016, 4), "2016");
-  EXPECT_EQ(LessonID::paddingZero(12345, 4), "2345");
-}
-
 TEST(LessonIdTest, DocumentPathsResolveInsideTheLessonOrTypeFolder) {
   const LessonID id("R201604LRLA03");
   struct Case {

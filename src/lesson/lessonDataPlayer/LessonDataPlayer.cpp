@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <random>
 #include <regex>
 #include <set>
 #include <stdexcept>
 #include <utility>
 
+#include "WyPlatform/Util.h"
 #include "lesson/lessonDataPlayer/SpeechGrading.h"
 #include "platform/core/Trace.h"
 
@@ -29,11 +29,8 @@ std::uint32_t wholeSeconds(double seconds) {
 
 // At least three digits, never cut; a missing or non-numeric value counts as 0.
 std::string serialText(const Value& v) {
-  double n = v.toNumber();
-  long long k = std::isfinite(n) ? static_cast<long long>(std::trunc(n)) : 0;
-  std::string s = std::to_string(k < 0 ? -k : k);
-  if (s.size() < 3) s.insert(0, 3 - s.size(), '0');
-  return k < 0 ? "-" + s : s;
+  const double n = v.toNumber();
+  return Util::zeroPadding(std::isfinite(n) ? n : 0, 3);
 }
 
 std::uint32_t optionValue(int option) { return option < 0 ? 0 : static_cast<std::uint32_t>(option); }
@@ -41,13 +38,12 @@ std::uint32_t optionValue(int option) { return option < 0 ? 0 : static_cast<std:
 }  // namespace
 
 std::vector<std::size_t> shuffledIndexes(std::size_t n) {
-  std::vector<std::size_t> order(n);
-  for (std::size_t i = 0; i < n; ++i) order[i] = i;
-  static std::mt19937 rng{std::random_device{}()};
-  for (std::size_t i = n; i > 1; --i) {
-    std::uniform_int_distribution<std::size_t> pick(0, i - 1);
-    std::swap(order[i - 1], order[pick(rng)]);
-  }
+  Array indexes;
+  for (std::size_t i = 0; i < n; ++i) indexes.push_back(i);
+  const Value shuffled = Util::shuffleArray(Value(std::move(indexes)));
+  std::vector<std::size_t> order;
+  for (const Value& i : shuffled.arr())
+    order.push_back(static_cast<std::size_t>(i.asNumber()));
   return order;
 }
 
