@@ -48,6 +48,12 @@ void Painter::dropCaches() {
 }
 
 void Painter::beginFrame(const Rectangle& viewport, const Matrix& stageToWindow) {
+  // Whatever a frame cut short by a throwing render() left behind: a half-made batch, or a
+  // recording that would otherwise swallow every later frame.
+  verts_.clear();
+  indices_.clear();
+  recording_ = inTarget_ = false;
+  recorded_.clear();
   viewport_ = viewport;
   stageToWindow_ = stageToWindow;
   drawCalls_ = 0;

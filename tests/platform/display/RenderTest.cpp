@@ -6,8 +6,10 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <unistd.h>
 
+#include "platform/core/RunLoop.h"
 #include "platform/display/ColorMatrixFilter.h"
 #include "platform/display/Image.h"
 #include "platform/display/Painter.h"
@@ -128,6 +130,37 @@ TEST(Render, GreyscaleFilterGivesTheLumaOfTheDrawnPixel) {
   images[0]->setFilter(nullptr);
   h.step();
   EXPECT_EQ(rgb(h.pixelAt(120, 120)), 0xFF0000u);
+}
+
+TEST(Render, ARenderThatThrowsInsideAFilterDoesNotSpoilLaterFrames) {
+  struct Failing : Quad {
+    Failing() : Quad(40, 40, 0x00FF00) {}
+    bool fail = true;
+    void render(Painter& p, const RenderState& s) override {
+      if (fail) throw std::runtime_error("render failed");
+      Quad::render(p, s);
+    }
+  };
+  HeadlessEngine h(2208, 1242);
+  auto filtered = make<Sprite>();
+  auto failing = make<Failing>();
+  filtered->addChild(failing);
+  auto f = std::make_shared<ColorMatrixFilter>();
+  f->greyscale();
+  filtered->setFilter(f);
+  auto plain = make<Quad>(40, 40, 0xFF0000);
+  plain->setPosition(200, 0);
+  h.stage().addChild(filtered);
+  h.stage().addChild(plain);
+  int errors = 0;
+  RunLoop::main().setErrorHandler([&](std::exception_ptr) { ++errors; });
+  h.step();
+  failing->fail = false;
+  h.step();
+  RunLoop::main().setErrorHandler(nullptr);
+  EXPECT_EQ(errors, 1);
+  EXPECT_EQ(rgb(h.pixelAt(220, 20)), 0xFF0000u);
+  EXPECT_EQ(rgb(h.pixelAt(20, 20)), 0x969696u);  // the green quad's luma
 }
 
 TEST(Render, OneDrawCallPerRunOfTheSameTexture) {
