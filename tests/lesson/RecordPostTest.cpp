@@ -1,16 +1,17 @@
-// Records built by the players, posted with the member-server library to the fake member server,
-// which checks every request document against its service.
+// Records built by the players, posted through the member-server facade to the fake member
+// server, which checks every request document against its service.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "lesson/lessonDataPlayer/LessonDataPlayerListening.h"
 #include "lesson/lessonDataPlayer/LessonDataPlayerListeningTest.h"
 #include "lesson/lessonDataPlayer/LessonDataPlayerRoleplay.h"
-#include "memberapi/LexoriaQvManager.h"
-#include "memberapi/events/LexoriaErrorEvent.h"
-#include "memberapi/events/LexoriaResultEvent.h"
+#include "memberapi/LXQVClientHost.h"
+#include "memberapi/LXServerAPIClientForDevice.h"
 #include "platform/core/Clock.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Trace.h"
@@ -25,6 +26,20 @@ using platform::Value;
 
 namespace {
 
+class QuietHost : public LXQVClientHost {
+public:
+  void setContentCookie(const std::string&) override {}
+  void loadUserPreference(const std::optional<std::string>&) override {}
+  void gotoLogin() override {}
+  std::string apiDeviceId() override { return memberserver::kTestDeviceUuid; }
+  std::string hardwareType() override { return "Desktop"; }
+  std::string osType() override { return "OS_Windows"; }
+  std::string appName() override { return "Lexoria Test"; }
+  void delayedCall(double seconds, std::function<void()> fn) override {
+    platform::RunLoop::main().post(seconds, std::move(fn));
+  }
+};
+
 class RecordPostTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -34,38 +49,31 @@ protected:
     platform::net::HttpClient::main().setConfig(cfg);
     clock = platform::useManualClock(1000);
     server.start();
-    manager = std::make_unique<LexoriaQvManager>(LexoriaQvManager::OS_WINDOWS, memberserver::kTestDeviceUuid,
-                                                 LexoriaQvManager::MODE_STAGING, "./stub/",
-                                                 memberserver::settingsFor(server));
-    manager->uniqueId("U-LESSON-01");
-    manager->addEventListener("result", onResult);
-    manager->addEventListener("error", onResult);
+    client = std::make_unique<LXServerAPIClientForDevice>(std::make_shared<QuietHost>(),
+                                                          memberserver::settingsFor(server));
+    client->unique_id("U-LESSON-01");
   }
   void TearDown() override {
-    manager.reset();
+    client.reset();
     server.stop();
     platform::setMonotonicClock(nullptr);
   }
-  // The one event of a post: its result code (or the error code).
-  std::uint32_t waitCode() {
-    for (int i = 0; i < 20000 && codes.empty(); ++i) platform::RunLoop::main().step(0.01);
-    EXPECT_EQ(codes.size(), 1u);
-    auto c = codes.empty() ? 9999u : codes.front();
-    codes.clear();
-    return c;
+  LXQVServerAPIClient::MessageCallback callback() {
+    return [this](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text&) { outcomes.emplace_back(ok, code); };
+  }
+  // The one callback of a post: success flag and result code.
+  std::pair<bool, std::uint32_t> outcome() {
+    for (int i = 0; i < 20000 && outcomes.empty(); ++i) platform::RunLoop::main().step(0.01);
+    EXPECT_EQ(outcomes.size(), 1u);
+    auto o = outcomes.empty() ? std::pair<bool, std::uint32_t>{false, 9999} : outcomes.front();
+    outcomes.clear();
+    return o;
   }
 
   memberserver::FakeMemberServer server{memberserver::kTestCredential};
   std::shared_ptr<platform::ManualClock> clock;
-  std::unique_ptr<LexoriaQvManager> manager;
-  std::vector<std::uint32_t> codes;
-  platform::Listener onResult = platform::makeListener([this](platform::Event& e) {
-    if (auto* r = dynamic_cast<LexoriaResultEvent*>(&e)) {
-      codes.push_back(r->resultCode);
-    } else if (auto* err = dynamic_cast<LexoriaErrorEvent*>(&e)) {
-      codes.push_back(err->code);
-    }
-  });
+  std::unique_ptr<LXServerAPIClientForDevice> client;
+  std::vector<std::pair<bool, std::uint32_t>> outcomes;
   platform::ScopedTraceCapture quiet;
 };
 
@@ -85,9 +93,8 @@ TEST_F(RecordPostTest, ListeningAndRolePlayRecordsAreAcceptedByTheLessonPost) {
       {"questions": [{"questionNo": 1}]}]}})"),
                                          "R201604LRLA03");
   lp->start();
-  const LessonInfo info = lp->getResultAsLessonInfo();
-  manager->postLesson(1, 2016, 4, 6, &info);
-  EXPECT_EQ(waitCode(), 0u);
+  client->postLessionList(1, 2016, 4, 6, std::make_shared<LessonInfo>(lp->getResultAsLessonInfo()), callback());
+  EXPECT_EQ(outcome(), std::make_pair(true, 0u));
 
   lessontest::FakeRoleplayScene roleplay;
   std::shared_ptr<LessonDataPlayerRoleplay> rp;
@@ -96,9 +103,8 @@ TEST_F(RecordPostTest, ListeningAndRolePlayRecordsAreAcceptedByTheLessonPost) {
       "lessonData": {"parts": [{"turns": [{"turnNo": 1, "speakerType": 1}, {"turnNo": 2, "speakerType": 0}]}]}})"),
                                         "P201612RPZA01");
   rp->start();
-  const LessonInfo spoken = rp->getResultAsLessonInfo();
-  manager->postLesson(2, 2016, 12, 1, &spoken);
-  EXPECT_EQ(waitCode(), 0u);
+  client->postLessionList(2, 2016, 12, 1, std::make_shared<LessonInfo>(rp->getResultAsLessonInfo()), callback());
+  EXPECT_EQ(outcome(), std::make_pair(true, 0u));
 
   auto posts = server.requestsFor("lesson/post");
   ASSERT_EQ(posts.size(), 2u);
@@ -115,9 +121,8 @@ TEST_F(RecordPostTest, ListeningAndRolePlayRecordsAreAcceptedByTheLessonPost) {
   auto empty = LessonDataPlayerListening::create(nullptr, json(R"({"lessonMeta": {"lessonId": "R201604LRLA03"}})"),
                                                  "R201604LRLA03");
   empty->start();
-  const LessonInfo none = empty->getResultAsLessonInfo();
-  manager->postLesson(1, 2016, 4, 6, &none);
-  EXPECT_EQ(waitCode(), 200u);
+  client->postLessionList(1, 2016, 4, 6, std::make_shared<LessonInfo>(empty->getResultAsLessonInfo()), callback());
+  EXPECT_EQ(outcome(), std::make_pair(false, 200u));
   EXPECT_EQ(server.requestsFor("lesson/post").size(), 2u);
 }
 
@@ -133,9 +138,8 @@ TEST_F(RecordPostTest, ListeningTestRecordIsAcceptedByTheCheckTestPost) {
       {"productFlag": 2, "partInitial": "B", "questions": [{"questionNo": 1}, {"questionNo": 2}]}]}})"),
                                                  "R201600AC");
   player->start();
-  const CheckTest record = player->getResultAsCheckTest();
-  manager->postChecktest(1, 2016, 4, &record);
-  EXPECT_EQ(waitCode(), 0u);
+  client->postCheckTest(1, 2016, 4, std::make_shared<CheckTest>(player->getResultAsCheckTest()), callback());
+  EXPECT_EQ(outcome(), std::make_pair(true, 0u));
   auto posts = server.requestsFor("checktest/post");
   ASSERT_EQ(posts.size(), 1u);
   EXPECT_TRUE(posts[0].valid()) << posts[0].problem;
