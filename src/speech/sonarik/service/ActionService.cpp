@@ -1,5 +1,7 @@
 #include "speech/sonarik/service/ActionService.h"
 
+#include "speech/sonarik/sdk/SonarikDSRClientIds.h"
+
 namespace lexoria::sonarik {
 
 using platform::net::HttpError;
@@ -26,6 +28,14 @@ void ActionService::addEventHandlers() {
 void ActionService::removeEventHandlers() {
   attached_ = false;
   timer_.reset();
+}
+
+std::string ActionService::errorIdForStatus(int status) {
+  using Ids = SonarikDSRClientIds;
+  if (status >= 500) return Ids::ERROR_SERVER_500;
+  if (status >= 400) return Ids::ERROR_SERVER_400;
+  if (status >= 300) return Ids::ERROR_SERVER_300;
+  return {};
 }
 
 void ActionService::sendTimeOutTimerHandler() { CancelRequest(); }

@@ -45,6 +45,9 @@ protected:
   void addEventHandlers();
   void removeEventHandlers();
 
+  // The error id of a status that ends the request (300 and up); empty for any other status.
+  static std::string errorIdForStatus(int status);
+
   // Largest reply body accepted; 0: no limit.
   void maxReplyBytes(std::uint64_t n) { maxReplyBytes_ = n; }
 

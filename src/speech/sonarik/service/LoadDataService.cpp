@@ -27,14 +27,10 @@ void LoadDataService::fail(std::string id, bool freshResult) {
 
 void LoadDataService::onHttpStatusHandler(int status) {
   ActionService::onHttpStatusHandler(status);
-  if (status < 300) return;
-  CancelRequest();
-  if (status >= 500)
-    fail(Ids::ERROR_SERVER_500, true);
-  else if (status >= 400)
-    fail(Ids::ERROR_SERVER_400, true);
-  else
-    fail(Ids::ERROR_SERVER_300, true);
+  std::string id = errorIdForStatus(status);
+  if (id.empty()) return;
+  CancelRequest();  // the body of an error status is not read
+  fail(std::move(id), true);
 }
 
 void LoadDataService::onCompleteHandler(const platform::net::HttpResult& r) {

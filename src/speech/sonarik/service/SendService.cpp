@@ -39,12 +39,12 @@ std::string SendService::redactedDump(const SendParameter& p, const std::string&
 }
 
 void SendService::executeMultiPart(const SendParameter& p) {
-  connectUrl_ = p.httpServerName + "recognize";
+  connectUrl(p.httpServerName + "recognize");
   if (p.prosodyResultEnabled == "true") prosodyModeEnable_ = true;
   platform::net::HttpRequest request;
-  request.url = connectUrl_;
+  request.url = connectUrl();
   buildMultipart(p).configure(request);
-  platform::trace("[SendService] " + redactedDump(p, connectUrl_));
+  platform::trace("[SendService] " + redactedDump(p, connectUrl()));
   simpledoLoader(std::move(request));
 }
 
@@ -57,14 +57,10 @@ void SendService::fail(std::string id, bool freshResult) {
 
 void SendService::onHttpStatusHandler(int status) {
   ActionService::onHttpStatusHandler(status);
-  if (status < 300) return;
+  std::string id = errorIdForStatus(status);
+  if (id.empty()) return;
   CancelRequest();  // the body of an error status is not read
-  if (status >= 500)
-    fail(Ids::ERROR_SERVER_500, true);
-  else if (status >= 400)
-    fail(Ids::ERROR_SERVER_400, true);
-  else
-    fail(Ids::ERROR_SERVER_300, true);
+  fail(std::move(id), true);
 }
 
 void SendService::onCompleteHandler(const platform::net::HttpResult& r) {

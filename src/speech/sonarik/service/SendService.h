@@ -22,7 +22,7 @@ public:
   // The multipart form POST to httpServerName + "recognize".
   void executeMultiPart(const SendParameter& parameter);
 
-  const std::string& URL() const { return connectUrl_; }
+  const std::string& URL() const { return connectUrl(); }
   std::shared_ptr<SendResult> result_ = std::make_shared<SendResult>();
 
   // The multipart body of a request, as executeMultiPart sends it.
@@ -40,7 +40,6 @@ protected:
 private:
   void fail(std::string id, bool freshResult);
 
-  std::string connectUrl_;
   bool prosodyModeEnable_ = false;
 };
 
