@@ -173,10 +173,22 @@ TEST(LessonDataPlayerTest, PauseHoldsExactlyOneContinuationAndResumeRunsItOnce) 
   first();
   EXPECT_EQ(scene.calls.size(), 2u);
   EXPECT_TRUE(traces.contains("called again"));
-  // A continuation that outlives its player is harmless.
+  // A continuation that arrives after dispose reaches neither the next step nor performFinish.
   auto late = scene.held.back();
-  player.reset();
+  player->dispose();
   late();
+  EXPECT_EQ(scene.calls.size(), 2u);
+  EXPECT_EQ(scene.finished, 0);
+
+  // One that outlives its player is harmless.
+  lessontest::FakePatternPracticeScene other;
+  other.hold = true;
+  auto gone = LessonDataPlayerPatternPractice::create(&other, json(kPattern), "R201604PPZA02");
+  gone->startPart(1);
+  ASSERT_EQ(other.held.size(), 1u);
+  gone.reset();
+  other.held.front()();
+  EXPECT_EQ(other.calls.size(), 1u);
 }
 
 TEST(LessonDataPlayerTest, ConstructionChecksTheDocument) {

@@ -93,6 +93,8 @@ void LessonDataPlayer::dispatchQueue(Step& step) {
 }
 
 void LessonDataPlayer::dispose() {
+  // A step still running on a scene that has left must not reach it through finish().
+  disposed_ = true;
   data_ = Value();
   queue_.clear();
 }
@@ -123,6 +125,7 @@ void LessonDataPlayer::start() {
 }
 
 void LessonDataPlayer::next() {
+  if (disposed_) return;
   if (isPaused_) {
     isNextBlockedByPause_ = true;
     return;

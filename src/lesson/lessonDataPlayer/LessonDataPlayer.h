@@ -123,6 +123,7 @@ protected:
 
 private:
   void record(Result r);
+  bool disposed_ = false;
   std::string itemSerialSource(const Result& r) const;
 };
 
