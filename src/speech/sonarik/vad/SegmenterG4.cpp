@@ -40,6 +40,17 @@ void SegmenterG4::init() {
     sumPowerBuffer_.assign(static_cast<size_t>(bufferFrameN_), 0.0);
 }
 
+// What one listening period has found so far: counters, peak and scores.
+void SegmenterG4::clearDetection() {
+    speechFrameCounter_ = silenceFrameCounter_ = intervalFrameCounter_ = totalIntervalFrameCounter_ = 0;
+    decayPostFrameN_ = 0;
+    tooLoudCount_ = 0;
+    maxSampleValue_ = 0;
+    silenceModelScore_ = speechModelScore_ = 0;
+    modelScore_ = 0;
+    logPower_ = 0;
+}
+
 void SegmenterG4::resume() {
     if (isResume_) return;
     frameCounter_ = 0;
@@ -49,13 +60,7 @@ void SegmenterG4::resume() {
     endFrameCounter_ = -1;
     isResume_ = true;
     isSpeech_ = false;
-    speechFrameCounter_ = silenceFrameCounter_ = intervalFrameCounter_ = totalIntervalFrameCounter_ = 0;
-    decayPostFrameN_ = 0;
-    tooLoudCount_ = 0;
-    maxSampleValue_ = 0;
-    silenceModelScore_ = speechModelScore_ = 0;
-    modelScore_ = 0;
-    logPower_ = 0;
+    clearDetection();
     merginPower_ = voicePower_ = blockPower_ = 0;
     merginPowerCount_ = voicePowerCount_ = 0;
     restBufferByteCount_ = 0;
@@ -69,13 +74,7 @@ void SegmenterG4::suspend() {
         endNormally(currentFrameCounter_ - silenceFrameCounter_);
     }
     isResume_ = false;
-    speechFrameCounter_ = silenceFrameCounter_ = intervalFrameCounter_ = totalIntervalFrameCounter_ = 0;
-    decayPostFrameN_ = 0;
-    tooLoudCount_ = 0;
-    maxSampleValue_ = 0;
-    silenceModelScore_ = speechModelScore_ = 0;
-    modelScore_ = 0;
-    logPower_ = 0;
+    clearDetection();
 }
 
 void SegmenterG4::addData(std::span<const std::uint8_t> bytes, std::uint32_t& position, std::int32_t offset,

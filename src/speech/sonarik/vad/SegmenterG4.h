@@ -66,6 +66,7 @@ public:
     static std::int32_t blockScore(double silenceScore, double speechScore);
 
 private:
+    void clearDetection();
     void processFrame(const std::uint8_t* frameBytes);
     void decideBlock();
     void startUtterance();
