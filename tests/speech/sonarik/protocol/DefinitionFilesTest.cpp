@@ -158,6 +158,9 @@ TEST(DefinitionFilesTest, FileIOReplacesTheWholeFile) {
   std::stringstream got;
   got << in.rdbuf();
   EXPECT_EQ(got.str(), std::string("\x00\x7f", 2));
+  // Recorded speech is the member's own: the dump is readable by its owner only.
+  EXPECT_EQ(fs::status(dir / "dump.raw").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no temporary file left";
   io.BinaryFileWrite("/missing-folder/dump.raw", "x");  // ignored
   EXPECT_FALSE(fs::exists(dir / "missing-folder"));
   fs::remove_all(dir);
