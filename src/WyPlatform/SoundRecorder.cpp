@@ -26,14 +26,17 @@ void SoundRecorder::normalize() {
 std::shared_ptr<platform::Sound> SoundRecorder::getSound(double start, double end) {
   const double b0 = std::floor(start * rate_) * 2;
   const double n = std::ceil(end * rate_) * 2 - b0;
-  if (b0 < 0 || b0 >= static_cast<double>(buffer_->length()) || n <= 0) return nullptr;
+  const auto length = static_cast<double>(buffer_->length());
+  // The span comes from a recognition reply: a NaN bound gives nothing, and an end past the
+  // recording (however far) stops at its end before anything is sized from it.
+  if (!(b0 >= 0) || b0 >= length || !(n > 0)) return nullptr;
   buffer_->setPosition(static_cast<std::size_t>(b0));
-  auto samples = static_cast<std::size_t>(n / 2);
+  const auto samples = static_cast<std::size_t>(std::min(n, length - b0) / 2);
   std::vector<float> out;
-  out.reserve(static_cast<std::size_t>(samples * (platform::Sound::kRate / rate_)) + 2);
+  out.reserve(static_cast<std::size_t>(static_cast<double>(samples) * (platform::Sound::kRate / rate_)) + 2);
   AreaResampler resampler(platform::Sound::kRate / rate_);
   auto emit = [&out](double v) { out.push_back(static_cast<float>(std::clamp(v, -1.0, 1.0))); };
-  for (; samples > 0 && buffer_->bytesAvailable() >= 2; --samples)
+  for (std::size_t left = samples; left > 0 && buffer_->bytesAvailable() >= 2; --left)
     resampler.add(amplification_ * buffer_->readShort() / 32768.0, emit);
   if (resampler.hasPartial()) emit(resampler.partial());
   if (out.empty()) return nullptr;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "WyPlatform/SoundFormatConverter.h"
@@ -72,6 +73,23 @@ TEST(SoundRecorder, GetSoundTakesOnlyTheSpanAndResamplesTo44100) {
   auto tail = r.getSound(1.5, 10);
   ASSERT_TRUE(tail);
   EXPECT_NEAR(static_cast<double>(tail->frames()), 22050, 1);
+}
+
+TEST(SoundRecorder, SpansFromAReplyThatAreNotNumbersOrRunFarPastTheEndAreSafe) {
+  SoundRecorder r(recording(std::vector<int>(16000, 1000)));
+  r.setRate(16000);
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  // An end however far past the recording gives the whole rest of it.
+  for (double end : {1e12, 1e300, inf}) {
+    auto sound = r.getSound(0.5, end);
+    ASSERT_TRUE(sound) << end;
+    EXPECT_NEAR(static_cast<double>(sound->frames()), 22050, 1) << end;
+  }
+  EXPECT_EQ(r.getSound(nan, 1), nullptr);
+  EXPECT_EQ(r.getSound(0, nan), nullptr);
+  EXPECT_EQ(r.getSound(-inf, 1), nullptr);
+  EXPECT_EQ(r.getSound(inf, inf), nullptr);
 }
 
 TEST(SoundRecorder, At44100SamplesMapOneForOneWithTheAmplification) {
