@@ -156,7 +156,7 @@ Rectangle DisplayObjectContainer::getBounds(const DisplayObject* targetSpace) co
 DisplayObject* DisplayObjectContainer::hitTest(const Point& local, bool forTouch) {
   if (forTouch && (!visible() || !touchable())) return nullptr;
   if (clipRect_ && !clipRect_->contains(local)) return nullptr;
-  // Topmost child first; a copy, since the list may change while testing.
+  // Topmost child first (hit testing runs no callbacks, so the list stays as it is).
   for (int i = numChildren() - 1; i >= 0; --i) {
     DisplayObject* c = children_[i].get();
     if (forTouch && !c->visible()) continue;

@@ -71,10 +71,7 @@ public:
   void flush();
   // Forgets the cached filter results (their textures die with a lost context).
   void dropCaches();
-  // Stage coordinates, full opacity: the state overlay drawers draw with.
-  RenderState stageState() const { return RenderState{stageToWindow_, 1, BlendMode::Normal}; }
   int drawCalls() const { return drawCalls_; }
-  void resetDrawCalls() { drawCalls_ = 0; }
 
 private:
   struct Recorded;
