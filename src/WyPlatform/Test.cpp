@@ -76,20 +76,19 @@ void Test::diag(const Value& value, const std::string& label) {
 }
 
 void Test::sequencialExecute(std::vector<Step> steps, std::size_t startIndex) {
-  auto shared = std::make_shared<std::vector<Step>>(std::move(steps));
-  auto run = std::make_shared<std::function<void(std::size_t)>>();
-  std::weak_ptr<std::function<void(std::size_t)>> weakRun = run;
-  *run = [shared, weakRun](std::size_t i) {
-    if (i >= shared->size()) return;
-    auto self = weakRun.lock();
-    callOnGlobalJuggler((*shared)[i].delay, [shared, self, i] {
-      const Step& step = (*shared)[i];
-      platform::trace("[Test] sequencialExecute: " + step.label);
-      if (step.fn) step.fn();
-      (*self)(i + 1);
+  // Each step becomes a serial function that waits its delay, then runs and goes on.
+  std::vector<std::function<void(std::function<void()>)>> functions;
+  functions.reserve(steps.size());
+  for (auto& step : steps) {
+    functions.push_back([step = std::move(step)](std::function<void()> next) {
+      callOnGlobalJuggler(step.delay, [step, next = std::move(next)] {
+        platform::trace("[Test] sequencialExecute: " + step.label);
+        if (step.fn) step.fn();
+        next();
+      });
     });
-  };
-  (*run)(startIndex);
+  }
+  serialExecute(std::move(functions), startIndex);
 }
 
 void Test::serialExecute(std::vector<std::function<void(std::function<void()>)>> functions, std::size_t startIndex) {
