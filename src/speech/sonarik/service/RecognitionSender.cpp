@@ -16,7 +16,8 @@ RecognitionSender::~RecognitionSender() { cancel(); }
 
 void RecognitionSender::httpServers(std::vector<std::string> servers) {
   settings_.httpServers = std::move(servers);
-  target_ = 0;
+  // A running attempt goes once through the new list: its failover ends back at the first server.
+  target_ = first_ = 0;
 }
 
 void RecognitionSender::send(ParameterSource source) {

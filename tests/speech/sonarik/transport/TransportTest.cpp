@@ -429,6 +429,30 @@ TEST_F(TransportTest, ConnectionFailuresFailOverToTheNextServer) {
   }
 }
 
+TEST_F(TransportTest, ServerListReplacedDuringAnAttemptIsTriedOnceThrough) {
+  FakeRecognitionService fake(kKey);
+  fake.fallback(ScriptedAnswer::reply(kAccepted));
+  fake.start();
+  const std::string dead = FakeRecognitionService::closedPortAddress();
+  RecognitionSender sender({{dead, dead, fake.serverAddress()}, kKey}, *http_, loop_);
+  Attempt a;
+  wire(sender, a);
+  sender.send(senderParameters);
+  ASSERT_TRUE(pumpUntil(loop_, [&] { return !a.outcomes.empty(); }, 20000));
+  ASSERT_EQ(sender.targetServerIndex(), 2);
+
+  // The next attempt starts at the third server; a shorter list arrives while its resend waits.
+  fake.script({ScriptedAnswer::withStatus(503)});
+  a.outcomes.clear();
+  sender.send(senderParameters);
+  ASSERT_TRUE(pumpUntil(loop_, [&] { return loop_.pendingTimers() > 0 && sender.requestsSent() == 1; }, 20000, 0.001));
+  sender.httpServers({dead});
+  ASSERT_TRUE(pumpUntil(loop_, [&] { return !a.outcomes.empty(); }, 20000, 0.01));
+  EXPECT_EQ(a.outcomes, std::vector<std::string>{Ids::ERROR_NETWORK_CONNECTION});
+  EXPECT_EQ(sender.requestsSent(), 2);
+  EXPECT_FALSE(sender.busy());
+}
+
 TEST_F(TransportTest, OtherErrorsEndTheAttemptAtOnce) {
   FakeRecognitionService fake(kKey);
   fake.start();
