@@ -11,14 +11,6 @@ namespace lexoria {
 
 using namespace platform;
 
-namespace standardbutton_detail {
-Value styleOver(const Value& base, const Value& keys) {
-  Value out = base;
-  for (const auto& [k, v] : keys.obj()) out.set(k, v);
-  return out;
-}
-}  // namespace standardbutton_detail
-
 namespace {
 
 DisplayObjectPtr slicedImage(const TexturePtr& texture, const Value& style) {

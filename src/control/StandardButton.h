@@ -12,10 +12,6 @@
 
 namespace lexoria {
 
-namespace standardbutton_detail {
-platform::Value styleOver(const platform::Value& base, const platform::Value& keys);
-}
-
 class StandardButton : public ActivatableButton {
 public:
   static constexpr std::uint32_t COLOR_GRAY = 0xA2A2A2;
@@ -34,7 +30,7 @@ public:
                                                      {"label_style", TypeWriter::STYLE_STANDARDBUTTON},
                                                      {"label_offset_x", 0},
                                                      {"label_offset_y", -7}};
-  static inline const platform::Value STYLE_CIRCLEENDED = standardbutton_detail::styleOver(
+  static inline const platform::Value STYLE_CIRCLEENDED = typewriter_detail::overlay(
       STYLE_STANDARD, {{"texture_background", "common_button_circleends_background"},
                        {"texture_overlay", "common_button_circleends_overlay"},
                        {"texture_marginLeft", 80},
@@ -45,16 +41,16 @@ public:
                        {"label_style", TypeWriter::STYLE_CIRCLEENDEDBUTTON},
                        {"label_offset_x", 1.5},
                        {"label_offset_y", 4}});
-  static inline const platform::Value STYLE_DEBUG = standardbutton_detail::styleOver(
+  static inline const platform::Value STYLE_DEBUG = typewriter_detail::overlay(
       STYLE_STANDARD, {{"min_width", 300},
                        {"min_height", 150},
                        {"label_style", TypeWriter::STYLE_DEBUGBUTTON},
                        {"label_offset_x", 1.5},
                        {"label_offset_y", 4}});
-  static inline const platform::Value STYLE_APPTOP = standardbutton_detail::styleOver(
+  static inline const platform::Value STYLE_APPTOP = typewriter_detail::overlay(
       STYLE_STANDARD, {{"min_width", 300},
                        {"min_height", 150},
-                       {"label_style", standardbutton_detail::styleOver(TypeWriter::STYLE_DEBUGBUTTON, {{"size", 32}})},
+                       {"label_style", typewriter_detail::overlay(TypeWriter::STYLE_DEBUGBUTTON, {{"size", 32}})},
                        {"label_offset_x", 0},
                        {"label_offset_y", -7}});
 

@@ -12,7 +12,7 @@
 namespace lexoria {
 
 namespace typewriter_detail {
-// The base style with the given keys replaced (a copy).
+// The base style with the given keys replaced (a copy); the button styles are built with it too.
 platform::Value overlay(const platform::Value& base, const platform::Value& keys);
 platform::Value fullStyle(const char* font, double size, bool bold, std::uint32_t color, const char* hAlign,
                           const char* vAlign, double leading, bool autoScale, const char* autoSize);
