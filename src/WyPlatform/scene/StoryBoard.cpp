@@ -293,8 +293,9 @@ void enter(const ChangePtr& ch) {
       engine->juggler().delayedCall(
           [ch] {
             ch->next->setAlpha(1);
+            // The root entry never took the entry lock; a change its "enterScene" requested
+            // holds it now, so it is left alone.
             ch->next->dispatchEventWith(Scene::ENTER_SCENE, false, ch->params);
-            if (state().mutexIn->isLocked()) state().mutexIn->unlock();
           },
           0);
     }

@@ -286,6 +286,25 @@ TEST_F(StoryBoardTest, RootEntryOfTheLoadingSceneRunsItsCallbackAfterEntering) {
   EXPECT_TRUE(stackIdle());
 }
 
+TEST_F(StoryBoardTest, AChangeRequestedByTheRootsEnterSceneKeepsItsEntryLock) {
+  auto rootScene = platform::make<TestScene>("test.scenes::Root");
+  headless->stage().addChild(rootScene);
+  world().onEvent["test.scenes::Root:enterScene"] = [](const Event&) { SB::gotoScene(Value(kA), fast()); };
+  SB::initWithStage(nullptr);
+  frames(1);
+  ASSERT_TRUE(find("test.scenes::Root", "enterScene"));
+  // The change to A runs: an overlay waiting for the entry lock must not slip in before A is in.
+  EXPECT_TRUE(SB::mutexIn()->isLocked());
+  EXPECT_TRUE(SB::mutexOut()->isLocked());
+  SB::showOverlay(Value("test.scenes::Ov"), fast());
+  EXPECT_FALSE(find("test.scenes::Ov", "createScene"));
+  ASSERT_TRUE(pumpUntil([] { return stackIdle() && find("test.scenes::Ov", "enterScene"); }));
+  const Event* aIn = find(kA, "enterScene");
+  ASSERT_TRUE(aIn);
+  EXPECT_LE(aIn->frame, find("test.scenes::Ov", "createScene")->frame);
+  EXPECT_EQ(SB::getCurrentSceneName(), kA);
+}
+
 TEST_F(StoryBoardTest, ForcedUnlockHandsTheLocksToAWaitingRequest) {
   startStack();
   SB::forcedMutexUnlock();  // nothing held: nothing changes
