@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ const std::vector<std::uint8_t>& minuteOfAudio() {
         for (int i = 0; all.size() < 60u * 32000u; i = (i + 1) % 8) {
             std::ifstream in(std::string(VAD_CLIPS) + "/heldout" + std::to_string(i) + ".raw", std::ios::binary);
             all.insert(all.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            // Without the clips the loop would never fill the minute.
+            if (i == 7 && all.empty()) throw std::runtime_error("no held-out clips in " + std::string(VAD_CLIPS));
         }
         all.resize(60u * 32000u);
         return all;
