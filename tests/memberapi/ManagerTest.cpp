@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,29 @@ TEST_F(MemberApiTest, GuardsRefuseSynchronouslyAndSendNothing) {
   }
   settle();
   EXPECT_EQ(server_.requests().size(), 0u);
+  EXPECT_EQ(m.pendingRequests(), 0u);
+}
+
+TEST_F(MemberApiTest, AListenerThatThrowsStillEndsItsRequest) {
+  LexoriaQvManager& m = manager();
+  platform::Listener thrower = platform::makeListener([](platform::Event&) { throw std::runtime_error("listener"); });
+  m.addEventListener("login", thrower);
+  m.addEventListener("error", thrower);
+
+  // A refusal throws out of the call itself.
+  EXPECT_THROW(m.login("member01", ""), std::runtime_error);
+  EXPECT_EQ(m.pendingRequests(), 0u);
+
+  // A reply and a transport error throw into the loop, which reports them.
+  int reported = 0;
+  platform::RunLoop::main().setErrorHandler([&](std::exception_ptr) { ++reported; });
+  server_.scriptStatus("account/login", 500);
+  m.login("member01", "pass");
+  m.login("member01", "pass");
+  for (int i = 0; i < 20000 && reported < 2; ++i) platform::RunLoop::main().step(0.01);
+  platform::RunLoop::main().setErrorHandler(nullptr);
+  EXPECT_EQ(reported, 2);
+  EXPECT_EQ(recorder_->size(), 3u);
   EXPECT_EQ(m.pendingRequests(), 0u);
 }
 

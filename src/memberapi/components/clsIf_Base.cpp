@@ -74,15 +74,29 @@ std::unique_ptr<LexoriaErrorEvent> clsIf_Base::createErrorEvent(std::uint32_t co
 
 std::uint32_t clsIf_Base::refuse(std::uint32_t code) {
   finished_ = true;
-  dispatchError(code);
+  try {
+    dispatchError(code);
+  } catch (...) {
+    finish();  // a listener's error must not keep the request waiting for ever
+    throw;
+  }
   finish();
   return 1;
 }
 
 void clsIf_Base::fail(std::uint32_t code) {
-  finished_ = true;
   auto ev = createErrorEvent(code);
-  dispatchOnManager(*ev);
+  conclude(*ev);
+}
+
+void clsIf_Base::conclude(platform::Event& event) {
+  finished_ = true;
+  try {
+    dispatchOnManager(event);
+  } catch (...) {
+    finish();  // a listener's error must not keep the request waiting for ever
+    throw;
+  }
   finish();
 }
 
@@ -100,17 +114,13 @@ void clsIf_Base::onComplete() {
   if (!reply::isWellFormed(*doc)) return fail(LXResult::RESULT_SYSTEM_ERROR);
   if (reply::resultCode(*doc) == LXResult::RESULT_MAINTENANCE) {
     LexoriaErrorEvent ev(LXResult::RESULT_MAINTENANCE, reply::text(reply::header(*doc), "detailMessage"));
-    finished_ = true;
-    dispatchOnManager(ev);
-    return finish();
+    return conclude(ev);
   }
   vars_->setResXml(doc);
   log_.debug(maskSecrets(loader_->resultText()));
   std::unique_ptr<LexoriaResultEvent> ev = completeXMLParse(*doc);
   log_.debug("dispatchEvent:" + ev->toString());
-  finished_ = true;
-  dispatchOnManager(*ev);
-  finish();
+  conclude(*ev);
 }
 
 void clsIf_Base::onFailed() {

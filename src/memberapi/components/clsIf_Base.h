@@ -60,6 +60,8 @@ private:
   void onIoError(const platform::Value& data);
   void retry();
   void fail(std::uint32_t code);
+  // Raises the request's one outcome and lets the manager drop it, even when a listener throws.
+  void conclude(platform::Event& event);
   void finish();
 
   std::shared_ptr<LexoriaQvLoader> loader_;
