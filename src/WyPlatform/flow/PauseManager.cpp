@@ -13,8 +13,8 @@ void PauseManager::remove(const std::shared_ptr<IPausable>& pausable) {
 }
 
 void PauseManager::pause() {
-  std::unordered_map<IPausable*, bool> saved;
-  for (const auto& p : pausables_) saved[p.get()] = p->isPaused();
+  Saved saved;
+  for (const auto& p : pausables_) saved[p] = p->isPaused();
   statusStack.clear();
   statusStack.push_back(std::move(saved));
   auto list = pausables_;
@@ -27,7 +27,7 @@ void PauseManager::resume() {
   const auto saved = statusStack.back();
   auto list = pausables_;
   for (const auto& p : list) {
-    auto it = saved.find(p.get());
+    auto it = saved.find(p);
     if (it == saved.end() || p->isPaused() == it->second) continue;
     if (it->second)
       p->pause();

@@ -1,7 +1,7 @@
 #pragma once
 // Pauses and resumes a set of pausables together, restoring the states they had before.
 #include <memory>
-#include <unordered_map>
+#include <map>
 #include <vector>
 
 #include "WyPlatform/flow/IPausable.h"
@@ -18,8 +18,10 @@ public:
 
 private:
   std::vector<std::shared_ptr<IPausable>> pausables_;
-  // Only the last save is ever applied.
-  std::vector<std::unordered_map<IPausable*, bool>> statusStack;
+  // Only the last save is ever applied. Keyed by owner, not address: a pausable made where a
+  // removed one lived is not the one that was saved.
+  using Saved = std::map<std::weak_ptr<IPausable>, bool, std::owner_less<std::weak_ptr<IPausable>>>;
+  std::vector<Saved> statusStack;
 };
 
 }  // namespace lexoria

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <new>
+
 #include "WyPlatform/flow/MultiCondition.h"
 #include "WyPlatform/flow/Mutex.h"
 #include "WyPlatform/flow/PauseManager.h"
@@ -99,6 +102,26 @@ TEST(PauseManager, LeavesAPausableThatWasAlreadyPausedPaused) {
   pm.pause();
   pm.resume();
   EXPECT_TRUE(a->paused);
+}
+
+TEST(PauseManager, APausableAddedSinceTheSaveIsLeftAloneEvenAtAGonePausablesAddress) {
+  PauseManager pm;
+  // Both pausables live in one buffer, so the second has the first one's address.
+  alignas(FakePausable) unsigned char slot[sizeof(FakePausable)];
+  auto* old = new (slot) FakePausable();
+  old->paused = true;  // paused before the save: resume would keep it paused
+  std::shared_ptr<IPausable> first(old, [](IPausable* p) { static_cast<FakePausable*>(p)->~FakePausable(); });
+  pm.add(first);
+  pm.pause();
+  pm.remove(first);
+  first.reset();
+  auto* fresh = new (slot) FakePausable();
+  std::shared_ptr<IPausable> second(fresh, [](IPausable* p) { static_cast<FakePausable*>(p)->~FakePausable(); });
+  pm.add(second);
+  pm.resume();
+  EXPECT_FALSE(fresh->paused);
+  EXPECT_EQ(fresh->pauses, 0);
+  pm.remove(second);
 }
 
 TEST(SequencialExecute, RunsStepsAndHoldsTheNextOneWhilePaused) {
