@@ -1,7 +1,6 @@
 #include "memberapi/components/clsIf_Login.h"
 
 #include "memberapi/LXResult.h"
-#include "memberapi/util/ReplyReader.h"
 #include "memberapi/util/RequestDocument.h"
 
 namespace lexoria {
@@ -19,12 +18,6 @@ std::uint32_t clsIf_Login::sendRequest(std::optional<std::string_view> userId, s
       .add("os", vars_->getOsType());
   send(PATH, doc.toString());
   return 0;
-}
-
-void clsIf_Login::dispatchError(std::uint32_t code) {
-  LoginResultEvent ev;
-  ev.resultCode = code;
-  dispatchOnManager(ev);
 }
 
 std::unique_ptr<LexoriaResultEvent> clsIf_Login::completeXMLParse(const pugi::xml_document& doc) {

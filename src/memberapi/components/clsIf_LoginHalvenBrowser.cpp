@@ -1,7 +1,6 @@
 #include "memberapi/components/clsIf_LoginHalvenBrowser.h"
 
 #include "memberapi/LXResult.h"
-#include "memberapi/util/ReplyReader.h"
 #include "memberapi/util/RequestDocument.h"
 
 namespace lexoria {
@@ -12,12 +11,6 @@ std::uint32_t clsIf_LoginHalvenBrowser::sendRequest(std::optional<std::string_vi
   doc.add("apiVer", vars_->getApiVer()).add("deviceId", vars_->getDeviceIdHash()).add("sessionKey", *sessionKey);
   send(PATH, doc.toString());
   return 0;
-}
-
-void clsIf_LoginHalvenBrowser::dispatchError(std::uint32_t code) {
-  LoginHalvenBrowserResultEvent ev;
-  ev.resultCode = code;
-  dispatchOnManager(ev);
 }
 
 std::unique_ptr<LexoriaResultEvent> clsIf_LoginHalvenBrowser::completeXMLParse(const pugi::xml_document& doc) {

@@ -4,21 +4,22 @@
 #include <optional>
 #include <string_view>
 
-#include "memberapi/components/clsIf_Base.h"
+#include "memberapi/components/clsIf_Service.h"
 #include "memberapi/events/LoginHalvenBrowserResultEvent.h"
 
 namespace lexoria {
 
-class clsIf_LoginHalvenBrowser : public clsIf_Base {
+class clsIf_LoginHalvenBrowser : public clsIf_Service<LoginHalvenBrowserResultEvent> {
+  using Base = clsIf_Service<LoginHalvenBrowserResultEvent>;
+
 public:
   static constexpr const char* PATH = "account/login_halven_browser";
 
-  clsIf_LoginHalvenBrowser(LexoriaQvManager& manager, std::shared_ptr<Variables> vars) : clsIf_Base(manager, std::move(vars), "clsIf_LoginHalvenBrowser") {}
+  LEXORIA_REQUEST_CTOR(clsIf_LoginHalvenBrowser)
   // 0 when sent, 1 when a guard refused it (its event has then been raised already).
   std::uint32_t sendRequest(std::optional<std::string_view> sessionKey);
 
 protected:
-  void dispatchError(std::uint32_t code) override;
   std::unique_ptr<LexoriaResultEvent> completeXMLParse(const pugi::xml_document& reply) override;
 };
 

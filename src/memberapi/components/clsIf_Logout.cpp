@@ -1,13 +1,12 @@
 #include "memberapi/components/clsIf_Logout.h"
 
 #include "memberapi/LXResult.h"
-#include "memberapi/util/ReplyReader.h"
 #include "memberapi/util/RequestDocument.h"
 
 namespace lexoria {
 
 std::uint32_t clsIf_Logout::sendRequest() {
-  if (vars_->getUniqueId().empty()) return refuse(LXResult::RESULT_ERR_SESSION_KEY_NOT_FOUND);
+  if (noMember()) return refuse(LXResult::RESULT_ERR_SESSION_KEY_NOT_FOUND);
   RequestDocument doc(*vars_, HeadSet::WithoutVersion);
   send(PATH, doc.toString());
   return 0;

@@ -4,15 +4,17 @@
 #include <optional>
 #include <string_view>
 
-#include "memberapi/components/clsIf_Base.h"
+#include "memberapi/components/clsIf_Service.h"
 
 namespace lexoria {
 
-class clsIf_Logout : public clsIf_Base {
+class clsIf_Logout : public clsIf_Service<LexoriaResultEvent> {
+  using Base = clsIf_Service<LexoriaResultEvent>;
+
 public:
   static constexpr const char* PATH = "account/logout";
 
-  clsIf_Logout(LexoriaQvManager& manager, std::shared_ptr<Variables> vars) : clsIf_Base(manager, std::move(vars), "clsIf_Logout") {}
+  LEXORIA_REQUEST_CTOR(clsIf_Logout)
   // 0 when sent, 1 when a guard refused it (its event has then been raised already).
   std::uint32_t sendRequest();
 

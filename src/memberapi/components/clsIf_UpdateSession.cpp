@@ -7,16 +7,10 @@
 namespace lexoria {
 
 std::uint32_t clsIf_UpdateSession::sendRequest() {
-  if (vars_->getUniqueId().empty()) return refuse(LXResult::RESULT_ERR_SESSION_KEY_NOT_FOUND);
+  if (noMember()) return refuse(LXResult::RESULT_ERR_SESSION_KEY_NOT_FOUND);
   RequestDocument doc(*vars_, HeadSet::Standard);
   send(PATH, doc.toString());
   return 0;
-}
-
-void clsIf_UpdateSession::dispatchError(std::uint32_t code) {
-  UpdateSessionResultEvent ev;
-  ev.resultCode = code;
-  dispatchOnManager(ev);
 }
 
 std::unique_ptr<LexoriaResultEvent> clsIf_UpdateSession::completeXMLParse(const pugi::xml_document& doc) {

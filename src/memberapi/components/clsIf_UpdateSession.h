@@ -4,21 +4,22 @@
 #include <optional>
 #include <string_view>
 
-#include "memberapi/components/clsIf_Base.h"
+#include "memberapi/components/clsIf_Service.h"
 #include "memberapi/events/UpdateSessionResultEvent.h"
 
 namespace lexoria {
 
-class clsIf_UpdateSession : public clsIf_Base {
+class clsIf_UpdateSession : public clsIf_Service<UpdateSessionResultEvent> {
+  using Base = clsIf_Service<UpdateSessionResultEvent>;
+
 public:
   static constexpr const char* PATH = "session/update";
 
-  clsIf_UpdateSession(LexoriaQvManager& manager, std::shared_ptr<Variables> vars) : clsIf_Base(manager, std::move(vars), "clsIf_UpdateSession") {}
+  LEXORIA_REQUEST_CTOR(clsIf_UpdateSession)
   // 0 when sent, 1 when a guard refused it (its event has then been raised already).
   std::uint32_t sendRequest();
 
 protected:
-  void dispatchError(std::uint32_t code) override;
   std::unique_ptr<LexoriaResultEvent> completeXMLParse(const pugi::xml_document& reply) override;
 };
 
