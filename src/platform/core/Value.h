@@ -132,6 +132,10 @@ public:
   Value& operator[](const char* key) { return (*this)[std::string_view(key)]; }
   const Value& operator[](std::size_t i) const;  // undefined when out of range
   const Value& operator[](int i) const { return (*this)[static_cast<std::size_t>(i < 0 ? -1 : i)]; }
+  // Index reads on a non-const value: without these, v[0] is ambiguous with the key overloads.
+  // Writing an element goes through at().
+  const Value& operator[](std::size_t i) { return static_cast<const Value&>(*this)[i]; }
+  const Value& operator[](int i) { return static_cast<const Value&>(*this)[i]; }
   Value& at(std::size_t i);  // grows the array as needed
   bool has(std::string_view key) const;
   void push(Value v);

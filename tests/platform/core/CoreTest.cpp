@@ -57,6 +57,16 @@ TEST(Value, ConversionsFollowScriptRules) {
   EXPECT_EQ(Value(-0.1).toString(), "-0.1");
 }
 
+TEST(Value, IndexReadsOnANonConstArray) {
+  Value a = Value::array({1, "x"});
+  EXPECT_EQ(a[0].asNumber(), 1);
+  EXPECT_EQ(a[1].asString(), "x");
+  EXPECT_TRUE(a[5].isUndefined());
+  EXPECT_EQ(a.size(), 2u);  // reading past the end does not grow it
+  a.at(3) = true;
+  EXPECT_EQ(a.size(), 4u);
+}
+
 TEST(Value, FunctionsCompareByIdentity) {
   Value f = Value::function([](const std::vector<Value>& a) { return Value(a.size()); });
   Value g = f;
