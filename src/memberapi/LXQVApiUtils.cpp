@@ -1,6 +1,7 @@
 #include "memberapi/LXQVApiUtils.h"
 
 #include "memberapi/MemberApiSettings.h"
+#include "memberapi/util/NumberText.h"
 #include "platform/core/Trace.h"
 
 namespace lexoria {
@@ -19,7 +20,8 @@ std::uint32_t LXQVApiUtils::getCourseFromLevel(const platform::Value& levels, st
   for (const platform::Value& entry : levels.arr()) {
     const platform::Value& id = entry["id"];
     if (id.isNumber() && id.asNumber() == static_cast<double>(levelId)) {
-      auto course = static_cast<std::uint32_t>(entry["courseId"].asNumber(0));
+      // The list is read back from the local records: a damaged number must not wrap.
+      std::uint32_t course = clampToUnsigned(entry["courseId"].asNumber(0));
       platform::trace("コースID: " + std::to_string(course));
       return course;
     }

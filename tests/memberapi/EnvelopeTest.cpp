@@ -191,6 +191,11 @@ TEST(LXQVApiUtilsTest, CourseOfLevelAndMockExamFlag) {
   EXPECT_TRUE(trace.contains("コースID: 5"));
   EXPECT_EQ(LXQVApiUtils::getCourseFromLevel(levels, 13), 0u);
   EXPECT_EQ(LXQVApiUtils::getCourseFromLevel(platform::Value(), 12), 0u);
+  platform::Value damaged = platform::Value::object();
+  damaged.set("id", 14.0);
+  damaged.set("courseId", -3.0);
+  levels.push(damaged);
+  EXPECT_EQ(LXQVApiUtils::getCourseFromLevel(levels, 14), 0u);
 
   ASSERT_EQ(LXQVApiUtils::COURSE_NAMES.size(), 5u);  // no names for ids 5 and 6
   EXPECT_EQ(LXQVApiUtils::COURSE_NAMES[3], "Intermediate");
