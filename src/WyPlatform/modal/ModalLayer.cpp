@@ -70,7 +70,7 @@ ModalLayer::ModalLayer(const Value& options) {
   contents_ = make<Sprite>();
   _background = make<Quad>(view ? view->fullWidth() : Stage::kDefaultWidth,
                            view ? view->fullHeight() : Stage::kDefaultHeight,
-                           static_cast<std::uint32_t>(_options["color"].toNumber()));
+                           colorFromNumber(_options["color"].toNumber()));
   if (view) _background->setPosition(view->fullLeft(), view->fullTop());
   _background->setAlpha(0);
   contents_->addChild(_background);

@@ -114,7 +114,7 @@ DisplayObjectPtr StageCarpenter::makeObject(const std::shared_ptr<DisplayObjectC
     object = AssetLookup::getImage(str(entry["name"]), atlas);
     object->setTouchable(false);
   } else if (isPositive(entry["width"]) && isPositive(entry["height"])) {
-    std::uint32_t color = entry.has("color") ? static_cast<std::uint32_t>(entry["color"].toNumber()) & 0xFFFFFF : 0;
+    std::uint32_t color = entry.has("color") ? colorFromNumber(entry["color"].toNumber()) : 0;
     object = make<Quad>(entry["width"].asNumber(), entry["height"].asNumber(), color);
     object->setTouchable(false);
   } else {

@@ -45,7 +45,7 @@ TextFieldPtr TypeWriter::textField(const std::string& text, const Value& baseSty
   auto field = make<TextField>(boxWidth, boxHeight, text);
   if (s["font"].isString()) field->setFontName(s["font"].asString());
   if (s["size"].isNumber()) field->setFontSize(s["size"].asNumber());
-  if (s["color"].isNumber()) field->setColor(static_cast<std::uint32_t>(s["color"].asNumber()) & 0xFFFFFF);
+  if (s["color"].isNumber()) field->setColor(colorFromNumber(s["color"].asNumber()));
   if (s.has("bold")) field->setBold(s["bold"].truthy());
   if (s["leading"].isNumber()) field->setLeading(s["leading"].asNumber());
   if (s["hAlign"].isString()) field->setHAlign(s["hAlign"].asString());
