@@ -114,6 +114,11 @@ void LexoriaQvLoader::startHttp(const std::string& url, const std::string& docum
       raise(TIMEOUT);
       return;
     }
+    if (e.bodyTooLarge) {  // no reply of the member server is that long: reading it again would not help
+      log_.debug("LexoriaQvLoader:FAILED " + e.message);
+      raise(FAILED);
+      return;
+    }
     log_.debug(":IOERROR " + e.message);
     platform::Value data = platform::Value::object();
     data.set("message", e.message);

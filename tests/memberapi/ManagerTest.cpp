@@ -293,6 +293,12 @@ TEST_F(MemberApiTest, EnvelopeFailuresAndServerCodes) {
        "error", 1000, "システムエラー"},
       {"no resultCode", [&] { server_.setReply("account/login", "<response><header/></response>"); }, "error", 1000,
        "システムエラー"},
+      {"reply too large to read",
+       [&] {
+         server_.setReply("account/login", "<response><header><resultCode>0</resultCode></header><body>" +
+                                               std::string(17u << 20, 'a') + "</body></response>");
+       },
+       "error", 1000, "システムエラー"},
       {"maintenance", [&] { server_.scriptMaintenance("account/login", "Back at 10:00 & later"); }, "error", 400,
        "Back at 10:00 & later"},
       {"maintenance without text", [&] { server_.scriptMaintenance("account/login", std::nullopt); }, "error", 400, ""},
