@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <stdexcept>
 #include <string>
 
@@ -24,40 +25,40 @@ MixtureModel::Table parseArray(std::string_view text, size_t expected, const cha
     return values;
 }
 
-struct BuiltIn {
-    MixtureModel::Table weights[2];
-    MixtureModel::Table gaussians[2];
+struct Tables {
+    std::array<MixtureModel::Table, 2> weights;
+    std::array<MixtureModel::Table, 2> gaussians;
 };
 
-const BuiltIn& builtIn() {
+Tables parseTables(std::string_view silenceWeights, std::string_view silenceGaussians,
+                   std::string_view speechWeights, std::string_view speechGaussians) {
+    constexpr auto silenceN = static_cast<size_t>(MixtureModel::_16K_SILENCE_N);
+    constexpr auto speechN = static_cast<size_t>(MixtureModel::_16K_SPEECH_N);
+    Tables t;
+    t.weights[0] = parseArray(silenceWeights, silenceN, "silence weights");
+    t.gaussians[0] = parseArray(silenceGaussians, silenceN * 64, "silence gaussians");
+    t.weights[1] = parseArray(speechWeights, speechN, "speech weights");
+    t.gaussians[1] = parseArray(speechGaussians, speechN * 64, "speech gaussians");
+    return t;
+}
+
+const Tables& builtIn() {
     // The tables are never modified, so one parsed copy serves every instance.
-    static const BuiltIn tables = [] {
-        BuiltIn t;
-        t.weights[0] = parseArray(MixtureModel::_16K_SILENCE_WEIGHTS_JSON, 128, "silence weights");
-        t.gaussians[0] = parseArray(MixtureModel::_16K_SILENCE_GAUSSIANS_JSON, 128 * 64, "silence gaussians");
-        t.weights[1] = parseArray(MixtureModel::_16K_SPEECH_WEIGHTS_JSON, 128, "speech weights");
-        t.gaussians[1] = parseArray(MixtureModel::_16K_SPEECH_GAUSSIANS_JSON, 128 * 64, "speech gaussians");
-        return t;
-    }();
+    static const Tables tables =
+        parseTables(MixtureModel::_16K_SILENCE_WEIGHTS_JSON, MixtureModel::_16K_SILENCE_GAUSSIANS_JSON,
+                    MixtureModel::_16K_SPEECH_WEIGHTS_JSON, MixtureModel::_16K_SPEECH_GAUSSIANS_JSON);
     return tables;
 }
 
 } // namespace
 
-MixtureModel::MixtureModel() {
-    const BuiltIn& t = builtIn();
-    for (size_t m = 0; m < 2; ++m) {
-        weights_[m] = t.weights[m];
-        gaussians_[m] = t.gaussians[m];
-    }
-}
+MixtureModel::MixtureModel() : weights_(builtIn().weights), gaussians_(builtIn().gaussians) {}
 
 MixtureModel::MixtureModel(std::string_view silenceWeightsJson, std::string_view silenceGaussiansJson,
                            std::string_view speechWeightsJson, std::string_view speechGaussiansJson) {
-    weights_[0] = parseArray(silenceWeightsJson, static_cast<size_t>(_16K_SILENCE_N), "silence weights");
-    gaussians_[0] = parseArray(silenceGaussiansJson, static_cast<size_t>(_16K_SILENCE_N) * 64, "silence gaussians");
-    weights_[1] = parseArray(speechWeightsJson, static_cast<size_t>(_16K_SPEECH_N), "speech weights");
-    gaussians_[1] = parseArray(speechGaussiansJson, static_cast<size_t>(_16K_SPEECH_N) * 64, "speech gaussians");
+    Tables t = parseTables(silenceWeightsJson, silenceGaussiansJson, speechWeightsJson, speechGaussiansJson);
+    weights_ = std::move(t.weights);
+    gaussians_ = std::move(t.gaussians);
 }
 
 double MixtureModel::calculateModelScore(std::int32_t modelIndex, const double* x) const {
