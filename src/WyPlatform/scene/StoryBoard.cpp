@@ -41,7 +41,6 @@ State& state() {
 
 // One running change (or the root entry).
 struct Change {
-  Value options;
   Value params;
   double time = 0.5;  // seconds
   ScenePtr old;
@@ -53,13 +52,21 @@ struct Change {
 };
 using ChangePtr = std::shared_ptr<Change>;
 
+// The options merged over the defaults; a missing `params` becomes null and `time` (ms) the
+// fades' seconds.
+ChangePtr makeChange(const Value& options, double defaultTime) {
+  auto ch = std::make_shared<Change>();
+  const Value merged = Util::setDefaultValue(options, Value::object({{"effect", "fade"}, {"time", defaultTime}}));
+  ch->params = merged["params"].isUndefined() ? Value::null() : merged["params"];
+  ch->time = merged["time"].toNumber() / 1000;
+  if (!(ch->time == ch->time)) ch->time = defaultTime / 1000;
+  return ch;
+}
+
 bool hasList(const Value& list) { return list.isArray() && list.size() > 0; }
 
 std::string displayGroup(const std::string& name) { return name + "::_display"; }
 
-Value mergeDefaults(const Value& options, double time) {
-  return Util::setDefaultValue(options, Value::object({{"effect", "fade"}, {"time", time}}));
-}
 
 void registerScene(const std::string& name, const ScenePtr& scene) { state().scenes[name] = scene; }
 
@@ -263,21 +270,22 @@ void displayAssets(const ChangePtr& ch, bool ignoreFailures) {
       {}, onError);
 }
 
+// The end of a scene that is not retained: "destroyScene", out of the registry, disposed, and
+// its own group unloaded.
+void destroy(const std::string& name, const ScenePtr& scene) {
+  scene->dispatchEventWith(Scene::DESTROY_SCENE);
+  bool ownGroup = hasList(scene->requiredAssetsList());
+  drop(name, scene);
+  if (ownGroup) SpriteManager::unloadAsset(name);
+}
+
 void oldSceneGone(const ChangePtr& ch) {
-  auto& s = state();
   ScenePtr old = ch->old;
   old->dispatchEventWith(Scene::DID_EXIT_SCENE);
   old->removeFromParent(false);
   SpriteManager::unloadAsset(displayGroup(ch->oldName));
-  if (!old->keepSceneInstance() && !ch->next->keepPreviousSceneInstance()) {
-    old->dispatchEventWith(Scene::DESTROY_SCENE);
-    bool ownGroup = hasList(old->requiredAssetsList());
-    auto it = s.scenes.find(ch->oldName);
-    if (it != s.scenes.end() && it->second == old) s.scenes.erase(it);
-    old->dispose();
-    if (ownGroup) SpriteManager::unloadAsset(ch->oldName);
-  }
-  s.mutexOut->unlock();
+  if (!old->keepSceneInstance() && !ch->next->keepPreviousSceneInstance()) destroy(ch->oldName, old);
+  state().mutexOut->unlock();
 }
 
 // Steps 9 to 13.
@@ -322,11 +330,7 @@ void enter(const ChangePtr& ch) {
 
 void runChange(const Value& target, const Value& options) {
   auto& s = state();
-  auto ch = std::make_shared<Change>();
-  ch->options = mergeDefaults(options, 500);
-  ch->params = ch->options.has("params") && !ch->options["params"].isUndefined() ? ch->options["params"] : Value::null();
-  ch->time = ch->options["time"].toNumber() / 1000;
-  if (!(ch->time == ch->time)) ch->time = 0.5;
+  auto ch = makeChange(options, 500);
   ch->old = s.currentScene;
   if (ch->old) {
     ch->oldName = ch->old->className();
@@ -363,11 +367,8 @@ void StoryBoard::initWithStage(std::shared_ptr<DisplayObjectContainer> stage, co
   stage->addChild(s.overlayLayer);
   stage->addChild(s.popupLayer);
 
-  auto ch = std::make_shared<Change>();
+  auto ch = makeChange(options, 0);
   ch->root = true;
-  ch->options = mergeDefaults(options, 0);
-  ch->params = ch->options.has("params") && !ch->options["params"].isUndefined() ? ch->options["params"] : Value::null();
-  ch->time = ch->options["time"].toNumber() / 1000;
   PerformanceMonitor::getInstance().start(Value(root->className()));
   loadScene(ch, Value(root->className()), false);
 }
@@ -375,11 +376,8 @@ void StoryBoard::initWithStage(std::shared_ptr<DisplayObjectContainer> stage, co
 void StoryBoard::showOverlay(const Value& target, const Value& options) {
   state().mutexIn->waitLock([target, options](bool) {
     auto& s = state();
-    auto ch = std::make_shared<Change>();
+    auto ch = makeChange(options, 500);
     ch->overlay = true;
-    ch->options = mergeDefaults(options, 500);
-    ch->params = ch->options.has("params") && !ch->options["params"].isUndefined() ? ch->options["params"] : Value::null();
-    ch->time = ch->options["time"].toNumber() / 1000;
     if (s.currentScene)
       s.currentScene->dispatchEventWith(Scene::OVERLAY_BEGAN, false,
                                         Value::object({{"sceneName", getNormalizedSceneName(target)}}));
@@ -400,24 +398,17 @@ void StoryBoard::hideOverlay(bool removeOnly, const std::string& effect, double 
     std::string name = overlay->className();
     overlay->dispatchEventWith(Scene::EXIT_SCENE);
     SpriteManager::inactivateAsset(displayGroup(name));
-    bool destroy = !removeOnly && !overlay->keepSceneInstance();
-    if (destroy && hasList(overlay->requiredAssetsList())) SpriteManager::inactivateAsset(name);
+    bool destroyed = !removeOnly && !overlay->keepSceneInstance();
+    if (destroyed && hasList(overlay->requiredAssetsList())) SpriteManager::inactivateAsset(name);
     s.overlayScene.reset();
-    fade(overlay, effectTime / 1000, 0, [overlay, name, destroy] {
+    fade(overlay, effectTime / 1000, 0, [overlay, name, destroyed] {
       auto& st = state();
       overlay->dispatchEventWith(Scene::DID_EXIT_SCENE);
       overlay->removeFromParent(false);
       SpriteManager::unloadAsset(displayGroup(name));
       if (st.currentScene)
         st.currentScene->dispatchEventWith(Scene::OVERLAY_ENDED, false, Value::object({{"sceneName", name}}));
-      if (destroy) {
-        overlay->dispatchEventWith(Scene::DESTROY_SCENE);
-        bool ownGroup = hasList(overlay->requiredAssetsList());
-        auto it = st.scenes.find(name);
-        if (it != st.scenes.end() && it->second == overlay) st.scenes.erase(it);
-        overlay->dispose();
-        if (ownGroup) SpriteManager::unloadAsset(name);
-      }
+      if (destroyed) destroy(name, overlay);
       st.mutexOut->unlock();
     });
   });
