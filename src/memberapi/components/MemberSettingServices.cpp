@@ -10,17 +10,9 @@ constexpr std::uint32_t kNoMember = LXResult::RESULT_ERR_SESSION_KEY_NOT_FOUND;
 constexpr std::uint32_t kBadArgument = LXResult::RESULT_ERR_INVALID_PARAMETER;
 }  // namespace
 
-std::uint32_t clsIf_GetObjectLevelSetting::sendRequest() {
-  if (noMember()) return refuse(kNoMember);
-  send(PATH, RequestDocument(*vars_, HeadSet::Standard).toString());
-  return 0;
-}
+std::uint32_t clsIf_GetObjectLevelSetting::sendRequest() { return sendMemberHead(PATH, HeadSet::Standard); }
 
-std::uint32_t clsIf_GetModeContents::sendRequest() {
-  if (noMember()) return refuse(kNoMember);
-  send(PATH, RequestDocument(*vars_, HeadSet::Standard).toString());
-  return 0;
-}
+std::uint32_t clsIf_GetModeContents::sendRequest() { return sendMemberHead(PATH, HeadSet::Standard); }
 
 std::uint32_t clsIf_PostMemberConfig::sendRequest(std::uint32_t levelId, std::uint32_t modeId,
                                                   const std::optional<ContentFlgs>& flags) {
@@ -50,10 +42,6 @@ std::uint32_t clsIf_PostSelectLesson::sendRequest(std::uint32_t lessonKindId, st
   return 0;
 }
 
-std::uint32_t clsIf_GetLevelCheck::sendRequest() {
-  if (noMember()) return refuse(kNoMember);
-  send(PATH, RequestDocument(*vars_, HeadSet::WithoutVersion).toString());
-  return 0;
-}
+std::uint32_t clsIf_GetLevelCheck::sendRequest() { return sendMemberHead(PATH, HeadSet::WithoutVersion); }
 
 }  // namespace lexoria

@@ -36,22 +36,10 @@ std::uint32_t clsIf_GetShortTermStudyHistory::sendRequest(std::uint32_t course, 
   return 0;
 }
 
-std::uint32_t clsIf_GetStudyRecord::sendRequest() {
-  if (noMember()) return refuse(kNoMember);
-  send(PATH, RequestDocument(*vars_, HeadSet::Standard).toString());
-  return 0;
-}
+std::uint32_t clsIf_GetStudyRecord::sendRequest() { return sendMemberHead(PATH, HeadSet::Standard); }
 
-std::uint32_t clsIf_GetStepClearPace::sendRequest() {
-  if (noMember()) return refuse(kNoMember);
-  send(PATH, RequestDocument(*vars_, HeadSet::WithoutVersion).toString());
-  return 0;
-}
+std::uint32_t clsIf_GetStepClearPace::sendRequest() { return sendMemberHead(PATH, HeadSet::WithoutVersion); }
 
-std::uint32_t clsIf_GetMasteryTraning::sendRequest() {
-  if (noMember()) return refuse(kNoMember);
-  send(PATH, RequestDocument(*vars_, HeadSet::WithoutVersion).toString());
-  return 0;
-}
+std::uint32_t clsIf_GetMasteryTraning::sendRequest() { return sendMemberHead(PATH, HeadSet::WithoutVersion); }
 
 }  // namespace lexoria

@@ -9,23 +9,11 @@ namespace {
 constexpr std::uint32_t kNoMember = LXResult::RESULT_ERR_SESSION_KEY_NOT_FOUND;
 }
 
-std::uint32_t clsIf_GetSummaryInfo::sendRequest() {
-  if (noMember()) return refuse(kNoMember);
-  send(PATH, RequestDocument(*vars_, HeadSet::Standard).toString());
-  return 0;
-}
+std::uint32_t clsIf_GetSummaryInfo::sendRequest() { return sendMemberHead(PATH, HeadSet::Standard); }
 
-std::uint32_t clsIf_GetShortTermSummaryInfo::sendRequest() {
-  if (noMember()) return refuse(kNoMember);
-  send(PATH, RequestDocument(*vars_, HeadSet::Standard).toString());
-  return 0;
-}
+std::uint32_t clsIf_GetShortTermSummaryInfo::sendRequest() { return sendMemberHead(PATH, HeadSet::Standard); }
 
-std::uint32_t clsIf_GetNoticeInfo::sendRequest() {
-  if (noMember()) return refuse(kNoMember);
-  send(PATH, RequestDocument(*vars_, HeadSet::Standard).toString());
-  return 0;
-}
+std::uint32_t clsIf_GetNoticeInfo::sendRequest() { return sendMemberHead(PATH, HeadSet::Standard); }
 
 std::uint32_t clsIf_PostMessage::sendRequest(std::uint32_t messageType, std::uint32_t messageId) {
   if (noMember()) return refuse(kNoMember);

@@ -1,15 +1,7 @@
 #include "memberapi/components/clsIf_GetOneTimeKey.h"
 
-#include "memberapi/LXResult.h"
-#include "memberapi/util/RequestDocument.h"
-
 namespace lexoria {
 
-std::uint32_t clsIf_GetOneTimeKey::sendRequest() {
-  if (noMember()) return refuse(LXResult::RESULT_ERR_SESSION_KEY_NOT_FOUND);
-  RequestDocument doc(*vars_, HeadSet::Standard);
-  send(PATH, doc.toString());
-  return 0;
-}
+std::uint32_t clsIf_GetOneTimeKey::sendRequest() { return sendMemberHead(PATH, HeadSet::Standard); }
 
 }  // namespace lexoria

@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "memberapi/LXResult.h"
 #include "memberapi/components/clsIf_Base.h"
+#include "memberapi/util/RequestDocument.h"
 
 // The constructor every request class has; the class names `Base`, its clsIf_Service.
 #define LEXORIA_REQUEST_CTOR(Cls) \
@@ -30,6 +32,12 @@ protected:
     return ev;
   }
   bool noMember() const { return vars_->getUniqueId().empty(); }
+  // A member's request whose document is the head alone: 102 without a member, else sent.
+  std::uint32_t sendMemberHead(const char* path, HeadSet head) {
+    if (noMember()) return refuse(LXResult::RESULT_ERR_SESSION_KEY_NOT_FOUND);
+    send(path, RequestDocument(*vars_, head).toString());
+    return 0;
+  }
 };
 
 }  // namespace lexoria

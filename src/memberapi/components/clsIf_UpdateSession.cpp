@@ -1,17 +1,10 @@
 #include "memberapi/components/clsIf_UpdateSession.h"
 
-#include "memberapi/LXResult.h"
 #include "memberapi/util/ReplyReader.h"
-#include "memberapi/util/RequestDocument.h"
 
 namespace lexoria {
 
-std::uint32_t clsIf_UpdateSession::sendRequest() {
-  if (noMember()) return refuse(LXResult::RESULT_ERR_SESSION_KEY_NOT_FOUND);
-  RequestDocument doc(*vars_, HeadSet::Standard);
-  send(PATH, doc.toString());
-  return 0;
-}
+std::uint32_t clsIf_UpdateSession::sendRequest() { return sendMemberHead(PATH, HeadSet::Standard); }
 
 std::unique_ptr<LexoriaResultEvent> clsIf_UpdateSession::completeXMLParse(const pugi::xml_document& doc) {
   auto ev = std::make_unique<UpdateSessionResultEvent>();
