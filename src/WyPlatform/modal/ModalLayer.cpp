@@ -4,6 +4,7 @@
 
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/Util.h"
+#include "WyPlatform/flow/GlobalFade.h"
 #include "WyPlatform/scene/StoryBoard.h"
 #include "platform/display/Engine.h"
 
@@ -22,32 +23,10 @@ bool vetoes(const ModalLayer::Hook& hook) {
   return r.isBool() && !r.asBool();
 }
 
-Juggler* juggler() {
-  auto* engine = Engine::current();
-  return engine ? &engine->juggler() : nullptr;
-}
-
-// Runs `done` after fading `target`'s opacity to `alpha`; at once when there is no engine.
+// A new fade replaces one still running on the background.
 void fade(const std::shared_ptr<DisplayObject>& target, double time, double alpha, std::function<void()> done) {
-  Juggler* j = juggler();
-  if (!j) {
-    target->setAlpha(alpha);
-    done();
-    return;
-  }
-  j->removeTweens(target.get());
-  if (time <= 0) {
-    std::weak_ptr<DisplayObject> weak = target;
-    j->delayedCall(
-        [weak, alpha, done = std::move(done)] {
-          if (auto t = weak.lock()) t->setAlpha(alpha);
-          done();
-        },
-        0);
-    return;
-  }
-  auto tween = j->tween(target, time, Value::object({{"alpha", alpha}}));
-  tween->setOnComplete(std::move(done));
+  if (auto* engine = Engine::current()) engine->juggler().removeTweens(target.get());
+  fadeOnGlobalJuggler(target, time, alpha, std::move(done));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "WyPlatform/PerformanceMonitor.h"
 #include "WyPlatform/Util.h"
 #include "WyPlatform/asset/SpriteManager.h"
+#include "WyPlatform/flow/GlobalFade.h"
 #include "WyPlatform/modal/LoadingIndicator.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Trace.h"
@@ -83,28 +84,6 @@ ScenePtr makeScene(const std::string& name) {
   auto scene = std::dynamic_pointer_cast<Scene>(object);
   if (!scene) throw Error("loadScene: " + name + " is not a known scene class.");
   return scene;
-}
-
-// Opacity fade on the engine's juggler; `time` 0 ends on the next frame.
-void fade(const ScenePtr& target, double time, double alpha, std::function<void()> done) {
-  auto* engine = Engine::current();
-  if (!engine) {
-    target->setAlpha(alpha);
-    done();
-    return;
-  }
-  if (time <= 0) {
-    std::weak_ptr<Scene> weak = target;
-    engine->juggler().delayedCall(
-        [weak, alpha, done = std::move(done)] {
-          if (auto t = weak.lock()) t->setAlpha(alpha);
-          done();
-        },
-        0);
-    return;
-  }
-  auto tween = engine->juggler().tween(target, time, Value::object({{"alpha", alpha}}));
-  tween->setOnComplete(std::move(done));
 }
 
 void loadScene(const ChangePtr& ch, const Value& target, bool ignoreFailures);
@@ -312,7 +291,7 @@ void enter(const ChangePtr& ch) {
   if (ch->overlay) {
     s.overlayLayer->addChild(next);
     s.overlayScene = next;
-    fade(next, ch->time, 1, [ch] {
+    fadeOnGlobalJuggler(next, ch->time, 1, [ch] {
       ch->next->dispatchEventWith(Scene::ENTER_SCENE, false, ch->params);
       state().mutexIn->unlock();
     });
@@ -320,12 +299,12 @@ void enter(const ChangePtr& ch) {
   }
   s.sceneLayer->addChild(next);
   s.currentScene = next;
-  fade(next, ch->time, 1, [ch] {
+  fadeOnGlobalJuggler(next, ch->time, 1, [ch] {
     ch->next->dispatchEventWith(Scene::ENTER_SCENE, false, ch->params);
     state().mutexIn->unlock();
     if (!ch->old) state().mutexOut->unlock();
   });
-  if (ch->old) fade(ch->old, ch->time, 0, [ch] { oldSceneGone(ch); });
+  if (ch->old) fadeOnGlobalJuggler(ch->old, ch->time, 0, [ch] { oldSceneGone(ch); });
 }
 
 void runChange(const Value& target, const Value& options) {
@@ -401,7 +380,7 @@ void StoryBoard::hideOverlay(bool removeOnly, const std::string& effect, double 
     bool destroyed = !removeOnly && !overlay->keepSceneInstance();
     if (destroyed && hasList(overlay->requiredAssetsList())) SpriteManager::inactivateAsset(name);
     s.overlayScene.reset();
-    fade(overlay, effectTime / 1000, 0, [overlay, name, destroyed] {
+    fadeOnGlobalJuggler(overlay, effectTime / 1000, 0, [overlay, name, destroyed] {
       auto& st = state();
       overlay->dispatchEventWith(Scene::DID_EXIT_SCENE);
       overlay->removeFromParent(false);
