@@ -519,9 +519,11 @@ void ResourceDownloader::resolveAssetsList(const std::shared_ptr<Value>& assetsL
         b->queue.push_back({path, replacer(
                                       assetsList,
                                       [e, i](Value& v) -> Value* {
+                                        // Looked up read-only: the caller may have changed the list meanwhile,
+                                        // and a lookup by key must not add what it no longer has.
                                         if (!v.isArray() || e >= v.arr().size()) return nullptr;
                                         Value& entry = v.arr()[e];
-                                        if (!entry.isObject() || !entry["resources"].isArray()) return nullptr;
+                                        if (!std::as_const(entry)["resources"].isArray()) return nullptr;
                                         platform::Array& r = entry["resources"].arr();
                                         return i < r.size() ? &r[i] : nullptr;
                                       },

@@ -451,6 +451,25 @@ TEST_F(ContentCacheTest, AssetListReportsItsFailuresOnceAndReplacesWhatResolved)
   }
 }
 
+TEST_F(ContentCacheTest, AnswersLeaveAnAssetListTheCallerChangedMeanwhileAsItIs) {
+  initCache();
+  server->writeFile("ok.png", "ok");
+  auto list = std::make_shared<Value>(Value::array({
+      Value{{"resources", Value::array({Value("ok.png")})}, {"scaleFactor", 1}},
+      Value{{"resources", Value::array({Value("ok.png")})}},
+  }));
+  int completions = 0;
+  RD::resolveAssetsList(list, [&] { ++completions; });
+  // Before any answer: the first entry loses its resources, the second becomes text.
+  list->at(0).obj().erase("resources");
+  list->at(1) = Value("replaced");
+  ASSERT_TRUE(pump([&] { return completions > 0; }));
+  const Value& got = *list;
+  EXPECT_FALSE(got[0].has("resources"));
+  EXPECT_EQ(got[0], Value({{"scaleFactor", 1}}));
+  EXPECT_EQ(got[1], Value("replaced"));
+}
+
 TEST_F(ContentCacheTest, LessonPreDownloadStopsOrGoesOnAsTheNotFoundHandlerSays) {
   initCache();
   const std::string lessonDir = "contents_RP/201604/rookie/lesson_01/";
