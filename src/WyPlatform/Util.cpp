@@ -559,6 +559,12 @@ void Util::fetchJsonFromURL(const std::string& url, JsonCallback callback, const
   auto cb = std::make_shared<JsonCallback>(std::move(callback));
   platform::net::HttpHandlers handlers;
   handlers.onComplete = [cb](const platform::net::HttpResult& result) {
+    // An error status is a failed transfer, whatever its body holds (file:// has no status).
+    if (result.status != 0 && (result.status < 200 || result.status >= 300)) {
+      platform::trace("Util.fetchJsonFromURL# ioError: HTTP status " + std::to_string(result.status));
+      (*cb)(false, Value::null(), Value("ioError"));
+      return;
+    }
     auto parsed = platform::parseJson(result.body);
     if (parsed) {
       (*cb)(true, parsed.value, Value::null());

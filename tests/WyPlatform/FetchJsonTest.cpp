@@ -41,6 +41,10 @@ TEST(Util, FetchJsonFromURLOverLoopback) {
   server.post("/post", [](const httplib::Request& req, httplib::Response& res) {
     res.set_content("{\"got\":\"" + req.get_param_value("name") + "\"}", "application/json");
   });
+  server.get("/broken", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 500;
+    res.set_content("{\"error\":\"internal\"}", "application/json");
+  });
   server.start();
   platform::ScopedTraceCapture cap;
 
@@ -60,6 +64,14 @@ TEST(Util, FetchJsonFromURLOverLoopback) {
   EXPECT_TRUE(text->value.isNull());
   EXPECT_TRUE(text->error.isNumber());
   EXPECT_TRUE(cap.contains("oops"));  // the unparsable body is traced
+
+  // A JSON body on an error status is still a failed request.
+  auto broken = fetch(server.url("/broken"));
+  ASSERT_TRUE(broken);
+  EXPECT_FALSE(broken->ok);
+  EXPECT_TRUE(broken->value.isNull());
+  EXPECT_EQ(broken->error, Value("ioError"));
+  EXPECT_TRUE(cap.contains("Util.fetchJsonFromURL# ioError: HTTP status 500"));
 
   const std::string closed = server.url("/json");
   server.stop();
