@@ -207,37 +207,43 @@ void LXQVServerAPIClient::executeAPI(const std::function<void()>& start, std::ve
   std::map<std::string, Handler> byType;
   for (auto& p : pairs) byType[p.type] = std::move(p.handler);
 
+  // The manager owns the listeners and they share this list of each other. It refers to them
+  // weakly: a call still waiting when the manager goes must not keep its callbacks alive.
   struct Waiting {
-    std::vector<std::pair<std::string, platform::Listener>> listeners;
+    std::vector<std::pair<std::string, std::weak_ptr<platform::Listener::element_type>>> listeners;
   };
   auto waiting = std::make_shared<Waiting>();
   LexoriaQvManager* mgr = manager.get();
+  auto stopWaiting = [mgr](Waiting& w) {
+    for (auto& [t, weak] : w.listeners)
+      if (platform::Listener l = weak.lock()) mgr->removeEventListener(t, l);
+    w.listeners.clear();
+  };
   // The request that `start` is about to make; a refusal is dispatched inside `start` already.
   const std::uint64_t mine = mgr->lastRequestNumber() + 1;
+  std::vector<std::pair<std::string, platform::Listener>> made;
   for (auto& [type, handler] : byType) {
-    auto listener = platform::makeListener([this, mgr, mine, waiting, handler = handler](platform::Event& e) {
-      if (mgr->dispatchingRequest() != mine) return;  // another request's event of the same type
-      auto keep = waiting;                              // the listeners below hold the only references
-      for (auto& [t, l] : keep->listeners) mgr->removeEventListener(t, l);
-      keep->listeners.clear();
+    auto listener = platform::makeListener([this, mine, waiting, stopWaiting, handler = handler](platform::Event& e) {
+      if (manager->dispatchingRequest() != mine) return;  // another request's event of the same type
+      auto keep = waiting;  // removing the listeners drops the references they hold
+      auto run = handler;
+      stopWaiting(*keep);
       logReply();
-      handler(e);
+      run(e);
     });
     waiting->listeners.emplace_back(type, listener);
+    made.emplace_back(type, std::move(listener));
   }
-  auto stopWaiting = [mgr, waiting] {
-    for (auto& [t, l] : waiting->listeners) mgr->removeEventListener(t, l);
-    waiting->listeners.clear();
-  };
-  for (auto& [t, l] : waiting->listeners) mgr->addEventListener(t, l);
+  for (auto& [t, l] : made) mgr->addEventListener(t, l);
+  made.clear();
   try {
     start();
   } catch (...) {
     // The number was not taken: the next request must not find these listeners.
-    if (mgr->lastRequestNumber() < mine) stopWaiting();
+    if (mgr->lastRequestNumber() < mine) stopWaiting(*waiting);
     throw;
   }
-  if (mgr->lastRequestNumber() < mine) stopWaiting();  // nothing was started: nothing will answer
+  if (mgr->lastRequestNumber() < mine) stopWaiting(*waiting);  // nothing was started: nothing will answer
 }
 
 // ---- standard style -------------------------------------------------------------------------

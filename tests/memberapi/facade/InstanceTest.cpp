@@ -106,3 +106,25 @@ TEST_F(FacadeTest, ATabletRenewalWaitingWhenTheFacadeGoesNeverCallsBack) {
 
 }  // namespace
 }  // namespace facadetest
+
+namespace facadetest {
+namespace {
+
+TEST_F(FacadeTest, ACallWaitingWhenTheFacadeGoesReleasesItsCallback) {
+  loginOk();
+  server_.scriptHold("study_history/get");
+  auto held = std::make_shared<int>(0);
+  std::weak_ptr<int> watch = held;
+  client().getStudyHistory(1, 2016, 4, 6, [held](bool, std::uint32_t, std::shared_ptr<lexoria::StudyHistory>) {});
+  held.reset();
+  ASSERT_TRUE(waitUntil([&] { return server_.countFor("study_history/get") == 1; }));
+  ASSERT_FALSE(watch.expired());
+  client_.reset();
+  host_->client = nullptr;
+  for (int i = 0; i < 5; ++i) platform::RunLoop::main().step(0.01);
+  EXPECT_TRUE(watch.expired());
+  EXPECT_TRUE(outcomes.empty());
+}
+
+}  // namespace
+}  // namespace facadetest
