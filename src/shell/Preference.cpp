@@ -88,7 +88,11 @@ std::string Preference::onlineTalkLessons() const {
 std::vector<std::string> Preference::sonarik_httpServers() const {
   const std::string& host = deployment_.hosts.recognition;
   if (host.empty()) return {};
-  return {"https://" + host + ":443/"};
+  // A deployment host may name its own port; a second one would make the address unusable.
+  const auto colon = host.rfind(':');
+  const auto bracket = host.rfind(']');  // an IPv6 literal holds colons of its own
+  const bool hasPort = colon != std::string::npos && (bracket == std::string::npos || colon > bracket);
+  return {"https://" + host + (hasPort ? "/" : ":443/")};
 }
 
 platform::Value Preference::assetList() const {

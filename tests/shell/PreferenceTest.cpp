@@ -188,6 +188,20 @@ TEST_F(PreferenceEnv, ShippedValuesAndMemberServerSettings) {
   EXPECT_EQ(p.memberApiSettings().accessMode, 13);
 }
 
+TEST_F(PreferenceEnv, RecognitionServerTakesPort443OnlyWhenTheHostNamesNone) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"asr.example", "https://asr.example:443/"},
+      {"asr.example:8443", "https://asr.example:8443/"},
+      {"[::1]", "https://[::1]:443/"},
+      {"[::1]:8443", "https://[::1]:8443/"},
+  };
+  for (const auto& [host, address] : cases) {
+    DeploymentSettings d = deployment(0);
+    d.hosts.recognition = host;
+    EXPECT_EQ(PreferenceStaff(d).sonarik_httpServers(), std::vector<std::string>{address}) << host;
+  }
+}
+
 TEST_F(PreferenceEnv, GetInstanceIsOneStaffConfigurationFromThePackage) {
   Preference& a = Preference::getInstance();
   Preference& b = Preference::getInstance();
