@@ -93,7 +93,7 @@ struct Groups {
     std::filesystem::create_directories(dir);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 100, 10, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_FillRect(s, nullptr, 0xFFFFFFFF);
-    SpriteManager::initWithAssetList("", false, false, true);
+    SpriteManager::initWithAssetList(dir.string() + "/", false, false, true);
     int pending = 0;
     for (const char* g : {"_common", "G1", "G2", "G3", "G4"}) {
       std::string base = (dir / g).string();
@@ -105,7 +105,8 @@ struct Groups {
       xml << "</TextureAtlas>";
       xml.close();
       ++pending;
-      SpriteManager::loadAssetCore(g, Value::array({base + ".png", base + ".xml"}), 1, Value(), [&] { --pending; });
+      SpriteManager::loadAssetCore(g, Value::array({std::string(g) + ".png", std::string(g) + ".xml"}), 1, Value(),
+                                   [&] { --pending; });
     }
     SDL_FreeSurface(s);
     while (pending > 0) headless.step();

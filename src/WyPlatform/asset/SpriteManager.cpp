@@ -8,6 +8,7 @@
 #include "WyPlatform/Util.h"
 #include "platform/core/Trace.h"
 #include "platform/data/Error.h"
+#include "platform/storage/SafePath.h"
 
 namespace lexoria {
 
@@ -189,7 +190,14 @@ void SpriteManager::loadAssetCore(const std::string& groupName, const Value& res
   group->setUseMipMaps(useMipMaps.isBool() ? useMipMaps.asBool() : s.isUseMipMapsByDefault);
   for (const auto& r : resources.arr()) {
     if (r.isString()) {
-      group->enqueue(s.locationBase + r.asString());
+      // A text here is a path the content cache could not or would not resolve: it is joined
+      // to the location base only when it cannot leave it.
+      const std::string& path = r.asString();
+      if (auto error = checkRelativePath(path); error != PathError::None) {
+        trace("[SpriteManager] refused path " + path + ": " + pathErrorText(error));
+        continue;
+      }
+      group->enqueue(s.locationBase + path);
     } else if (r.isReference() && r.ref()) {
       Value p = r.ref()->getProperty("nativePath");
       if (p.isString()) group->enqueue(p.asString());

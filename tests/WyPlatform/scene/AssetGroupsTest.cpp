@@ -165,6 +165,29 @@ TEST_F(AssetGroupsTest, FailedPathGoesToTheErrorCallbackWhichDecides) {
   }
 }
 
+TEST_F(AssetGroupsTest, PathsTheCacheRefusedNeverReachTheLoaderOutsideTheLocationBase) {
+  // A picture beside the location base, and one inside it.
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+  std::filesystem::create_directories(root / "base" / "images");
+  IMG_SavePNG(s, (root / "outside.png").string().c_str());
+  IMG_SavePNG(s, (root / "base" / "images" / "inside.png").string().c_str());
+  SDL_FreeSurface(s);
+  SM::setLocationBase((root / "base").string() + "/");
+  platform::ScopedTraceCapture traces;
+  // The content cache refuses these paths; they reach the loader as texts, failures ignored.
+  bool done = false;
+  SM::loadAssetsList("Paths", list({entry({"../outside.png", "images/inside.png", "/etc/hostname"})}),
+                     [&] { done = true; }, {}, [](const Value&) { return true; });
+  ASSERT_TRUE(pumpUntil([&] { return done; }));
+  EXPECT_EQ(SM::getTexture("inside", "", "Paths")->width(), 4);  // not on the server: the local file
+  EXPECT_EQ(errorOf([] { SM::getTexture("outside", "", "Paths"); }),
+            "-1 [SpriteManager] Texture Paths//outside is not loaded.");
+  EXPECT_EQ(errorOf([] { SM::getByteArray("hostname", "Paths"); }),
+            "-1 [SpriteManager] ByteArray Paths/hostname is not loaded.");
+  EXPECT_TRUE(traces.contains("[SpriteManager] refused path ../outside.png"));
+  SM::setLocationBase("");
+}
+
 TEST_F(AssetGroupsTest, ScaleFactorAndNameCheck) {
   servePicture("images/a/dup.png", 8, 8, 0xFF000000);
   servePicture("images/b/dup.png", 8, 8, 0xFF000000);
