@@ -19,7 +19,6 @@ void clsIf_Base::cancel() {
     unlisten();
     loader_->deleteReference();
   }
-  finished_ = true;
 }
 
 void clsIf_Base::send(const std::string& path, const std::string& document) {
@@ -73,7 +72,6 @@ std::unique_ptr<LexoriaErrorEvent> clsIf_Base::createErrorEvent(std::uint32_t co
 }
 
 std::uint32_t clsIf_Base::refuse(std::uint32_t code) {
-  finished_ = true;
   try {
     dispatchError(code);
   } catch (...) {
@@ -90,7 +88,6 @@ void clsIf_Base::fail(std::uint32_t code) {
 }
 
 void clsIf_Base::conclude(platform::Event& event) {
-  finished_ = true;
   try {
     dispatchOnManager(event);
   } catch (...) {
@@ -100,10 +97,7 @@ void clsIf_Base::conclude(platform::Event& event) {
   finish();
 }
 
-void clsIf_Base::finish() {
-  finished_ = true;
-  manager_.requestFinished(this);
-}
+void clsIf_Base::finish() { manager_.requestFinished(this); }
 
 void clsIf_Base::onComplete() {
   unlisten();

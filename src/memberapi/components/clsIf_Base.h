@@ -29,7 +29,6 @@ public:
 
   // Stops everything without raising an event (the manager is going away).
   void cancel();
-  bool isFinished() const { return finished_; }
   int retryCount() const { return retryCount_; }
   // The manager's number for this request, carried by every event it raises.
   std::uint64_t requestNumber() const { return requestNumber_; }
@@ -70,7 +69,6 @@ private:
   int retryCount_ = 0;
   platform::LoopToken retryTimer_;
   platform::Listener onComplete_, onFailed_, onIoError_, onTimeout_;
-  bool finished_ = false;
   std::uint64_t requestNumber_ = 0;
 };
 
