@@ -4,6 +4,7 @@
 // references compare by identity.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,16 +43,18 @@ public:
   void clear();
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
-  std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
-  std::vector<Entry>::const_iterator end() const { return entries_.end(); }
-  std::vector<Entry>::iterator begin() { return entries_.begin(); }
-  std::vector<Entry>::iterator end() { return entries_.end(); }
+  std::deque<Entry>::const_iterator begin() const { return entries_.begin(); }
+  std::deque<Entry>::const_iterator end() const { return entries_.end(); }
+  std::deque<Entry>::iterator begin() { return entries_.begin(); }
+  std::deque<Entry>::iterator end() { return entries_.end(); }
   std::vector<std::string> keys() const;
   bool operator==(const ObjectMap& o) const;
 
 private:
   void reindex();
-  std::vector<Entry> entries_;
+  // A deque, so that adding a key never moves the other values: `o["new"] = o["old"]`
+  // must not read a moved-from reference.
+  std::deque<Entry> entries_;
   // Built only for larger objects, where a linear search would hurt.
   std::unique_ptr<std::unordered_map<std::string, std::size_t>> index_;
 };

@@ -57,6 +57,13 @@ TEST(Value, ConversionsFollowScriptRules) {
   EXPECT_EQ(Value(-0.1).toString(), "-0.1");
 }
 
+TEST(Value, AssigningOneKeyFromAnotherSurvivesGrowth) {
+  Value o;
+  o["old"] = std::string(100, 'x');
+  for (int i = 0; i < 40; ++i) o["k" + std::to_string(i)] = o["old"];  // each insert grows the map
+  EXPECT_EQ(o["k39"].asString(), std::string(100, 'x'));
+}
+
 TEST(Value, IndexReadsOnANonConstArray) {
   Value a = Value::array({1, "x"});
   EXPECT_EQ(a[0].asNumber(), 1);
