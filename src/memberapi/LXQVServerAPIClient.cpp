@@ -251,27 +251,10 @@ void LXQVServerAPIClient::executeAPI(const std::function<void()>& start, std::ve
 template <class E, class T, class Extract>
 void LXQVServerAPIClient::executeAPIWithStandardStyleOneResult(std::function<void()> start, const char* eventType, Extract extract,
                                                                ValueCallback<T> callback, bool renewed) {
-  executeAPI(start, {
-      {eventType,
-       [=, this](platform::Event& e) {
-         const std::uint32_t code = resultCodeOf(e);
-         auto* reply = dynamic_cast<E*>(&e);
-         if (code == RESULTCODE_SUCCESS && reply) {
-           callback(true, RESULTCODE_SUCCESS, extract(*reply));
-         } else if (code == RESULTCODE_SESSIONKEY_EXPIRED) {
-           if (renewed) return callback(false, code, nullptr);
-           renew(Renewal::Regular, [=, this](bool ok, std::uint32_t renewalCode, const Text&, const Text&) {
-             if (ok) executeAPIWithStandardStyleOneResult<E, T>(start, eventType, extract, callback, true);
-             else callback(false, renewalCode, nullptr);
-           });
-         } else if (code == RESULTCODE_MISSMATCH_API_VERSION) {
-           returnToLogin();
-         } else {
-           callback(false, code == RESULTCODE_SUCCESS ? SYSTEM_ERROR : code, nullptr);
-         }
-       }},
-      {ERROR_EVENT, [=](platform::Event& e) { callback(false, errorOf(e).first, nullptr); }},
-  });
+  // The common frame with no extra rules; every failure carries only its code.
+  service<E>(
+      std::move(start), eventType, Rules{}, [=](E& reply) { callback(true, RESULTCODE_SUCCESS, extract(reply)); },
+      [=](Failure, std::uint32_t code, const Text&, const Text&) { callback(false, code, nullptr); }, renewed);
 }
 
 // ---- services with their own reply handling ------------------------------------------------
