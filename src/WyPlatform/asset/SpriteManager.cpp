@@ -4,6 +4,7 @@
 #include <map>
 #include <cctype>
 #include <unordered_map>
+#include <utility>
 
 #include "WyPlatform/Util.h"
 #include "platform/core/Trace.h"
@@ -79,6 +80,19 @@ void checkNames(const std::string& kind, std::vector<std::string> (AssetGroup::*
       }
     }
   }
+}
+
+// What `get` finds in the named group, or else in the first group of the search order that has
+// it; null when none has.
+template <class Get>
+auto findNamed(const std::string& groupName, Get get) -> decltype(get(std::declval<const AssetGroup&>())) {
+  if (!groupName.empty()) {
+    auto group = findGroup(groupName);
+    return group ? get(*group) : nullptr;
+  }
+  for (const auto& group : state().search)
+    if (auto found = get(*group)) return found;
+  return nullptr;
 }
 
 bool setsPivot(const Value& v) {
@@ -327,28 +341,12 @@ MovieClipPtr SpriteManager::getFrameAnimation(double fps, const std::string& pre
 }
 
 std::shared_ptr<Sound> SpriteManager::getSound(const std::string& name, const std::string& groupName) {
-  if (!groupName.empty()) {
-    auto group = findGroup(groupName);
-    if (group) {
-      if (auto s = group->getSound(name)) return s;
-    }
-  } else {
-    for (const auto& group : state().search)
-      if (auto s = group->getSound(name)) return s;
-  }
+  if (auto s = findNamed(groupName, [&](const AssetGroup& g) { return g.getSound(name); })) return s;
   notLoaded("Sound", groupName + "/" + name);
 }
 
 std::shared_ptr<const ByteArray> SpriteManager::getByteArray(const std::string& name, const std::string& groupName) {
-  if (!groupName.empty()) {
-    auto group = findGroup(groupName);
-    if (group) {
-      if (auto b = group->getByteArray(name)) return b;
-    }
-  } else {
-    for (const auto& group : state().search)
-      if (auto b = group->getByteArray(name)) return b;
-  }
+  if (auto b = findNamed(groupName, [&](const AssetGroup& g) { return g.getByteArray(name); })) return b;
   notLoaded("ByteArray", groupName + "/" + name);
 }
 
