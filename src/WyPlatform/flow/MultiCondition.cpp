@@ -15,15 +15,22 @@ void MultiCondition::unlock(const std::string& name) {
     isUnlockBlockedByPause = true;
     return;
   }
-  if (onUnlocked_) onUnlocked_();
+  callBack();
 }
 
 void MultiCondition::resume() {
   _isPaused = false;
   if (isUnlockBlockedByPause) {
     isUnlockBlockedByPause = false;
-    if (onUnlocked_) onUnlocked_();
+    callBack();
   }
+}
+
+void MultiCondition::callBack() {
+  // It can run only once (every name is closed now), and its owner may drop this object from it.
+  auto callback = std::move(onUnlocked_);
+  onUnlocked_ = nullptr;
+  if (callback) callback();
 }
 
 }  // namespace lexoria

@@ -22,6 +22,8 @@ public:
   const std::set<std::string>& conditions() const { return conditions_; }
 
 private:
+  void callBack();
+
   std::set<std::string> conditions_;
   std::function<void()> onUnlocked_;
   bool _isPaused = false;

@@ -69,6 +69,28 @@ TEST(MultiCondition, CallsBackOnceWhenAllNamesAreMet) {
   EXPECT_EQ(calls, 1);
 }
 
+TEST(MultiCondition, ItsOwnerMayDropItFromTheCallback) {
+  for (bool paused : {false, true}) {
+    SCOPED_TRACE(paused ? "called back at resume" : "called back at the last unlock");
+    auto probe = std::make_shared<int>(0);
+    std::weak_ptr<int> alive = probe;
+    std::shared_ptr<MultiCondition> owner;
+    bool stillHeld = false;
+    owner = std::make_shared<MultiCondition>(std::vector<std::string>{"A"}, [&owner, &stillHeld, alive, probe] {
+      owner.reset();                    // the owner is done with it
+      stillHeld = !alive.expired() && *probe == 0;  // this callback's own state is still there
+    });
+    probe.reset();
+    if (paused) owner->pause();
+    MultiCondition* raw = owner.get();
+    raw->unlock("A");
+    if (paused) raw->resume();
+    EXPECT_FALSE(owner);
+    EXPECT_TRUE(stillHeld);
+    EXPECT_TRUE(alive.expired());  // released once the callback has returned
+  }
+}
+
 namespace {
 struct FakePausable : IPausable {
   bool paused = false;
