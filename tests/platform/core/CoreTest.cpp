@@ -53,8 +53,11 @@ TEST(Value, ConversionsFollowScriptRules) {
     EXPECT_EQ(c.v.toString(), c.str);
     EXPECT_EQ(c.v.truthy(), c.truthy) << c.str;
   }
-  EXPECT_EQ(Value(1e21).toString(), "1e+21");
-  EXPECT_EQ(Value(-0.1).toString(), "-0.1");
+  struct Text { double d; const char* s; };
+  for (const auto& t : std::vector<Text>{{1e21, "1e+21"}, {1e20, "100000000000000000000"}, {-0.1, "-0.1"},
+                                         {1e-7, "1e-7"}, {1.5e-6, "0.0000015"}, {123.456, "123.456"},
+                                         {0.85, "0.85"}, {-2.5e-8, "-2.5e-8"}, {1.7976931348623157e308, "1.7976931348623157e+308"}})
+    EXPECT_EQ(numberToString(t.d), t.s);
 }
 
 TEST(Value, AssigningOneKeyFromAnotherSurvivesGrowth) {
