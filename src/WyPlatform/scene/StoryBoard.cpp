@@ -186,15 +186,18 @@ void targetReady(const ChangePtr& ch) {
   auto resume = [ch, resumed, waiting](bool ok) {
     if (*resumed) return;  // exactly once
     *resumed = true;
+    // The scene may let go of this very function when it is disposed: work on copies.
+    ChangePtr change = ch;
+    ScenePtr scene = waiting;
     if (ok) {
-      displayAssets(ch, false);
+      displayAssets(change, false);
       return;
     }
     // The scene gave up: an empty scene takes its place with the same parameters.
-    std::string name = ch->name;
-    drop(name, waiting);
+    std::string name = change->name;
+    drop(name, scene);
     SpriteManager::unloadAsset(name);
-    loadScene(ch, Value(Scene::QUALIFIED_NAME), false);
+    loadScene(change, Value(Scene::QUALIFIED_NAME), false);
   };
   if (!ch->next->shouldWaitBeforeChangeScene(ch->params, resume)) resume(true);
 }

@@ -305,6 +305,40 @@ TEST_F(StoryBoardTest, AChangeRequestedByTheRootsEnterSceneKeepsItsEntryLock) {
   EXPECT_EQ(SB::getCurrentSceneName(), kA);
 }
 
+namespace {
+// Keeps its continuation and lets go of it when disposed, as scenes drop what they hold.
+class HoldingScene : public TestScene {
+public:
+  HoldingScene() : TestScene("test.scenes::Holder") {}
+  bool shouldWaitBeforeChangeScene(const Value&, std::function<void(bool)> resume) override {
+    resume_ = std::move(resume);
+    return true;
+  }
+  void giveUp() { resume_(false); }
+  void dispose() override {
+    resume_ = nullptr;
+    TestScene::dispose();
+  }
+
+private:
+  std::function<void(bool)> resume_;
+};
+}  // namespace
+
+TEST_F(StoryBoardTest, ASceneThatDropsItsContinuationWhenDisposedMayGiveUpThroughIt) {
+  platform::ClassRegistry::instance().add("test.scenes::Holder", [] { return platform::make<HoldingScene>(); });
+  startStack();
+  SB::gotoScene(Value("test.scenes::Holder"), fast(Value::object({{"n", 7}})));
+  auto holder = std::dynamic_pointer_cast<HoldingScene>(SB::getScene(Value("test.scenes::Holder")));
+  ASSERT_TRUE(holder);
+  frames(2);
+  holder->giveUp();  // disposing the scene drops the very function running now
+  ASSERT_TRUE(settleOn(lexoria::Scene::QUALIFIED_NAME));
+  EXPECT_TRUE(holder->isDisposed());
+  EXPECT_FALSE(SB::getScene(Value("test.scenes::Holder")));
+  EXPECT_FALSE(find("test.scenes::Holder", "willEnterScene"));
+}
+
 TEST_F(StoryBoardTest, ForcedUnlockHandsTheLocksToAWaitingRequest) {
   startStack();
   SB::forcedMutexUnlock();  // nothing held: nothing changes
