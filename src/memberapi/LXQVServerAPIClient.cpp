@@ -296,6 +296,26 @@ void LXQVServerAPIClient::service(std::function<void()> start, const char* event
   });
 }
 
+template <class E>
+void LXQVServerAPIClient::refreshCachedSummary(std::function<void()> start, const char* eventType,
+                                               std::function<void(E&)> store, ErrorCodeCallback callback,
+                                               bool renewed) {
+  // Any failure drops both cached summaries; only a reply's own failure carries its error code.
+  Rules rules;
+  rules.clearOnRenewalFailure = true;
+  rules.clearOnResult = true;
+  service<E>(
+      std::move(start), eventType, rules,
+      [=](E& reply) {
+        store(reply);
+        callback(true, RESULTCODE_SUCCESS, std::nullopt, std::nullopt);
+      },
+      [=](Failure kind, std::uint32_t code, const Text& message, const Text& errorCode) {
+        callback(false, code, message, kind == Failure::Result ? errorCode : std::nullopt);
+      },
+      renewed);
+}
+
 // ---- renewals -------------------------------------------------------------------------------
 
 void LXQVServerAPIClient::renew(Renewal kind, RenewalCallback callback) {
@@ -565,19 +585,10 @@ void LXQVServerAPIClient::updateCachedSummary(ErrorCodeCallback callback) {
 }
 
 void LXQVServerAPIClient::updateCachedSummary(ErrorCodeCallback callback, bool renewed) {
-  Rules rules;
-  rules.clearOnRenewalFailure = true;
-  rules.clearOnResult = true;
-  service<SummaryResultEvent>(
-      [this] { manager->getSummary(); }, SummaryResultEvent::SUMMARY, rules,
-      [=, this](SummaryResultEvent& r) {
-        cachedSummary = std::make_shared<const Summary>(r.summary);
-        callback(true, RESULTCODE_SUCCESS, std::nullopt, std::nullopt);
-      },
-      [=](Failure kind, std::uint32_t code, const Text& message, const Text& errorCode) {
-        callback(false, code, message, kind == Failure::Result ? errorCode : std::nullopt);
-      },
-      renewed);
+  refreshCachedSummary<SummaryResultEvent>(
+      [this] { manager->getSummary(); }, SummaryResultEvent::SUMMARY,
+      [this](SummaryResultEvent& r) { cachedSummary = std::make_shared<const Summary>(r.summary); },
+      std::move(callback), renewed);
 }
 
 void LXQVServerAPIClient::getShortTermSummary(ErrorCodeCallback callback) {
@@ -585,19 +596,12 @@ void LXQVServerAPIClient::getShortTermSummary(ErrorCodeCallback callback) {
 }
 
 void LXQVServerAPIClient::getShortTermSummary(ErrorCodeCallback callback, bool renewed) {
-  Rules rules;
-  rules.clearOnRenewalFailure = true;
-  rules.clearOnResult = true;
-  service<ShortTermSummaryResultEvent>(
-      [this] { manager->getShortTermSummary(); }, ShortTermSummaryResultEvent::SHORT_TERM_SUMMARY, rules,
-      [=, this](ShortTermSummaryResultEvent& r) {
+  refreshCachedSummary<ShortTermSummaryResultEvent>(
+      [this] { manager->getShortTermSummary(); }, ShortTermSummaryResultEvent::SHORT_TERM_SUMMARY,
+      [this](ShortTermSummaryResultEvent& r) {
         cachedShortTermSummary = std::make_shared<const ShortTermSummary>(r.shortTermSummary);
-        callback(true, RESULTCODE_SUCCESS, std::nullopt, std::nullopt);
       },
-      [=](Failure kind, std::uint32_t code, const Text& message, const Text& errorCode) {
-        callback(false, code, message, kind == Failure::Result ? errorCode : std::nullopt);
-      },
-      renewed);
+      std::move(callback), renewed);
 }
 
 // ---- standard-style services ----------------------------------------------------------------

@@ -224,6 +224,10 @@ private:
   template <class E>
   void service(std::function<void()> start, const char* eventType, Rules rules, std::function<void(E&)> success,
                FailureHandler failure, bool renewed);
+  // A summary fetch: `store` caches the reply's summary before the callback hears of success.
+  template <class E>
+  void refreshCachedSummary(std::function<void()> start, const char* eventType, std::function<void(E&)> store,
+                            ErrorCodeCallback callback, bool renewed);
 
   static std::unique_ptr<LXQVServerAPIClient>& instanceSlot();
 };
