@@ -101,16 +101,7 @@ public:
 class MemberApiTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    static bool configured = false;
-    if (!configured) {
-      // Lets a step wait briefly for the loopback socket instead of spinning.
-      // The client's settings hold from its first request on: trust the test CA from the start.
-      platform::net::HttpClientConfig cfg = platform::net::HttpClient::main().config();
-      cfg.caBundlePath = testsupport::net::TestCertificates::get().caFile;
-      cfg.pollWaitMs = 2;
-      platform::net::HttpClient::main().setConfig(cfg);
-      configured = true;
-    }
+    memberserver::trustTestServers();
     clock_ = platform::useManualClock(1000);
     Logger::setLogLevel(Logger::LOG_LEVEL_DEBUG);
     server_.start();

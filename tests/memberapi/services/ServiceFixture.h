@@ -92,14 +92,7 @@ private:
 class ServiceTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    static bool configured = false;
-    if (!configured) {
-      platform::net::HttpClientConfig cfg = platform::net::HttpClient::main().config();
-      cfg.caBundlePath = testsupport::net::TestCertificates::get().caFile;
-      cfg.pollWaitMs = 2;
-      platform::net::HttpClient::main().setConfig(cfg);
-      configured = true;
-    }
+    memberserver::trustTestServers();
     clock_ = platform::useManualClock(1000);
     Logger::setLogLevel(Logger::LOG_LEVEL_DEBUG);
     server_.start();

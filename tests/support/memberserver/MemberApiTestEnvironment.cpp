@@ -1,5 +1,8 @@
 #include "support/memberserver/MemberApiTestEnvironment.h"
 
+#include "platform/net/HttpClient.h"
+#include "support/net/LoopbackServer.h"
+
 namespace memberserver {
 
 std::shared_ptr<lexoria::MemberApiSettings> settingsFor(const FakeMemberServer& server, const std::string& credential) {
@@ -13,6 +16,16 @@ std::shared_ptr<lexoria::MemberApiSettings> settingsFor(const FakeMemberServer& 
   // time-out keeps a slow machine from timing out; tests of the time-out set their own.
   s->timeoutMs = 120000;
   return s;
+}
+
+void trustTestServers() {
+  static bool configured = false;
+  if (configured) return;
+  platform::net::HttpClientConfig cfg = platform::net::HttpClient::main().config();
+  cfg.caBundlePath = testsupport::net::TestCertificates::get().caFile;
+  cfg.pollWaitMs = 2;
+  platform::net::HttpClient::main().setConfig(cfg);
+  configured = true;
 }
 
 }  // namespace memberserver

@@ -16,6 +16,10 @@ inline constexpr const char* kTestDeviceUuid = "3f2a7c1e-9b4d-4e8a-a1c2-5d6e7f80
 // retry intervals and a long time-out.
 std::shared_ptr<lexoria::MemberApiSettings> settingsFor(const FakeMemberServer& server, const std::string& credential = kTestCredential);
 
+// Makes the main HTTP client trust the test CA and wait briefly on the loopback socket instead
+// of spinning; done once per process, as the client's settings hold from its first request on.
+void trustTestServers();
+
 // The device-wide id record, without storage: a fixed UUID, and how often it was asked.
 class FakeApiDeviceIdRecord : public lexoria::ApiDeviceIdRecord {
 public:
