@@ -76,6 +76,13 @@ const Condition kConditions[] = {
     {NoiseKind::White, 20}, {NoiseKind::Pink, 20},  {NoiseKind::Brown, 20}, {NoiseKind::Hum, 20},
 };
 
+// A held-out clip, odd ones loud and even ones quiet, under a condition's noise; each test seeds
+// its own noise so the two never see the same mixes.
+Mix heldOutMix(int clip, const Condition& c, int seedBase, int seedPerClip) {
+    const double level = clip % 2 ? -6.0 : -26.0;
+    return mix(clipSamples(clip, level), c.kind, c.snrDb, seedBase + clip * seedPerClip + static_cast<int>(c.kind));
+}
+
 } // namespace
 
 TEST(HeldOutClips, FrameDecisionsOfTheMixturesMatchTheSpeech) {
@@ -83,8 +90,7 @@ TEST(HeldOutClips, FrameDecisionsOfTheMixturesMatchTheSpeech) {
     size_t right = 0, total = 0;
     for (int clip = 0; clip < kClips; ++clip) {
         for (const Condition& c : kConditions) {
-            const double level = clip % 2 ? -6.0 : -26.0;
-            const Mix m = mix(clipSamples(clip, level), c.kind, c.snrDb, 9000 + clip * 31 + static_cast<int>(c.kind));
+            const Mix m = heldOutMix(clip, c, 9000, 31);
             double peak = 0;
             for (size_t k = 0; 160 * k + 320 <= m.clean.size(); ++k) peak = std::max(peak, power(m.clean, 160 * k, 320));
             FeatureFrameProducerG4 fe(160, 320, 512, 30, 8000, 125, 7500, 12, 32);
@@ -117,8 +123,7 @@ TEST(HeldOutClips, OneUtteranceWithStartAndEndNearTheSpeech) {
     int cases = 0, endsInTrail = 0;
     for (int clip = 0; clip < kClips; ++clip) {
         for (const Condition& c : kConditions) {
-            const double level = clip % 2 ? -6.0 : -26.0;
-            const Mix m = mix(clipSamples(clip, level), c.kind, c.snrDb, 7000 + clip * 17 + static_cast<int>(c.kind));
+            const Mix m = heldOutMix(clip, c, 7000, 17);
             // Truth: the first and last 10 ms of clean speech within 35 dB of its loudest frame and
             // above the noise.
             double peak = 0;
