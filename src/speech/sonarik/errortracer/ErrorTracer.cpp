@@ -55,20 +55,6 @@ ErrorTypeMap& table() {
   return t;
 }
 
-std::vector<std::string_view> split(std::string_view text, char sep) {
-  std::vector<std::string_view> out;
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t at = text.find(sep, start);
-    if (at == std::string_view::npos) {
-      out.push_back(text.substr(start));
-      return out;
-    }
-    out.push_back(text.substr(start, at - start));
-    start = at + 1;
-  }
-}
-
 }  // namespace
 
 double ErrorTracer::evaluation(double s, double f, double t) {
@@ -84,21 +70,21 @@ std::optional<std::vector<ErrorTracer_Error>> ErrorTracer::evaluate(std::string_
                                  "ErrorTracer.Errors.WordIndex", "ErrorTracer.Errors.PhonemeIndex",
                                  "ErrorTracer.Errors.Score"};
   std::string_view values[5];
-  for (std::string_view line : split(section, '\n')) {
+  for (std::string_view line : splitAt(section, '\n')) {
     std::size_t comma = line.find(',');
     std::string_view value = comma == std::string_view::npos ? std::string_view() : line.substr(comma + 1);
     for (int i = 0; i < 5; ++i)
       if (line.starts_with(kNames[i])) values[i] = value;  // the last such line counts
   }
-  auto types = split(values[0], '|');
-  auto timeTags = split(values[1], '|');
-  auto words = split(values[2], '|');
-  auto phonemes = split(values[3], '|');
-  auto scores = split(values[4], '|');
+  auto types = splitAt(values[0], '|');
+  auto timeTags = splitAt(values[1], '|');
+  auto words = splitAt(values[2], '|');
+  auto phonemes = splitAt(values[3], '|');
+  auto scores = splitAt(values[4], '|');
 
   std::vector<std::int32_t> starts, ends;
   for (std::string_view tag : timeTags) {
-    auto pieces = split(tag, '-');
+    auto pieces = splitAt(tag, '-');
     if (pieces.size() != 2) return std::nullopt;
     double a = readWholeNumber(pieces[0]);
     double b = readWholeNumber(pieces[1]);

@@ -12,18 +12,10 @@ namespace lexoria::sonarik {
 
 namespace {
 
+// The pieces as owned strings: the parser keeps them beyond the reply text.
 std::vector<std::string> splitText(std::string_view text, char sep) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t at = text.find(sep, start);
-    if (at == std::string_view::npos) {
-      out.emplace_back(text.substr(start));
-      return out;
-    }
-    out.emplace_back(text.substr(start, at - start));
-    start = at + 1;
-  }
+  const auto pieces = splitAt(text, sep);
+  return {pieces.begin(), pieces.end()};
 }
 
 }  // namespace

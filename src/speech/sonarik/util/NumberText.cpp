@@ -66,6 +66,20 @@ std::string_view trimBlanks(std::string_view text) {
   return text;
 }
 
+std::vector<std::string_view> splitAt(std::string_view text, char sep) {
+  std::vector<std::string_view> out;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t at = text.find(sep, start);
+    if (at == std::string_view::npos) {
+      out.push_back(text.substr(start));
+      return out;
+    }
+    out.push_back(text.substr(start, at - start));
+    start = at + 1;
+  }
+}
+
 std::optional<double> readLeadingReal(std::string_view text) {
   while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
   std::size_t n = decimalPrefix(text);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lexoria::sonarik {
 
@@ -28,5 +29,9 @@ std::string numberToString(double value);
 
 // Trims the ASCII white space characters from both ends.
 std::string_view trimBlanks(std::string_view text);
+
+// The pieces between separators, empty ones kept: "a||b" gives three, "" gives one empty piece.
+// The pieces view `text`.
+std::vector<std::string_view> splitAt(std::string_view text, char sep);
 
 }  // namespace lexoria::sonarik
