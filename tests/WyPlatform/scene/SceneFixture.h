@@ -24,6 +24,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Folders.h"
+#include "support/contentcache/CachedContent.h"
 #include "support/engine/HeadlessEngine.h"
 #include "support/net/FakeContentServer.h"
 #include "support/net/LoopbackServer.h"
@@ -114,23 +115,7 @@ protected:
 
   void SetUp() override {
     headless = std::make_unique<testsupport::HeadlessEngine>();
-    auto dir = platform::createTempDirectory(std::filesystem::temp_directory_path(), "lexoria-scene-test");
-    ASSERT_TRUE(dir);
-    root = *dir;
-    std::filesystem::create_directories(root / "package");
-    platform::useFoldersUnder(root, root / "package");
-    platform::net::HttpClientConfig cfg;
-    cfg.pollWaitMs = 1;
-    platform::net::HttpClient::main().setConfig(cfg);
-    RD::forTest_reset();
-    server = std::make_unique<testsupport::net::FakeContentServer>(root / "server");
-    server->start();
-    server->writeFile("metadata/filelist.json", "{}");
-    bool done = false;
-    RD::init("lexoria-qv", server->baseUrl(), "metadata/filelist.json", 4, [&] { done = true; });
-    ASSERT_TRUE(pumpUntil([&] { return done; }));
-    SM::initWithAssetList("", false, false, true);
-    SM::setResolver(std::make_shared<lexoria::ContentCacheResolver>());
+    ASSERT_NO_FATAL_FAILURE(testsupport::startCachedContent(*headless, "lexoria-scene-test", root, server));
     lexoria::registerSceneClasses();
     world() = World{};
   }
@@ -151,11 +136,7 @@ protected:
 
   // Steps frames until pred holds (false after maxFrames).
   bool pumpUntil(const std::function<bool()>& pred, int maxFrames = 3000) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (pred()) return true;
-      headless->step();
-    }
-    return pred();
+    return testsupport::stepUntil(*headless, pred, maxFrames);
   }
   void frames(int n) { headless->stepFrames(n); }
 

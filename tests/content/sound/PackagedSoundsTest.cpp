@@ -17,6 +17,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Folders.h"
+#include "support/contentcache/CachedContent.h"
 #include "support/engine/HeadlessEngine.h"
 #include "support/net/FakeContentServer.h"
 
@@ -37,23 +38,7 @@ protected:
     headless = std::make_unique<testsupport::HeadlessEngine>(320, 180);
     mixer = std::make_unique<platform::SoundMixer>(platform::SoundMixer::Options{.openDevice = false});
     mixer->update();
-    auto dir = platform::createTempDirectory(std::filesystem::temp_directory_path(), "lexoria-sound-test");
-    ASSERT_TRUE(dir);
-    root = *dir;
-    std::filesystem::create_directories(root / "package");
-    platform::useFoldersUnder(root, root / "package");
-    platform::net::HttpClientConfig cfg;
-    cfg.pollWaitMs = 1;
-    platform::net::HttpClient::main().setConfig(cfg);
-    RD::forTest_reset();
-    server = std::make_unique<testsupport::net::FakeContentServer>(root / "server");
-    server->start();
-    server->writeFile("metadata/filelist.json", "{}");
-    bool done = false;
-    RD::init("lexoria-qv", server->baseUrl(), "metadata/filelist.json", 4, [&] { done = true; });
-    ASSERT_TRUE(pumpUntil([&] { return done; }));
-    SM::initWithAssetList("", false, false, true);
-    SM::setResolver(std::make_shared<lexoria::ContentCacheResolver>());
+    ASSERT_NO_FATAL_FAILURE(testsupport::startCachedContent(*headless, "lexoria-sound-test", root, server));
 
     const auto app = std::filesystem::path(LEXORIA_SOURCE_DIR) / "resources/app";
     auto parsed = platform::parseJson(readAll(app / "json/EmbeddedSounds.json"));
@@ -78,11 +63,7 @@ protected:
     if (!root.empty()) platform::deleteRecursively(root);
   }
   bool pumpUntil(const std::function<bool()>& pred, int maxFrames = 3000) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (pred()) return true;
-      headless->step();
-    }
-    return pred();
+    return testsupport::stepUntil(*headless, pred, maxFrames);
   }
   // Largest mixed amplitude over the next `frames` frames.
   float peak(std::size_t frames) {
