@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "content/ContentCacheFixture.h"
+#include "support/contentcache/ContentCacheTest.h"
 #include "content/JSONFile.h"
 #include "platform/core/Trace.h"
 #include "platform/data/Date.h"

@@ -19,6 +19,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Folders.h"
+#include "support/contentcache/ContentCacheTest.h"
 #include "support/net/FakeContentServer.h"
 #include "support/net/LoopbackServer.h"
 
@@ -33,30 +34,16 @@ const char* kId = "R201604LRLA03";
 const char* kPath = "contents_LR/201604/rookie/lesson_03/data.json";
 const char* kDoc = R"({"lessonMeta": {"lessonId": "R201604LRLA03"}, "lessonData": {"parts": [{"partNo": 1}]}})";
 
-class LessonDataManagerTest : public ::testing::Test {
+// The content cache's fixture, with the lesson service reset around each test and the cache
+// ready on an empty file list with the shipped rules for lesson files.
+class LessonDataManagerTest : public ContentCacheTest {
 protected:
   void SetUp() override {
-    platform::useManualClock();
-    auto dir = platform::createTempDirectory(fs::temp_directory_path(), "lexoria-lesson-test");
-    ASSERT_TRUE(dir);
-    root = *dir;
-    fs::create_directories(root / "package");
-    platform::useFoldersUnder(root, root / "package");
-    platform::net::HttpClientConfig cfg;
-    cfg.caBundlePath = testsupport::net::TestCertificates::get().caFile;
-    cfg.pollWaitMs = 2;
-    platform::net::HttpClient::main().setConfig(cfg);
-    RD::forTest_reset();
+    ASSERT_NO_FATAL_FAILURE(ContentCacheTest::SetUp());
     LessonDataManager::forTest_reset();
-    server = std::make_unique<testsupport::net::FakeContentServer>(root / "server");
-    server->start();
-    server->writeFile("metadata/filelist.json", "{}");
-    bool done = false;
-    RD::init("lexoria-qv", server->baseUrl(), "metadata/filelist.json", 4, [&] { done = true; });
-    ASSERT_TRUE(pump([&] { return done; }));
+    ASSERT_NO_FATAL_FAILURE(initCache());
     RD::addIgnoreFileModifiledList(R"(\bcontents_\w\w\b)");
     RD::ignore404 = true;  // as shipped
-    server->clearHits();
     LessonDataManager::setSceneChangeErrorDialog([this](const std::string& place, auto onChoice) {
       dialogs.push_back(place);
       choose = std::move(onChoice);
@@ -65,15 +52,7 @@ protected:
 
   void TearDown() override {
     LessonDataManager::forTest_reset();
-    RD::forTest_reset();
-    if (server) server->stop();
-    platform::resetFolders();
-    platform::setMonotonicClock(nullptr);
-    if (!root.empty()) platform::deleteRecursively(root);
-  }
-
-  static bool pump(const std::function<bool()>& pred, int maxSteps = 20000) {
-    return testsupport::net::pumpUntil(platform::RunLoop::main(), pred, maxSteps);
+    ContentCacheTest::TearDown();
   }
 
   // Prepares and waits for the answer or for the dialog.
@@ -95,8 +74,6 @@ protected:
   }
   fs::path cacheFile(const std::string& p = kPath) const { return RD::cacheFolder() / p; }
 
-  fs::path root;
-  std::unique_ptr<testsupport::net::FakeContentServer> server;
   std::vector<std::string> dialogs;
   std::function<void(const std::string&)> choose;
   std::shared_ptr<std::optional<bool>> lastAnswer;
