@@ -307,33 +307,39 @@ platform::ByteArray Util::hex2bin(std::string_view hex) {
 
 // --- Display objects --------------------------------------------------------------------------
 
-platform::DisplayObject& Util::setPivotX(platform::DisplayObject& object, const Value& hAlign) {
-  if (hAlign.isNumber()) {
-    object.setPivotX(hAlign.asNumber());
-  } else if (hAlign.isString()) {
-    const std::string& a = hAlign.asString();
-    if (a == "left") {
-      object.setPivotX(0);
-    } else if (a == "center" || a == "right") {
-      const platform::Rectangle bounds = object.getBounds(&object);
-      object.setPivotX(a == "center" ? bounds.width / 2 : bounds.width);
+namespace {
+
+// One axis of setPivotX/setPivotY: a number is the pivot itself, the start keyword 0, "center" half
+// of the bounds' extent and the end keyword all of it; anything else leaves the pivot alone.
+// The bounds are measured only when a keyword needs them.
+template <class Set, class Extent>
+void alignPivot(const Value& align, const char* start, const char* end, Set set, Extent extent) {
+  if (align.isNumber()) {
+    set(align.asNumber());
+  } else if (align.isString()) {
+    const std::string& a = align.asString();
+    if (a == start) {
+      set(0);
+    } else if (a == "center" || a == end) {
+      const double e = extent();
+      set(a == "center" ? e / 2 : e);
     }
   }
+}
+
+}  // namespace
+
+platform::DisplayObject& Util::setPivotX(platform::DisplayObject& object, const Value& hAlign) {
+  alignPivot(
+      hAlign, "left", "right", [&](double x) { object.setPivotX(x); },
+      [&] { return object.getBounds(&object).width; });
   return object;
 }
 
 platform::DisplayObject& Util::setPivotY(platform::DisplayObject& object, const Value& vAlign) {
-  if (vAlign.isNumber()) {
-    object.setPivotY(vAlign.asNumber());
-  } else if (vAlign.isString()) {
-    const std::string& a = vAlign.asString();
-    if (a == "top") {
-      object.setPivotY(0);
-    } else if (a == "center" || a == "bottom") {
-      const platform::Rectangle bounds = object.getBounds(&object);
-      object.setPivotY(a == "center" ? bounds.height / 2 : bounds.height);
-    }
-  }
+  alignPivot(
+      vAlign, "top", "bottom", [&](double y) { object.setPivotY(y); },
+      [&] { return object.getBounds(&object).height; });
   return object;
 }
 
