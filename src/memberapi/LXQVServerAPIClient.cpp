@@ -343,6 +343,20 @@ void LXQVServerAPIClient::updateSessionShortTermOvra(ErrorCodeCallback callback)
   sessionUpdateOvra(Renewal::ShortTerm, std::move(callback));
 }
 
+void LXQVServerAPIClient::sessionUpdateRefused(const char* what, std::uint32_t code, const RenewalCallback& callback) {
+  if (code == RESULTCODE_MISSMATCH_API_VERSION) return returnToLogin();
+  const std::uint32_t c = code == RESULTCODE_SUCCESS ? SYSTEM_ERROR : code;
+  clearCachedSummary();
+  platform::trace(std::string("[LXQVServerAPIClient] ") + what + ": " + messageOrSystemError(c));
+  callback(false, c, std::nullopt, std::nullopt);
+}
+
+void LXQVServerAPIClient::sessionUpdateUnreached(platform::Event& e, const RenewalCallback& callback) {
+  auto [code, message] = errorOf(e);
+  clearCachedSummary();
+  callback(false, code, message, std::nullopt);
+}
+
 void LXQVServerAPIClient::sessionUpdate(Renewal kind, RenewalCallback callback) {
   executeAPI([this] { manager->updateSession(); },
              {
@@ -366,21 +380,11 @@ void LXQVServerAPIClient::sessionUpdate(Renewal kind, RenewalCallback callback) 
                             else getShortTermSummary(done, true);
                           },
                           true);
-                    } else if (code == RESULTCODE_MISSMATCH_API_VERSION) {
-                      returnToLogin();
                     } else {
-                      const std::uint32_t c = code == RESULTCODE_SUCCESS ? SYSTEM_ERROR : code;
-                      clearCachedSummary();
-                      platform::trace("[LXQVServerAPIClient] updateSession: " + messageOrSystemError(c));
-                      callback(false, c, std::nullopt, std::nullopt);
+                      sessionUpdateRefused("updateSession", code, callback);
                     }
                   }},
-                 {ERROR_EVENT,
-                  [=, this](platform::Event& e) {
-                    auto [code, message] = errorOf(e);
-                    clearCachedSummary();
-                    callback(false, code, message, std::nullopt);
-                  }},
+                 {ERROR_EVENT, [=, this](platform::Event& e) { sessionUpdateUnreached(e, callback); }},
              });
 }
 
@@ -421,21 +425,11 @@ void LXQVServerAPIClient::sessionUpdateOvra(Renewal kind, RenewalCallback callba
                      };
                      if (kind == Renewal::Regular) updateCachedSummary(afterSummary, true);
                      else getShortTermSummary(afterSummary, true);
-                   } else if (c == RESULTCODE_MISSMATCH_API_VERSION) {
-                     returnToLogin();
                    } else {
-                     const std::uint32_t fc = c == RESULTCODE_SUCCESS ? SYSTEM_ERROR : c;
-                     clearCachedSummary();
-                     platform::trace("[LXQVServerAPIClient] updateSessionOvra: " + messageOrSystemError(fc));
-                     callback(false, fc, std::nullopt, std::nullopt);
+                     sessionUpdateRefused("updateSessionOvra", c, callback);
                    }
                  }},
-                {ERROR_EVENT,
-                 [=, this](platform::Event& e) {
-                   auto [ec, message] = errorOf(e);
-                   clearCachedSummary();
-                   callback(false, ec, message, std::nullopt);
-                 }},
+                {ERROR_EVENT, [=, this](platform::Event& e) { sessionUpdateUnreached(e, callback); }},
             });
       });
     });

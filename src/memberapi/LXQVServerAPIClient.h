@@ -208,6 +208,10 @@ private:
   void logout(MessageCallback callback, bool renewed);
   void sessionUpdate(Renewal kind, RenewalCallback callback);
   void sessionUpdateOvra(Renewal kind, RenewalCallback callback);
+  // The endings of a session update other than success: a reply's refusal (202 returns to the
+  // login scene without a callback) and no reply at all. Both drop the cached summaries.
+  void sessionUpdateRefused(const char* what, std::uint32_t code, const RenewalCallback& callback);
+  void sessionUpdateUnreached(platform::Event& e, const RenewalCallback& callback);
   void getSessionKey(ValueCallback<SessionKey> callback, bool renewed);
   void updateCachedSummary(ErrorCodeCallback callback, bool renewed);
   void getShortTermSummary(ErrorCodeCallback callback, bool renewed);
