@@ -76,6 +76,14 @@ const Condition kConditions[] = {
     {NoiseKind::White, 20}, {NoiseKind::Pink, 20},  {NoiseKind::Brown, 20}, {NoiseKind::Hum, 20},
 };
 
+// The segmenter as the recognition client runs it: 800 ms of post time, then listening.
+void startAsTheClientDoes(SegmenterG4& seg, vadtest::RecordingListener& listener) {
+    seg.postTime(800);
+    seg.init();
+    seg.setListener(&listener);
+    seg.resume();
+}
+
 // A held-out clip, odd ones loud and even ones quiet, under a condition's noise; each test seeds
 // its own noise so the two never see the same mixes.
 Mix heldOutMix(int clip, const Condition& c, int seedBase, int seedPerClip) {
@@ -137,11 +145,8 @@ TEST(HeldOutClips, OneUtteranceWithStartAndEndNearTheSpeech) {
                 }
 
             SegmenterG4 seg;
-            seg.postTime(800);
-            seg.init();
             vadtest::RecordingListener listener;
-            seg.setListener(&listener);
-            seg.resume();
+            startAsTheClientDoes(seg, listener);
             std::vector<std::uint8_t> bytes = vadtest::toBigEndian(m.pcm);
             bytes.resize(bytes.size() + 3200 * 10, 0);  // a second of digital silence after the clip
             std::uint32_t cursor = 0;
@@ -188,11 +193,8 @@ TEST(HeldOutClips, NoUtteranceInAMinuteOfQuietNoise) {
             const std::vector<std::uint8_t> bytes = vadtest::toBigEndian(pcm);
 
             SegmenterG4 seg;
-            seg.postTime(800);
-            seg.init();
             vadtest::RecordingListener listener;
-            seg.setListener(&listener);
-            seg.resume();
+            startAsTheClientDoes(seg, listener);
             std::uint32_t cursor = 0;
             while (cursor + 1600 <= bytes.size()) seg.addData(bytes, cursor, static_cast<std::int32_t>(cursor), 1600);
             EXPECT_TRUE(listener.events.empty()) << vadmodel::noiseName(kind) << " at " << level << " dBFS: "
