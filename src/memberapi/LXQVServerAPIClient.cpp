@@ -274,12 +274,11 @@ void LXQVServerAPIClient::service(std::function<void()> start, const char* event
          if (code == RESULTCODE_SUCCESS && reply) {
            success(*reply);
          } else if (code == RESULTCODE_SESSIONKEY_EXPIRED) {
-           // One renewal per call: the repetition answered 101 again ends here.
-           if (renewed) return renewalFailed(code, messageOrSystemError(code), std::nullopt);
-           renew(rules.renewal, [=, this](bool ok, std::uint32_t c, const Text& message, const Text& errorCode) {
-             if (ok) service<E>(start, eventType, rules, success, failure, true);
-             else renewalFailed(c, message, errorCode);
-           });
+           renewOnceThen(
+               renewed, rules.renewal, [=, this] { service<E>(start, eventType, rules, success, failure, true); },
+               [=](bool, std::uint32_t c, const Text& message, const Text& errorCode) {
+                 renewalFailed(c, message, errorCode);
+               });
          } else if (code == RESULTCODE_MISSMATCH_API_VERSION && rules.loginOn202) {
            returnToLogin();
          } else {
@@ -321,6 +320,19 @@ void LXQVServerAPIClient::refreshCachedSummary(std::function<void()> start, cons
 void LXQVServerAPIClient::renew(Renewal kind, RenewalCallback callback) {
   if (host_->homeLoadingAvailable()) sessionUpdateOvra(kind, std::move(callback));
   else sessionUpdate(kind, std::move(callback));
+}
+
+void LXQVServerAPIClient::renewOnceThen(bool renewed, Renewal kind, std::function<void()> repeat,
+                                        RenewalCallback failed) {
+  if (renewed) {
+    failed(false, RESULTCODE_SESSIONKEY_EXPIRED, messageOrSystemError(RESULTCODE_SESSIONKEY_EXPIRED), std::nullopt);
+    return;
+  }
+  renew(kind, [repeat = std::move(repeat), failed = std::move(failed)](bool ok, std::uint32_t c, const Text& message,
+                                                                       const Text& errorCode) {
+    if (ok) repeat();
+    else failed(false, c, message, errorCode);
+  });
 }
 
 void LXQVServerAPIClient::updateSession(MessageCallback callback) {
@@ -470,15 +482,11 @@ void LXQVServerAPIClient::login(const std::string& memberId, const std::string& 
                       clearCachedSummary();
                       callback(false, code, std::nullopt);
                     } else if (code == RESULTCODE_SESSIONKEY_EXPIRED) {
-                      auto failed = [=, this](std::uint32_t c, const Text& message) {
-                        clearCachedSummary();
-                        callback(false, c, message);
-                      };
-                      if (renewed) return failed(code, messageOrSystemError(code));
-                      renew(Renewal::Regular, [=, this](bool ok, std::uint32_t c, const Text& message, const Text&) {
-                        if (ok) login(memberId, password, callback, true);
-                        else failed(c, message);
-                      });
+                      renewOnceThen(renewed, Renewal::Regular, [=, this] { login(memberId, password, callback, true); },
+                                    [=, this](bool, std::uint32_t c, const Text& message, const Text&) {
+                                      clearCachedSummary();
+                                      callback(false, c, message);
+                                    });
                     } else if (code == RESULTCODE_MISSMATCH_API_VERSION) {
                       returnToLogin();
                     } else {
@@ -510,15 +518,11 @@ void LXQVServerAPIClient::logout(MessageCallback callback, bool renewed) {
                     if (code == RESULTCODE_SUCCESS) {
                       callback(true, RESULTCODE_SUCCESS, std::nullopt);
                     } else if (code == RESULTCODE_SESSIONKEY_EXPIRED) {
-                      auto failed = [=, this](std::uint32_t c, const Text& message) {
-                        clearCachedSummary();
-                        callback(false, c, message);
-                      };
-                      if (renewed) return failed(code, messageOrSystemError(code));
-                      renew(Renewal::Regular, [=, this](bool ok, std::uint32_t c, const Text& message, const Text&) {
-                        if (ok) logout(callback, true);
-                        else failed(c, message);
-                      });
+                      renewOnceThen(renewed, Renewal::Regular, [=, this] { logout(callback, true); },
+                                    [=, this](bool, std::uint32_t c, const Text& message, const Text&) {
+                                      clearCachedSummary();
+                                      callback(false, c, message);
+                                    });
                     } else {
                       platform::trace("[LXQVServerAPIClient] logout: " + messageOrSystemError(code));
                       callback(false, code, std::nullopt);

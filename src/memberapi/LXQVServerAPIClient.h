@@ -189,6 +189,10 @@ protected:
   enum class Renewal { Regular, ShortTerm };
   static Renewal renewalForMode(std::uint32_t modeId) { return modeId == 2 ? Renewal::ShortTerm : Renewal::Regular; }
   void renew(Renewal kind, RenewalCallback callback);
+  // The one renewal a call may make after a 101: a call that was already repeated fails with
+  // the 101; otherwise the session is renewed and `repeat` runs, or `failed` gets the
+  // renewal's failure.
+  void renewOnceThen(bool renewed, Renewal kind, std::function<void()> repeat, RenewalCallback failed);
   // The return for an API version mismatch: caches cleared, login scene, no callback.
   void returnToLogin();
   void logReply() const;
