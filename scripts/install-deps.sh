@@ -10,7 +10,7 @@ PACKAGES=(
   libmpg123-dev libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-texgyre fonts-dejavu-core fonts-vlgothic
-  openssl ca-certificates xdg-utils
+  openssl ca-certificates xdg-utils ccache
 )
 
 missing=()
