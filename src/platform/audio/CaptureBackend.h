@@ -19,6 +19,8 @@ public:
   virtual ~CaptureBackend() = default;
   virtual bool supported() const = 0;
   virtual std::vector<std::string> deviceNames() const = 0;
+  // Whether the device at index (-1: the default) is muted. SDL reports no hardware mute.
+  virtual bool muted(int /*index*/) const { return false; }
   // index -1 is the default device. Null with `error` set when it cannot be opened.
   virtual std::unique_ptr<CaptureSource> open(int index, std::string& error) = 0;
 };

@@ -41,7 +41,7 @@ public:
 
   const std::string& name() const { return name_; }
   int index() const { return index_; }
-  bool muted() const { return false; }  // SDL reports no hardware mute
+  bool muted() const { return backend_->muted(index_); }
 
   double gain() const { return gain_; }
   void setGain(double gain);  // 0 to 100; 50 leaves the samples as captured

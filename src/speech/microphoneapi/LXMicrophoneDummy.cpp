@@ -1,0 +1,57 @@
+#include "speech/microphoneapi/LXMicrophoneDummy.h"
+
+#include "content/LocalFile.h"
+#include "content/ResourceDownloader.h"
+
+namespace lexoria {
+
+LXMicrophoneDummy::LXMicrophoneDummy(platform::RunLoop& loop) : LXMicrophoneManager(loop) {}
+
+LXMicrophoneDummy::~LXMicrophoneDummy() { ++*generation_; }
+
+void LXMicrophoneDummy::dummyAudioSource(std::optional<std::string> path) {
+  dummyAudioSource_ = std::move(path);
+  openDummyFile();
+}
+
+void LXMicrophoneDummy::callback(Callback cb) {
+  LXMicrophoneManager::callback(std::move(cb));
+  openDummyFile();
+}
+
+void LXMicrophoneDummy::openDummyFile() {
+  if (!callback() || !dummyAudioSource_) return;
+  // Only the newest request may open its file; an answer for a dropped request or a gone
+  // microphone finds another generation.
+  const int mine = ++*generation_;
+  std::weak_ptr<int> generation = generation_;
+  ResourceDownloader::resolvePath(*dummyAudioSource_, [this, generation, mine](const std::shared_ptr<LocalFile>& f) {
+    auto g = generation.lock();
+    if (!g || *g != mine || !f || !f->valid()) return;
+    auto in = std::make_unique<std::ifstream>(f->path(), std::ios::binary);
+    if (!in->is_open()) return;
+    file_ = std::move(in);
+  });
+}
+
+platform::ByteArray LXMicrophoneDummy::readFromDummyFile(std::size_t byteCount) {
+  platform::ByteArray out;
+  if (file_ && file_->is_open()) {
+    std::vector<std::uint8_t> bytes(byteCount);
+    file_->read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(byteCount));
+    bytes.resize(static_cast<std::size_t>(file_->gcount()));
+    out.writeBytes(bytes);
+    if (file_->peek() == std::char_traits<char>::eof()) file_.reset();
+  }
+  while (out.length() < byteCount) out.writeFloat(0.0f);
+  out.setPosition(0);
+  return out;
+}
+
+void LXMicrophoneDummy::deliver(platform::ByteArray& batch) {
+  if (!callback()) return;
+  auto replay = readFromDummyFile(batch.length());
+  LXMicrophoneManager::deliver(replay);
+}
+
+}  // namespace lexoria
