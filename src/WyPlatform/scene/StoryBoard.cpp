@@ -7,6 +7,7 @@
 #include "WyPlatform/asset/SpriteManager.h"
 #include "WyPlatform/flow/GlobalFade.h"
 #include "WyPlatform/modal/LoadingIndicator.h"
+#include "WyPlatform/scene/SceneAssetGroups.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Trace.h"
 #include "platform/data/Error.h"
@@ -40,34 +41,7 @@ State& state() {
   return s;
 }
 
-// One running change (or the root entry).
-struct Change {
-  Value params;
-  double time = 0.5;  // seconds
-  ScenePtr old;
-  std::string oldName;
-  ScenePtr next;
-  std::string name;
-  bool root = false;
-  bool overlay = false;
-};
-using ChangePtr = std::shared_ptr<Change>;
-
-// The options merged over the defaults; a missing `params` becomes null and `time` (ms) the
-// fades' seconds.
-ChangePtr makeChange(const Value& options, double defaultTime) {
-  auto ch = std::make_shared<Change>();
-  const Value merged = Util::setDefaultValue(options, Value::object({{"effect", "fade"}, {"time", defaultTime}}));
-  ch->params = merged["params"].isUndefined() ? Value::null() : merged["params"];
-  ch->time = merged["time"].toNumber() / 1000;
-  if (!(ch->time == ch->time)) ch->time = defaultTime / 1000;
-  return ch;
-}
-
 bool hasList(const Value& list) { return list.isArray() && list.size() > 0; }
-
-std::string displayGroup(const std::string& name) { return name + "::_display"; }
-
 
 void registerScene(const std::string& name, const ScenePtr& scene) { state().scenes[name] = scene; }
 
@@ -86,170 +60,11 @@ ScenePtr makeScene(const std::string& name) {
   return scene;
 }
 
-void loadScene(const ChangePtr& ch, const Value& target, bool ignoreFailures);
-void targetReady(const ChangePtr& ch);
-void displayAssets(const ChangePtr& ch, bool ignoreFailures);
-void enter(const ChangePtr& ch);
-
 // The empty scene that an abort leaves, made and registered as a new target would be.
 ScenePtr makeEmpty() {
   auto empty = Scene::create();
   registerScene(Scene::QUALIFIED_NAME, empty);
   return empty;
-}
-
-// Phases C and D end here: the empty scene is marked created and asked for its (empty) display
-// list with null parameters, then entered.
-void enterEmpty(const ChangePtr& ch) {
-  ch->next = makeEmpty();
-  ch->name = Scene::QUALIFIED_NAME;
-  ch->next->created = true;
-  Value list = ch->next->getDisplayAssetsList(Value::null());
-  if (hasList(list)) {
-    SpriteManager::loadAssetsList(displayGroup(ch->name), list, [ch] { enter(ch); });
-  } else {
-    enter(ch);
-  }
-}
-
-void ownGroupFailed(const ChangePtr& ch, const Value& errors) {
-  LoadingIndicator::hide();
-  trace("errors:" + ch->name + " : " + Util::dump(errors));
-  std::string failedName = ch->name;
-  ScenePtr failed = ch->next;
-  StoryBoard::onSceneChangeError(StoryBoard::dottedName(failedName), [ch, failedName, failed](const std::string& a) {
-    drop(failedName, failed);
-    if (a == StoryBoard::SCENECHANGE_RETRY) {
-      loadScene(ch, Value(failedName), false);
-    } else if (a == StoryBoard::SCENECHANGE_ABORT) {
-      // The dropped instance's group goes with it, as in the other abort paths.
-      SpriteManager::unloadAsset(failedName);
-      loadScene(ch, Value(Scene::QUALIFIED_NAME), false);
-    } else {
-      loadScene(ch, Value(failedName), true);
-    }
-  });
-}
-
-// Step 4: the target instance, found live or made, with its own group loaded.
-void loadScene(const ChangePtr& ch, const Value& target, bool ignoreFailures) {
-  if (!target.isString() && !target.isClass()) throw Error("loadScene requires Class or String to create scenes.");
-  std::string name = StoryBoard::getNormalizedSceneName(target);
-  ch->name = name;
-  auto& scenes = state().scenes;
-  auto it = scenes.find(name);
-  // The scene being left is never its own target (only an empty scene can meet itself here).
-  if (it != scenes.end() && it->second != ch->old) {
-    ch->next = it->second;
-    targetReady(ch);
-    return;
-  }
-  ch->next = makeScene(name);
-  registerScene(name, ch->next);
-  Value list = ch->next->requiredAssetsList();
-  if (!hasList(list)) {
-    targetReady(ch);
-    return;
-  }
-  LoadingIndicator::show(true);
-  PerformanceMonitor::getInstance().startDownload();
-  SpriteManager::ErrorCallback onError;
-  if (!ignoreFailures) {
-    onError = [ch](const Value& errors) {
-      ownGroupFailed(ch, errors);
-      return false;
-    };
-  }
-  SpriteManager::loadAssetsList(
-      name, list,
-      [ch] {
-        PerformanceMonitor::getInstance().stopDownload();
-        targetReady(ch);
-      },
-      {}, onError);
-}
-
-// Steps 5 to 7.
-void targetReady(const ChangePtr& ch) {
-  if (ch->old) {
-    SpriteManager::inactivateAsset(displayGroup(ch->oldName));
-    if (!ch->old->keepSceneInstance() && !ch->next->keepPreviousSceneInstance() &&
-        hasList(ch->old->requiredAssetsList()))
-      SpriteManager::inactivateAsset(ch->oldName);
-  }
-  if (!ch->next->created) {
-    ch->next->created = true;
-    ch->next->dispatchEventWith(Scene::CREATE_SCENE, false, ch->params);
-  }
-  auto resumed = std::make_shared<bool>(false);
-  ScenePtr waiting = ch->next;
-  auto resume = [ch, resumed, waiting](bool ok) {
-    if (*resumed) return;  // exactly once
-    *resumed = true;
-    // The scene may let go of this very function when it is disposed: work on copies.
-    ChangePtr change = ch;
-    ScenePtr scene = waiting;
-    if (ok) {
-      displayAssets(change, false);
-      return;
-    }
-    // The scene gave up: an empty scene takes its place with the same parameters.
-    std::string name = change->name;
-    drop(name, scene);
-    SpriteManager::unloadAsset(name);
-    loadScene(change, Value(Scene::QUALIFIED_NAME), false);
-  };
-  if (!ch->next->shouldWaitBeforeChangeScene(ch->params, resume)) resume(true);
-}
-
-// Step 8.
-void displayAssets(const ChangePtr& ch, bool ignoreFailures) {
-  Value list;
-  try {
-    list = ch->next->getDisplayAssetsList(ch->params);
-  } catch (const std::exception& e) {
-    LoadingIndicator::hide();
-    std::string what = e.what();
-    trace("exception! " + what);
-    StoryBoard::onDisplayListError(ch->name + " : " + what, [ch] {
-      drop(ch->name, ch->next);
-      // The dropped instance's own group goes with it, as in the other abort paths.
-      SpriteManager::unloadAsset(ch->name);
-      enterEmpty(ch);
-    });
-    return;
-  }
-  if (!hasList(list)) {
-    LoadingIndicator::hide();
-    enter(ch);
-    return;
-  }
-  SpriteManager::ErrorCallback onError;
-  if (!ignoreFailures) {
-    onError = [ch](const Value& errors) {
-      LoadingIndicator::hide();
-      StoryBoard::onSceneChangeError(ch->name + " : " + Util::dump(errors), [ch](const std::string& a) {
-        if (a == StoryBoard::SCENECHANGE_RETRY) {
-          displayAssets(ch, false);
-        } else if (a == StoryBoard::SCENECHANGE_ABORT) {
-          drop(ch->name, ch->next);
-          SpriteManager::unloadAsset(displayGroup(ch->name));
-          SpriteManager::unloadAsset(ch->name);
-          enterEmpty(ch);
-        } else {
-          displayAssets(ch, true);
-        }
-      });
-      return false;
-    };
-  }
-  SpriteManager::loadAssetsList(
-      displayGroup(ch->name), list,
-      [ch] {
-        LoadingIndicator::hide();
-        enter(ch);
-      },
-      {}, onError);
 }
 
 // The end of a scene that is not retained: "destroyScene", out of the registry, disposed, and
@@ -258,69 +73,279 @@ void destroy(const std::string& name, const ScenePtr& scene) {
   scene->dispatchEventWith(Scene::DESTROY_SCENE);
   bool ownGroup = hasList(scene->requiredAssetsList());
   drop(name, scene);
-  if (ownGroup) SpriteManager::unloadAsset(name);
+  if (ownGroup) SceneAssetGroups(name).unloadOwn();
 }
 
-void oldSceneGone(const ChangePtr& ch) {
-  ScenePtr old = ch->old;
-  old->dispatchEventWith(Scene::DID_EXIT_SCENE);
-  old->removeFromParent(false);
-  SpriteManager::unloadAsset(displayGroup(ch->oldName));
-  if (!old->keepSceneInstance() && !ch->next->keepPreviousSceneInstance()) destroy(ch->oldName, old);
-  state().mutexOut->unlock();
-}
+// One running change (or the root entry), phase by phase: the target is found or made with its
+// own group loaded, prepared (created, and allowed to hold the change), given its display group,
+// then entered; a plain change fades the old scene out and lets it go. Every failure that gives
+// up ends in the empty scene with the same parameters.
+class SceneChange : public std::enable_shared_from_this<SceneChange> {
+public:
+  enum class Kind { Root, Scene, Overlay };
 
-// Steps 9 to 13.
-void enter(const ChangePtr& ch) {
-  auto& s = state();
-  ScenePtr next = ch->next;
-  next->dispatchEventWith(Scene::WILL_ENTER_SCENE, false, ch->params);
-  next->setAlpha(0);
-  PerformanceMonitor::getInstance().stop();
-  trace(PerformanceMonitor::getInstance().toString());
-  if (ch->root) {
-    if (auto* engine = Engine::current()) {
-      engine->juggler().delayedCall(
-          [ch] {
-            ch->next->setAlpha(1);
-            // The root entry never took the entry lock; a change its "enterScene" requested
-            // holds it now, so it is left alone.
-            ch->next->dispatchEventWith(Scene::ENTER_SCENE, false, ch->params);
-          },
-          0);
-    }
-    return;
+  // The options merged over the defaults; a missing `params` becomes null and `time` (ms) the
+  // fades' seconds.
+  SceneChange(Kind kind, const Value& options, double defaultTime) : kind_(kind) {
+    const Value merged = Util::setDefaultValue(options, Value::object({{"effect", "fade"}, {"time", defaultTime}}));
+    params_ = merged["params"].isUndefined() ? Value::null() : merged["params"];
+    time_ = merged["time"].toNumber() / 1000;
+    if (!(time_ == time_)) time_ = defaultTime / 1000;
   }
-  if (ch->overlay) {
-    s.overlayLayer->addChild(next);
-    s.overlayScene = next;
-    fadeOnGlobalJuggler(next, ch->time, 1, [ch] {
-      ch->next->dispatchEventWith(Scene::ENTER_SCENE, false, ch->params);
+
+  // The scene being left: it hears "exitScene" now and goes once the target is in.
+  void leave(const ScenePtr& old) {
+    old_ = old;
+    if (!old_) return;
+    oldName_ = old_->className();
+    old_->dispatchEventWith(Scene::EXIT_SCENE);
+  }
+
+  void start(const Value& target) {
+    PerformanceMonitor::getInstance().start(target);
+    loadTarget(target, false);
+  }
+
+private:
+  // The target instance, found live or made, with its own group loaded.
+  void loadTarget(const Value& target, bool ignoreFailures) {
+    if (!target.isString() && !target.isClass()) throw Error("loadScene requires Class or String to create scenes.");
+    name_ = StoryBoard::getNormalizedSceneName(target);
+    auto& scenes = state().scenes;
+    auto it = scenes.find(name_);
+    // The scene being left is never its own target (only an empty scene can meet itself here).
+    if (it != scenes.end() && it->second != old_) {
+      next_ = it->second;
+      prepareTarget();
+      return;
+    }
+    next_ = makeScene(name_);
+    registerScene(name_, next_);
+    Value list = next_->requiredAssetsList();
+    if (!hasList(list)) {
+      prepareTarget();
+      return;
+    }
+    LoadingIndicator::show(true);
+    PerformanceMonitor::getInstance().startDownload();
+    auto self = shared_from_this();
+    SpriteManager::ErrorCallback onError;
+    if (!ignoreFailures) {
+      onError = [self](const Value& errors) {
+        self->ownGroupFailed(errors);
+        return false;
+      };
+    }
+    SpriteManager::loadAssetsList(
+        name_, list,
+        [self] {
+          PerformanceMonitor::getInstance().stopDownload();
+          self->prepareTarget();
+        },
+        {}, onError);
+  }
+
+  void ownGroupFailed(const Value& errors) {
+    LoadingIndicator::hide();
+    trace("errors:" + name_ + " : " + Util::dump(errors));
+    auto self = shared_from_this();
+    std::string failedName = name_;
+    ScenePtr failed = next_;
+    StoryBoard::onSceneChangeError(StoryBoard::dottedName(failedName), [self, failedName, failed](const std::string& a) {
+      drop(failedName, failed);
+      if (a == StoryBoard::SCENECHANGE_RETRY) {
+        self->loadTarget(Value(failedName), false);
+      } else if (a == StoryBoard::SCENECHANGE_ABORT) {
+        // The dropped instance's group goes with it, as in the other abort paths.
+        SceneAssetGroups(failedName).unloadOwn();
+        self->loadTarget(Value(Scene::QUALIFIED_NAME), false);
+      } else {
+        self->loadTarget(Value(failedName), true);
+      }
+    });
+  }
+
+  // The old scene's groups stop counting as in use, the target hears "createScene" once, and
+  // the target may hold the change until it answers.
+  void prepareTarget() {
+    if (old_) {
+      SceneAssetGroups oldGroups(oldName_);
+      oldGroups.inactivateDisplay();
+      if (!old_->keepSceneInstance() && !next_->keepPreviousSceneInstance() && hasList(old_->requiredAssetsList()))
+        oldGroups.inactivateOwn();
+    }
+    if (!next_->created) {
+      next_->created = true;
+      next_->dispatchEventWith(Scene::CREATE_SCENE, false, params_);
+    }
+    auto resumed = std::make_shared<bool>(false);
+    auto self = shared_from_this();
+    ScenePtr waiting = next_;
+    auto resume = [self, resumed, waiting](bool ok) {
+      if (*resumed) return;  // exactly once
+      *resumed = true;
+      // The scene may let go of this very function when it is disposed: work on copies.
+      auto change = self;
+      ScenePtr scene = waiting;
+      if (ok) {
+        change->loadDisplayAssets(false);
+        return;
+      }
+      // The scene gave up: an empty scene takes its place with the same parameters.
+      std::string name = change->name_;
+      drop(name, scene);
+      SceneAssetGroups(name).unloadOwn();
+      change->loadTarget(Value(Scene::QUALIFIED_NAME), false);
+    };
+    if (!next_->shouldWaitBeforeChangeScene(params_, resume)) resume(true);
+  }
+
+  // The target's display group, from the list it gives for these parameters.
+  void loadDisplayAssets(bool ignoreFailures) {
+    Value list;
+    try {
+      list = next_->getDisplayAssetsList(params_);
+    } catch (const std::exception& e) {
+      displayListFailed(e.what());
+      return;
+    }
+    if (!hasList(list)) {
+      LoadingIndicator::hide();
+      enter();
+      return;
+    }
+    auto self = shared_from_this();
+    SpriteManager::ErrorCallback onError;
+    if (!ignoreFailures) {
+      onError = [self](const Value& errors) {
+        self->displayGroupFailed(errors);
+        return false;
+      };
+    }
+    SceneAssetGroups(name_).loadDisplay(
+        list,
+        [self] {
+          LoadingIndicator::hide();
+          self->enter();
+        },
+        onError);
+  }
+
+  void displayListFailed(const std::string& what) {
+    LoadingIndicator::hide();
+    trace("exception! " + what);
+    auto self = shared_from_this();
+    StoryBoard::onDisplayListError(name_ + " : " + what, [self] {
+      drop(self->name_, self->next_);
+      // The dropped instance's own group goes with it, as in the other abort paths.
+      SceneAssetGroups(self->name_).unloadOwn();
+      self->enterEmpty();
+    });
+  }
+
+  void displayGroupFailed(const Value& errors) {
+    LoadingIndicator::hide();
+    auto self = shared_from_this();
+    StoryBoard::onSceneChangeError(name_ + " : " + Util::dump(errors), [self](const std::string& a) {
+      if (a == StoryBoard::SCENECHANGE_RETRY) {
+        self->loadDisplayAssets(false);
+      } else if (a == StoryBoard::SCENECHANGE_ABORT) {
+        drop(self->name_, self->next_);
+        SceneAssetGroups groups(self->name_);
+        groups.unloadDisplay();
+        groups.unloadOwn();
+        self->enterEmpty();
+      } else {
+        self->loadDisplayAssets(true);
+      }
+    });
+  }
+
+  // After a failed display list or display group: the empty scene is marked created and asked
+  // for its (empty) display list with null parameters, then entered.
+  void enterEmpty() {
+    next_ = makeEmpty();
+    name_ = Scene::QUALIFIED_NAME;
+    next_->created = true;
+    Value list = next_->getDisplayAssetsList(Value::null());
+    if (!hasList(list)) {
+      enter();
+      return;
+    }
+    auto self = shared_from_this();
+    SceneAssetGroups(name_).loadDisplay(list, [self] { self->enter(); });
+  }
+
+  // "willEnterScene", then the target fades in on its layer and hears "enterScene".
+  void enter() {
+    next_->dispatchEventWith(Scene::WILL_ENTER_SCENE, false, params_);
+    next_->setAlpha(0);
+    PerformanceMonitor::getInstance().stop();
+    trace(PerformanceMonitor::getInstance().toString());
+    switch (kind_) {
+      case Kind::Root: enterRoot(); return;
+      case Kind::Overlay: enterOverlay(); return;
+      case Kind::Scene: enterScene(); return;
+    }
+  }
+
+  void enterRoot() {
+    auto* engine = Engine::current();
+    if (!engine) return;
+    auto self = shared_from_this();
+    engine->juggler().delayedCall(
+        [self] {
+          self->next_->setAlpha(1);
+          // The root entry never took the entry lock; a change its "enterScene" requested
+          // holds it now, so it is left alone.
+          self->next_->dispatchEventWith(Scene::ENTER_SCENE, false, self->params_);
+        },
+        0);
+  }
+
+  void enterOverlay() {
+    auto& s = state();
+    s.overlayLayer->addChild(next_);
+    s.overlayScene = next_;
+    auto self = shared_from_this();
+    fadeOnGlobalJuggler(next_, time_, 1, [self] {
+      self->next_->dispatchEventWith(Scene::ENTER_SCENE, false, self->params_);
       state().mutexIn->unlock();
     });
-    return;
   }
-  s.sceneLayer->addChild(next);
-  s.currentScene = next;
-  fadeOnGlobalJuggler(next, ch->time, 1, [ch] {
-    ch->next->dispatchEventWith(Scene::ENTER_SCENE, false, ch->params);
-    state().mutexIn->unlock();
-    if (!ch->old) state().mutexOut->unlock();
-  });
-  if (ch->old) fadeOnGlobalJuggler(ch->old, ch->time, 0, [ch] { oldSceneGone(ch); });
-}
 
-void runChange(const Value& target, const Value& options) {
-  auto& s = state();
-  auto ch = makeChange(options, 500);
-  ch->old = s.currentScene;
-  if (ch->old) {
-    ch->oldName = ch->old->className();
-    ch->old->dispatchEventWith(Scene::EXIT_SCENE);
+  void enterScene() {
+    auto& s = state();
+    s.sceneLayer->addChild(next_);
+    s.currentScene = next_;
+    auto self = shared_from_this();
+    fadeOnGlobalJuggler(next_, time_, 1, [self] {
+      self->next_->dispatchEventWith(Scene::ENTER_SCENE, false, self->params_);
+      state().mutexIn->unlock();
+      if (!self->old_) state().mutexOut->unlock();
+    });
+    if (old_) fadeOnGlobalJuggler(old_, time_, 0, [self] { self->oldSceneGone(); });
   }
-  PerformanceMonitor::getInstance().start(target);
-  loadScene(ch, target, false);
-}
+
+  // The faded-out old scene leaves the layer, its display group goes, and unless either side
+  // keeps it the instance is destroyed; then the exit lock opens.
+  void oldSceneGone() {
+    ScenePtr old = old_;
+    old->dispatchEventWith(Scene::DID_EXIT_SCENE);
+    old->removeFromParent(false);
+    SceneAssetGroups(oldName_).unloadDisplay();
+    if (!old->keepSceneInstance() && !next_->keepPreviousSceneInstance()) destroy(oldName_, old);
+    state().mutexOut->unlock();
+  }
+
+  Kind kind_;
+  Value params_;
+  double time_ = 0.5;  // seconds
+  ScenePtr old_;
+  std::string oldName_;
+  ScenePtr next_;
+  std::string name_;
+};
 
 }  // namespace
 
@@ -349,22 +374,17 @@ void StoryBoard::initWithStage(std::shared_ptr<DisplayObjectContainer> stage, co
   stage->addChild(s.overlayLayer);
   stage->addChild(s.popupLayer);
 
-  auto ch = makeChange(options, 0);
-  ch->root = true;
-  PerformanceMonitor::getInstance().start(Value(root->className()));
-  loadScene(ch, Value(root->className()), false);
+  std::make_shared<SceneChange>(SceneChange::Kind::Root, options, 0)->start(Value(root->className()));
 }
 
 void StoryBoard::showOverlay(const Value& target, const Value& options) {
   state().mutexIn->waitLock([target, options](bool) {
     auto& s = state();
-    auto ch = makeChange(options, 500);
-    ch->overlay = true;
+    auto change = std::make_shared<SceneChange>(SceneChange::Kind::Overlay, options, 500);
     if (s.currentScene)
       s.currentScene->dispatchEventWith(Scene::OVERLAY_BEGAN, false,
                                         Value::object({{"sceneName", getNormalizedSceneName(target)}}));
-    PerformanceMonitor::getInstance().start(target);
-    loadScene(ch, target, false);
+    change->start(target);
   });
 }
 
@@ -378,16 +398,17 @@ void StoryBoard::hideOverlay(bool removeOnly, const std::string& effect, double 
       return;
     }
     std::string name = overlay->className();
+    SceneAssetGroups groups(name);
     overlay->dispatchEventWith(Scene::EXIT_SCENE);
-    SpriteManager::inactivateAsset(displayGroup(name));
+    groups.inactivateDisplay();
     bool destroyed = !removeOnly && !overlay->keepSceneInstance();
-    if (destroyed && hasList(overlay->requiredAssetsList())) SpriteManager::inactivateAsset(name);
+    if (destroyed && hasList(overlay->requiredAssetsList())) groups.inactivateOwn();
     s.overlayScene.reset();
-    fadeOnGlobalJuggler(overlay, effectTime / 1000, 0, [overlay, name, destroyed] {
+    fadeOnGlobalJuggler(overlay, effectTime / 1000, 0, [overlay, name, groups, destroyed] {
       auto& st = state();
       overlay->dispatchEventWith(Scene::DID_EXIT_SCENE);
       overlay->removeFromParent(false);
-      SpriteManager::unloadAsset(displayGroup(name));
+      groups.unloadDisplay();
       if (st.currentScene)
         st.currentScene->dispatchEventWith(Scene::OVERLAY_ENDED, false, Value::object({{"sceneName", name}}));
       if (destroyed) destroy(name, overlay);
@@ -416,7 +437,11 @@ void StoryBoard::unfillStatusBar() {
 
 void StoryBoard::gotoScene(const Value& target, const Value& options) {
   auto& s = state();
-  Mutex::multiWaitLock({s.mutexIn, s.mutexOut}, [target, options](bool) { runChange(target, options); });
+  Mutex::multiWaitLock({s.mutexIn, s.mutexOut}, [target, options](bool) {
+    auto change = std::make_shared<SceneChange>(SceneChange::Kind::Scene, options, 500);
+    change->leave(state().currentScene);
+    change->start(target);
+  });
 }
 
 ScenePtr StoryBoard::getCurrentScene() { return state().currentScene; }
