@@ -14,7 +14,7 @@
 #include "platform/data/Date.h"
 #include "platform/data/Json.h"
 #include "platform/data/PercentEncoding.h"
-#include "platform/display/Texture.h"
+#include "platform/display/textures/Texture.h"
 #include "platform/display/text/TextField.h"
 #include "platform/display/text/Utf8.h"
 #include "platform/net/HttpClient.h"

@@ -9,8 +9,8 @@
 
 #include "platform/core/Value.h"
 #include "platform/data/ByteArray.h"
-#include "platform/display/DisplayObject.h"
-#include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/objects/DisplayObject.h"
+#include "platform/display/objects/DisplayObjectContainer.h"
 
 namespace platform {
 class TextField;

@@ -1,6 +1,6 @@
 #include "control/ActivatableToggleButton.h"
 
-#include "platform/display/TouchEvent.h"
+#include "platform/display/input/TouchEvent.h"
 
 namespace lexoria {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "content/sound/LessonSoundEffects.h"
-#include "platform/display/Juggler.h"
+#include "platform/display/animation/Juggler.h"
 
 namespace lexoria {
 

@@ -3,7 +3,7 @@
 #include "WyPlatform/flow/PauseManager.h"
 #include "WyPlatform/flow/PausableJuggler.h"
 #include "WyPlatform/flow/SequencialExecute.h"
-#include "platform/display/Quad.h"
+#include "platform/display/objects/Quad.h"
 #include "support/engine/HeadlessEngine.h"
 
 using lexoria::PausableJuggler;

@@ -11,7 +11,7 @@
 #include "lesson/LessonTimer.h"
 #include "lesson/Stopwatches.h"
 #include "platform/core/Clock.h"
-#include "platform/display/Juggler.h"
+#include "platform/display/animation/Juggler.h"
 #include "support/engine/HeadlessEngine.h"
 
 using lexoria::LessonSe;

@@ -10,8 +10,8 @@
 
 #include "platform/audio/Sound.h"
 #include "platform/data/ByteArray.h"
-#include "platform/display/Texture.h"
-#include "platform/display/TextureAtlas.h"
+#include "platform/display/textures/Texture.h"
+#include "platform/display/textures/TextureAtlas.h"
 
 namespace lexoria {
 

@@ -9,9 +9,9 @@
 #include "WyPlatform/asset/AssetGroup.h"
 #include "WyPlatform/asset/AssetResolver.h"
 #include "platform/core/Value.h"
-#include "platform/display/DisplayObjectContainer.h"
-#include "platform/display/Image.h"
-#include "platform/display/MovieClip.h"
+#include "platform/display/objects/DisplayObjectContainer.h"
+#include "platform/display/objects/Image.h"
+#include "platform/display/objects/MovieClip.h"
 
 namespace lexoria {
 

@@ -6,7 +6,7 @@
 #include "WyPlatform/button/IActivatable.h"
 #include "WyPlatform/button/ITextureDisposer.h"
 #include "WyPlatform/button/PushCancelButton.h"
-#include "platform/display/ColorMatrixFilter.h"
+#include "platform/display/filters/ColorMatrixFilter.h"
 
 namespace lexoria {
 

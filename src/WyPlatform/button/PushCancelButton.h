@@ -8,10 +8,10 @@
 #include <utility>
 
 #include "WyPlatform/button/ICancelable.h"
-#include "platform/display/Image.h"
-#include "platform/display/Sprite.h"
-#include "platform/display/Texture.h"
-#include "platform/display/TouchEvent.h"
+#include "platform/display/objects/Image.h"
+#include "platform/display/objects/Sprite.h"
+#include "platform/display/textures/Texture.h"
+#include "platform/display/input/TouchEvent.h"
 #include "platform/display/text/TextField.h"
 
 namespace lexoria {

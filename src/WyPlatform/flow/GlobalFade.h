@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/display/DisplayObject.h"
+#include "platform/display/objects/DisplayObject.h"
 
 namespace lexoria {
 

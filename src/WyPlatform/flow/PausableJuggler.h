@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "WyPlatform/flow/IPausable.h"
-#include "platform/display/Juggler.h"
+#include "platform/display/animation/Juggler.h"
 
 namespace lexoria {
 

@@ -6,8 +6,8 @@
 
 #include "WyPlatform/modal/ModalLayer.h"
 #include "WyPlatform/ApplicationView.h"
-#include "platform/display/IAnimatable.h"
-#include "platform/display/Sprite.h"
+#include "platform/display/animation/IAnimatable.h"
+#include "platform/display/objects/Sprite.h"
 
 namespace lexoria {
 

@@ -12,8 +12,8 @@
 #include "platform/core/Trace.h"
 #include "platform/data/Error.h"
 #include "platform/display/Engine.h"
-#include "platform/display/Quad.h"
-#include "platform/display/Sprite.h"
+#include "platform/display/objects/Quad.h"
+#include "platform/display/objects/Sprite.h"
 #include "WyPlatform/ApplicationView.h"
 
 namespace lexoria {

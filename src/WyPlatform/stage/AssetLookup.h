@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/data/Error.h"
-#include "platform/display/Image.h"
-#include "platform/display/Texture.h"
+#include "platform/display/objects/Image.h"
+#include "platform/display/textures/Texture.h"
 
 namespace lexoria {
 

@@ -7,9 +7,9 @@
 #include "control/StandardButton.h"
 #include "platform/data/Error.h"
 #include "platform/display/Engine.h"
-#include "platform/display/MovieClip.h"
-#include "platform/display/Quad.h"
-#include "platform/display/Sprite.h"
+#include "platform/display/objects/MovieClip.h"
+#include "platform/display/objects/Quad.h"
+#include "platform/display/objects/Sprite.h"
 #include "platform/uikit/Scale9Image.h"
 #include "platform/uikit/TiledImage.h"
 

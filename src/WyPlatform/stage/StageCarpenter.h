@@ -12,7 +12,7 @@
 
 #include "WyPlatform/scene/Scene.h"
 #include "platform/core/Value.h"
-#include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/objects/DisplayObjectContainer.h"
 
 namespace lexoria {
 

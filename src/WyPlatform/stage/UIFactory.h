@@ -6,7 +6,7 @@
 #include "WyPlatform/button/ActivatableButton.h"
 #include "control/StandardButton.h"
 #include "platform/core/Value.h"
-#include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/objects/DisplayObjectContainer.h"
 
 namespace lexoria {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/Value.h"
-#include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/objects/DisplayObjectContainer.h"
 #include "platform/display/text/TextField.h"
 
 namespace lexoria {

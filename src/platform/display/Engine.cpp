@@ -13,10 +13,10 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Trace.h"
 #include "platform/display/DisplayError.h"
-#include "platform/display/KeyboardEvent.h"
-#include "platform/display/Painter.h"
-#include "platform/display/Texture.h"
-#include "platform/display/TouchProcessor.h"
+#include "platform/display/input/KeyboardEvent.h"
+#include "platform/display/rendering/Painter.h"
+#include "platform/display/textures/Texture.h"
+#include "platform/display/input/TouchProcessor.h"
 
 namespace platform {
 

@@ -11,8 +11,8 @@
 
 #include "platform/core/RunLoop.h"
 #include "platform/display/Geometry.h"
-#include "platform/display/Juggler.h"
-#include "platform/display/Stage.h"
+#include "platform/display/animation/Juggler.h"
+#include "platform/display/objects/Stage.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

@@ -1,7 +1,7 @@
 #include "platform/uikit/Check.h"
 
-#include "platform/display/Quad.h"
-#include "platform/display/Sprite.h"
+#include "platform/display/objects/Quad.h"
+#include "platform/display/objects/Sprite.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/objects/DisplayObjectContainer.h"
 #include "platform/uikit/ValidationQueue.h"
 
 namespace platform {

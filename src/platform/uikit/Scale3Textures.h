@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/display/Texture.h"
+#include "platform/display/textures/Texture.h"
 
 namespace platform {
 

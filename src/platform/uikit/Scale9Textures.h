@@ -3,7 +3,7 @@
 #include <array>
 #include <memory>
 
-#include "platform/display/Texture.h"
+#include "platform/display/textures/Texture.h"
 
 namespace platform {
 

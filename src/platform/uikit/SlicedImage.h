@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/display/QuadBatch.h"
+#include "platform/display/rendering/QuadBatch.h"
 #include "platform/uikit/Control.h"
 
 namespace platform {

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/display/Image.h"
+#include "platform/display/objects/Image.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/Texture.h"
+#include "platform/display/textures/Texture.h"
 #include "platform/uikit/ToggleButton.h"
 
 namespace platform {

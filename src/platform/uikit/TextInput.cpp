@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/display/Engine.h"
-#include "platform/display/TouchEvent.h"
+#include "platform/display/input/TouchEvent.h"
 #include "platform/display/text/Utf8.h"
 #include "platform/uikit/Theme.h"
 

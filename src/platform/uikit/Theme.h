@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "platform/core/Event.h"
-#include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/objects/DisplayObjectContainer.h"
 #include "platform/display/text/TextField.h"
 #include "platform/uikit/Control.h"
 

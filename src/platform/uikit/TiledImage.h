@@ -1,7 +1,7 @@
 #pragma once
 // A texture repeated to fill the image's size from its top-left corner; the last row and
 // column show only the part of the texture that fits.
-#include "platform/display/Texture.h"
+#include "platform/display/textures/Texture.h"
 #include "platform/uikit/SlicedImage.h"
 
 namespace platform {

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/display/Texture.h"
+#include "platform/display/textures/Texture.h"
 #include "platform/video/OverlayObject.h"
 
 namespace platform {

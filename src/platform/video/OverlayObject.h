@@ -3,7 +3,7 @@
 // stage coordinates: a box at (x, y) of width by height, turned by rotation about its origin
 // and scaled, with an opacity.
 #include "platform/core/RunLoop.h"
-#include "platform/display/Painter.h"
+#include "platform/display/rendering/Painter.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 #include "WyPlatform/asset/SpriteManagerAssetSource.h"
 #include "platform/core/Trace.h"
 #include "platform/data/Error.h"
-#include "platform/display/Quad.h"
+#include "platform/display/objects/Quad.h"
 #include "platform/display/text/TextField.h"
 
 using namespace scenetest;

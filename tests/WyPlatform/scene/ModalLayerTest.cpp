@@ -1,6 +1,6 @@
 #include "SceneFixture.h"
 #include "WyPlatform/ApplicationView.h"
-#include "platform/display/Quad.h"
+#include "platform/display/objects/Quad.h"
 
 using namespace scenetest;
 using lexoria::ModalLayer;

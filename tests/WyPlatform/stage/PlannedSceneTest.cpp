@@ -14,7 +14,7 @@
 #include "control/FakeAssets.h"
 #include "control/StandardButton.h"
 #include "platform/core/ClassRegistry.h"
-#include "platform/display/Quad.h"
+#include "platform/display/objects/Quad.h"
 #include "platform/display/text/FontRegistry.h"
 #include "support/engine/HeadlessEngine.h"
 

@@ -5,7 +5,7 @@
 
 #include "WyPlatform/text/TypeWriter.h"
 #include "platform/core/Trace.h"
-#include "platform/display/Sprite.h"
+#include "platform/display/objects/Sprite.h"
 #include "platform/display/text/FontRegistry.h"
 
 using namespace lexoria;

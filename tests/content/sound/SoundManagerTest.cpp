@@ -7,7 +7,7 @@
 #include "content/sound/PronounceSoundManager.h"
 #include "content/sound/SoundFixture.h"
 #include "platform/data/Json.h"
-#include "platform/display/Juggler.h"
+#include "platform/display/animation/Juggler.h"
 
 using lexoria::PronounceSoundManager;
 using lexoria::SoundManager;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiKitFixture.h"
-#include "platform/display/Texture.h"
+#include "platform/display/textures/Texture.h"
 #include "platform/uikit/Scale3Image.h"
 #include "platform/uikit/Scale9Image.h"
 #include "platform/uikit/TiledImage.h"

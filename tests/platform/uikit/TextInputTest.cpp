@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "UiKitFixture.h"
-#include "platform/display/Sprite.h"
+#include "platform/display/objects/Sprite.h"
 #include "platform/uikit/TextInput.h"
 #include "platform/uikit/Theme.h"
 

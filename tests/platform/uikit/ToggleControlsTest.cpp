@@ -4,7 +4,7 @@
 #include "platform/uikit/Check.h"
 #include "platform/uikit/TabBar.h"
 #include "platform/uikit/Theme.h"
-#include "platform/display/Quad.h"
+#include "platform/display/objects/Quad.h"
 
 using namespace platform;
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/display/Engine.h"
-#include "platform/display/TouchProcessor.h"
+#include "platform/display/input/TouchProcessor.h"
 #include "platform/display/text/FontRegistry.h"
 
 class UiKitTest : public ::testing::Test {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/display/Texture.h"
+#include "platform/display/textures/Texture.h"
 #include "platform/display/text/BitmapFontData.h"
 
 namespace platform {

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "platform/display/Engine.h"
-#include "platform/display/Painter.h"
+#include "platform/display/rendering/Painter.h"
 #include "platform/display/text/HtmlText.h"
 #include "platform/display/text/TextLayout.h"
 

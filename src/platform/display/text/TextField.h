@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/DisplayObject.h"
-#include "platform/display/Texture.h"
+#include "platform/display/objects/DisplayObject.h"
+#include "platform/display/textures/Texture.h"
 #include "platform/display/text/BitmapFont.h"
 #include "platform/display/text/BitmapTextLayout.h"
 #include "platform/display/text/FontRegistry.h"

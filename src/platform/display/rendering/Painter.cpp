@@ -1,0 +1,369 @@
+#include "platform/display/rendering/Painter.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstddef>
+
+#include "platform/core/Trace.h"
+#include "platform/display/filters/ColorMatrixFilter.h"
+#include "platform/display/textures/Texture.h"
+
+namespace platform {
+
+namespace {
+
+SDL_BlendMode toSdl(BlendMode m) {
+  switch (m) {
+    case BlendMode::Add: return SDL_BLENDMODE_ADD;
+    case BlendMode::Multiply: return SDL_BLENDMODE_MUL;
+    case BlendMode::None: return SDL_BLENDMODE_NONE;
+    case BlendMode::Normal: break;
+  }
+  return SDL_BLENDMODE_BLEND;
+}
+
+SDL_Rect toPixels(const Rectangle& r) {
+  int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+  int x1 = static_cast<int>(std::lround(r.right())), y1 = static_cast<int>(std::lround(r.bottom()));
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+std::uint8_t toByte(double v) {
+  if (v <= 0) return 0;
+  if (v >= 1) return 255;
+  return static_cast<std::uint8_t>(v * 255 + 0.5);
+}
+
+}  // namespace
+
+Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+Painter::~Painter() { dropCaches(); }
+
+void Painter::dropCaches() {
+  for (auto& [obj, c] : filterCache_)
+    if (c.texture) SDL_DestroyTexture(c.texture);
+  filterCache_.clear();
+}
+
+void Painter::beginFrame(const Rectangle& viewport, const Matrix& stageToWindow) {
+  // Whatever a frame cut short by a throwing render() left behind: a half-made batch, or a
+  // recording that would otherwise swallow every later frame.
+  verts_.clear();
+  indices_.clear();
+  recording_ = inTarget_ = false;
+  recorded_.clear();
+  viewport_ = viewport;
+  stageToWindow_ = stageToWindow;
+  drawCalls_ = 0;
+  clipStack_.clear();
+  SDL_Rect px = toPixels(viewport);
+  clip_ = {double(px.x), double(px.y), double(px.w), double(px.h)};
+  applyClip();
+}
+
+void Painter::endFrame() {
+  flush();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  // Filter results of objects not drawn this frame go.
+  for (auto it = filterCache_.begin(); it != filterCache_.end();) {
+    if (!it->second.used) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = filterCache_.erase(it);
+    } else {
+      it->second.used = false;
+      ++it;
+    }
+  }
+}
+
+void Painter::drawObject(DisplayObject& object, const RenderState& parent) {
+  RenderState st;
+  st.matrix = object.transformationMatrix().then(parent.matrix);
+  st.alpha = parent.alpha * object.alpha();
+  st.blendMode = object.blendMode() == BlendMode::Normal ? parent.blendMode : object.blendMode();
+  if (object.filter() && !inTarget_)
+    drawFiltered(object, st);
+  else
+    object.render(*this, st);
+}
+
+void Painter::drawTriangles(const Vertex* v, std::size_t n, const int* idx, std::size_t ni, const Texture* texture,
+                            const RenderState& state, bool smoothing) {
+  if (n == 0 || ni == 0 || clip_.isEmpty()) return;
+  SDL_Texture* tex = nullptr;
+  if (texture) {
+    tex = texture->sdlTexture(renderer_);
+    if (!tex) return;  // disposed: nothing to show
+  }
+  if (tex != batchTexture_ || state.blendMode != batchBlend_ || (tex && smoothing != batchSmoothing_)) {
+    flush();
+    batchTexture_ = tex;
+    batchBlend_ = state.blendMode;
+    batchSmoothing_ = smoothing;
+    batchSerial_ = texture ? texture->serial() : 1;
+  }
+  int base = static_cast<int>(verts_.size());
+  const Matrix& m = state.matrix;
+  bool sub = texture && texture->isSubTexture();
+  for (std::size_t i = 0; i < n; ++i) {
+    const Vertex& q = v[i];
+    GpuVertex g;
+    g.x = static_cast<float>(m.a * q.x + m.c * q.y + m.tx);
+    g.y = static_cast<float>(m.b * q.x + m.d * q.y + m.ty);
+    g.color = {static_cast<std::uint8_t>(q.color >> 16), static_cast<std::uint8_t>(q.color >> 8),
+               static_cast<std::uint8_t>(q.color), toByte(q.alpha * state.alpha)};
+    if (sub) {
+      Point r = texture->toRootUV(q.u, q.v);
+      g.u = static_cast<float>(r.x);
+      g.v = static_cast<float>(r.y);
+    } else {
+      g.u = q.u;
+      g.v = q.v;
+    }
+    verts_.push_back(g);
+  }
+  for (std::size_t i = 0; i < ni; ++i) indices_.push_back(base + idx[i]);
+}
+
+void Painter::drawQuad(const Vertex (&v)[4], const Texture* texture, const RenderState& state, bool smoothing) {
+  // Split along the top-left to bottom-right diagonal: the software renderer then blits
+  // upright rectangles of one colour instead of rasterising two triangles. Texture
+  // coordinates that are not an upright rectangle (rotated regions) take the other
+  // diagonal, which it leaves to the triangle path.
+  static const int kBlit[6] = {0, 1, 3, 0, 3, 2};
+  static const int kTriangles[6] = {0, 1, 2, 1, 3, 2};
+  bool uprightUV = v[0].u == v[2].u && v[1].u == v[3].u && v[0].v == v[1].v && v[2].v == v[3].v &&
+                   !(texture && texture->rotated());
+  drawTriangles(v, 4, uprightUV ? kBlit : kTriangles, 6, texture, state, smoothing);
+}
+
+void Painter::drawTexture(const Texture& texture, const RenderState& state, std::uint32_t color, bool smoothing) {
+  float w = static_cast<float>(texture.width()), h = static_cast<float>(texture.height());
+  Vertex v[4] = {{0, 0, color, 1, 0, 0}, {w, 0, color, 1, 1, 0}, {0, h, color, 1, 0, 1}, {w, h, color, 1, 1, 1}};
+  if (const auto& f = texture.frame()) {
+    // The region sits inside the untrimmed frame.
+    float rw = static_cast<float>(texture.rotated() ? texture.region().height : texture.region().width);
+    float rh = static_cast<float>(texture.rotated() ? texture.region().width : texture.region().height);
+    float x0 = static_cast<float>(-f->x), y0 = static_cast<float>(-f->y);
+    v[0].x = v[2].x = x0;
+    v[1].x = v[3].x = x0 + rw;
+    v[0].y = v[1].y = y0;
+    v[2].y = v[3].y = y0 + rh;
+  }
+  drawQuad(v, &texture, state, smoothing);
+}
+
+void Painter::drawSdlTexture(SDL_Texture* texture, const Rectangle& r, const RenderState& state) {
+  if (!texture || clip_.isEmpty()) return;
+  if (texture != batchTexture_ || state.blendMode != batchBlend_ || !batchSmoothing_) {
+    flush();
+    batchTexture_ = texture;
+    batchBlend_ = state.blendMode;
+    batchSmoothing_ = true;
+    batchSerial_ = 0;  // contents unknown (video frames change in place)
+  }
+  int base = static_cast<int>(verts_.size());
+  const double xs[4] = {r.x, r.right(), r.x, r.right()}, ys[4] = {r.y, r.y, r.bottom(), r.bottom()};
+  const float us[4] = {0, 1, 0, 1}, vs[4] = {0, 0, 1, 1};
+  for (int i = 0; i < 4; ++i) {
+    Point p = state.matrix.transform(xs[i], ys[i]);
+    verts_.push_back({static_cast<float>(p.x), static_cast<float>(p.y), {255, 255, 255, toByte(state.alpha)}, us[i], vs[i]});
+  }
+  for (int i : {0, 1, 3, 0, 3, 2}) indices_.push_back(base + i);
+}
+
+void Painter::pushClip(const Rectangle& windowRect) {
+  flush();
+  clipStack_.push_back(clip_);
+  SDL_Rect px = toPixels(windowRect);
+  clip_ = clip_.intersection({double(px.x), double(px.y), double(px.w), double(px.h)});
+  applyClip();
+}
+
+void Painter::popClip() {
+  if (clipStack_.empty()) return;
+  flush();
+  clip_ = clipStack_.back();
+  clipStack_.pop_back();
+  applyClip();
+}
+
+void Painter::applyClip() {
+  if (recording_) {
+    Recorded rec;
+    rec.isClip = true;
+    rec.clip = clip_;
+    recorded_.push_back(std::move(rec));
+    return;
+  }
+  SDL_Rect r = toPixels(clip_);
+  SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void Painter::flush() {
+  if (indices_.empty()) {
+    verts_.clear();
+    return;
+  }
+  if (recording_) {
+    Recorded rec;
+    rec.texture = batchTexture_;
+    rec.serial = batchSerial_;
+    rec.blend = batchBlend_;
+    rec.smoothing = batchSmoothing_;
+    rec.verts = verts_;
+    rec.indices = indices_;
+    recorded_.push_back(std::move(rec));
+    verts_.clear();
+    indices_.clear();
+    return;
+  }
+  SDL_BlendMode mode = toSdl(batchBlend_);
+  if (batchTexture_) {
+    SDL_SetTextureBlendMode(batchTexture_, mode);
+    SDL_SetTextureScaleMode(batchTexture_, batchSmoothing_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  } else {
+    SDL_SetRenderDrawBlendMode(renderer_, mode);
+  }
+  static_assert(sizeof(GpuVertex) == sizeof(SDL_Vertex));
+  static_assert(offsetof(GpuVertex, color) == offsetof(SDL_Vertex, color));
+  static_assert(offsetof(GpuVertex, u) == offsetof(SDL_Vertex, tex_coord));
+  SDL_RenderGeometry(renderer_, batchTexture_, reinterpret_cast<const SDL_Vertex*>(verts_.data()),
+                     static_cast<int>(verts_.size()), indices_.data(), static_cast<int>(indices_.size()));
+  ++drawCalls_;
+  verts_.clear();
+  indices_.clear();
+}
+
+namespace {
+std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t n) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+}  // namespace
+
+void Painter::drawFiltered(DisplayObject& object, const RenderState& st) {
+  const ColorMatrixFilter& filter = *object.filter();
+  Rectangle local = object.getBounds(&object);
+  Rectangle area = st.matrix.transformBounds(local).intersection(clip_);
+  SDL_Rect px{static_cast<int>(std::floor(area.x)), static_cast<int>(std::floor(area.y)), 0, 0};
+  px.w = static_cast<int>(std::ceil(area.right())) - px.x;
+  px.h = static_cast<int>(std::ceil(area.bottom())) - px.y;
+  if (area.isEmpty() || px.w <= 0 || px.h <= 0) return;
+  flush();
+
+  // Record what the object draws, placed in a target of the covered pixels.
+  Rectangle savedClip = clip_;
+  auto savedStack = std::move(clipStack_);
+  clipStack_.clear();
+  recording_ = true;
+  inTarget_ = true;
+  recorded_.clear();
+  clip_ = {0, 0, double(px.w), double(px.h)};
+  RenderState inner = st;
+  inner.matrix = st.matrix.then(Matrix::translation(-px.x, -px.y));
+  inner.alpha = 1;
+  inner.blendMode = BlendMode::Normal;
+  object.render(*this, inner);
+  flush();
+  recording_ = false;
+  inTarget_ = false;
+  std::vector<Recorded> recorded = std::move(recorded_);
+  recorded_.clear();
+  clip_ = savedClip;
+  clipStack_ = std::move(savedStack);
+
+  bool cacheable = true;
+  std::uint64_t h = 14695981039346656037ull;
+  h = fnv(h, &px, sizeof px);
+  h = fnv(h, filter.matrix().data(), sizeof(double) * filter.matrix().size());
+  for (const Recorded& r : recorded) {
+    if (r.isClip) {
+      SDL_Rect c = toPixels(r.clip);
+      h = fnv(h, &c, sizeof c);
+      continue;
+    }
+    if (r.serial == 0) cacheable = false;
+    h = fnv(h, &r.serial, sizeof r.serial);
+    int flags = static_cast<int>(r.blend) * 2 + (r.smoothing ? 1 : 0);
+    h = fnv(h, &flags, sizeof flags);
+    h = fnv(h, r.verts.data(), r.verts.size() * sizeof(GpuVertex));
+    h = fnv(h, r.indices.data(), r.indices.size() * sizeof(int));
+  }
+  FilterCache& cache = filterCache_[&object];
+  cache.used = true;
+  if (!(cacheable && cache.texture && cache.hash == h)) {
+    SDL_Texture* out = renderFiltered(recorded, px, filter);
+    if (cache.texture) SDL_DestroyTexture(cache.texture);
+    cache.texture = out;
+    cache.hash = h;
+  }
+  applyClip();
+  if (!cache.texture) return;
+  RenderState composite;
+  composite.alpha = st.alpha;
+  composite.blendMode = st.blendMode;
+  drawSdlTexture(cache.texture, {double(px.x), double(px.y), double(px.w), double(px.h)}, composite);
+}
+
+SDL_Texture* Painter::renderFiltered(const std::vector<Recorded>& recorded, const SDL_Rect& px,
+                                     const ColorMatrixFilter& filter) {
+  SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, px.w, px.h);
+  if (!target) {
+    trace(std::string("filter target failed: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  SDL_SetRenderTarget(renderer_, target);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  SDL_RenderClear(renderer_);
+  SDL_Rect full{0, 0, px.w, px.h};
+  SDL_RenderSetClipRect(renderer_, &full);
+  for (const Recorded& r : recorded) {
+    if (r.isClip) {
+      SDL_Rect c = toPixels(r.clip);
+      SDL_RenderSetClipRect(renderer_, &c);
+      continue;
+    }
+    SDL_BlendMode mode = toSdl(r.blend);
+    if (r.texture) {
+      SDL_SetTextureBlendMode(r.texture, mode);
+      SDL_SetTextureScaleMode(r.texture, r.smoothing ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    } else {
+      SDL_SetRenderDrawBlendMode(renderer_, mode);
+    }
+    SDL_RenderGeometry(renderer_, r.texture, reinterpret_cast<const SDL_Vertex*>(r.verts.data()),
+                       static_cast<int>(r.verts.size()), r.indices.data(), static_cast<int>(r.indices.size()));
+    ++drawCalls_;
+  }
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(px.w) * px.h);
+  bool read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), px.w * 4) == 0;
+  SDL_SetRenderTarget(renderer_, previous);
+  SDL_DestroyTexture(target);
+  if (!read) {
+    trace(std::string("filter read-back failed: ") + SDL_GetError());
+    return nullptr;
+  }
+  for (std::uint32_t& p : pixels) {
+    std::uint8_t a = p >> 24;
+    if (a == 0) continue;
+    // Drawing onto transparent black leaves premultiplied colour: undo it first.
+    std::uint8_t r = static_cast<std::uint8_t>(std::min(255u, (((p >> 16) & 0xFF) * 255u + a / 2) / a));
+    std::uint8_t g = static_cast<std::uint8_t>(std::min(255u, (((p >> 8) & 0xFF) * 255u + a / 2) / a));
+    std::uint8_t b = static_cast<std::uint8_t>(std::min(255u, ((p & 0xFF) * 255u + a / 2) / a));
+    filter.transform(r, g, b, a);
+    p = (std::uint32_t(a) << 24) | (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | b;
+  }
+  SDL_Texture* out = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, px.w, px.h);
+  if (!out) return nullptr;
+  SDL_UpdateTexture(out, nullptr, pixels.data(), px.w * 4);
+  SDL_SetTextureBlendMode(out, SDL_BLENDMODE_BLEND);
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,127 @@
+#pragma once
+// Collects the vertices of the display tree and draws them with SDL_RenderGeometry: one call
+// per run of triangles sharing texture, blend mode and smoothing; clip rectangles flush.
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/display/objects/DisplayObject.h"
+#include "platform/display/Geometry.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Rect;
+
+namespace platform {
+
+class Texture;
+
+// Full state of one object being drawn: local-to-window-pixels transform, combined alpha
+// and blend mode.
+struct RenderState {
+  Matrix matrix;
+  double alpha = 1;
+  BlendMode blendMode = BlendMode::Normal;
+};
+
+// One vertex in local coordinates; colour 0xRRGGBB, alpha 0..1, texture coordinates in 0..1
+// of the texture given with the draw.
+struct Vertex {
+  float x = 0, y = 0;
+  std::uint32_t color = 0xFFFFFF;
+  float alpha = 1;
+  float u = 0, v = 0;
+};
+
+class Painter {
+public:
+  explicit Painter(SDL_Renderer* renderer);
+  ~Painter();
+
+  SDL_Renderer* sdl() const { return renderer_; }
+
+  // Starts a frame: the view (window pixels) and the stage-to-window transform.
+  void beginFrame(const Rectangle& viewport, const Matrix& stageToWindow);
+  void endFrame();  // flushes; releases temporary render targets
+  const Matrix& stageToWindow() const { return stageToWindow_; }
+  const Rectangle& viewport() const { return viewport_; }
+
+  // Draws the object (and its children) with its filter, if any; state is its parent's.
+  void drawObject(DisplayObject& object, const RenderState& parentState);
+
+  // Triangles: indices into `vertices`; texture may be null (untextured); texture
+  // coordinates are those of `texture` (sub-textures are mapped to their root).
+  void drawTriangles(const Vertex* vertices, std::size_t numVertices, const int* indices,
+                     std::size_t numIndices, const Texture* texture, const RenderState& state,
+                     bool smoothing = true);
+  // Quad of four vertices in the order top-left, top-right, bottom-left, bottom-right.
+  void drawQuad(const Vertex (&v)[4], const Texture* texture, const RenderState& state, bool smoothing = true);
+  // A whole texture at its frame size at the local origin, tinted.
+  void drawTexture(const Texture& texture, const RenderState& state, std::uint32_t color = 0xFFFFFF,
+                   bool smoothing = true);
+  // A raw SDL texture (video frames) into a local rectangle.
+  void drawSdlTexture(SDL_Texture* texture, const Rectangle& local, const RenderState& state);
+
+  // Clip in window pixels, intersected with the current one; pop restores.
+  void pushClip(const Rectangle& windowRect);
+  void popClip();
+  const Rectangle& currentClip() const { return clip_; }
+
+  void flush();
+  // Forgets the cached filter results (their textures die with a lost context).
+  void dropCaches();
+  int drawCalls() const { return drawCalls_; }
+
+private:
+  struct Recorded;
+  void drawFiltered(DisplayObject& object, const RenderState& state);
+  SDL_Texture* renderFiltered(const std::vector<Recorded>& recorded, const SDL_Rect& px, const ColorMatrixFilter& filter);
+  void applyClip();
+
+  SDL_Renderer* renderer_;
+  Rectangle viewport_;
+  Matrix stageToWindow_;
+  Rectangle clip_;
+  std::vector<Rectangle> clipStack_;
+  // Current batch, laid out as SDL_Vertex: one stride for every attribute (the software
+  // renderer's rectangle detection reads texture coordinates with the colour stride).
+  struct Rgba8 {
+    std::uint8_t r, g, b, a;
+  };
+  struct GpuVertex {
+    float x, y;
+    Rgba8 color;
+    float u, v;
+  };
+  std::vector<GpuVertex> verts_;
+  std::vector<int> indices_;
+  SDL_Texture* batchTexture_ = nullptr;
+  BlendMode batchBlend_ = BlendMode::Normal;
+  bool batchSmoothing_ = true;
+  int drawCalls_ = 0;
+  std::uint64_t batchSerial_ = 0;  // the batch texture's picture; 0: not cacheable
+  bool inTarget_ = false;
+  // While a filtered object is drawn, its batches and clip changes are recorded: unchanged
+  // drawing reuses the last filtered picture instead of drawing and reading back again.
+  struct Recorded {
+    bool isClip = false;
+    Rectangle clip;
+    SDL_Texture* texture = nullptr;
+    std::uint64_t serial = 0;
+    BlendMode blend = BlendMode::Normal;
+    bool smoothing = true;
+    std::vector<GpuVertex> verts;
+    std::vector<int> indices;
+  };
+  bool recording_ = false;
+  std::vector<Recorded> recorded_;
+  struct FilterCache {
+    SDL_Texture* texture = nullptr;
+    std::uint64_t hash = 0;
+    bool used = false;
+  };
+  std::unordered_map<const DisplayObject*, FilterCache> filterCache_;
+};
+
+}  // namespace platform
