@@ -11,6 +11,7 @@ PACKAGES=(
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-texgyre fonts-dejavu-core fonts-vlgothic
   openssl ca-certificates xdg-utils ccache
+  python3-pil
 )
 
 missing=()

@@ -1,0 +1,112 @@
+#!/usr/bin/python3
+"""Writes the sample content of the embedded default: the local content root, the initial
+configuration file and the package copies, byte for byte the same on every run.
+
+    generate.py [--out DIR]      DIR defaults to the repository's resources/ folder
+
+Layout under DIR:
+    Lexoria-QV-resources/contents_root/...       the content server of the Stub access mode
+    Lexoria-QV-resources/qv_dev/conf/1.0.0/default.xml
+    app/images/common0.atf, common0.xml          package copies the start-up may fall back on
+Sounds, voices and the tutorial movie are made by make_media.sh from media.tsv (committed).
+"""
+import argparse
+import json
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import atlas  # noqa: E402
+import catalogue  # noqa: E402
+
+# Every file of the content root carries this modification time in the file list (2016-04-01).
+FILE_TIME = 1459468800
+
+
+class Writer:
+    def __init__(self, out):
+        self.out = out
+        self.content = []  # content-relative paths, as the application asks for them
+
+    def write(self, rel, data):
+        path = os.path.join(self.out, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        if isinstance(data, str):
+            data = data.encode("utf-8")
+        with open(path, "wb") as f:
+            f.write(data)
+
+    def link(self, rel, target_name):
+        path = os.path.join(self.out, rel)
+        if os.path.lexists(path):
+            os.remove(path)
+        os.symlink(target_name, path)
+
+    def content_file(self, rel, data):
+        self.write(os.path.join(catalogue.CONTENT_ROOT, rel), data)
+        self.content.append(rel)
+
+    def texture(self, rel, png):
+        """A picture; ".atf" names are served as "-rgb.atf" (the start-up's address rewrite)."""
+        if rel.endswith(".atf"):
+            rgb = rel[:-4] + "-rgb.atf"
+            self.write(os.path.join(catalogue.CONTENT_ROOT, rgb), png)
+            self.link(os.path.join(catalogue.CONTENT_ROOT, rel), os.path.basename(rgb))
+            self.content.append(rel)
+        else:
+            self.content_file(rel, png)
+
+
+def write_atlases(w):
+    for name, folder, ext, make, quantize in catalogue.atlases():
+        sprites = make()
+        image_rel = "%s/%s.%s" % (folder, name, ext)
+        sheet, xml = atlas.build(name, "%s.%s" % (name, ext), sprites)
+        png = atlas.png_bytes(sheet, quantize)
+        w.texture(image_rel, png)
+        w.content_file("%s/%s.xml" % (folder, name), xml)
+        for copy in catalogue.PACKAGE_COPIES:
+            if copy in (image_rel, "%s/%s.xml" % (folder, name)):
+                w.write(os.path.join("app", copy), png if copy == image_rel else xml)
+
+
+def write_pictures(w):
+    for rel, make, quantize in catalogue.pictures():
+        w.texture(rel, atlas.png_bytes(make(), quantize))
+
+
+def write_documents(w):
+    for rel, doc in catalogue.documents():
+        text = doc if isinstance(doc, str) else json.dumps(doc, ensure_ascii=False, indent=1) + "\n"
+        w.content_file(rel, text)
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--out", default=os.path.normpath(os.path.join(HERE, "..", "..", "resources")))
+    args = p.parse_args()
+    w = Writer(args.out)
+
+    write_atlases(w)
+    write_pictures(w)
+    write_documents(w)
+    w.content_file("chk/chk.txt", "ok\n")
+    w.write(os.path.join(catalogue.CONFIG_ROOT, "1.0.0", "default.xml"),
+            '<?xml version="1.0" encoding="UTF-8"?>\n<config>\n  <accessMode>2</accessMode>\n'
+            '  <isPreOpen>0</isPreOpen>\n</config>\n')
+
+    media = catalogue.media()
+    lines = ["# content path\tkind\ttext (made by make_media.sh)"]
+    for rel, kind, text in media:
+        lines.append("%s\t%s\t%s" % (rel, kind, text))
+        w.content.append(rel)
+    w.write(os.path.join(catalogue.CONTENT_ROOT, "..", "media.tsv"), "\n".join(lines) + "\n")
+
+    listing = {rel: FILE_TIME for rel in sorted(set(w.content + ["metadata/filelist.json"]))}
+    w.content_file("metadata/filelist.json", json.dumps(listing, indent=1, sort_keys=True) + "\n")
+
+
+if __name__ == "__main__":
+    main()
