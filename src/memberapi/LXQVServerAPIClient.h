@@ -7,6 +7,11 @@
 // Each call waits only for the events of the request it started, so overlapping calls of one
 // service never complete each other. A call renews an expired session at most once: a second
 // 101 ends it.
+//
+// This file's methods are spread by job: the instance and the reply wait here, the session
+// renewals and logins in client/ClientSessions.cpp, the session key and cached summaries in
+// client/ClientSummaries.cpp, the record services in client/ClientServices.cpp over the frames of
+// client/ServiceFrame.h; the message table is client/ResultCodeMessages.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -18,6 +23,7 @@
 #include "memberapi/LXQVClientHost.h"
 #include "memberapi/LexoriaQvManager.h"
 #include "memberapi/MemberApiSettings.h"
+#include "memberapi/client/ResultCodeMessages.h"
 #include "memberapi/definitions/CheckTest.h"
 #include "memberapi/definitions/ContentInfo.h"
 #include "memberapi/definitions/ErrorInfo.h"
@@ -202,7 +208,7 @@ protected:
   std::shared_ptr<const Summary> cachedSummary;
   std::shared_ptr<const ShortTermSummary> cachedShortTermSummary;
   std::optional<std::string> cachedSessionKey;
-  std::map<std::uint32_t, std::string> resultCodeMessage;
+  ResultCodeMessages messages_;
   // Checked by the steps that the tablet integration or the frame scheduler call later.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 
