@@ -1,0 +1,128 @@
+#include "content/DownloadQueue.h"
+
+#include <charconv>
+#include <system_error>
+#include <utility>
+
+#include "content/DownloaderTrace.h"
+#include "content/ResourceDownloader.h"
+#include "platform/storage/Files.h"
+#include "platform/storage/Folders.h"
+
+namespace fs = std::filesystem;
+
+namespace lexoria {
+
+namespace {
+
+std::shared_ptr<LocalFile> existingOrNull(const fs::path& p) {
+  std::error_code ec;
+  return fs::exists(p, ec) ? LocalFile::make(p) : nullptr;
+}
+
+// A body shorter than its announced length is a failed download, never a cached file.
+bool shortBody(const platform::net::HttpResult& res) {
+  if (res.status == 0 || !res.header("Content-Encoding").empty()) return false;
+  std::string cl = res.header("Content-Length");
+  if (cl.empty()) return false;
+  std::uint64_t n = 0;
+  auto [p, ec] = std::from_chars(cl.data(), cl.data() + cl.size(), n);
+  return ec == std::errc() && p == cl.data() + cl.size() && res.bytesLoaded < n;
+}
+
+}  // namespace
+
+void DownloadQueue::start(const std::string& path, const fs::path& saveTo, FileCallback onComplete,
+                          FailedCallback onFailed) {
+  auto d = std::make_shared<Download>();
+  d->path = path;
+  d->url = policy_.downloadUrl(path);
+  d->saveTo = saveTo;
+  d->onComplete = std::move(onComplete);
+  d->onFailed = std::move(onFailed);
+
+  platform::PathError pe = platform::checkRelativePath(path);
+  if (pe != platform::PathError::None) {
+    std::string reason = "refused content path \"" + path + "\": " + platform::pathErrorText(pe);
+    later_([this, d, reason] { deliverFailure(d, reason, true); });
+    return;
+  }
+
+  platform::net::HttpRequest req;
+  req.url = d->url;
+  req.downloadToFile = true;
+  req.keepBody = false;
+  req.tempFolder = platform::temporaryDirectory().string();
+  req.automaticCookies = false;
+  req.followRedirects = false;
+  if (policy_.cookieGoesTo(req.url)) req.headers.emplace_back("Cookie", "lxhalven=" + policy_.cookie());
+
+  const std::uint64_t id = nextId_++;
+  platform::net::HttpHandlers h;
+  h.onStatus = [this, id](const platform::net::HttpResponseHead& head) {
+    if (head.status != 200) fail(id, std::to_string(head.status));
+  };
+  h.onComplete = [this, id](const platform::net::HttpResult& res) { complete(id, res); };
+  h.onError = [this, id](const platform::net::HttpError& err) { fail(id, err.message); };
+
+  downloadertrace::step(verbose_, path, ": download started.");
+  running_[id] = d;
+  d->handle = platform::net::HttpClient::main().start(std::move(req), std::move(h));
+}
+
+void DownloadQueue::reset() {
+  auto running = std::move(running_);
+  running_.clear();
+  for (auto& [id, d] : running) d->handle.cancel();
+  committed_ = 0;
+  verbose_ = false;
+}
+
+DownloadQueue::DownloadPtr DownloadQueue::take(std::uint64_t id) {
+  auto it = running_.find(id);
+  if (it == running_.end()) return nullptr;
+  auto d = std::move(it->second);
+  running_.erase(it);
+  return d;
+}
+
+void DownloadQueue::fail(std::uint64_t id, const std::string& reason) {
+  auto d = take(id);
+  if (!d) return;
+  d->handle.cancel();  // closes the stream; the client deletes its temporary file
+  deliverFailure(d, reason, true);
+}
+
+void DownloadQueue::complete(std::uint64_t id, const platform::net::HttpResult& res) {
+  auto d = take(id);
+  auto failWith = [&](const std::string& reason, bool allow404Exception) {
+    platform::deleteFile(res.filePath);
+    if (d) deliverFailure(d, reason, allow404Exception);
+  };
+  if (!d) return failWith({}, false);
+  if (res.status != 0 && res.status != 200) return failWith(std::to_string(res.status), true);
+  if (shortBody(res)) return failWith("body shorter than announced", true);
+  if (ResourceDownloader::simulatePoorNetwork && std::uniform_real_distribution<double>(0, 1)(rng_) < 0.4)
+    return failWith("DEBUG", false);
+  if (!policy_.commitTargetAllowed(d->saveTo))
+    return failWith("refused content path \"" + d->path + "\": outside the cache folder", true);
+  auto moved = platform::moveFile(res.filePath, d->saveTo);
+  if (!moved) return failWith("cannot store the download: " + moved.error, true);
+  downloadertrace::step(verbose_, d->path, ": download ended.");
+  // The freshness test compares the moment of the commit with the listed time.
+  std::error_code ec;
+  fs::last_write_time(d->saveTo, fs::file_time_type::clock::now(), ec);
+  ++committed_;
+  if (d->onComplete) d->onComplete(LocalFile::make(d->saveTo));
+}
+
+void DownloadQueue::deliverFailure(const DownloadPtr& d, const std::string& reason, bool allow404Exception) const {
+  downloadertrace::warn("URL " + d->url + " からの読み込み時エラー: " + reason);
+  downloadertrace::step(verbose_, d->path, ": download ended.");
+  if (!(allow404Exception && ResourceDownloader::ignore404 && reason == "404") && d->onFailed &&
+      !d->onFailed(reason))
+    return;
+  if (d->onComplete) d->onComplete(existingOrNull(d->saveTo));
+}
+
+}  // namespace lexoria
