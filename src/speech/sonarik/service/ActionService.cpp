@@ -1,5 +1,6 @@
 #include "speech/sonarik/service/ActionService.h"
 
+#include "platform/core/Trace.h"
 #include "speech/sonarik/sdk/SonarikDSRClientIds.h"
 
 namespace lexoria::sonarik {
@@ -38,11 +39,39 @@ std::string ActionService::errorIdForStatus(int status) {
   return {};
 }
 
-void ActionService::sendTimeOutTimerHandler() { CancelRequest(); }
+void ActionService::fail(std::string id, bool freshResult) {
+  Result& result = failureResult(freshResult);
+  result.errorID(std::move(id));
+  platform::trace(std::string("[") + traceName() + "] error " + result.errorID());
+  dispatchEventWith(Result::ERROR_EVENT);
+}
+
+std::string ActionService::securityErrorId(const HttpError&) const { return SonarikDSRClientIds::ERROR_NETWORK_SECURITY; }
+
+void ActionService::onHttpStatusHandler(int status) {
+  std::string id = errorIdForStatus(status);
+  if (id.empty()) return;
+  CancelRequest();  // the body of an error status is not read
+  fail(std::move(id), true);
+}
+
+void ActionService::sendTimeOutTimerHandler() {
+  CancelRequest();
+  // A request that never ends would leave its receiver waiting for good.
+  fail(SonarikDSRClientIds::ERROR_NETWORK_CONNECTION, false);
+}
 
 void ActionService::onCompleteHandler(const platform::net::HttpResult&) { removeEventHandlers(); }
-void ActionService::onIoErrorHandler(const HttpError&) { removeEventHandlers(); }
-void ActionService::onSecurityErrorHandler(const HttpError&) { removeEventHandlers(); }
+
+void ActionService::onIoErrorHandler(const HttpError&) {
+  removeEventHandlers();
+  fail(SonarikDSRClientIds::ERROR_NETWORK_CONNECTION, false);
+}
+
+void ActionService::onSecurityErrorHandler(const HttpError& error) {
+  removeEventHandlers();
+  fail(securityErrorId(error), true);
+}
 
 void ActionService::simpledoLoader(std::optional<HttpRequest> request) {
   if (!request) {

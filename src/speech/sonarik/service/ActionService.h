@@ -1,6 +1,7 @@
 #pragma once
 // HTTP base of the recognition services: one request at a time, a one-shot send time-out,
-// cancel, and overridable hooks for each transport outcome.
+// cancel, and overridable hooks for each transport outcome. An error status, a transport or
+// security error and the time-out each end in "errorEvent" with the error id in the result.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/RunLoop.h"
 #include "platform/net/HttpClient.h"
+#include "speech/sonarik/service/Result.h"
 
 namespace lexoria::sonarik {
 
@@ -39,7 +41,7 @@ protected:
   virtual void onIoErrorHandler(const platform::net::HttpError& error);
   virtual void onSecurityErrorHandler(const platform::net::HttpError& error);
   virtual void onOpenHandler() {}
-  virtual void onHttpStatusHandler(int /*status*/) {}
+  virtual void onHttpStatusHandler(int status);
   virtual void onProgressHandler(std::uint64_t /*loaded*/, std::optional<std::uint64_t> /*total*/) {}
 
   void addEventHandlers();
@@ -47,6 +49,16 @@ protected:
 
   // The error id of a status that ends the request (300 and up); empty for any other status.
   static std::string errorIdForStatus(int status);
+
+  // The result that carries a failure's error id; a new one when `fresh` (the reply of a failed
+  // request is not kept).
+  virtual Result& failureResult(bool fresh) = 0;
+  // The error id of a refused secure connection.
+  virtual std::string securityErrorId(const platform::net::HttpError& error) const;
+  // The name of the service in trace lines.
+  virtual const char* traceName() const = 0;
+  // The error id into the result, a trace line, then "errorEvent".
+  void fail(std::string id, bool freshResult);
 
   // Largest reply body accepted; 0: no limit.
   void maxReplyBytes(std::uint64_t n) { maxReplyBytes_ = n; }

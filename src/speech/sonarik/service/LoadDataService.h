@@ -25,15 +25,11 @@ public:
   const std::string& URL() const { return connectUrl(); }
 
 protected:
-  void sendTimeOutTimerHandler() override;
   void onCompleteHandler(const platform::net::HttpResult& result) override;
-  void onIoErrorHandler(const platform::net::HttpError& error) override;
-  void onSecurityErrorHandler(const platform::net::HttpError& error) override;
-  void onHttpStatusHandler(int status) override;
+  Result& failureResult(bool fresh) override;
+  const char* traceName() const override { return "LoadDataService"; }
 
 private:
-  void fail(std::string id, bool freshResult);
-
   std::string dataType_;
   std::shared_ptr<Result> result_ = std::make_shared<Result>();
 };

@@ -6,8 +6,6 @@
 
 namespace lexoria::sonarik {
 
-using Ids = SonarikDSRClientIds;
-
 SendService::SendService(platform::net::HttpClient& http, platform::RunLoop& loop) : ActionService(http, loop) {
   maxReplyBytes(MAX_REPLY_BYTES);
 }
@@ -48,41 +46,20 @@ void SendService::executeMultiPart(const SendParameter& p) {
   simpledoLoader(std::move(request));
 }
 
-void SendService::fail(std::string id, bool freshResult) {
-  if (freshResult) result_ = std::make_shared<SendResult>();
-  result_->errorID(std::move(id));
-  platform::trace("[SendService] error " + result_->errorID());
-  dispatchEventWith(SendResult::ERROR_EVENT);
+Result& SendService::failureResult(bool fresh) {
+  if (fresh) result_ = std::make_shared<SendResult>();
+  return *result_;
 }
 
-void SendService::onHttpStatusHandler(int status) {
-  ActionService::onHttpStatusHandler(status);
-  std::string id = errorIdForStatus(status);
-  if (id.empty()) return;
-  CancelRequest();  // the body of an error status is not read
-  fail(std::move(id), true);
+std::string SendService::securityErrorId(const platform::net::HttpError& e) const {
+  std::string description = e.message.empty() ? std::string("TLS refused") : e.message;
+  return std::string(SonarikDSRClientIds::ERROR_NETWORK_SECURITY) + description;
 }
 
 void SendService::onCompleteHandler(const platform::net::HttpResult& r) {
   ActionService::onCompleteHandler(r);
   result_->setResultData(r.body, prosodyModeEnable_);
   dispatchEventWith(SendResult::STORERESULT_DATA_EVENT);
-}
-
-void SendService::onIoErrorHandler(const platform::net::HttpError& e) {
-  ActionService::onIoErrorHandler(e);
-  fail(Ids::ERROR_NETWORK_CONNECTION, false);
-}
-
-void SendService::onSecurityErrorHandler(const platform::net::HttpError& e) {
-  ActionService::onSecurityErrorHandler(e);
-  std::string description = e.message.empty() ? std::string("TLS refused") : e.message;
-  fail(std::string(Ids::ERROR_NETWORK_SECURITY) + description, true);
-}
-
-void SendService::sendTimeOutTimerHandler() {
-  ActionService::sendTimeOutTimerHandler();
-  fail(Ids::ERROR_NETWORK_CONNECTION, false);
 }
 
 }  // namespace lexoria::sonarik

@@ -31,15 +31,13 @@ public:
   static std::string redactedDump(const SendParameter& parameter, const std::string& url);
 
 protected:
-  void sendTimeOutTimerHandler() override;
   void onCompleteHandler(const platform::net::HttpResult& result) override;
-  void onIoErrorHandler(const platform::net::HttpError& error) override;
-  void onSecurityErrorHandler(const platform::net::HttpError& error) override;
-  void onHttpStatusHandler(int status) override;
+  Result& failureResult(bool fresh) override;
+  // The security id followed by what the TLS layer said.
+  std::string securityErrorId(const platform::net::HttpError& error) const override;
+  const char* traceName() const override { return "SendService"; }
 
 private:
-  void fail(std::string id, bool freshResult);
-
   bool prosodyModeEnable_ = false;
 };
 
