@@ -1,27 +1,14 @@
 #include "WyPlatform/button/PushCancelButton.h"
 
-#include <SDL.h>
-
 #include <stdexcept>
+
+#include "platform/display/input/Cursor.h"
 
 namespace lexoria {
 
 using namespace platform;
 
 double PushCancelButton::DEFAULT_SCALE_WHEN_DOWN = 0.9;
-
-namespace {
-
-void showHandCursor(bool hand) {
-  // No cursor without a video subsystem (headless tests).
-  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
-  static SDL_Cursor* handCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
-  static SDL_Cursor* arrowCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
-  SDL_Cursor* c = hand ? handCursor : arrowCursor;
-  if (c && SDL_GetCursor() != c) SDL_SetCursor(c);
-}
-
-}  // namespace
 
 PushCancelButton::PushCancelButton(TexturePtr upState, const std::string& text, TexturePtr downState) {
   if (!upState) throw std::invalid_argument("Texture cannot be null");
@@ -43,7 +30,7 @@ PushCancelButton::~PushCancelButton() = default;
 void PushCancelButton::onTouch(Event& e) {
   auto* te = dynamic_cast<TouchEvent*>(&e);
   if (!te) return;
-  showHandCursor(useHandCursor_ && enabled_ && te->interactsWith(this));
+  Cursor::show(useHandCursor_ && enabled_ && te->interactsWith(this) ? CursorKind::Hand : CursorKind::Arrow);
   TouchPtr touch = te->getTouch(this);
   if (!enabled_ || !touch) return;
   const std::string& phase = touch->phase();

@@ -8,11 +8,11 @@
 #include <utility>
 
 #include "WyPlatform/button/ICancelable.h"
+#include "platform/display/input/TouchEvent.h"
 #include "platform/display/objects/Image.h"
 #include "platform/display/objects/Sprite.h"
-#include "platform/display/textures/Texture.h"
-#include "platform/display/input/TouchEvent.h"
 #include "platform/display/text/TextField.h"
+#include "platform/display/textures/Texture.h"
 
 namespace lexoria {
 

@@ -3,14 +3,14 @@
 // shown until committed) through the engine's event hook while the input has focus. Focus comes
 // from a tap or setFocus(); only one input has it at a time, and SDL text input is on exactly
 // while one has it.
-#include <SDL_events.h>
-
 #include <string>
 
 #include "platform/core/RunLoop.h"
 #include "platform/display/text/TextField.h"
 #include "platform/uikit/Control.h"
 #include "platform/uikit/TextRestrict.h"
+
+union SDL_Event;
 
 namespace platform {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "WyPlatform/button/ActivatableButton.h"
+#include "platform/display/input/Cursor.h"
 #include "support/engine/HeadlessEngine.h"
 
 using namespace lexoria;
@@ -235,6 +236,21 @@ TEST_F(ButtonTest, CancelFromOutsideAbortsOnlyAPressInProgress) {
   b->cancel();
   h.release(200, 150);
   EXPECT_EQ(log, (Log{"select:down", "select:up", "cancel"}));
+}
+
+TEST_F(ButtonTest, PointerIsAHandOnlyOverAnEnabledButtonThatWantsIt) {
+  auto b = makeButton();
+  h.hover(200, 150);
+  EXPECT_EQ(Cursor::current(), CursorKind::Hand);
+  h.hover(600, 600);
+  EXPECT_EQ(Cursor::current(), CursorKind::Arrow);
+  b->setUseHandCursor(false);
+  h.hover(200, 150);
+  EXPECT_EQ(Cursor::current(), CursorKind::Arrow);
+  b->setUseHandCursor(true);
+  b->setEnabled(false);
+  h.hover(210, 150);
+  EXPECT_EQ(Cursor::current(), CursorKind::Arrow);
 }
 
 TEST_F(ButtonTest, NullUpTextureIsRefused) {

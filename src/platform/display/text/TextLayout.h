@@ -1,8 +1,6 @@
 #pragma once
 // Lays styled text out in lines (our line breaker, glyph-coverage runs) and draws it into an
 // SDL surface. Coordinates are logical pixels in the text field's box.
-#include <SDL.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,6 +8,8 @@
 
 #include "platform/display/text/FontRegistry.h"
 #include "platform/display/text/TextStyle.h"
+
+struct SDL_Surface;
 
 namespace platform {
 
