@@ -5,12 +5,19 @@
 #include <exception>
 #include <string>
 
+#include "WyPlatform/ApplicationView.h"
+#include "lexoria/Version.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Trace.h"
 #include "platform/display/Engine.h"
+#include "platform/runtime/Runtime.h"
 
 int main(int argc, char** argv) {
+  platform::Runtime::instance().setApplication("Lexoria QV", lexoria::kVersion);
   platform::EngineOptions options;
+  options.title = "lexoria-qv";
+  options.stageWidth = lexoria::ApplicationView::kLogicalWidth;
+  options.stageHeight = lexoria::ApplicationView::kLogicalHeight;
   // "Desktop_NoGPU" (argument or LEXORIA_DEVICE_KIND) selects the software renderer.
   if (const char* kind = std::getenv("LEXORIA_DEVICE_KIND"); kind && *kind) options.deviceKind = kind;
   for (int i = 1; i < argc; ++i)

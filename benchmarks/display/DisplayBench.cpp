@@ -18,8 +18,8 @@
 
 #include "platform/display/Engine.h"
 #include "platform/display/objects/Image.h"
-#include "platform/display/rendering/Painter.h"
 #include "platform/display/objects/Sprite.h"
+#include "platform/display/rendering/Painter.h"
 #include "platform/display/textures/TextureAtlas.h"
 #include "support/engine/HeadlessEngine.h"
 

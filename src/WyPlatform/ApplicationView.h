@@ -7,6 +7,10 @@ namespace lexoria {
 
 class ApplicationView {
 public:
+  // The application's logical stage size, given to the engine at start-up.
+  static constexpr int kLogicalWidth = 2208;
+  static constexpr int kLogicalHeight = 1242;
+
   // Makes the view and publishes it as the static `view`.
   static std::shared_ptr<ApplicationView> create(double width, double height, double top, double left,
                                                  double fullWidth, double fullHeight, double fullTop,

@@ -1,12 +1,9 @@
 #include "shell/Preference.h"
 
+#include "lexoria/Version.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Folders.h"
 #include "shell/PreferenceSaved.h"
-
-#ifndef LEXORIA_VERSION
-#define LEXORIA_VERSION "1.0.0"
-#endif
 
 namespace lexoria {
 namespace {
@@ -38,7 +35,7 @@ Preference::Preference(DeploymentSettings deployment, AppVersionSource appVersio
 
 Preference::~Preference() = default;
 
-std::string Preference::appVersion() const { return appVersion_ ? appVersion_() : std::string(LEXORIA_VERSION); }
+std::string Preference::appVersion() const { return appVersion_ ? appVersion_() : std::string(kVersion); }
 
 InitVariables& Preference::initVal() const { return *initValPtr(); }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "WyPlatform/flow/PauseManager.h"
 #include "WyPlatform/flow/PausableJuggler.h"
+#include "WyPlatform/flow/PauseManager.h"
 #include "WyPlatform/flow/SequencialExecute.h"
 #include "platform/display/objects/Quad.h"
 #include "support/engine/HeadlessEngine.h"

@@ -35,7 +35,7 @@ void LoadingIndicator::show(bool showLayer) {
     show(*view, showLayer);
     return;
   }
-  showAt(Stage::kDefaultWidth / 2.0, Stage::kDefaultHeight / 2.0, showLayer);
+  showAt(ApplicationView::kLogicalWidth / 2.0, ApplicationView::kLogicalHeight / 2.0, showLayer);
 }
 
 void LoadingIndicator::show(const ApplicationView& view, bool showLayer) {

@@ -4,8 +4,8 @@
 #include <functional>
 #include <memory>
 
-#include "WyPlatform/modal/ModalLayer.h"
 #include "WyPlatform/ApplicationView.h"
+#include "WyPlatform/modal/ModalLayer.h"
 #include "platform/display/animation/IAnimatable.h"
 #include "platform/display/objects/Sprite.h"
 

@@ -47,8 +47,8 @@ ModalLayer::ModalLayer(const Value& options) {
   // Without an application view (before start-up fits the screen) the logical stage is the view.
   const auto& view = ApplicationView::view();
   contents_ = make<Sprite>();
-  _background = make<Quad>(view ? view->fullWidth() : Stage::kDefaultWidth,
-                           view ? view->fullHeight() : Stage::kDefaultHeight,
+  _background = make<Quad>(view ? view->fullWidth() : ApplicationView::kLogicalWidth,
+                           view ? view->fullHeight() : ApplicationView::kLogicalHeight,
                            colorFromNumber(_options["color"].toNumber()));
   if (view) _background->setPosition(view->fullLeft(), view->fullTop());
   _background->setAlpha(0);

@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "platform/core/Value.h"
+#include "platform/display/input/TouchEvent.h"
 #include "platform/display/objects/Quad.h"
 #include "platform/display/objects/Sprite.h"
-#include "platform/display/input/TouchEvent.h"
 
 namespace lexoria {
 

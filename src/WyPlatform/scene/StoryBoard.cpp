@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/PerformanceMonitor.h"
 #include "WyPlatform/Util.h"
 #include "WyPlatform/asset/SpriteManager.h"
@@ -14,7 +15,6 @@
 #include "platform/display/Engine.h"
 #include "platform/display/objects/Quad.h"
 #include "platform/display/objects/Sprite.h"
-#include "WyPlatform/ApplicationView.h"
 
 namespace lexoria {
 

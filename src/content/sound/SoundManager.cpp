@@ -9,8 +9,8 @@
 #include "platform/core/RunLoop.h"
 #include "platform/core/Trace.h"
 #include "platform/data/Error.h"
-#include "platform/display/animation/DelayedCall.h"
 #include "platform/display/Engine.h"
+#include "platform/display/animation/DelayedCall.h"
 #include "platform/display/animation/Juggler.h"
 
 namespace lexoria {

@@ -14,9 +14,9 @@
 #include "platform/core/Trace.h"
 #include "platform/display/DisplayError.h"
 #include "platform/display/input/KeyboardEvent.h"
+#include "platform/display/input/TouchProcessor.h"
 #include "platform/display/rendering/Painter.h"
 #include "platform/display/textures/Texture.h"
-#include "platform/display/input/TouchProcessor.h"
 
 namespace platform {
 
@@ -99,11 +99,11 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& o) {
   std::unique_ptr<Engine> e(new Engine());
   e->sdlInitFlags_ = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
   e->frameRate_ = o.frameRate;
-  e->init(w, r, nullptr, software, software ? "Desktop_NoGPU" : o.deviceKind);
+  e->init(w, r, nullptr, software, software ? "Desktop_NoGPU" : o.deviceKind, o.stageWidth, o.stageHeight);
   return e;
 }
 
-std::unique_ptr<Engine> Engine::createHeadless(int width, int height) {
+std::unique_ptr<Engine> Engine::createHeadless(int width, int height, int stageWidth, int stageHeight) {
   if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) throw DisplayError(std::string("cannot start SDL: ") + SDL_GetError());
   width = std::max(1, width);
   height = std::max(1, height);
@@ -117,18 +117,29 @@ std::unique_ptr<Engine> Engine::createHeadless(int width, int height) {
   }
   std::unique_ptr<Engine> e(new Engine());
   e->sdlInitFlags_ = SDL_INIT_EVENTS;
-  e->init(nullptr, r, s, true, "Desktop_NoGPU");
+  e->init(nullptr, r, s, true, "Desktop_NoGPU", stageWidth, stageHeight);
   return e;
 }
 
 void Engine::init(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* surface, bool software,
-                  const std::string& deviceKind) {
+                  const std::string& deviceKind, int stageWidth, int stageHeight) {
   window_ = window;
   renderer_ = renderer;
   surface_ = surface;
   software_ = software;
   deviceKind_ = deviceKind;
-  stage_ = std::make_shared<Stage>();
+  if (stageWidth <= 0 || stageHeight <= 0) {
+    int w = 0, h = 0;
+    if (window) {
+      SDL_GetWindowSize(window, &w, &h);
+    } else if (surface) {
+      w = surface->w;
+      h = surface->h;
+    }
+    stageWidth = std::max(1, w);
+    stageHeight = std::max(1, h);
+  }
+  stage_ = std::make_shared<Stage>(stageWidth, stageHeight);
   juggler_ = std::make_shared<Juggler>();
   painter_ = std::make_unique<Painter>(renderer_);
   touches_ = std::make_unique<TouchProcessor>(*stage_);

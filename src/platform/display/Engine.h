@@ -27,19 +27,24 @@ class TouchProcessor;
 struct EngineOptions {
   int windowWidth = 1280;
   int windowHeight = 720;
-  std::string title = "lexoria-qv";
+  std::string title;
   // "Desktop": accelerated renderer (software when none can be made); "Desktop_NoGPU": software.
   std::string deviceKind = "Desktop";
   bool resizable = true;
   double frameRate = 60;
+  // The logical stage size, fitted into the window; 0 takes the window's size.
+  int stageWidth = 0;
+  int stageHeight = 0;
 };
 
 class Engine {
 public:
   // A real window. Throws DisplayError when no window or renderer can be made.
   static std::unique_ptr<Engine> create(const EngineOptions& options);
-  // No window: a software renderer drawing into a surface of the given window size.
-  static std::unique_ptr<Engine> createHeadless(int windowWidth, int windowHeight);
+  // No window: a software renderer drawing into a surface of the given window size, with a
+  // stage of the given logical size (0: the window's size).
+  static std::unique_ptr<Engine> createHeadless(int windowWidth, int windowHeight, int stageWidth = 0,
+                                                int stageHeight = 0);
   // The live engine, or null.
   static Engine* current();
 
@@ -97,7 +102,7 @@ public:
 private:
   Engine();
   void init(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* surface, bool software,
-            const std::string& deviceKind);
+            const std::string& deviceKind, int stageWidth, int stageHeight);
   void registerPhases();
   void pollEvents();
   void handleEvent(const SDL_Event& e);

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <sys/utsname.h>
 
+#include <utility>
+
 #include "platform/core/RunLoop.h"
 #include "platform/core/Trace.h"
 #include "platform/data/Error.h"
@@ -75,7 +77,10 @@ void Runtime::setSystemIdleMode(IdleMode mode) {
     SDL_EnableScreenSaver();
 }
 
-std::string Runtime::applicationVersion() const { return LEXORIA_VERSION; }
+void Runtime::setApplication(std::string name, std::string version) {
+  appName_ = std::move(name);
+  appVersion_ = std::move(version);
+}
 
 namespace {
 

@@ -55,8 +55,10 @@ public:
   void setSystemIdleMode(IdleMode mode);  // KeepAwake keeps the screen saver off
   IdleMode systemIdleMode() const { return idleMode_; }
 
-  std::string applicationName() const { return "Lexoria QV"; }
-  std::string applicationVersion() const;  // the build's version, "1.0.0"
+  // Given by the application at start-up; empty until then.
+  void setApplication(std::string name, std::string version);
+  const std::string& applicationName() const { return appName_; }
+  const std::string& applicationVersion() const { return appVersion_; }
 
   // Manufacturer and OS texts from uname, screen size from SDL; tests replace them.
   const Capabilities& capabilities();
@@ -93,6 +95,7 @@ private:
   int exitCode_ = 0;
   bool exiting_ = false;
   IdleMode idleMode_ = IdleMode::Normal;
+  std::string appName_, appVersion_;
   std::optional<Capabilities> caps_, override_;
   std::string deviceKind_ = "Desktop";
   double storedFrameRate_ = 60;

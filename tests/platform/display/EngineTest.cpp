@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/core/RunLoop.h"
+#include "platform/display/input/TouchEvent.h"
 #include "platform/display/objects/Quad.h"
 #include "platform/display/objects/Sprite.h"
-#include "platform/display/input/TouchEvent.h"
 #include "support/engine/HeadlessEngine.h"
 
 using namespace platform;

@@ -106,8 +106,10 @@ TEST(Runtime, CapabilitiesOsKindDeviceKindAndFrameRate) {
   rt.setFrameRate(0);
   EXPECT_EQ(engineFps, 0);
   EXPECT_EQ(rt.frameRate(), 0);
-  EXPECT_EQ(rt.applicationName(), "Lexoria QV");
-  EXPECT_FALSE(rt.applicationVersion().empty());
+  EXPECT_EQ(rt.applicationName(), "");  // the platform has no name of its own
+  rt.setApplication("Sample", "2.3.4");
+  EXPECT_EQ(rt.applicationName(), "Sample");
+  EXPECT_EQ(rt.applicationVersion(), "2.3.4");
 }
 
 TEST(Runtime, IdleModeAndSoftKeyboardDriveSdl) {

@@ -2,10 +2,10 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include "platform/core/Trace.h"
 #include "platform/display/text/FontRegistry.h"
 #include "platform/display/text/LineBreaker.h"
 #include "platform/display/text/TextLayout.h"
-#include "platform/core/Trace.h"
 #include "platform/display/text/Utf8.h"
 
 using platform::FontRegistry;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "UiKitFixture.h"
+#include "platform/display/objects/Quad.h"
 #include "platform/uikit/Check.h"
 #include "platform/uikit/TabBar.h"
 #include "platform/uikit/Theme.h"
-#include "platform/display/objects/Quad.h"
 
 using namespace platform;
 

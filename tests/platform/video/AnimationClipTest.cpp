@@ -76,7 +76,7 @@ TEST(AnimationClipTest, RejectsBytesThatAreNoPicture) {
 TEST(AnimationClipTest, DrawsItsFrameOnTheOverlay) {
   useManualClock();
   {
-    auto engine = Engine::createHeadless(1104, 621);
+    auto engine = Engine::createHeadless(1104, 621, 2208, 1242);
     auto clip = AnimationClip::load(gifBytes());
     clip->x = 400;
     clip->y = 400;

@@ -21,7 +21,7 @@ int litPixels(Engine& e, int x0, int y0, int x1, int y1) {
 TEST(VideoViewTest, DrawsThePictureOnTheOverlayInStageCoordinates) {
   useManualClock();
   {
-    auto engine = Engine::createHeadless(1104, 621);  // half the stage size
+    auto engine = Engine::createHeadless(1104, 621, 2208, 1242);  // half the stage size
     SoundMixer mixer({.openDevice = false});
     auto stream = std::make_shared<VideoStream>(VideoStream::Options{.mixer = &mixer});
     stream->open(std::string(LEXORIA_TEST_DATA) + "/testsrc_160x120_2s.mp4");

@@ -10,7 +10,7 @@ HeadlessEngine::HeadlessEngine(int windowWidth, int windowHeight, double frameTi
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   clock_ = platform::useManualClock(0);
-  engine_ = platform::Engine::createHeadless(windowWidth, windowHeight);
+  engine_ = platform::Engine::createHeadless(windowWidth, windowHeight, kStageWidth, kStageHeight);
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 

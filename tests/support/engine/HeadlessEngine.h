@@ -14,8 +14,13 @@ namespace testsupport {
 
 class HeadlessEngine {
 public:
-  // Window size in pixels (the view is fitted into it); frameTime is one frame's step.
-  explicit HeadlessEngine(int windowWidth = 2208, int windowHeight = 1242, double frameTime = 1.0 / 60);
+  // The application's logical stage size, which screen tests draw on.
+  static constexpr int kStageWidth = 2208;
+  static constexpr int kStageHeight = 1242;
+
+  // Window size in pixels (the stage is fitted into it); frameTime is one frame's step.
+  explicit HeadlessEngine(int windowWidth = kStageWidth, int windowHeight = kStageHeight,
+                          double frameTime = 1.0 / 60);
   ~HeadlessEngine();
   HeadlessEngine(const HeadlessEngine&) = delete;
   HeadlessEngine& operator=(const HeadlessEngine&) = delete;

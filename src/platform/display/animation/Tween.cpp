@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/display/animation/DelayedCall.h"
 #include "platform/display/DisplayError.h"
+#include "platform/display/animation/DelayedCall.h"
 #include "platform/display/objects/DisplayObject.h"
 
 namespace platform {

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/core/RunLoop.h"
-#include "platform/display/objects/Stage.h"
 #include "platform/display/input/TouchEvent.h"
+#include "platform/display/objects/Stage.h"
 
 namespace platform {
 

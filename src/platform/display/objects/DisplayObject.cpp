@@ -4,8 +4,8 @@
 #include <numbers>
 
 #include "platform/display/objects/DisplayObjectContainer.h"
-#include "platform/display/rendering/Painter.h"
 #include "platform/display/objects/Stage.h"
+#include "platform/display/rendering/Painter.h"
 
 namespace platform {
 

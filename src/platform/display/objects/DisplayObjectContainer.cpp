@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/core/RunLoop.h"
-#include "platform/display/rendering/Painter.h"
 #include "platform/display/objects/Stage.h"
+#include "platform/display/rendering/Painter.h"
 
 namespace platform {
 

@@ -1,5 +1,6 @@
 #pragma once
-// Root of the display tree: a fixed logical size and a background colour.
+// Root of the display tree: a logical size (the application's, given at start-up) and a
+// background colour.
 #include <cstdint>
 
 #include "platform/display/objects/DisplayObjectContainer.h"
@@ -8,10 +9,7 @@ namespace platform {
 
 class Stage : public DisplayObjectContainer {
 public:
-  static constexpr int kDefaultWidth = 2208;
-  static constexpr int kDefaultHeight = 1242;
-
-  Stage(int width = kDefaultWidth, int height = kDefaultHeight, std::uint32_t color = 0x000000);
+  Stage(int width, int height, std::uint32_t color = 0x000000);
 
   int stageWidth() const { return width_; }
   int stageHeight() const { return height_; }

@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/display/objects/DisplayObject.h"
 #include "platform/display/Geometry.h"
+#include "platform/display/objects/DisplayObject.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/display/textures/Texture.h"
 #include "platform/display/text/BitmapFontData.h"
+#include "platform/display/textures/Texture.h"
 
 namespace platform {
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "platform/display/objects/DisplayObject.h"
-#include "platform/display/textures/Texture.h"
 #include "platform/display/text/BitmapFont.h"
 #include "platform/display/text/BitmapTextLayout.h"
 #include "platform/display/text/FontRegistry.h"
+#include "platform/display/textures/Texture.h"
 
 namespace platform {
 

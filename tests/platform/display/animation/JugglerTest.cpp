@@ -8,8 +8,8 @@
 #include "platform/core/RunLoop.h"
 #include "platform/display/DisplayError.h"
 #include "platform/display/animation/Juggler.h"
-#include "platform/display/objects/Quad.h"
 #include "platform/display/animation/Transitions.h"
+#include "platform/display/objects/Quad.h"
 
 using namespace platform;
 

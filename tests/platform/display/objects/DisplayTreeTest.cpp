@@ -25,7 +25,7 @@ void expectRect(const Rectangle& r, double x, double y, double w, double h) {
 }  // namespace
 
 TEST(DisplayTree, TransformsPivotScaleRotationAndMirroring) {
-  auto stage = make<Stage>();
+  auto stage = make<Stage>(800, 600);
   auto outer = make<Sprite>();
   auto q = make<Quad>(100, 50);
   stage->addChild(outer);
@@ -111,7 +111,7 @@ TEST(DisplayTree, ChildOrderAndLookup) {
 }
 
 TEST(DisplayTree, StageEventsReachEveryDescendant) {
-  auto stage = make<Stage>();
+  auto stage = make<Stage>(800, 600);
   auto branch = make<Sprite>();
   auto leaf = make<Quad>(1, 1);
   branch->addChild(leaf);
@@ -162,7 +162,7 @@ TEST(DisplayTree, PropertiesByNameAndUnknownNamesIgnored) {
 }
 
 TEST(DisplayTree, HitTestSkipsHiddenUntouchableAndClipped) {
-  auto stage = make<Stage>();
+  auto stage = make<Stage>(800, 600);
   auto box = make<Sprite>();
   auto q = make<Quad>(100, 100);
   box->addChild(q);
@@ -208,7 +208,7 @@ TEST(DisplayTree, ShapesHitTheirAreaOnly) {
 }
 
 TEST(DisplayTree, DisposedObjectsAreHarmless) {
-  auto stage = make<Stage>();
+  auto stage = make<Stage>(800, 600);
   auto s = make<Sprite>();
   auto img = make<Image>(nullptr);
   s->addChild(img);
@@ -228,7 +228,7 @@ TEST(DisplayTree, DisposedObjectsAreHarmless) {
 }
 
 TEST(DisplayTree, ZeroScaleObjectsAreNeverHit) {
-  auto stage = make<Stage>();
+  auto stage = make<Stage>(800, 600);
   auto q = make<Quad>(100, 100);
   stage->addChild(q);
   q->setScale(0);

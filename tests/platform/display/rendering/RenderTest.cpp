@@ -12,11 +12,11 @@
 #include "platform/core/RunLoop.h"
 #include "platform/display/filters/ColorMatrixFilter.h"
 #include "platform/display/objects/Image.h"
-#include "platform/display/rendering/Painter.h"
 #include "platform/display/objects/Polygon.h"
 #include "platform/display/objects/Quad.h"
 #include "platform/display/objects/Shape.h"
 #include "platform/display/objects/Sprite.h"
+#include "platform/display/rendering/Painter.h"
 #include "platform/display/textures/TextureAtlas.h"
 #include "support/engine/HeadlessEngine.h"
 
