@@ -271,7 +271,11 @@ std::string Util::paddingZero(std::string_view text, int width) { return padding
 std::string Util::paddingZero(double number, int width) { return paddingZero(platform::numberToString(number), width); }
 
 std::string Util::zeroPadding(double number, int width) {
-  std::string digits = std::to_string(static_cast<long long>(std::trunc(number)));
+  // Numbers come from documents: one that is not finite or beyond 64 bits counts as 0, like a
+  // non-numeric one, rather than overflowing the conversion.
+  const double whole = std::trunc(number);
+  const bool fits = std::isfinite(whole) && std::fabs(whole) < 9223372036854775808.0;
+  std::string digits = std::to_string(fits ? static_cast<long long>(whole) : 0LL);
   while (static_cast<int>(digits.size()) < width) digits.insert(digits.begin(), '0');
   return digits;
 }

@@ -181,6 +181,11 @@ private:
 
 std::optional<FileModifiedList> FileModifiedList::parse(std::string_view json, std::string* error) {
   FileModifiedList list;
+  // The full parser would stop at a NUL as if the text ended there; a NUL is never valid JSON.
+  if (json.find('\0') != std::string_view::npos) {
+    if (error) *error = "the file list contains a NUL byte";
+    return std::nullopt;
+  }
   list.times_.reserve(json.size() / 40 + 16);
   if (PlainListScanner(json).scan(list.times_)) return list;
   list.times_.clear();

@@ -14,7 +14,8 @@ std::function<double()>& speedSource() {
 
 std::int32_t ceilSeconds(double s) {
   if (!(s > 0)) return 0;  // NaN too
-  return static_cast<std::int32_t>(std::ceil(s));
+  const double whole = std::ceil(s);
+  return whole >= 2147483647.0 ? 2147483647 : static_cast<std::int32_t>(whole);
 }
 }  // namespace
 

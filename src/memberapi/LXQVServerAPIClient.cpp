@@ -53,7 +53,8 @@ LXQVServerAPIClient::LXQVServerAPIClient(std::shared_ptr<LXQVClientHost> host,
   if (!host_) throw std::logic_error("LXQVServerAPIClient: no host installed");
   if (!settings) settings = memberApiSettings();
   const std::string deviceId = host_->apiDeviceId();
-  platform::trace("UUID-" + deviceId);
+  // Saved-account logins prove the member with this id's digest: it is a credential, never logged.
+  platform::trace(std::string("UUID-") + (deviceId.empty() ? "" : "********"));
   manager = std::make_unique<LexoriaQvManager>(static_cast<int>(getLXOSType()), deviceId, settings->accessMode,
                                                "./stub/", settings);
 }

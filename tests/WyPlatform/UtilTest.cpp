@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 
 #include "WyPlatform/Util.h"
 #include "platform/core/Clock.h"
@@ -57,6 +59,11 @@ TEST(Util, PaddingTable) {
       {Util::zeroPadding(7, 3), "007"},
       {Util::zeroPadding(2016, 3), "2016"},
       {Util::zeroPadding(0, 2), "00"},
+      {Util::zeroPadding(24444444444444444444.0, 3), "000"},  // beyond 64 bits counts as 0
+      {Util::zeroPadding(-9.3e18, 3), "000"},
+      {Util::zeroPadding(std::numeric_limits<double>::infinity(), 3), "000"},
+      {Util::zeroPadding(std::nan(""), 1), "0"},
+      {Util::zeroPadding(9007199254740992.0, 3), "9007199254740992"},
       {Util::repeat("ab", 3), "ababab"},
       {Util::repeat("ab", 0), ""},
   };

@@ -58,6 +58,11 @@ TEST(FileModifiedListTest, RefusesTextThatIsNotOneJsonObject) {
     EXPECT_FALSE(error.empty()) << bad;
   }
   EXPECT_TRUE(FileModifiedList::parse("{}"));
+  for (std::string_view nul : {std::string_view("{\"a\":1}\0{\"b\":2}", 15), std::string_view("{\"a\\u00e9\":1}\0", 15)}) {
+    std::string error;
+    EXPECT_FALSE(FileModifiedList::parse(nul, &error)) << nul.size();
+    EXPECT_FALSE(error.empty());
+  }
 }
 
 TEST(JsonFileTest, SavesAtomicallyLoadsBackAndRaisesReadErrors) {

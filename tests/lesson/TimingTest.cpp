@@ -155,3 +155,11 @@ TEST(LessonSeTest, FilesNamesAndDelays) {
   sceneJuggler->advanceTime(0.5);
   EXPECT_EQ(played, (std::vector<std::string>{"wrong_a", "questions_c"}));
 }
+
+TEST(LessonTimerTest, AHugeTimeLimitReportsTheLargestWholeSecond) {
+  Reports r;
+  auto timer = timerFor(1e300, r);
+  timer->remainingTime(5.5);
+  timer->remainingTime(1e15);
+  EXPECT_EQ(r.seconds, (std::vector<int>{6, 2147483647}));
+}

@@ -172,6 +172,15 @@ TEST(LogMaskTest, SecretsAreMaskedEverywhere) {
       {"<cookie", "<cookie"},
       {"<cookie max=\"1\">v</cookie>", "<cookie max=\"1\">********</cookie>"},
       {"plain text", "plain text"},
+      // Whatever a reader could take as the value is masked, however the markup nests or hides.
+      {"<cookie><cookie></cookie>SECRET-A</cookie><b/>", "<cookie>********</cookie><b/>"},
+      {"<cookie><![CDATA[</cookie>]]>SECRET-B</cookie>", "<cookie>********</cookie>"},
+      {"<cookie><!-- </cookie> -->SECRET-C</cookie>", "<cookie>********</cookie>"},
+      {"<cookie a='/>'>SECRET-D</cookie>", "<cookie a='/>'>********</cookie>"},
+      {"<cookie a=\"x>SECRET-E</cookie>", "<cookie********"},
+      {"<cookie>A</b>SECRET-F</cookie>", "<cookie>********</cookie>"},
+      {"<x a=\"<cookie>\">kept</x><password>p</password>", "<x a=\"<cookie>\">kept</x><password>********</password>"},
+      {"<!-- <cookie> -->kept", "<!-- <cookie> -->kept"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(maskSecrets(in), out) << in;
 }

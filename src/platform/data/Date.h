@@ -22,7 +22,9 @@ private:
 Value makeDate(double msSinceEpoch);
 // Milliseconds of a Date value; nullopt for anything else.
 std::optional<double> dateTime(const Value& v);
-// "YYYY-MM-DDTHH:MM:SS.sssZ" (UTC); empty for a time that is not finite.
+// Largest distance from the epoch a date can have, in milliseconds.
+inline constexpr double kMaxDateMs = 8.64e15;
+// "YYYY-MM-DDTHH:MM:SS.sssZ" (UTC); empty for a time that is not finite or beyond kMaxDateMs.
 std::string isoDateString(double msSinceEpoch);
 // Milliseconds since the epoch now, on the wall clock.
 double nowMs();

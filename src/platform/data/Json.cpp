@@ -222,8 +222,8 @@ public:
             out_ += opts_.indent >= 0 ? "{\"$date\": " : "{\"$date\":";
             out_ += std::isfinite(*t) ? numberToString(*t) : "null";
             out_ += '}';
-          } else if (std::isfinite(*t)) {
-            writeString(out_, isoDateString(*t));
+          } else if (std::string iso = isoDateString(*t); !iso.empty()) {
+            writeString(out_, iso);
           } else {
             out_ += "null";
           }
@@ -263,6 +263,13 @@ private:
 
 JsonParseResult parseJson(std::string_view text, const JsonOptions& options) {
   JsonParseResult r;
+  // nlohmann's reader takes a NUL byte for the end of the input and would accept whatever follows
+  // it; a NUL is never valid JSON, so the whole byte range is refused.
+  if (std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    r.error = "JSON text contains a NUL byte";
+    r.errorOffset = nul;
+    return r;
+  }
   Builder b(options);
   bool ok = false;
   try {

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <system_error>
 
 #include "platform/data/PercentEncoding.h"
@@ -174,6 +176,71 @@ std::vector<std::uint32_t> codePoints(std::string_view s) {
   }
   return cps;
 }
+
+// Temporary files of writeFileAtomically are named ".<name>.tmp.XXXXXX". A writer killed
+// mid-write leaves its file behind, so the first write into a folder in each run removes such
+// leftovers there; the registry keeps that sweep off the files other threads are still writing.
+bool isAtomicTemporaryName(std::string_view n) {
+  constexpr std::string_view kTag = ".tmp.";
+  constexpr std::size_t kRandom = 6;  // mkstemp's XXXXXX
+  if (n.size() < 2 + kTag.size() + kRandom || n[0] != '.') return false;
+  if (n.substr(n.size() - kRandom - kTag.size(), kTag.size()) != kTag) return false;
+  return std::all_of(n.end() - kRandom, n.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  });
+}
+
+class AtomicTemporary {
+public:
+  AtomicTemporary(const fs::path& dir, std::string& path) : dir_(dir), path_(path) {}
+  AtomicTemporary(const AtomicTemporary&) = delete;
+  AtomicTemporary& operator=(const AtomicTemporary&) = delete;
+  ~AtomicTemporary() {
+    if (!registered_) return;
+    std::lock_guard lock(mutex());
+    inFlight().erase(path_);
+  }
+
+  // The descriptor of the new temporary file (its name completes `path`), or -1.
+  int create() {
+    std::lock_guard lock(mutex());
+    if (swept().insert(dir_.string()).second) sweep();
+    int fd = ::mkstemp(path_.data());
+    if (fd >= 0) registered_ = inFlight().insert(path_).second;
+    return fd;
+  }
+
+private:
+  static std::mutex& mutex() {
+    static std::mutex m;
+    return m;
+  }
+  static std::set<std::string>& swept() {
+    static std::set<std::string> s;
+    return s;
+  }
+  static std::set<std::string>& inFlight() {
+    static std::set<std::string> s;
+    return s;
+  }
+  void sweep() const {
+    DIR* d = ::opendir(dir_.c_str());
+    if (!d) return;
+    std::vector<std::string> leftovers;
+    while (dirent* e = ::readdir(d)) {
+      if (!isAtomicTemporaryName(e->d_name) || inFlight().count((dir_ / e->d_name).string())) continue;
+      struct stat st {};
+      if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+        leftovers.emplace_back(e->d_name);
+    }
+    for (const std::string& n : leftovers) ::unlinkat(::dirfd(d), n.c_str(), 0);
+    ::closedir(d);
+  }
+
+  fs::path dir_;
+  std::string& path_;
+  bool registered_ = false;
+};
 
 }  // namespace
 
@@ -370,8 +437,10 @@ FileResult writeFileAtomically(const fs::path& p, std::string_view bytes, const 
   fs::path dir = p.parent_path();
   FileResult r = createDirectories(dir);
   if (!r) return r;
-  std::string t = makeTemplate(dir.empty() ? fs::path(".") : dir, "." + p.filename().string() + ".tmp");
-  Fd fd(::mkstemp(t.data()));  // 0600
+  if (dir.empty()) dir = ".";
+  std::string t = makeTemplate(dir, "." + p.filename().string() + ".tmp");
+  AtomicTemporary temporary(dir, t);
+  Fd fd(temporary.create());  // 0600
   if (fd.get() < 0) return FileResult::failure(sysError("Cannot create a temporary file for", p));
   ::fcntl(fd.get(), F_SETFD, FD_CLOEXEC);
   errno = 0;

@@ -34,6 +34,13 @@ TEST_F(FacadeTest, GetInstanceMakesTheDeviceVariantOrTheDeveloperOne) {
   lexoria::LXQVServerAPIClient::setHost(nullptr);
 }
 
+TEST_F(FacadeTest, TheDeviceIdIsTracedMaskedOnly) {
+  platform::ScopedTraceCapture trace;
+  makeClient();
+  EXPECT_TRUE(trace.contains("UUID-********"));
+  EXPECT_EQ(trace.joined().find(memberserver::kTestDeviceUuid), std::string::npos);
+}
+
 TEST_F(FacadeTest, MessageTable) {
   EXPECT_EQ(client().getMessageFromResultCode(0), "正常終了");
   EXPECT_EQ(client().getMessageFromResultCode(503, std::string("M-1")),

@@ -49,6 +49,13 @@ TEST(Json, ParseErrorsAreClear) {
     EXPECT_FALSE(r.error.empty()) << bad;
     EXPECT_TRUE(r.value.isUndefined()) << bad;
   }
+  // A NUL byte ends nothing: the whole byte range is read.
+  for (std::string_view nul : {std::string_view("{\"a\":1}\0garbage", 15), std::string_view("{\"a\":1}\0", 8),
+                               std::string_view("[1,\0 2]", 7)}) {
+    JsonParseResult r = parseJson(nul);
+    EXPECT_FALSE(r.ok()) << nul.size();
+    EXPECT_EQ(r.errorOffset, nul.find('\0'));
+  }
   std::string deep(kJsonMaxDepth + 1, '[');
   EXPECT_FALSE(parseJson(deep + std::string(kJsonMaxDepth + 1, ']')).ok());
 }
@@ -75,6 +82,11 @@ TEST(Json, TaggedFormRoundTripsDatesUndefinedAndLookalikes) {
   EXPECT_EQ(r.value["nested"], v["nested"]);
   EXPECT_EQ(toJson(r.value, tagged), text);
   EXPECT_TRUE(parseJson(toJson(Value(), tagged), tagged).value.isUndefined());
+  // A stored time beyond any calendar date writes as null, like a time that is not a number.
+  EXPECT_EQ(toJson(Value::array({makeDate(1e300), makeDate(-8.7e15)})), "[null,null]");
+  EXPECT_EQ(isoDateString(kMaxDateMs), "+275760-09-13T00:00:00.000Z");
+  EXPECT_EQ(isoDateString(-62198755200000.0), "-000001-01-01T00:00:00.000Z");
+  EXPECT_EQ(isoDateString(253402300799999.0), "9999-12-31T23:59:59.999Z");
   // Untagged: ISO text out, and the tag shape stays a plain object when read untagged.
   EXPECT_EQ(toJson(v), R"({"when":"2023-11-14T22:13:20.123Z","list":[null,"1970-01-01T00:00:00.000Z"],)"
                        R"("lookalike":{"$date":5},"nested":{"$object":{"$undefined":true}}})");

@@ -1,4 +1,8 @@
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <vector>
 
 #include "StorageFixture.h"
 
@@ -107,4 +111,44 @@ TEST_F(FilesTest, TextEncodingsAndStreams) {
   EXPECT_EQ(in.read(10), "wo\n");
   EXPECT_EQ(in.read(1), "");
   EXPECT_FALSE(FileReadStream(root / "missing").isOpen());
+}
+
+namespace {
+std::vector<std::string> namesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  const auto entries = listDirectory(dir);
+  for (const auto& e : entries.value()) names.push_back(e.name);
+  return names;
+}
+}  // namespace
+
+TEST_F(FilesTest, TheFirstWriteIntoAFolderRemovesLeftoverTemporaryFiles) {
+  fs::path dir = root / "saved";
+  ASSERT_TRUE(createDirectories(dir));
+  // Our own naming goes, whichever saved file it was for; anything else stays.
+  for (const char* n : {".a.json.tmp.Ab12Cd", ".a.json.tmp.zz99ZZ", ".b.tmp.123456", "a.json.tmp.123456",
+                        ".a.json.tmp.12345", ".a.json.tmp.12-456", "notes.txt"})
+    std::ofstream(dir / n) << "partial";
+  fs::create_directory(dir / ".d.tmp.dir123");
+  put(dir / "a.json", "new");
+  EXPECT_EQ(namesIn(dir), (std::vector<std::string>{".a.json.tmp.12-456", ".a.json.tmp.12345", ".d.tmp.dir123",
+                                                    "a.json", "a.json.tmp.123456", "notes.txt"}));
+  EXPECT_EQ(get(dir / "a.json"), "new");
+}
+
+TEST_F(FilesTest, AWriterKilledMidWriteLeavesTheOldFileAndTheNextRunCleansUp) {
+  fs::path dir = root / "killed";
+  ASSERT_TRUE(createDirectories(dir));
+  std::ofstream(dir / "state.json") << "old";
+  const AtomicWriteOptions dies{.writer = [](int fd, std::string_view bytes) {
+    (void)!::write(fd, bytes.data(), bytes.size() / 2);
+    ::_exit(7);
+    return true;
+  }};
+  EXPECT_EXIT(writeFileAtomically(dir / "state.json", "new value", dies), ::testing::ExitedWithCode(7), "");
+  EXPECT_EQ(get(dir / "state.json"), "old");
+  ASSERT_EQ(namesIn(dir).size(), 2u) << "the killed writer's temporary file";
+  put(dir / "state.json", "new value");
+  EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"state.json"}));
+  EXPECT_EQ(get(dir / "state.json"), "new value");
 }

@@ -82,6 +82,13 @@ TEST_F(ValueFileTest, CorruptFileReadsAbsentIsKeptAsideAndWarned) {
   EXPECT_EQ(get(fs::path(file.string() + ".corrupt")), corrupt);
   EXPECT_EQ(get(fs::path(file.string() + ".corrupt-2")), "[1]");
 
+  // Bytes after a NUL make the file damaged too.
+  const std::string trailing("{\"volume\":1}\0junk", 17);
+  put(file, trailing);
+  EXPECT_TRUE(readValueFile(file).isUndefined());
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_EQ(get(fs::path(file.string() + ".corrupt-3")), trailing);
+
   // Absent is quiet and moves nothing.
   quiet.clear();
   EXPECT_TRUE(readValueFile(applicationStorageDirectory() / "never").isUndefined());

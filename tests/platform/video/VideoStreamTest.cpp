@@ -9,6 +9,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Trace.h"
+#include "platform/storage/Files.h"
 #include "platform/video/VideoStream.h"
 
 using namespace platform;
@@ -21,7 +22,18 @@ const std::string kWebm = std::string(LEXORIA_TEST_DATA) + "/rgb_96x64_1s.webm";
 class VideoStreamTest : public ::testing::Test {
 protected:
   void SetUp() override { clock = useManualClock(); }
-  void TearDown() override { setMonotonicClock(nullptr); }
+  void TearDown() override {
+    setMonotonicClock(nullptr);
+    if (!folder_.empty()) {
+      deleteRecursively(folder_);
+      EXPECT_FALSE(std::filesystem::exists(folder_));
+    }
+  }
+  // This test's own folder, removed after it.
+  const std::filesystem::path& folder() {
+    if (folder_.empty()) folder_ = createTempDirectory(std::filesystem::temp_directory_path(), "lexoria-video-test").value();
+    return folder_;
+  }
   void run(double seconds) {
     for (int i = 0, n = static_cast<int>(std::lround(seconds * 60)); i < n; ++i) loop.step(1.0 / 60);
   }
@@ -38,6 +50,9 @@ protected:
   SoundMixer mixer{{.openDevice = false, .loop = &loop}};
   std::map<std::string, int> events;
   std::string lastError;
+
+private:
+  std::filesystem::path folder_;
 };
 
 }  // namespace
@@ -121,7 +136,7 @@ TEST_F(VideoStreamTest, SeekPauseAndResumeMoveTheTime) {
 }
 
 TEST_F(VideoStreamTest, FileAddressesAreAccepted) {
-  const auto dir = std::filesystem::path(::testing::TempDir()) / "video dir";
+  const auto dir = folder() / "video dir";
   std::filesystem::create_directories(dir);
   std::filesystem::copy_file(kMp4, dir / "a movie.mp4", std::filesystem::copy_options::overwrite_existing);
   const std::string url = "file://" + dir.string() + "/a%20movie.mp4";
@@ -136,7 +151,7 @@ TEST_F(VideoStreamTest, FileAddressesAreAccepted) {
 }
 
 TEST_F(VideoStreamTest, BadInputGivesOneErrorInALaterFrame) {
-  const auto junk = std::filesystem::path(::testing::TempDir()) / "junk.mp4";
+  const auto junk = folder() / "junk.mp4";
   std::ofstream(junk, std::ios::binary) << std::string(5000, 'x');
   const std::string cases[] = {std::string(LEXORIA_TEST_DATA) + "/missing.mp4", junk.string(),
                                "http://127.0.0.1:1/movie.mp4", "file://remote.example/movie.mp4", ""};
