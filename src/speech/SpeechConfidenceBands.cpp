@@ -1,0 +1,65 @@
+#include "speech/SpeechConfidenceBands.h"
+
+#include <exception>
+
+#include "memberapi/LXQVServerAPIClient.h"
+#include "platform/core/Trace.h"
+#include "shell/LessonResults.h"
+
+namespace lexoria {
+
+namespace {
+SpeechConfidenceBands::Source& source() {
+  static SpeechConfidenceBands::Source s;
+  return s;
+}
+
+std::optional<std::uint32_t> storedCourseId() {
+  const auto& id = LXQVServerAPIClient::getInstance().unique_id();
+  const platform::Value info = LessonResults::getCurrentCourseInfo(id.empty() ? std::nullopt : std::optional(id));
+  const auto& course = info["courseId"];
+  if (!course.isNumber() || course.asNumber() < 0) return std::nullopt;
+  return static_cast<std::uint32_t>(course.asNumber());
+}
+
+// Any failure to read the member data counts as no entry.
+template <class F>
+auto guarded(const F& f) -> decltype(f()) {
+  try {
+    return f();
+  } catch (const std::exception& e) {
+    platform::trace(std::string("[SpeakingJudgeUtil] no confidence bands: ") + e.what());
+    return {};
+  }
+}
+}  // namespace
+
+void SpeechConfidenceBands::setSource(Source s) { source() = std::move(s); }
+
+std::optional<std::vector<SM_Range>> SpeechConfidenceBands::forCourse(const std::vector<Confidence>& list,
+                                                                      std::optional<std::uint32_t> courseId) {
+  if (!courseId) return std::nullopt;
+  for (const auto& c : list)
+    if (c.courseId == *courseId) return c.rangeList;
+  return std::nullopt;
+}
+
+std::optional<std::vector<SM_Range>> SpeechConfidenceBands::regular() {
+  return guarded([]() -> std::optional<std::vector<SM_Range>> {
+    const auto& s = source();
+    auto summary = s.summary ? s.summary() : LXQVServerAPIClient::getInstance().summary();
+    if (!summary) return std::nullopt;
+    return forCourse(summary->confidence, s.currentCourseId ? s.currentCourseId() : storedCourseId());
+  });
+}
+
+std::optional<std::vector<SM_Range>> SpeechConfidenceBands::shortTerm() {
+  return guarded([]() -> std::optional<std::vector<SM_Range>> {
+    const auto& s = source();
+    auto summary = s.shortTermSummary ? s.shortTermSummary() : LXQVServerAPIClient::getInstance().shortTermSummary();
+    if (!summary) return std::nullopt;
+    return forCourse(summary->confidence, s.currentCourseId ? s.currentCourseId() : storedCourseId());
+  });
+}
+
+}  // namespace lexoria

@@ -1,0 +1,165 @@
+#pragma once
+// A judge's world in one fixture: the headless engine and its manual clock, storage in a
+// temporary folder, a configuration pointing at the loopback recognition service, a microphone
+// replaying a speech fixture, and a host that records the dialogs it is asked to show.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/audio/FakeMicrophone.h"
+#include "platform/audio/Microphone.h"
+#include "platform/display/objects/Sprite.h"
+#include "platform/net/HttpClient.h"
+#include "platform/storage/Files.h"
+#include "platform/storage/Folders.h"
+#include "shell/Preference.h"
+#include "shell/PreferenceSaved.h"
+#include "speech/SpeakingJudgeAgent.h"
+#include "speech/SpeechConfidenceBands.h"
+#include "speech/SpeechHost.h"
+#include "support/engine/HeadlessEngine.h"
+#include "support/net/LoopbackServer.h"
+#include "support/recognition/FakeRecognitionService.h"
+
+namespace judgetest {
+
+inline const std::string kKey(74, 'C');
+
+// A reply of the service: two words, the confidence and the tags.
+inline std::string reply(double confidence, const std::string& tags = "1|2") {
+  return "I:0.9:100:300|like:0.8:300:600\n" + std::to_string(confidence) + "\n100-600\n" + tags + "\nrule_main\n\n\n\n";
+}
+
+// 16-bit big-endian speech between stretches of quiet noise.
+inline std::vector<std::uint8_t> speechBytes(double leadSeconds = 1.0, double trailSeconds = 2.0) {
+  std::ifstream in(std::string(SPEECH_CLIPS) + "/heldout1.raw", std::ios::binary);
+  std::vector<std::uint8_t> clip{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (clip.empty()) throw std::runtime_error("no speech clip");
+  auto quiet = [](double seconds) {
+    std::vector<std::uint8_t> q;
+    std::uint32_t seed = 11;
+    for (int i = 0; i < static_cast<int>(seconds * 16000); ++i) {
+      seed = seed * 1103515245u + 12345u;
+      const auto v = static_cast<std::int16_t>(static_cast<int>((seed >> 16) % 21) - 10);
+      q.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) >> 8));
+      q.push_back(static_cast<std::uint8_t>(v & 0xFF));
+    }
+    return q;
+  };
+  auto out = quiet(leadSeconds);
+  out.insert(out.end(), clip.begin(), clip.end());
+  auto tail = quiet(trailSeconds);
+  out.insert(out.end(), tail.begin(), tail.end());
+  return out;
+}
+
+inline std::vector<float> toFloats(const std::vector<std::uint8_t>& be16) {
+  std::vector<float> f(be16.size() / 2);
+  for (std::size_t i = 0; i < f.size(); ++i)
+    f[i] = static_cast<float>(static_cast<std::int16_t>((be16[2 * i] << 8) | be16[2 * i + 1])) / 32767.0f;
+  return f;
+}
+
+class RecordingHost : public lexoria::SpeechHost {
+public:
+  struct Dialog {
+    std::string title;
+    std::string text;
+    std::vector<std::string> labels;
+    int highlighted = -1;
+    std::function<bool(int)> buttons;
+    std::function<void(int)> textButtons;
+  };
+  std::string hardware = "Desktop";
+  std::string os = "OS_Unknown";
+  std::vector<Dialog> dialogs;
+  std::vector<std::string> steps;
+
+  std::string hardwareType() override { return hardware; }
+  std::string osType() override { return os; }
+  void showButtonsModalDialog(const std::string& text, const std::vector<std::string>& labels,
+                              std::function<bool(int)> onButtonPushed, int highlighted) override {
+    dialogs.push_back({"", text, labels, highlighted, std::move(onButtonPushed), nullptr});
+  }
+  void showScrollableTextFieldModalDialog(const std::string& title, const std::string& text,
+                                          const std::vector<std::string>& labels,
+                                          std::function<void(int)> onButtonPushed) override {
+    dialogs.push_back({title, text, labels, -1, nullptr, std::move(onButtonPushed)});
+  }
+  void commonErrorDialog(const std::string& code) override { steps.push_back("error " + code); }
+  void micPauseScene() override { steps.push_back("micPauseScene"); }
+  void setMicEnable(bool enabled) override { steps.push_back(enabled ? "micEnable true" : "micEnable false"); }
+  void reenterCurrentScene() override { steps.push_back("reenter"); }
+  void gotoHome() override { steps.push_back("home"); }
+};
+
+class JudgeTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    auto dir = platform::createTempDirectory(std::filesystem::temp_directory_path(), "lexoria-judge-test");
+    ASSERT_TRUE(dir);
+    root_ = *dir;
+    platform::useFoldersUnder(root_, root_ / "package");
+    engine_ = std::make_unique<testsupport::HeadlessEngine>(320, 180);
+    platform::net::HttpClientConfig config;
+    config.caBundlePath = testsupport::net::TestCertificates::get().caFile;
+    config.pollWaitMs = 2;
+    platform::net::HttpClient::main().setConfig(config);
+    fake_ = std::make_unique<testsupport::recognition::FakeRecognitionService>(
+        kKey, testsupport::recognition::FakeRecognitionService::Scheme::Https);
+    fake_->start();
+    lexoria::DeploymentSettings d;
+    d.sonarik_serviceKeyword = lexoria::Secret(kKey);
+    const std::string address = fake_->serverAddress();  // "https://127.0.0.1:port/"
+    d.hosts.recognition = address.substr(8, address.size() - 9);
+    pref_ = std::make_unique<lexoria::Preference>(d);
+    host_ = std::make_shared<RecordingHost>();
+    lexoria::SpeechHost::install(host_);
+    useMicrophone(speechBytes());
+    lexoria::SpeechConfidenceBands::setSource({[] { return std::shared_ptr<const lexoria::Summary>(); },
+                                               [] { return std::shared_ptr<const lexoria::ShortTermSummary>(); },
+                                               [] { return std::optional<std::uint32_t>(); }});
+    scene_ = std::make_shared<platform::Sprite>();
+    engine_->stage().addChild(scene_);
+  }
+  void TearDown() override {
+    scene_.reset();
+    lexoria::SpeakingJudgeAgent::forTest_reset();
+    platform::Microphone::setBackend(nullptr);
+    lexoria::SpeechHost::install(nullptr);
+    lexoria::SpeechConfidenceBands::setSource({});
+    fake_->stop();
+    engine_.reset();
+    platform::resetFolders();
+    platform::deleteRecursively(root_);
+  }
+
+  void useMicrophone(const std::vector<std::uint8_t>& be16) {
+    platform::Microphone::setBackend(std::make_shared<platform::FakeMicrophone>(toFloats(be16)));
+  }
+  void frames(int n) { engine_->stepFrames(n); }
+  bool stepUntil(const std::function<bool()>& done, int maxFrames = 6000) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (done()) return true;
+      engine_->step();
+    }
+    return done();
+  }
+  double now() { return engine_->clock().now(); }
+
+  std::filesystem::path root_;
+  std::unique_ptr<testsupport::HeadlessEngine> engine_;
+  std::unique_ptr<testsupport::recognition::FakeRecognitionService> fake_;
+  std::unique_ptr<lexoria::Preference> pref_;
+  std::shared_ptr<RecordingHost> host_;
+  std::shared_ptr<platform::Sprite> scene_;
+};
+
+}  // namespace judgetest

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "JudgeTestSupport.h"
+#include "lesson/lessonDataPlayer/SpeechGrading.h"
+#include "speech/ReadAloudErrorCode.h"
+#include "speech/SpeakingJudgeUtil.h"
+
+using namespace lexoria;
+using J = SpeakingJudgeUtil;
+
+namespace {
+
+std::shared_ptr<const Summary> summaryWith(std::vector<Confidence> confidence) {
+  auto s = std::make_shared<Summary>();
+  s->confidence = std::move(confidence);
+  return s;
+}
+
+const std::vector<SM_Range> kCourseBands{{4, 0.8, 1}, {3, 0.6, 0.8}, {2, 0.4, 0.6}, {1, 0, 0.4}};
+
+class RankTest : public ::testing::Test {
+protected:
+  void TearDown() override {
+    SpeechConfidenceBands::setSource({});
+    SpeechHost::install(nullptr);
+  }
+  void bands(std::vector<Confidence> list, std::optional<std::uint32_t> course) {
+    SpeechConfidenceBands::setSource({[list] { return summaryWith(list); }, {}, [course] { return course; }});
+  }
+};
+
+}  // namespace
+
+TEST_F(RankTest, BuiltInBands) {
+  bands({}, std::nullopt);
+  struct Case {
+    double score;
+    const char* rank;
+    bool ok;
+  } cases[] = {{0.7, J::RANK_SUPER, true},   {0.69999, J::RANK_GOOD, true}, {0.5, J::RANK_GOOD, true},
+               {0.3, J::RANK_OK, true},      {0.2999, J::RANK_NOTGOOD, false}, {0, J::RANK_NOTGOOD, false},
+               {1, J::RANK_SUPER, true},     {1.2, J::RANK_NOTGOOD, false},   {-0.1, J::RANK_NOTGOOD, false},
+               {std::nan(""), J::RANK_NOTGOOD, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.score);
+    EXPECT_EQ(J::getRankFromScore(c.score), c.rank);
+    EXPECT_EQ(J::isOK(c.score), c.ok);
+  }
+}
+
+TEST_F(RankTest, CourseBandsOnlyForTheCurrentCourse) {
+  bands({{7, {{4, 0.9, 1}}}, {3, kCourseBands}}, 3);
+  EXPECT_EQ(J::getRankFromScore(0.45), J::RANK_OK);
+  EXPECT_EQ(J::getRankFromScore(0.35), J::RANK_NOTGOOD);
+  EXPECT_FALSE(J::isOK(0.35));
+  // The data players grade by the same bands.
+  EXPECT_EQ(SpeechGrading::getRankFromScore(0.35), J::RANK_NOTGOOD);
+  // The same bands stored under another course, or no stored course: the built-in ones.
+  bands({{5, kCourseBands}}, 3);
+  EXPECT_EQ(J::getRankFromScore(0.35), J::RANK_OK);
+  bands({{3, kCourseBands}}, std::nullopt);
+  EXPECT_EQ(J::getRankFromScore(0.35), J::RANK_OK);
+}
+
+TEST_F(RankTest, RanksFromErrorsAndTokenScores) {
+  bands({}, std::nullopt);
+  struct Case {
+    const char* id;
+    const char* rank;
+  } cases[] = {{"reject_reason_inputtimeout", J::RANK_TOOSMALL},
+               {"reject_reason_no_segment", J::RANK_TOOSMALL},
+               {"reject_reason_under_appconfidencethreshold", J::RANK_NOTGOOD},
+               {"reject_reason_server_reject", J::RANK_NOTGOOD},
+               {"reject_reason_grammar_wildcard_only", J::RANK_NOTGOOD},
+               {"error_server_500", J::RANK_FATAL},
+               {"error_network_connection", J::RANK_FATAL},
+               {"reject_reason_error_server_98", J::RANK_FATAL}};
+  for (const auto& c : cases) EXPECT_EQ(J::getRankFromError(c.id, nullptr), c.rank) << c.id;
+
+  struct Token {
+    double score;
+    int points;
+  } tokens[] = {{0.7, 3}, {0.69, 2}, {0.5, 2}, {0.3, 1}, {0.29, 0}};
+  for (const auto& t : tokens) EXPECT_EQ(J::calculateTokenScore(t.score), t.points) << t.score;
+
+  EXPECT_EQ(J::clearedForStudyHistoryFromRank(J::RANK_OK), 1u);
+  EXPECT_EQ(J::clearedForStudyHistoryFromRank(J::RANK_TOOLOUD), 0u);
+  EXPECT_EQ(J::scoreForStudyHistoryFromRank(J::RANK_GOOD), 2);
+  EXPECT_EQ(J::getImageName(J::RANK_OK, J::SIZE_ICON), "Pt_Speaking_ResultIcon_OK");
+  EXPECT_EQ(J::getImageName(J::RANK_TOOSMALL, J::SIZE_SMALL), "Pt_Speaking_ResultDisplay_NotGood");
+  EXPECT_EQ(J::getImageName(J::RANK_TOOLOUD, J::SIZE_BIG), "Pt_Speaking_ResultComment_TooLoud");
+  EXPECT_EQ(J::getImageName(J::RANK_FATAL, J::SIZE_BIG), "Pt_Speaking_ResultComment_NotGood");
+  EXPECT_EQ(ReadAloudErrorCode::getErroeCode(ReadAloudErrorCode::RECORDED_VOICE_NOT_EXIST), "QV01E-0018-0002");
+  EXPECT_EQ(ReadAloudErrorCode::getErroeCode("any"), "QV01E-any");
+}
+
+TEST_F(RankTest, MicrophoneDialogTextsByReasonAndOsKind) {
+  const std::string start = "音声認識のためのマイクが利用できません。\n";
+  const std::string notConnected =
+      "マイクが\u3000接続されていません。\nマイクを\u3000接続して\u3000「マイクを再確認」ボタンを\u3000おしてね。";
+  struct Case {
+    const char* reason;
+    const char* os;
+    std::string text;
+  } cases[] = {
+      {"Microphone not supported.", "OS_Unknown", start + "このデバイスではマイクを利用できません。"},
+      {"Permisson for microphones not granted.", "OS_Windows",
+       start + "このアプリケーションでのマイクの利用を許可してください。\nマイクを接続して「マイクを再確認」ボタンを押してください。"},
+      {"Microphone muted.", "OS_Mac",
+       start + "マイクが「ミュート」になっています。設定を確認してください。\nマイクを接続して「マイクを再確認」ボタンを押してください。"},
+      {"Opening default microphone device failed.", "OS_Mac", notConnected},
+      {"MicrophoneManager::openMicrophone failed.", "OS_Windows", notConnected},
+      {"MicrophoneManager::openMicrophone failed.", "OS_Mac",
+       start + "エラーがおきました(MicrophoneManager::openMicrophone failed.)"},
+  };
+  auto host = std::make_shared<judgetest::RecordingHost>();
+  SpeechHost::install(host);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.reason) + " " + c.os);
+    host->os = c.os;
+    host->dialogs.clear();
+    int retried = 0, aborted = 0;
+    J::showMicrophoneNotAvailableDialog(c.reason, [&] { ++retried; }, [&] { ++aborted; });
+    ASSERT_EQ(host->dialogs.size(), 1u);
+    const auto& d = host->dialogs[0];
+    EXPECT_EQ(d.text, c.text);
+    EXPECT_EQ(d.labels, (std::vector<std::string>{"マイクを再確認", "ホームにもどる"}));
+    EXPECT_EQ(d.highlighted, -1);
+    EXPECT_TRUE(d.buttons(0));
+    EXPECT_TRUE(d.buttons(1));
+    EXPECT_EQ(retried, 1);
+    EXPECT_EQ(aborted, 1);
+  }
+
+  host->dialogs.clear();
+  std::vector<std::string> pressed;
+  J::showSonarikFatalErrorDialog([&] { pressed.push_back("retry"); }, [&] { pressed.push_back("home"); });
+  ASSERT_EQ(host->dialogs.size(), 1u);
+  const auto& d = host->dialogs[0];
+  EXPECT_EQ(d.title, "音声認識のエラー");
+  EXPECT_EQ(d.text.substr(d.text.size() - std::string("\n（505）").size()), "\n（505）");
+  EXPECT_EQ(d.labels, (std::vector<std::string>{"やりなおす", "ホームにもどる"}));
+  d.textButtons(0);
+  d.textButtons(1);
+  EXPECT_EQ(pressed, (std::vector<std::string>{"retry", "home"}));
+}
