@@ -4,8 +4,8 @@
 // until resume, keeps one result per answered question and builds from them the result-board
 // rows, the lesson and check-test records, the total result and the share of correct answers.
 //
-// Made through a subclass's create(), which stores the scene and then builds the queue (the
-// construction calls overridable steps, so it is not done in a constructor).
+// Made through create() of LessonDataPlayerOf, which stores the scene and then builds the queue
+// (the construction calls overridable steps, so it is not done in a constructor).
 #include <deque>
 #include <functional>
 #include <memory>

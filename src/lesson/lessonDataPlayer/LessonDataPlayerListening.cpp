@@ -26,13 +26,6 @@ Value partSound(const Value& part) {
   return Value();
 }
 
-std::shared_ptr<LessonDataPlayerListening> LessonDataPlayerListening::create(IListeningScene* scene, Value document,
-                                                                           const std::string& lessonId) {
-  std::shared_ptr<LessonDataPlayerListening> p(new LessonDataPlayerListening(scene, std::move(document), lessonId));
-  p->init();
-  return p;
-}
-
 LessonDataPlayer::Queue LessonDataPlayerListening::queueFromData(Value& document) {
   Queue queue;
   const Value& doc = document;

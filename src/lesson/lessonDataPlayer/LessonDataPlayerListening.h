@@ -3,25 +3,19 @@
 // questions; parts are renumbered in play order, questions numbered over the whole lesson.
 #include <memory>
 
-#include "lesson/lessonDataPlayer/LessonDataPlayer.h"
+#include "lesson/lessonDataPlayer/LessonDataPlayerOf.h"
 
 namespace lexoria {
 
-class LessonDataPlayerListening : public LessonDataPlayer {
+class LessonDataPlayerListening : public LessonDataPlayerOf<LessonDataPlayerListening, IListeningScene> {
 public:
-  // scene may be null (the content downloader only asks for the media list).
-  static std::shared_ptr<LessonDataPlayerListening> create(IListeningScene* scene, platform::Value document,
-                                                           const std::string& lessonId);
   std::vector<std::string> getResourcesList() override;
 
 protected:
-  LessonDataPlayerListening(IListeningScene* scene, platform::Value document, const std::string& lessonId)
-      : LessonDataPlayer(std::move(document), lessonId), scene_(scene) {}
+  friend LessonDataPlayerOf;
+  using LessonDataPlayerOf::LessonDataPlayerOf;
   Queue queueFromData(platform::Value& document) override;
   void finish() override;
-
-private:
-  IListeningScene* scene_;
 };
 
 // The part's recording (`part.soundFile`) that its first question carries as `speechForPart`, and

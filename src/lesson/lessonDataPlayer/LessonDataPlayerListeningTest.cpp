@@ -10,15 +10,6 @@ namespace lexoria {
 using platform::Array;
 using platform::Value;
 
-std::shared_ptr<LessonDataPlayerListeningTest> LessonDataPlayerListeningTest::create(IListeningTestScene* scene,
-                                                                                   Value document,
-                                                                                   const std::string& lessonId) {
-  std::shared_ptr<LessonDataPlayerListeningTest> p(
-      new LessonDataPlayerListeningTest(scene, std::move(document), lessonId));
-  p->init();
-  return p;
-}
-
 LessonDataPlayer::Queue LessonDataPlayerListeningTest::queueFromData(Value& document) {
   Queue queue;
   const Value& doc = document;

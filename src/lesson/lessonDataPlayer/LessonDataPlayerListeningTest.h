@@ -4,28 +4,23 @@
 // letter, the part number and the question number.
 #include <memory>
 
-#include "lesson/lessonDataPlayer/LessonDataPlayer.h"
+#include "lesson/lessonDataPlayer/LessonDataPlayerOf.h"
 
 namespace lexoria {
 
-class LessonDataPlayerListeningTest : public LessonDataPlayer {
+class LessonDataPlayerListeningTest : public LessonDataPlayerOf<LessonDataPlayerListeningTest, IListeningTestScene> {
 public:
   static constexpr const char* PRACTICE_INITIAL = "練習";
 
-  static std::shared_ptr<LessonDataPlayerListeningTest> create(IListeningTestScene* scene, platform::Value document,
-                                                               const std::string& lessonId);
   std::vector<std::string> getResourcesList() override;
   // Rows also carry `partName` (the part letter) and `partNo` (the part number).
   platform::Array getResultForResultBoardContent() const override;
 
 protected:
-  LessonDataPlayerListeningTest(IListeningTestScene* scene, platform::Value document, const std::string& lessonId)
-      : LessonDataPlayer(std::move(document), lessonId), scene_(scene) {}
+  friend LessonDataPlayerOf;
+  using LessonDataPlayerOf::LessonDataPlayerOf;
   Queue queueFromData(platform::Value& document) override;
   void finish() override;
-
-private:
-  IListeningTestScene* scene_;
 };
 
 }  // namespace lexoria

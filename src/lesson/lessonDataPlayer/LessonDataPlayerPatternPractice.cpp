@@ -7,15 +7,6 @@ namespace lexoria {
 using platform::Array;
 using platform::Value;
 
-std::shared_ptr<LessonDataPlayerPatternPractice> LessonDataPlayerPatternPractice::create(IPatternPracticeScene* scene,
-                                                                                       Value document,
-                                                                                       const std::string& lessonId) {
-  std::shared_ptr<LessonDataPlayerPatternPractice> p(
-      new LessonDataPlayerPatternPractice(scene, std::move(document), lessonId));
-  p->init();
-  return p;
-}
-
 void LessonDataPlayerPatternPractice::startPart(int partNo) {
   resetResults();
   queue_ = queueForPart(partNo);

@@ -4,15 +4,12 @@
 // the results hold only the part last started.
 #include <memory>
 
-#include "lesson/lessonDataPlayer/LessonDataPlayer.h"
+#include "lesson/lessonDataPlayer/LessonDataPlayerOf.h"
 
 namespace lexoria {
 
-class LessonDataPlayerPatternPractice : public LessonDataPlayer {
+class LessonDataPlayerPatternPractice : public LessonDataPlayerOf<LessonDataPlayerPatternPractice, IPatternPracticeScene> {
 public:
-  static std::shared_ptr<LessonDataPlayerPatternPractice> create(IPatternPracticeScene* scene,
-                                                                 platform::Value document,
-                                                                 const std::string& lessonId);
   std::vector<std::string> getResourcesList() override;
 
   void start() override {}  // started part by part
@@ -22,13 +19,10 @@ public:
   void setCurrentQuestion(const platform::Value& question);
 
 protected:
-  LessonDataPlayerPatternPractice(IPatternPracticeScene* scene, platform::Value document, const std::string& lessonId)
-      : LessonDataPlayer(std::move(document), lessonId), scene_(scene) {}
+  friend LessonDataPlayerOf;
+  using LessonDataPlayerOf::LessonDataPlayerOf;
   using LessonDataPlayer::setCurrentQuestion;
   void finish() override;
-
-private:
-  IPatternPracticeScene* scene_;
 };
 
 }  // namespace lexoria

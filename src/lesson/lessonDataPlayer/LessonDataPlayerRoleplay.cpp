@@ -17,13 +17,6 @@ bool isMemberTurn(const Value& turn) {
 }
 }  // namespace
 
-std::shared_ptr<LessonDataPlayerRoleplay> LessonDataPlayerRoleplay::create(IRoleplayScene* scene, Value document,
-                                                                         const std::string& lessonId) {
-  std::shared_ptr<LessonDataPlayerRoleplay> p(new LessonDataPlayerRoleplay(scene, std::move(document), lessonId));
-  p->init();
-  return p;
-}
-
 LessonDataPlayer::Queue LessonDataPlayerRoleplay::queueFromData(Value& document) {
   Queue queue;
   const Value& doc = document;

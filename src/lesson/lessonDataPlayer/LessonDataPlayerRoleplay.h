@@ -4,24 +4,19 @@
 // part's background changes. Results carry no part number; position 1 holds the turn number.
 #include <memory>
 
-#include "lesson/lessonDataPlayer/LessonDataPlayer.h"
+#include "lesson/lessonDataPlayer/LessonDataPlayerOf.h"
 
 namespace lexoria {
 
-class LessonDataPlayerRoleplay : public LessonDataPlayer {
+class LessonDataPlayerRoleplay : public LessonDataPlayerOf<LessonDataPlayerRoleplay, IRoleplayScene> {
 public:
-  static std::shared_ptr<LessonDataPlayerRoleplay> create(IRoleplayScene* scene, platform::Value document,
-                                                          const std::string& lessonId);
   std::vector<std::string> getResourcesList() override;
 
 protected:
-  LessonDataPlayerRoleplay(IRoleplayScene* scene, platform::Value document, const std::string& lessonId)
-      : LessonDataPlayer(std::move(document), lessonId), scene_(scene) {}
+  friend LessonDataPlayerOf;
+  using LessonDataPlayerOf::LessonDataPlayerOf;
   Queue queueFromData(platform::Value& document) override;
   void finish() override;
-
-private:
-  IRoleplayScene* scene_;
 };
 
 }  // namespace lexoria

@@ -5,11 +5,9 @@
 namespace lexoria {
 
 void LoginResultEvent::Parse(const pugi::xml_document& doc) {
-  LexoriaResultEvent::Parse(doc);
+  SessionResultEvent::Parse(doc);
   pugi::xml_node body = reply::body(doc);
   uniqueId_ = reply::text(body, "uniqueId");
-  cookie_ = reply::text(body, "cookie");
-  serverDate_ = reply::date(body, "date");
   isTrial_ = reply::number(body, "isTrial");
 }
 

@@ -4,29 +4,25 @@
 #include <optional>
 #include <string>
 
-#include "memberapi/events/LexoriaResultEvent.h"
+#include "memberapi/events/SessionResultEvent.h"
 
 namespace lexoria {
 
-class LoginResultEvent : public LexoriaResultEvent {
+class LoginResultEvent : public SessionResultEvent {
 public:
   static constexpr const char* LOGIN = "login";
 
-  LoginResultEvent() : LexoriaResultEvent(LOGIN) {}
+  LoginResultEvent() : SessionResultEvent(LOGIN) {}
 
   const std::string& uniqueId() const { return uniqueId_; }
-  const std::string& cookie() const { return cookie_; }
-  std::optional<double> serverDate() const { return serverDate_; }
   std::uint32_t isTrial() const { return isTrial_; }
 
-  using LexoriaResultEvent::Parse;
+  using SessionResultEvent::Parse;
   void Parse(const pugi::xml_document& reply) override;
   std::string toString() const override;
 
 private:
   std::string uniqueId_;
-  std::string cookie_;
-  std::optional<double> serverDate_;
   std::uint32_t isTrial_ = 0;
 };
 

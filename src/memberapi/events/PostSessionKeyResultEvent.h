@@ -1,29 +1,18 @@
 #pragma once
 // Reply event of a session-key post. No request sends such a post, so it is never dispatched.
-#include <cstdint>
-#include <optional>
 #include <string>
 
-#include "memberapi/events/LexoriaResultEvent.h"
+#include "memberapi/events/SessionResultEvent.h"
 
 namespace lexoria {
 
-class PostSessionKeyResultEvent : public LexoriaResultEvent {
+class PostSessionKeyResultEvent : public SessionResultEvent {
 public:
   static constexpr const char* SET_SESSIONKEY = "setsessionkey";
 
-  PostSessionKeyResultEvent() : LexoriaResultEvent(SET_SESSIONKEY) {}
+  PostSessionKeyResultEvent() : SessionResultEvent(SET_SESSIONKEY) {}
 
-  const std::string& cookie() const { return cookie_; }
-  std::optional<double> serverDate() const { return serverDate_; }
-
-  using LexoriaResultEvent::Parse;
-  void Parse(const pugi::xml_document& reply) override;
   std::string toString() const override;
-
-private:
-  std::string cookie_;
-  std::optional<double> serverDate_;
 };
 
 }  // namespace lexoria

@@ -5,10 +5,8 @@
 namespace lexoria {
 
 void UpdateSessionResultEvent::Parse(const pugi::xml_document& doc) {
-  LexoriaResultEvent::Parse(doc);
+  SessionResultEvent::Parse(doc);
   pugi::xml_node body = reply::body(doc);
-  cookie_ = reply::text(body, "cookie");
-  serverDate_ = reply::date(body, "date");
   isTrial_ = reply::number(body, "isTrial");
 }
 

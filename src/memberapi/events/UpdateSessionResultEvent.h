@@ -4,27 +4,23 @@
 #include <optional>
 #include <string>
 
-#include "memberapi/events/LexoriaResultEvent.h"
+#include "memberapi/events/SessionResultEvent.h"
 
 namespace lexoria {
 
-class UpdateSessionResultEvent : public LexoriaResultEvent {
+class UpdateSessionResultEvent : public SessionResultEvent {
 public:
   static constexpr const char* UPDATE_SESSION = "updatesession";
 
-  UpdateSessionResultEvent() : LexoriaResultEvent(UPDATE_SESSION) {}
+  UpdateSessionResultEvent() : SessionResultEvent(UPDATE_SESSION) {}
 
-  const std::string& cookie() const { return cookie_; }
-  std::optional<double> serverDate() const { return serverDate_; }
   std::uint32_t isTrial() const { return isTrial_; }
 
-  using LexoriaResultEvent::Parse;
+  using SessionResultEvent::Parse;
   void Parse(const pugi::xml_document& reply) override;
   std::string toString() const override;
 
 private:
-  std::string cookie_;
-  std::optional<double> serverDate_;
   std::uint32_t isTrial_ = 0;
 };
 
