@@ -5,11 +5,9 @@
 namespace lexoria {
 
 void LoginHalvenBrowserResultEvent::Parse(const pugi::xml_document& doc) {
-  LexoriaResultEvent::Parse(doc);
+  SessionResultEvent::Parse(doc);
   pugi::xml_node body = reply::body(doc);
   uniqueId_ = reply::text(body, "uniqueId");
-  serverDate_ = reply::date(body, "date");
-  cookie_ = reply::text(body, "cookie");
 }
 
 std::string LoginHalvenBrowserResultEvent::toString() const { return printed("LoginHalvenBrowserResultEvent"); }
