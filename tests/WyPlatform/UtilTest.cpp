@@ -12,6 +12,7 @@
 #include "platform/display/text/TextField.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Folders.h"
+#include "support/TempAppFolders.h"
 
 using lexoria::Util;
 using platform::Value;
@@ -261,8 +262,7 @@ TEST(Util, TraceTimeAndFrameRate) {
 }
 
 TEST(Util, LoggerAppendsUtf16Lines) {
-  auto root = std::filesystem::temp_directory_path() / ("wyplatform-logger-" + std::to_string(::getpid()));
-  platform::useFoldersUnder(root);
+  testsupport::TempAppFolders folders("wyplatform-logger");
   Util::logger("一");
   Util::logger("two");
   auto bytes = platform::readFileBytes(platform::documentsDirectory() / "log.txt");
@@ -274,8 +274,6 @@ TEST(Util, LoggerAppendsUtf16Lines) {
   EXPECT_EQ(text.front(), '[');
   EXPECT_NE(text.find("] 一\n"), std::string::npos);
   EXPECT_EQ(text.substr(text.size() - 6), "] two\n");
-  platform::resetFolders();
-  std::filesystem::remove_all(root);
 }
 
 TEST(Util, CopyAndOptionalParameterCalls) {

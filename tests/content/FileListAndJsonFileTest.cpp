@@ -8,6 +8,7 @@
 #include "content/JSONFile.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Folders.h"
+#include "support/TempAppFolders.h"
 
 using lexoria::FileModifiedList;
 using lexoria::JSONFile;
@@ -66,10 +67,8 @@ TEST(FileModifiedListTest, RefusesTextThatIsNotOneJsonObject) {
 }
 
 TEST(JsonFileTest, SavesAtomicallyLoadsBackAndRaisesReadErrors) {
-  auto dir = platform::createTempDirectory(fs::temp_directory_path(), "lexoria-jsonfile-test");
-  ASSERT_TRUE(dir);
-  platform::useFoldersUnder(*dir, *dir / "package");
-  const fs::path file = *dir / "a/b.json";
+  testsupport::TempAppFolders dir("lexoria-jsonfile-test", {.package = true});
+  const fs::path file = dir / "a/b.json";
   Value v{{"name", "値"}, {"list", Value::array({Value(1), Value(true), Value::null()})}};
   JSONFile::saveJSON(file, v);
   EXPECT_EQ(JSONFile::loadJSON(file), v);
@@ -77,14 +76,12 @@ TEST(JsonFileTest, SavesAtomicallyLoadsBackAndRaisesReadErrors) {
   ASSERT_TRUE(names);
   EXPECT_EQ(names->size(), 1u);  // no temporary file left behind
 
-  ASSERT_TRUE(platform::writeFileAtomically(*dir / "package/json/EmbeddedSounds.json", R"([{"path":"s.mp3"}])"));
+  ASSERT_TRUE(platform::writeFileAtomically(dir / "package/json/EmbeddedSounds.json", R"([{"path":"s.mp3"}])"));
   const Value sounds = JSONFile::loadFromInApp("json/EmbeddedSounds.json");
   EXPECT_EQ(sounds[0]["path"], Value("s.mp3"));
 
-  ASSERT_TRUE(platform::writeFileAtomically(*dir / "broken.json", "{oops"));
-  EXPECT_THROW(JSONFile::loadJSON(*dir / "broken.json"), std::runtime_error);
-  EXPECT_THROW(JSONFile::loadJSON(*dir / "absent.json"), std::runtime_error);
+  ASSERT_TRUE(platform::writeFileAtomically(dir / "broken.json", "{oops"));
+  EXPECT_THROW(JSONFile::loadJSON(dir / "broken.json"), std::runtime_error);
+  EXPECT_THROW(JSONFile::loadJSON(dir / "absent.json"), std::runtime_error);
   EXPECT_THROW(JSONFile::loadFromInApp("../broken.json"), std::runtime_error);
-  platform::resetFolders();
-  platform::deleteRecursively(*dir);
 }

@@ -6,22 +6,19 @@
 
 #include "platform/storage/Files.h"
 #include "platform/storage/Folders.h"
+#include "support/TempAppFolders.h"
 
 namespace shelltest {
 
 class TempFolders : public ::testing::Test {
 protected:
   void SetUp() override {
-    auto dir = platform::createTempDirectory(std::filesystem::temp_directory_path(), "shelltest");
-    ASSERT_TRUE(dir);
-    root_ = *dir;
-    platform::useFoldersUnder(root_);
+    folders_ = std::make_unique<testsupport::TempAppFolders>("shelltest");
+    root_ = folders_->path();
   }
-  void TearDown() override {
-    platform::resetFolders();
-    platform::deleteRecursively(root_);
-  }
+  void TearDown() override { folders_.reset(); }
   std::filesystem::path storage() const { return platform::applicationStorageDirectory(); }
+  std::unique_ptr<testsupport::TempAppFolders> folders_;
   std::filesystem::path root_;
 };
 

@@ -115,7 +115,8 @@ protected:
 
   void SetUp() override {
     headless = std::make_unique<testsupport::HeadlessEngine>();
-    ASSERT_NO_FATAL_FAILURE(testsupport::startCachedContent(*headless, "lexoria-scene-test", root, server));
+    ASSERT_NO_FATAL_FAILURE(testsupport::startCachedContent(*headless, "lexoria-scene-test", folders, server));
+    root = folders->path();
     lexoria::registerSceneClasses();
     world() = World{};
   }
@@ -130,8 +131,7 @@ protected:
     RD::forTest_reset();
     if (server) server->stop();
     headless.reset();
-    platform::resetFolders();
-    if (!root.empty()) platform::deleteRecursively(root);
+    folders.reset();
   }
 
   // Steps frames until pred holds (false after maxFrames).
@@ -185,6 +185,7 @@ protected:
   }
 
   std::unique_ptr<testsupport::HeadlessEngine> headless;
+  std::unique_ptr<testsupport::TempAppFolders> folders;
   std::filesystem::path root;
   std::unique_ptr<testsupport::net::FakeContentServer> server;
 };

@@ -38,7 +38,7 @@ protected:
     headless = std::make_unique<testsupport::HeadlessEngine>(320, 180);
     mixer = std::make_unique<platform::SoundMixer>(platform::SoundMixer::Options{.openDevice = false});
     mixer->update();
-    ASSERT_NO_FATAL_FAILURE(testsupport::startCachedContent(*headless, "lexoria-sound-test", root, server));
+    ASSERT_NO_FATAL_FAILURE(testsupport::startCachedContent(*headless, "lexoria-sound-test", folders, server));
 
     const auto app = std::filesystem::path(LEXORIA_SOURCE_DIR) / "resources/app";
     auto parsed = platform::parseJson(readAll(app / "json/EmbeddedSounds.json"));
@@ -59,8 +59,7 @@ protected:
     if (server) server->stop();
     mixer.reset();
     headless.reset();
-    platform::resetFolders();
-    if (!root.empty()) platform::deleteRecursively(root);
+    folders.reset();
   }
   bool pumpUntil(const std::function<bool()>& pred, int maxFrames = 3000) {
     return testsupport::stepUntil(*headless, pred, maxFrames);
@@ -76,7 +75,7 @@ protected:
 
   std::unique_ptr<testsupport::HeadlessEngine> headless;
   std::unique_ptr<platform::SoundMixer> mixer;
-  std::filesystem::path root;
+  std::unique_ptr<testsupport::TempAppFolders> folders;
   std::unique_ptr<testsupport::net::FakeContentServer> server;
   platform::Value soundList;
 };

@@ -15,6 +15,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/net/HttpClient.h"
 #include "support/net/FakeContentServer.h"
+#include "support/TempFolder.h"
 #include "support/net/LoopbackServer.h"
 
 using namespace platform;
@@ -89,19 +90,6 @@ std::string readAll(const std::string& path) {
   ss << in.rdbuf();
   return ss.str();
 }
-
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    std::string t = (std::filesystem::temp_directory_path() / "nettest-XXXXXX").string();
-    path = mkdtemp(t.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  bool empty() const { return std::filesystem::is_empty(path); }
-};
 
 int closedPort() {
   // Bind a port without listening, then free it: nothing accepts there.
@@ -312,19 +300,19 @@ TEST_F(HttpClientTest, PlainHttpOnlyReachesLoopback) {
 }
 
 TEST_F(HttpClientTest, FileAddressesGiveBytesWithoutStatus) {
-  TempDir dir;
-  std::string path = (dir.path / "a file.bin").string();
+  testsupport::TempFolder dir("nettest");
+  std::string path = (dir.path() / "a file.bin").string();
   std::string bytes("ab\0cd\xff", 6);
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 
-  Recorder& ok = run(get("file://" + (dir.path / "a%20file.bin").string()));
+  Recorder& ok = run(get("file://" + (dir.path() / "a%20file.bin").string()));
   ASSERT_TRUE(ok.result);
   EXPECT_FALSE(ok.head.has_value());
   EXPECT_EQ(ok.result->status, 0);
   EXPECT_EQ(ok.result->body, bytes);
   EXPECT_EQ(ok.lastTotal, std::optional<std::uint64_t>(6));
 
-  Recorder& missing = run(get("file://" + (dir.path / "none.bin").string()));
+  Recorder& missing = run(get("file://" + (dir.path() / "none.bin").string()));
   ASSERT_TRUE(missing.error);
   EXPECT_EQ(missing.error->kind, HttpErrorKind::Io);
   EXPECT_FALSE(missing.head.has_value());
@@ -448,13 +436,13 @@ TEST_F(HttpClientTest, FourDownloadsToFilesRunAtOnce) {
                         std::string(100000, 'z'),
                     "application/octet-stream");
   });
-  TempDir dir;
+  testsupport::TempFolder dir("nettest");
   std::vector<Recorder> rs(4);
   std::vector<HttpHandle> hs;
   for (int i = 0; i < 4; ++i) {
     HttpRequest req = get(server.url("/dl/" + std::to_string(i)));
     req.downloadToFile = true;
-    req.tempFolder = dir.path.string();
+    req.tempFolder = dir.path().string();
     hs.push_back(client.start(req, rs[i].handlers()));
   }
   EXPECT_EQ(client.activeCount(), 4u);
@@ -464,7 +452,7 @@ TEST_F(HttpClientTest, FourDownloadsToFilesRunAtOnce) {
     const auto& res = *rs[i].result;
     EXPECT_TRUE(res.body.empty());
     EXPECT_TRUE(rs[i].data.empty()) << "a download to file gives no chunks";
-    EXPECT_EQ(std::filesystem::path(res.filePath).parent_path(), dir.path);
+    EXPECT_EQ(std::filesystem::path(res.filePath).parent_path(), dir.path());
     EXPECT_EQ(readAll(res.filePath), "together-" + std::to_string(i) + std::string(100000, 'z'));
     EXPECT_EQ(rs[i].lastLoaded, res.bytesLoaded);
     EXPECT_EQ(rs[i].lastTotal, std::optional<std::uint64_t>(res.bytesLoaded));
@@ -472,12 +460,12 @@ TEST_F(HttpClientTest, FourDownloadsToFilesRunAtOnce) {
 }
 
 TEST_F(HttpClientTest, FailedOrCancelledDownloadsLeaveNoFile) {
-  TempDir dir;
+  testsupport::TempFolder dir("nettest");
   for (const char* path : {"/short", "/stall"}) {
     SCOPED_TRACE(path);
     HttpRequest req = get(server.url(path));
     req.downloadToFile = true;
-    req.tempFolder = dir.path.string();
+    req.tempFolder = dir.path().string();
     req.timeoutSeconds = 0.25;
     Recorder& r = run(req);
     EXPECT_TRUE(r.error);
@@ -485,7 +473,7 @@ TEST_F(HttpClientTest, FailedOrCancelledDownloadsLeaveNoFile) {
   }
   HttpRequest req = get(server.url("/stream"));
   req.downloadToFile = true;
-  req.tempFolder = dir.path.string();
+  req.tempFolder = dir.path().string();
   Recorder r;
   HttpHandle h = client.start(req, r.handlers());
   ASSERT_TRUE(pumpUntil(loop, [&] { return r.lastLoaded > 0; }));
@@ -501,12 +489,12 @@ TEST_F(HttpClientTest, ByteBudgetSpreadsALargeReplyOverStepsWithoutLoss) {
     res.set_content(pattern, "application/octet-stream");
   });
   HttpClient budgeted(loop, HttpClientConfig{"", 5, 4096});
-  TempDir dir;
+  testsupport::TempFolder dir("nettest");
   Recorder inMemory, toFile;
   HttpHandle a = budgeted.start(get(server.url("/large")), inMemory.handlers());
   HttpRequest fileReq = get(server.url("/large"));
   fileReq.downloadToFile = true;
-  fileReq.tempFolder = dir.path.string();
+  fileReq.tempFolder = dir.path().string();
   HttpHandle b = budgeted.start(fileReq, toFile.handlers());
   ASSERT_TRUE(pumpUntil(loop, [&] { return inMemory.done() && toFile.done(); }));
   ASSERT_TRUE(inMemory.result);
@@ -623,8 +611,8 @@ TEST_F(HttpsTest, FollowsRedirectsOnlyWhenAskedAndNeverToPlainHttp) {
 
 TEST(FakeContentServerTest, ServesFilesLogsCookiesAndPlaysScripts) {
   useManualClock();
-  TempDir root;
-  FakeContentServer content(root.path);
+  testsupport::TempFolder root("nettest");
+  FakeContentServer content(root.path());
   content.writeFile("metadata/filelist.json", R"({"a.txt": 1})");
   content.writeFile("a.txt", "AAAA");
   content.script("flaky.txt", {FakeContentServer::Fault::ServerError, {}, 2});

@@ -12,6 +12,7 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/UncaughtErrorEvent.h"
 #include "platform/storage/Files.h"
+#include "support/TempFolder.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -151,10 +152,9 @@ TEST(Browser, OnlyWebAddressesAndAlwaysOneArgument) {
 
 TEST(Browser, RealSpawnPassesTheAddressUnsplitWithoutAShell) {
   // A stand-in browser that writes its arguments, one per line.
-  auto dir = createTempDirectory(fs::temp_directory_path(), "lexoria-browser-test");
-  ASSERT_TRUE(dir);
-  fs::path script = *dir / "fake-browser";
-  fs::path out = *dir / "args";
+  testsupport::TempFolder dir("lexoria-browser-test");
+  fs::path script = dir / "fake-browser";
+  fs::path out = dir / "args";
   ASSERT_TRUE(writeTextFile(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$OUT\"\n"));
   fs::permissions(script, fs::perms::owner_all);
   ::setenv("OUT", out.c_str(), 1);
@@ -165,8 +165,7 @@ TEST(Browser, RealSpawnPassesTheAddressUnsplitWithoutAShell) {
   ASSERT_EQ(::waitpid(opener.lastChild(), &status, 0), opener.lastChild());
   ::unsetenv("OUT");
   EXPECT_EQ(readFileBytes(out), url + "\n");
-  EXPECT_FALSE(fs::exists(*dir / "pwned"));
-  deleteRecursively(*dir);
+  EXPECT_FALSE(fs::exists(dir / "pwned"));
 }
 
 TEST(Runtime, AttachedEngineDeliversEventsAndOwnsTheFrameRate) {

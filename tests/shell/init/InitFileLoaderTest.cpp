@@ -10,6 +10,7 @@
 #include "platform/storage/Folders.h"
 #include "shell/Preference.h"
 #include "shell/init/InitFileLoader.h"
+#include "support/TempAppFolders.h"
 #include "support/net/FakeContentServer.h"
 
 using lexoria::InitFileLoader;
@@ -25,10 +26,8 @@ class InitFileLoaderTest : public ::testing::Test {
 protected:
   void SetUp() override {
     clock_ = platform::useManualClock(100);
-    auto dir = platform::createTempDirectory(std::filesystem::temp_directory_path(), "initfile");
-    ASSERT_TRUE(dir);
-    folder_ = *dir;
-    platform::useFoldersUnder(folder_ / "folders");
+    folders_ = std::make_unique<testsupport::TempAppFolders>("initfile", testsupport::TempAppFolders::Layout{.under = "folders"});
+    folder_ = folders_->path();
     server_ = std::make_unique<FakeContentServer>(folder_);
     server_->start();
     http_ = std::make_unique<platform::net::HttpClient>(loop_);
@@ -39,8 +38,7 @@ protected:
     loader_.reset();
     http_.reset();
     server_->stop();
-    platform::resetFolders();
-    platform::deleteRecursively(folder_);
+    folders_.reset();
     platform::setMonotonicClock(nullptr);
   }
 
@@ -62,6 +60,7 @@ protected:
   }
 
   std::shared_ptr<platform::ManualClock> clock_;
+  std::unique_ptr<testsupport::TempAppFolders> folders_;
   std::filesystem::path folder_;
   std::unique_ptr<FakeContentServer> server_;
   platform::RunLoop loop_;

@@ -19,20 +19,16 @@ bool stepUntil(HeadlessEngine& engine, const std::function<bool()>& pred, int ma
   return pred();
 }
 
-void startCachedContent(HeadlessEngine& engine, const char* tempPrefix, std::filesystem::path& root,
+void startCachedContent(HeadlessEngine& engine, const char* tempPrefix, std::unique_ptr<TempAppFolders>& folders,
                         std::unique_ptr<net::FakeContentServer>& server) {
   using RD = lexoria::ResourceDownloader;
   using SM = lexoria::SpriteManager;
-  auto dir = platform::createTempDirectory(std::filesystem::temp_directory_path(), tempPrefix);
-  ASSERT_TRUE(dir);
-  root = *dir;
-  std::filesystem::create_directories(root / "package");
-  platform::useFoldersUnder(root, root / "package");
+  folders = std::make_unique<TempAppFolders>(tempPrefix, TempAppFolders::Layout{.package = true});
   platform::net::HttpClientConfig cfg;
   cfg.pollWaitMs = 1;
   platform::net::HttpClient::main().setConfig(cfg);
   RD::forTest_reset();
-  server = std::make_unique<net::FakeContentServer>(root / "server");
+  server = std::make_unique<net::FakeContentServer>(*folders / "server");
   server->start();
   server->writeFile("metadata/filelist.json", "{}");
   bool done = false;

@@ -15,6 +15,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Folders.h"
+#include "support/TempAppFolders.h"
 #include "support/net/FakeContentServer.h"
 #include "support/net/LoopbackServer.h"
 
@@ -27,11 +28,9 @@ protected:
 
   void SetUp() override {
     platform::useManualClock();
-    auto dir = platform::createTempDirectory(std::filesystem::temp_directory_path(), "lexoria-content-test");
-    ASSERT_TRUE(dir);
-    root = *dir;
-    std::filesystem::create_directories(root / "package");
-    platform::useFoldersUnder(root, root / "package");
+    folders = std::make_unique<testsupport::TempAppFolders>("lexoria-content-test",
+                                                            testsupport::TempAppFolders::Layout{.package = true});
+    root = folders->path();
     platform::net::HttpClientConfig cfg;
     cfg.caBundlePath = testsupport::net::TestCertificates::get().caFile;
     cfg.pollWaitMs = 2;
@@ -44,9 +43,8 @@ protected:
   void TearDown() override {
     RD::forTest_reset();
     if (server) server->stop();
-    platform::resetFolders();
     platform::setMonotonicClock(nullptr);
-    if (!root.empty()) platform::deleteRecursively(root);
+    folders.reset();
   }
 
   static bool pump(const std::function<bool()>& pred, int maxSteps = 20000) {
@@ -103,6 +101,7 @@ protected:
     return a;
   }
 
+  std::unique_ptr<testsupport::TempAppFolders> folders;
   std::filesystem::path root;
   std::unique_ptr<testsupport::net::FakeContentServer> server;
 };

@@ -13,6 +13,7 @@
 #include "speech/sonarik/service/TeacherUteranceData.h"
 #include "speech/sonarik/util/FileIO.h"
 #include "speech/sonarik/util/NumberText.h"
+#include "support/TempFolder.h"
 
 using namespace lexoria::sonarik;
 
@@ -149,8 +150,8 @@ TEST(DefinitionFilesTest, NumbersAsTheServiceWritesAndReadsThem) {
 
 TEST(DefinitionFilesTest, FileIOReplacesTheWholeFile) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("fileio-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-  fs::create_directories(dir);
+  testsupport::TempFolder folder("fileio");
+  const fs::path& dir = folder.path();
   FileIO io(dir.string());
   io.BinaryFileWrite("/dump.raw", std::string("\x00\x01\x02\x03longer", 10));
   io.BinaryFileWrite("/dump.raw", std::string("\x00\x7f", 2));
@@ -163,7 +164,6 @@ TEST(DefinitionFilesTest, FileIOReplacesTheWholeFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no temporary file left";
   io.BinaryFileWrite("/missing-folder/dump.raw", "x");  // ignored
   EXPECT_FALSE(fs::exists(dir / "missing-folder"));
-  fs::remove_all(dir);
 }
 
 TEST(DefinitionFilesTest, FreshRecordsHoldNothing) {
