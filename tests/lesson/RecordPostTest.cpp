@@ -18,6 +18,7 @@
 #include "platform/net/HttpClient.h"
 #include "support/memberserver/FakeMemberServer.h"
 #include "support/memberserver/MemberApiTestEnvironment.h"
+#include "support/memberserver/MemberServerTest.h"
 #include "PlayerTestSupport.h"
 
 using namespace lexoria;
@@ -40,41 +41,31 @@ public:
   }
 };
 
-class RecordPostTest : public ::testing::Test {
+class RecordPostTest : public memberserver::MemberServerTest {
 protected:
   void SetUp() override {
-    platform::net::HttpClientConfig cfg = platform::net::HttpClient::main().config();
-    cfg.caBundlePath = testsupport::net::TestCertificates::get().caFile;
-    cfg.pollWaitMs = 2;
-    platform::net::HttpClient::main().setConfig(cfg);
-    clock = platform::useManualClock(1000);
-    server.start();
-    client = std::make_unique<LXServerAPIClientForDevice>(std::make_shared<QuietHost>(),
-                                                          memberserver::settingsFor(server));
+    MemberServerTest::SetUp();
+    client = std::make_unique<LXServerAPIClientForDevice>(std::make_shared<QuietHost>(), settings_);
     client->unique_id("U-LESSON-01");
   }
   void TearDown() override {
     client.reset();
-    server.stop();
-    platform::setMonotonicClock(nullptr);
+    MemberServerTest::TearDown();
   }
   LXQVServerAPIClient::MessageCallback callback() {
     return [this](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text&) { outcomes.emplace_back(ok, code); };
   }
   // The one callback of a post: success flag and result code.
   std::pair<bool, std::uint32_t> outcome() {
-    for (int i = 0; i < 20000 && outcomes.empty(); ++i) platform::RunLoop::main().step(0.01);
+    stepUntil([&] { return !outcomes.empty(); });
     EXPECT_EQ(outcomes.size(), 1u);
     auto o = outcomes.empty() ? std::pair<bool, std::uint32_t>{false, 9999} : outcomes.front();
     outcomes.clear();
     return o;
   }
 
-  memberserver::FakeMemberServer server{memberserver::kTestCredential};
-  std::shared_ptr<platform::ManualClock> clock;
   std::unique_ptr<LXServerAPIClientForDevice> client;
   std::vector<std::pair<bool, std::uint32_t>> outcomes;
-  platform::ScopedTraceCapture quiet;
 };
 
 }  // namespace
@@ -84,7 +75,7 @@ TEST_F(RecordPostTest, ListeningAndRolePlayRecordsAreAcceptedByTheLessonPost) {
   std::shared_ptr<LessonDataPlayerListening> lp;
   int n = 0;
   listening.onQuestion = [&](Value&) {
-    clock->advance(2.5);
+    clock_->advance(2.5);
     ++n;
     lp->addResult(n == 2 ? LessonDataPlayer::RESULT_INCORRECT : LessonDataPlayer::RESULT_CORRECT, n);
   };
@@ -106,7 +97,7 @@ TEST_F(RecordPostTest, ListeningAndRolePlayRecordsAreAcceptedByTheLessonPost) {
   client->postLessionList(2, 2016, 12, 1, std::make_shared<LessonInfo>(rp->getResultAsLessonInfo()), callback());
   EXPECT_EQ(outcome(), std::make_pair(true, 0u));
 
-  auto posts = server.requestsFor("lesson/post");
+  auto posts = server_.requestsFor("lesson/post");
   ASSERT_EQ(posts.size(), 2u);
   for (const auto& p : posts) EXPECT_TRUE(p.valid()) << p.problem;
   EXPECT_NE(posts[0].body.find("<id>R201604LRLA03003</id>"), std::string::npos) << posts[0].body;
@@ -123,7 +114,7 @@ TEST_F(RecordPostTest, ListeningAndRolePlayRecordsAreAcceptedByTheLessonPost) {
   empty->start();
   client->postLessionList(1, 2016, 4, 6, std::make_shared<LessonInfo>(empty->getResultAsLessonInfo()), callback());
   EXPECT_EQ(outcome(), std::make_pair(false, 200u));
-  EXPECT_EQ(server.requestsFor("lesson/post").size(), 2u);
+  EXPECT_EQ(server_.requestsFor("lesson/post").size(), 2u);
 }
 
 TEST_F(RecordPostTest, ListeningTestRecordIsAcceptedByTheCheckTestPost) {
@@ -140,7 +131,7 @@ TEST_F(RecordPostTest, ListeningTestRecordIsAcceptedByTheCheckTestPost) {
   player->start();
   client->postCheckTest(1, 2016, 4, std::make_shared<CheckTest>(player->getResultAsCheckTest()), callback());
   EXPECT_EQ(outcome(), std::make_pair(true, 0u));
-  auto posts = server.requestsFor("checktest/post");
+  auto posts = server_.requestsFor("checktest/post");
   ASSERT_EQ(posts.size(), 1u);
   EXPECT_TRUE(posts[0].valid()) << posts[0].problem;
   EXPECT_NE(posts[0].body.find("<questionId>R201600AC002</questionId>"), std::string::npos) << posts[0].body;

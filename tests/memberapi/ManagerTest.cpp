@@ -28,6 +28,7 @@
 #include "platform/net/HttpClient.h"
 #include "support/memberserver/FakeMemberServer.h"
 #include "support/memberserver/MemberApiTestEnvironment.h"
+#include "support/memberserver/MemberServerTest.h"
 
 using namespace lexoria;
 
@@ -98,21 +99,11 @@ public:
   }
 };
 
-class MemberApiTest : public ::testing::Test {
+class MemberApiTest : public memberserver::MemberServerTest {
 protected:
-  void SetUp() override {
-    memberserver::trustTestServers();
-    clock_ = platform::useManualClock(1000);
-    Logger::setLogLevel(Logger::LOG_LEVEL_DEBUG);
-    server_.start();
-    settings_ = memberserver::settingsFor(server_);
-  }
   void TearDown() override {
-    if (HasFailure()) std::fprintf(stderr, "%s\n", quiet_.joined().c_str());
     manager_.reset();
-    server_.stop();
-    Logger::setLogLevel(Logger::LOG_LEVEL_DEBUG);
-    platform::setMonotonicClock(nullptr);
+    MemberServerTest::TearDown();
   }
 
   LexoriaQvManager& manager(int mode = LexoriaQvManager::MODE_STAGING, std::string stubUrl = "./stub/") {
@@ -121,16 +112,10 @@ protected:
     recorder_ = std::make_unique<Recorder>(*manager_);
     return *manager_;
   }
-  // Steps the loop (10 ms of manual time a step) until `n` events have arrived.
   bool waitEvents(std::size_t n) {
-    for (int i = 0; i < 20000 && recorder_->size() < n; ++i) platform::RunLoop::main().step(0.01);
-    return recorder_->size() >= n;
+    return stepUntil([&] { return recorder_->size() >= n; });
   }
-  // Steps until the manager has no request left, then a few more steps.
-  void settle() {
-    for (int i = 0; i < 20000 && manager_->pendingRequests() > 0; ++i) platform::RunLoop::main().step(0.01);
-    for (int i = 0; i < 5; ++i) platform::RunLoop::main().step(0.01);
-  }
+  void settle() { MemberServerTest::settle(*manager_); }
   void loginOk() {
     manager_->login("member01", "pass");
     ASSERT_TRUE(waitEvents(recorder_->size() + 1));
@@ -140,13 +125,9 @@ protected:
   }
   std::string digest() const { return ValueUtil::getHashValue(std::string_view(kDeviceUuid)).value(); }
 
-  memberserver::FakeMemberServer server_{kCredential};
   memberserver::FakeApiDeviceIdRecord device_;
-  std::shared_ptr<MemberApiSettings> settings_;
-  std::shared_ptr<platform::ManualClock> clock_;
   std::unique_ptr<LexoriaQvManager> manager_;
   std::unique_ptr<Recorder> recorder_;
-  platform::ScopedTraceCapture quiet_;  // keeps the library's debug lines out of the test output
 };
 
 TEST_F(MemberApiTest, LoginAndLogoutDocumentsOnTheWire) {

@@ -21,6 +21,7 @@
 #include "platform/net/HttpClient.h"
 #include "support/memberserver/FakeMemberServer.h"
 #include "support/memberserver/MemberApiTestEnvironment.h"
+#include "support/memberserver/MemberServerTest.h"
 
 namespace facadetest {
 
@@ -69,30 +70,18 @@ public:
   std::vector<std::string> log;
 };
 
-class FacadeTest : public ::testing::Test {
+class FacadeTest : public memberserver::MemberServerTest {
 public:
   void SetUp() override {
-    static bool configured = false;
-    if (!configured) {
-      platform::net::HttpClientConfig cfg = platform::net::HttpClient::main().config();
-      cfg.pollWaitMs = 2;  // a step waits briefly for the loopback socket instead of spinning
-      platform::net::HttpClient::main().setConfig(cfg);
-      configured = true;
-    }
-    clock_ = platform::useManualClock(1000);
-    lexoria::Logger::setLogLevel(lexoria::Logger::LOG_LEVEL_DEBUG);
+    MemberServerTest::SetUp();
     lexoria::LXQVApiUtils::setKembri(false);
-    server_.start();
-    settings_ = memberserver::settingsFor(server_);
     host_ = std::make_shared<RecordingHost>();
     makeClient();
   }
   void TearDown() override {
-    if (HasFailure()) std::fprintf(stderr, "%s\n", quiet_.joined().c_str());
     client_.reset();
-    server_.stop();
     lexoria::LXQVApiUtils::setKembri(false);
-    platform::setMonotonicClock(nullptr);
+    MemberServerTest::TearDown();
   }
 
   void makeClient() {
@@ -102,19 +91,11 @@ public:
   }
   LXQVServerAPIClient& client() { return *client_; }
 
-  // Steps the loop (10 ms of manual time a step) until `cond` holds.
-  bool waitUntil(const std::function<bool()>& cond) {
-    for (int i = 0; i < 20000 && !cond(); ++i) platform::RunLoop::main().step(0.01);
-    return cond();
-  }
+  bool waitUntil(const std::function<bool()>& cond) { return stepUntil(cond); }
   bool waitOutcomes(std::size_t n) {
     return waitUntil([&] { return outcomes.size() >= n; });
   }
-  // Steps until no request is left, then a few more steps.
-  void settle() {
-    waitUntil([&] { return client_->getManager().pendingRequests() == 0; });
-    for (int i = 0; i < 5; ++i) platform::RunLoop::main().step(0.01);
-  }
+  void settle() { MemberServerTest::settle(client_->getManager()); }
   void loginOk() {
     outcomes.clear();
     server_.clearScripts();
@@ -181,13 +162,9 @@ public:
     };
   }
 
-  memberserver::FakeMemberServer server_{memberserver::kTestCredential};
-  std::shared_ptr<lexoria::MemberApiSettings> settings_;
-  std::shared_ptr<platform::ManualClock> clock_;
   std::shared_ptr<RecordingHost> host_;
   std::unique_ptr<LXQVServerAPIClient> client_;
   std::vector<std::string> outcomes;
-  platform::ScopedTraceCapture quiet_;  // keeps the library's lines out of the test output
 };
 
 // Records that the services accept.

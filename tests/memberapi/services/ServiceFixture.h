@@ -28,6 +28,7 @@
 #include "platform/net/HttpClient.h"
 #include "support/memberserver/FakeMemberServer.h"
 #include "support/memberserver/MemberApiTestEnvironment.h"
+#include "support/memberserver/MemberServerTest.h"
 
 namespace services_test {
 
@@ -89,33 +90,23 @@ private:
   platform::Listener listener_ = platform::makeListener([this](platform::Event& e) { record(e); });
 };
 
-class ServiceTest : public ::testing::Test {
+class ServiceTest : public memberserver::MemberServerTest {
 protected:
   void SetUp() override {
-    memberserver::trustTestServers();
-    clock_ = platform::useManualClock(1000);
-    Logger::setLogLevel(Logger::LOG_LEVEL_DEBUG);
-    server_.start();
-    settings_ = memberserver::settingsFor(server_);
+    MemberServerTest::SetUp();
     manager_ = std::make_unique<LexoriaQvManager>(LexoriaQvManager::OS_WINDOWS, memberserver::kTestDeviceUuid,
                                                   LexoriaQvManager::MODE_STAGING, "./stub/", settings_);
     events_ = std::make_unique<EventCopies>(*manager_);
   }
   void TearDown() override {
-    if (HasFailure()) std::fprintf(stderr, "%s\n", quiet_.joined().c_str());
     manager_.reset();
-    server_.stop();
-    platform::setMonotonicClock(nullptr);
+    MemberServerTest::TearDown();
   }
   LexoriaQvManager& m() { return *manager_; }
   bool waitEvents(std::size_t n) {
-    for (int i = 0; i < 20000 && events_->size() < n; ++i) platform::RunLoop::main().step(0.01);
-    return events_->size() >= n;
+    return stepUntil([&] { return events_->size() >= n; });
   }
-  void settle() {
-    for (int i = 0; i < 20000 && manager_->pendingRequests() > 0; ++i) platform::RunLoop::main().step(0.01);
-    for (int i = 0; i < 5; ++i) platform::RunLoop::main().step(0.01);
-  }
+  void settle() { MemberServerTest::settle(*manager_); }
   // Starts a call and waits for its one event.
   template <class F>
   ::testing::AssertionResult callAndWait(F&& call) {
@@ -135,12 +126,8 @@ protected:
     return ValueUtil::getHashValue(std::string_view(memberserver::kTestDeviceUuid)).value();
   }
 
-  memberserver::FakeMemberServer server_{memberserver::kTestCredential};
-  std::shared_ptr<MemberApiSettings> settings_;
-  std::shared_ptr<platform::ManualClock> clock_;
   std::unique_ptr<LexoriaQvManager> manager_;
   std::unique_ptr<EventCopies> events_;
-  platform::ScopedTraceCapture quiet_;
 };
 
 }  // namespace services_test
