@@ -17,7 +17,7 @@ static void BM_MixOneSecond(benchmark::State& state) {
   SoundMixer mixer({.openDevice = false, .loop = &loop});
   // Ten seconds of a tone, looped far beyond the benchmark's run.
   std::vector<float> tone(Sound::kRate * 10 * 2);
-  for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = 0.1f * static_cast<float>(std::sin(i * 0.0313));
+  for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = 0.1f * static_cast<float>(std::sin(static_cast<double>(i) * 0.0313));
   auto sound = Sound::fromSamples(tone, 2);
   std::vector<std::shared_ptr<SoundChannel>> playing;
   for (int c = 0; c < channels; ++c) playing.push_back(mixer.play(sound, c * 100.0, 1000, {0.5, c % 2 ? 0.5 : -0.5}));

@@ -54,7 +54,7 @@ void buildScene(Stage& stage, const std::vector<std::unique_ptr<TextureAtlas>>& 
   for (int a = 0; a < kAtlases; ++a) {
     auto layer = make<Sprite>();
     for (int i = 0; i < kImages / kAtlases; ++i) {
-      auto img = make<Image>(atlases[a]->getTexture("cell" + std::to_string(i % 64)));
+      auto img = make<Image>(atlases[static_cast<std::size_t>(a)]->getTexture("cell" + std::to_string(i % 64)));
       img->setPosition(x(rng), y(rng));
       if (i % 5 == 0) img->setRotation(0.3);
       layer->addChild(img);

@@ -245,7 +245,7 @@ Value Util::shuffleArray(const Value& array, const std::function<double()>& rand
 Value& Util::loopShift(Value& array, int count) {
   auto& a = array.arr();
   if (a.empty() || count <= 0) return array;
-  std::rotate(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(count % a.size()), a.end());
+  std::rotate(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(count) % a.size()), a.end());
   return array;
 }
 

@@ -50,13 +50,13 @@ void ActivatableToggleGroup::setSelectedIndex(int index) {
   bool was = ignoreItemChanges_;
   ignoreItemChanges_ = true;
   std::vector<ActivatableToggleButtonPtr> items = items_;
-  for (int i = 0; i < static_cast<int>(items.size()); ++i) items[i]->setIsSelected(i == index);
+  for (std::size_t i = 0; i < items.size(); ++i) items[i]->setIsSelected(static_cast<int>(i) == index);
   ignoreItemChanges_ = was;
   if (index != old) dispatchEventWith(CHANGE, false);
 }
 
 ActivatableToggleButtonPtr ActivatableToggleGroup::selectedItem() const {
-  return selectedIndex_ < 0 ? nullptr : items_[selectedIndex_];
+  return selectedIndex_ < 0 ? nullptr : items_[static_cast<std::size_t>(selectedIndex_)];
 }
 
 void ActivatableToggleGroup::setSelectedItem(const ActivatableToggleButtonPtr& item) {

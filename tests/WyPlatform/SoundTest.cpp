@@ -56,7 +56,7 @@ TEST(SoundRecorder, NormalizeTable) {
 TEST(SoundRecorder, GetSoundTakesOnlyTheSpanAndResamplesTo44100) {
   // 2 s at 16 kHz: the span 0.5..1.0 is 4000 everywhere, the rest a loud -20000.
   std::vector<int> samples(32000, -20000);
-  for (int i = 8000; i < 16000; ++i) samples[i] = 4000;
+  for (std::size_t i = 8000; i < 16000; ++i) samples[i] = 4000;
   SoundRecorder r(recording(samples));
   r.setRate(16000);
   EXPECT_DOUBLE_EQ(r.length(), 2);
@@ -132,7 +132,7 @@ TEST(SoundFormatConverter, DeliversFullChunksAndAShorterLastOne) {
   c.setRateOut(16000);
   c.start();
   std::vector<float> input(22000);
-  for (std::size_t i = 0; i < input.size(); ++i) input[i] = static_cast<float>(0.5 * std::sin(i * 0.01));
+  for (std::size_t i = 0; i < input.size(); ++i) input[i] = static_cast<float>(0.5 * std::sin(static_cast<double>(i) * 0.01));
   auto bytes = floats(input);
   c.addData(bytes);
   const std::size_t during = sizes.size();

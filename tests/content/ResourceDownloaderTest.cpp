@@ -183,12 +183,12 @@ TEST_F(ContentCacheTest, LoginCookieGoesOnlyInOneHeaderToTheHttpsContentRoot) {
     ASSERT_TRUE(a->file);
     auto hits = (c.overHttps ? https : *server).hitsFor("f.png");
     ASSERT_EQ(hits.size(), 1u);
-    std::size_t cookieHeaders = std::count_if(hits[0].headers.begin(), hits[0].headers.end(), [](const auto& h) {
+    const auto cookieHeaders = std::count_if(hits[0].headers.begin(), hits[0].headers.end(), [](const auto& h) {
       std::string k = h.first;
       std::transform(k.begin(), k.end(), k.begin(), ::tolower);
       return k == "cookie";
     });
-    EXPECT_EQ(cookieHeaders, c.header ? 1u : 0u);
+    EXPECT_EQ(cookieHeaders, c.header ? 1 : 0);
     if (c.header) {
       EXPECT_EQ(hits[0].cookie, c.header);
     }
@@ -242,7 +242,7 @@ TEST_F(ContentCacheTest, BulkResolutionKeepsAtMostTheLimitInFlightAndReportsProg
     EXPECT_LE(most, c.cap);
     EXPECT_EQ(completions, 1);
     ASSERT_EQ(progress.size(), 7u);
-    for (std::size_t i = 0; i < progress.size(); ++i) EXPECT_DOUBLE_EQ(progress[i], i / 6.0);
+    for (std::size_t i = 0; i < progress.size(); ++i) EXPECT_DOUBLE_EQ(progress[i], static_cast<double>(i) / 6.0);
     const Value& got = *list;
     for (int i = 0; i < 6; ++i) {
       auto f = LocalFile::fromValue(got[i]);

@@ -59,8 +59,9 @@ TEST(RoleplayPlayerTest, ThreePassesPerPartWithBackgroundsAndMemberTurns) {
       "startPartQuestion", "playTurn 1", "listenUsersSpeechTurn 2", "changeScene %/bg3.png", "playTurn 3", "endPhase",
       "startReplay",       "playTurn 1", "playUsersSpeechTurn 2", "changeScene %/bg3.png", "playTurn 3", "endPart"};
   ASSERT_GE(scene.calls.size(), firstPart.size());
-  EXPECT_EQ(std::vector<std::string>(scene.calls.begin(), scene.calls.begin() + firstPart.size()), firstPart);
-  EXPECT_EQ(std::vector<std::string>(scene.calls.begin() + firstPart.size(), scene.calls.end()),
+  const auto partEnd = scene.calls.begin() + static_cast<std::ptrdiff_t>(firstPart.size());
+  EXPECT_EQ(std::vector<std::string>(scene.calls.begin(), partEnd), firstPart);
+  EXPECT_EQ(std::vector<std::string>(partEnd, scene.calls.end()),
             (std::vector<std::string>{"startPart", "playTurn 4", "playTurn 5", "endPhase", "startPartQuestion",
                                       "listenUsersSpeechTurn 4", "playTurn 5", "endPhase", "startReplay",
                                       "playUsersSpeechTurn 4", "playTurn 5", "endPart"}));

@@ -68,7 +68,7 @@ void AssetGroup::loadFiles(const std::vector<std::string>& files, std::function<
   std::size_t done = 0;
   auto progress = [&] {
     ++done;
-    if (onProgress && done < files.size()) onProgress(static_cast<double>(done) / files.size());
+    if (onProgress && done < files.size()) onProgress(static_cast<double>(done) / static_cast<double>(files.size()));
   };
   for (const auto& path : files) {
     std::string name = SpriteManager::resourceNameFromPath(path);

@@ -58,8 +58,8 @@ TextFieldPtr TypeWriter::textField(const std::string& text, const Value& baseSty
 
 bool TypeWriter::isIncludeJapanese(const std::string& text) {
   // Every byte of a UTF-8 sequence outside ASCII has the top bit set.
-  for (unsigned char c : text)
-    if (c >= 0x80) return true;
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
   return false;
 }
 

@@ -119,8 +119,8 @@ void setPending(double seconds, std::function<void()> step) {
     auto self = weak.lock();
     if (!self) return;
     if (st().pending == self) st().pending = nullptr;
-    auto step = self->step;
-    step();
+    auto next = self->step;
+    next();
   });
   st().pending = std::move(p);
 }

@@ -13,8 +13,8 @@ public:
 
   // The message is the code's detail text.
   explicit LexoriaErrorEvent(std::uint32_t code);
-  LexoriaErrorEvent(std::uint32_t code, std::string message)
-      : platform::Event(ERROR), code(code), message(std::move(message)) {}
+  LexoriaErrorEvent(std::uint32_t errorCode, std::string text)
+      : platform::Event(ERROR), code(errorCode), message(std::move(text)) {}
 
   std::uint32_t code;
   std::string message;

@@ -13,7 +13,8 @@ public:
   ~SdlCaptureSource() override { SDL_CloseAudioDevice(dev_); }
   void drain(std::vector<float>& out) override {
     for (;;) {
-      const Uint32 queued = SDL_GetQueuedAudioSize(dev_) / sizeof(float) * sizeof(float);
+      constexpr Uint32 kSampleBytes = sizeof(float);
+      const Uint32 queued = SDL_GetQueuedAudioSize(dev_) / kSampleBytes * kSampleBytes;
       if (queued == 0) return;
       const std::size_t at = out.size();
       out.resize(at + queued / sizeof(float));

@@ -63,7 +63,8 @@ std::shared_ptr<Sound> Sound::fromSamples(std::span<const float> samples, int ch
   if (channels != 1 && channels != 2) throw std::invalid_argument("Sound::fromSamples: channels must be 1 or 2");
   std::vector<float> stereo;
   if (channels == 2) {
-    stereo.assign(samples.begin(), samples.begin() + samples.size() / 2 * 2);
+    const auto whole = samples.first(samples.size() / 2 * 2);  // an odd last sample has no pair
+    stereo.assign(whole.begin(), whole.end());
   } else {
     stereo.reserve(samples.size() * 2);
     for (float s : samples) {

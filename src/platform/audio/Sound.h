@@ -23,7 +23,7 @@ public:
   static std::shared_ptr<Sound> fromSamples(std::span<const float> samples, int channels = 1);
 
   std::size_t frames() const { return samples_.size() / 2; }
-  double lengthMs() const { return frames() * 1000.0 / kRate; }
+  double lengthMs() const { return static_cast<double>(frames()) * 1000.0 / kRate; }
   const std::vector<float>& samples() const { return samples_; }  // L, R, L, R, ...
 
   // Plays through SoundMixer::shared(); null when no channel is free.

@@ -9,7 +9,8 @@ void SoundStream::push(std::span<const float> stereo) {
     buf_.erase(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(read_));
     read_ = 0;
   }
-  buf_.insert(buf_.end(), stereo.begin(), stereo.begin() + stereo.size() / 2 * 2);
+  const auto whole = stereo.first(stereo.size() / 2 * 2);
+  buf_.insert(buf_.end(), whole.begin(), whole.end());
 }
 
 void SoundStream::clear() {

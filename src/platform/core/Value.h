@@ -19,6 +19,9 @@ namespace platform {
 class Object;
 class Value;
 
+// Declared before the Array and Function aliases so that its enumerators shadow nothing.
+enum class ValueType { Undefined, Null, Boolean, Number, String, Array, Object, Function, Reference, Class };
+
 using Array = std::vector<Value>;
 using Function = std::function<Value(const std::vector<Value>&)>;
 
@@ -66,7 +69,7 @@ struct ClassRef {
 
 class Value {
 public:
-  enum class Type { Undefined, Null, Boolean, Number, String, Array, Object, Function, Reference, Class };
+  using Type = ValueType;
 
   Value() = default;
   Value(std::nullptr_t) : v_(NullT{}) {}

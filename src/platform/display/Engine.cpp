@@ -331,7 +331,7 @@ void Engine::handleInput(const SDL_Event& e) {
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
       if (!touches_->multitouchEnabled()) break;  // the mouse events SDL makes from fingers serve then
-      Point p = windowToStage({e.tfinger.x * windowW_, e.tfinger.y * windowH_});
+      Point p = windowToStage({static_cast<double>(e.tfinger.x) * windowW_, static_cast<double>(e.tfinger.y) * windowH_});
       const char* phase = e.type == SDL_FINGERDOWN ? TouchPhase::BEGAN
                           : e.type == SDL_FINGERUP ? TouchPhase::ENDED
                                                    : TouchPhase::MOVED;

@@ -459,9 +459,9 @@ FileResult writeFileAtomically(const fs::path& p, std::string_view bytes, const 
     return FileResult::failure(sysError("Cannot write", p, err));
   }
   if (::rename(t.c_str(), p.c_str()) != 0) {
-    int err = errno;
+    int renameErr = errno;
     ::unlink(t.c_str());
-    return FileResult::failure(sysError("Cannot replace", p, err));
+    return FileResult::failure(sysError("Cannot replace", p, renameErr));
   }
   syncDirectory(dir);
   return {};

@@ -16,7 +16,7 @@ Scale3Textures::Scale3Textures(TexturePtr texture, double regionStart, double re
     throw std::invalid_argument("Scale3Textures: the regions lie outside the texture");
   sizes_ = {regionStart, regionLength, total - regionStart - regionLength};
   double start = 0;
-  for (int i = 0; i < 3; ++i) {
+  for (std::size_t i = 0; i < 3; ++i) {
     if (sizes_[i] > 0) {
       Rectangle r = horizontal() ? Rectangle{start, 0, sizes_[i], h} : Rectangle{0, start, w, sizes_[i]};
       regions_[i] = Texture::fromTexture(texture_, r);

@@ -25,8 +25,8 @@ public:
   bool horizontal() const { return direction_ == Scale3Direction::HORIZONTAL; }
   const std::string& direction() const { return direction_; }
   // 0 first, 1 middle, 2 last; null for an empty region.
-  const TexturePtr& region(int i) const { return regions_[i]; }
-  double regionSize(int i) const { return sizes_[i]; }
+  const TexturePtr& region(int i) const { return regions_.at(static_cast<std::size_t>(i)); }
+  double regionSize(int i) const { return sizes_.at(static_cast<std::size_t>(i)); }
 
 private:
   TexturePtr texture_;

@@ -15,8 +15,8 @@ Scale9Textures::Scale9Textures(TexturePtr texture, const Rectangle& grid)
   heights_ = {grid.y, grid.height, h - grid.bottom()};
   double xs[3] = {0, grid.x, grid.right()};
   double ys[3] = {0, grid.y, grid.bottom()};
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c)
+  for (std::size_t r = 0; r < 3; ++r)
+    for (std::size_t c = 0; c < 3; ++c)
       if (widths_[c] > 0 && heights_[r] > 0)
         regions_[r * 3 + c] = Texture::fromTexture(texture_, Rectangle{xs[c], ys[r], widths_[c], heights_[r]});
 }

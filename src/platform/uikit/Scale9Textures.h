@@ -16,9 +16,9 @@ public:
   const Rectangle& scale9Grid() const { return grid_; }
   // Row by row from the top left: 0 top-left … 4 centre … 8 bottom-right. Null for an
   // empty region.
-  const TexturePtr& region(int i) const { return regions_[i]; }
-  double regionWidth(int column) const { return widths_[column]; }
-  double regionHeight(int row) const { return heights_[row]; }
+  const TexturePtr& region(int i) const { return regions_.at(static_cast<std::size_t>(i)); }
+  double regionWidth(int column) const { return widths_.at(static_cast<std::size_t>(column)); }
+  double regionHeight(int row) const { return heights_.at(static_cast<std::size_t>(row)); }
 
 private:
   TexturePtr texture_;

@@ -170,8 +170,9 @@ void TextInput::insert(const std::string& utf8) {
   typed.erase(std::remove_if(typed.begin(), typed.end(), [](char32_t c) { return c < 0x20 || c == 0x7F; }),
               typed.end());
   if (maxChars_ > 0) {
-    std::size_t have = utf8ToU32(text_).size();
-    std::size_t room = have >= static_cast<std::size_t>(maxChars_) ? 0 : maxChars_ - have;
+    const std::size_t have = utf8ToU32(text_).size();
+    const auto limit = static_cast<std::size_t>(maxChars_);
+    const std::size_t room = have >= limit ? 0 : limit - have;
     if (typed.size() > room) typed.resize(room);
   }
   if (typed.empty()) return;

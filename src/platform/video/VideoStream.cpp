@@ -48,6 +48,12 @@ std::string localPath(const std::string& pathOrUrl) {
   return pathOrUrl;
 }
 
+// Bytes of a decoded plane. A negative pitch (rows stored bottom-up) is not a layout we copy.
+std::size_t planeBytes(int pitch, int rows) {
+  if (pitch < 0 || rows < 0) throw std::runtime_error("unsupported picture layout");
+  return static_cast<std::size_t>(pitch) * static_cast<std::size_t>(rows);
+}
+
 }  // namespace
 
 struct VideoStream::Decoder {
@@ -126,7 +132,7 @@ struct VideoStream::Decoder {
     }
   }
 
-  double duration() const { return fmt && fmt->duration > 0 ? fmt->duration / static_cast<double>(AV_TIME_BASE) : 0; }
+  double duration() const { return fmt && fmt->duration > 0 ? static_cast<double>(fmt->duration) / AV_TIME_BASE : 0; }
 
   void takePicture() {
     const AVFrame* f = frame;
@@ -134,12 +140,12 @@ struct VideoStream::Decoder {
     out.width = f->width;
     out.height = f->height;
     const std::int64_t pts = f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
-    out.time = pts != AV_NOPTS_VALUE ? pts * videoTb : lastVideoEnd;
+    out.time = pts != AV_NOPTS_VALUE ? static_cast<double>(pts) * videoTb : lastVideoEnd;
     if (f->format == AV_PIX_FMT_YUV420P) {
       const int rows[3] = {f->height, (f->height + 1) / 2, (f->height + 1) / 2};
       for (int p = 0; p < 3; ++p) {
         out.pitches[p] = f->linesize[p];
-        out.planes[p].assign(f->data[p], f->data[p] + static_cast<std::size_t>(f->linesize[p]) * rows[p]);
+        out.planes[p].assign(f->data[p], f->data[p] + planeBytes(f->linesize[p], rows[p]));
       }
     } else {
       out.yuv = false;
@@ -147,7 +153,7 @@ struct VideoStream::Decoder {
                                  AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
       if (!sws) throw std::runtime_error("cannot convert the picture format");
       out.pitches[0] = f->width * 4;
-      out.planes[0].resize(static_cast<std::size_t>(out.pitches[0]) * f->height);
+      out.planes[0].resize(planeBytes(out.pitches[0], f->height));
       std::uint8_t* dst[4] = {out.planes[0].data(), nullptr, nullptr, nullptr};
       int dstPitch[4] = {out.pitches[0], 0, 0, 0};
       sws_scale(sws, f->data, f->linesize, 0, f->height, dst, dstPitch);
@@ -158,7 +164,7 @@ struct VideoStream::Decoder {
 
   void takeSound() {
     const std::int64_t pts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
-    const double t = pts != AV_NOPTS_VALUE ? pts * audioTb : audioUpTo;
+    const double t = pts != AV_NOPTS_VALUE ? static_cast<double>(pts) * audioTb : audioUpTo;
     const double end = t + frame->nb_samples / static_cast<double>(frame->sample_rate > 0 ? frame->sample_rate : 1);
     audioUpTo = std::max(audioUpTo, end);
     if (end <= dropBefore) return;

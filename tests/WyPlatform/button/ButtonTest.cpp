@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Edges, DragOutTest,
                                            DragCase{"bottom51", 1, 200, 251, true},
                                            DragCase{"grownRight50", 1.1, 360, 150, false},
                                            DragCase{"grownRight51", 1.1, 361, 150, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(ButtonTest, LiftingOutsideWithinTheMarginTriggers) {
   auto b = makeButton();
@@ -167,7 +167,7 @@ TEST_F(ButtonTest, NewButtonIsInactiveAndGreyUntilActivated) {
 
 TEST_F(ButtonTest, DisabledFilterIsLumaWithSeventyPercentOpacity) {
   const auto& m = ActivatableButton::disabledFilter()->matrix();
-  for (int row = 0; row < 3; ++row) {
+  for (std::size_t row = 0; row < 3; ++row) {
     EXPECT_DOUBLE_EQ(m[row * 5 + 0], 0.299);
     EXPECT_DOUBLE_EQ(m[row * 5 + 1], 0.587);
     EXPECT_DOUBLE_EQ(m[row * 5 + 2], 0.114);

@@ -30,9 +30,9 @@ using Text = LXQVServerAPIClient::Text;
 
 class RecordingHost : public lexoria::LXQVClientHost {
 public:
-  void setContentCookie(const std::string& cookie) override {
-    this->cookie = cookie;
-    log.push_back("cookie " + cookie + " @" + started());
+  void setContentCookie(const std::string& value) override {
+    cookie = value;
+    log.push_back("cookie " + value + " @" + started());
   }
   void loadUserPreference(const std::optional<std::string>& id) override {
     prefs = id;

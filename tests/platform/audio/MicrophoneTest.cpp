@@ -65,7 +65,7 @@ TEST_F(MicrophoneTest, FakeDeliversTheFileInOrderAcrossFrames) {
     got.insert(got.end(), b.begin(), b.end());
   });
   EXPECT_TRUE(mic->capturing());
-  const int frames = static_cast<int>(expected.size() / 16000.0 * 60) + 3;
+  const int frames = static_cast<int>(static_cast<double>(expected.size()) / 16000.0 * 60) + 3;
   for (int i = 0; i < frames; ++i) loop.step(1.0 / 60);
   EXPECT_GE(batches, frames - 1);
   // Exactly the elapsed time's worth of samples: the file, then silence.

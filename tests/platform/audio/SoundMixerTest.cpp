@@ -193,7 +193,7 @@ TEST_F(SoundMixerTest, MixesVolumePanLoopsAndStreams) {
   auto looped = mixer.play(s, 5 * 1000.0 / Sound::kRate, 2);
   auto plain = mixer.play(s, 0, 0, {0.5, 0});
   mixer.renderFrames(out.data(), 30);
-  for (int f = 0; f < 12; ++f) {
+  for (std::size_t f = 0; f < 12; ++f) {
     const float expect = (f < 10 ? 0.5f : 0) + (f < 10 ? 0.25f : 0);
     EXPECT_FLOAT_EQ(out[2 * f], expect) << "frame " << f;
   }

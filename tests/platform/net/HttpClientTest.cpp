@@ -439,7 +439,7 @@ TEST_F(HttpClientTest, FourDownloadsToFilesRunAtOnce) {
   testsupport::TempFolder dir("nettest");
   std::vector<Recorder> rs(4);
   std::vector<HttpHandle> hs;
-  for (int i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < 4; ++i) {
     HttpRequest req = get(server.url("/dl/" + std::to_string(i)));
     req.downloadToFile = true;
     req.tempFolder = dir.path().string();
@@ -447,7 +447,7 @@ TEST_F(HttpClientTest, FourDownloadsToFilesRunAtOnce) {
   }
   EXPECT_EQ(client.activeCount(), 4u);
   ASSERT_TRUE(pumpUntil(loop, [&] { return std::all_of(rs.begin(), rs.end(), [](auto& r) { return r.done(); }); }));
-  for (int i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < 4; ++i) {
     ASSERT_TRUE(rs[i].result) << i;
     const auto& res = *rs[i].result;
     EXPECT_TRUE(res.body.empty());

@@ -21,10 +21,10 @@ void ColorMatrixFilter::reset() { m_ = kIdentity; }
 void ColorMatrixFilter::concat(const std::array<double, 20>& o) {
   // Result = o * m, both extended to 5 x 5 with (0 0 0 0 1).
   std::array<double, 20> r{};
-  for (int row = 0; row < 4; ++row)
-    for (int col = 0; col < 5; ++col) {
+  for (std::size_t row = 0; row < 4; ++row)
+    for (std::size_t col = 0; col < 5; ++col) {
       double v = 0;
-      for (int k = 0; k < 4; ++k) v += o[row * 5 + k] * m_[k * 5 + col];
+      for (std::size_t k = 0; k < 4; ++k) v += o[row * 5 + k] * m_[k * 5 + col];
       if (col == 4) v += o[row * 5 + 4];
       r[row * 5 + col] = v;
     }
@@ -54,7 +54,7 @@ void ColorMatrixFilter::invert() { concat({-1, 0, 0, 0, 255, 0, -1, 0, 0, 255, 0
 void ColorMatrixFilter::transform(std::uint8_t& r, std::uint8_t& g, std::uint8_t& b, std::uint8_t& a) const {
   double in[4] = {double(r), double(g), double(b), double(a)};
   double out[4];
-  for (int row = 0; row < 4; ++row)
+  for (std::size_t row = 0; row < 4; ++row)
     out[row] = m_[row * 5] * in[0] + m_[row * 5 + 1] * in[1] + m_[row * 5 + 2] * in[2] + m_[row * 5 + 3] * in[3] +
                m_[row * 5 + 4];
   r = clampByte(out[0]);

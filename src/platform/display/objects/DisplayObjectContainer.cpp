@@ -70,7 +70,7 @@ DisplayObjectPtr DisplayObjectContainer::removeChild(DisplayObject* child, bool 
 
 DisplayObjectPtr DisplayObjectContainer::removeChildAt(int index, bool dispose) {
   if (index < 0 || index >= numChildren()) return nullptr;
-  DisplayObjectPtr child = children_[index];
+  DisplayObjectPtr child = children_[static_cast<std::size_t>(index)];
   child->dispatchEventWith("removed", true);
   if (stage()) {
     if (auto* c = dynamic_cast<DisplayObjectContainer*>(child.get()))
@@ -97,7 +97,7 @@ DisplayObjectPtr DisplayObjectContainer::getChildAt(int index) const {
   int n = numChildren();
   if (index < 0) index += n;
   if (index < 0 || index >= n) return nullptr;
-  return children_[index];
+  return children_[static_cast<std::size_t>(index)];
 }
 
 DisplayObjectPtr DisplayObjectContainer::getChildByName(std::string_view name) const {
@@ -107,8 +107,8 @@ DisplayObjectPtr DisplayObjectContainer::getChildByName(std::string_view name) c
 }
 
 int DisplayObjectContainer::getChildIndex(const DisplayObject* child) const {
-  for (int i = 0; i < numChildren(); ++i)
-    if (children_[i].get() == child) return i;
+  for (std::size_t i = 0; i < children_.size(); ++i)
+    if (children_[i].get() == child) return static_cast<int>(i);
   return -1;
 }
 
@@ -126,7 +126,7 @@ void DisplayObjectContainer::swapChildren(const DisplayObjectPtr& a, const Displ
 
 void DisplayObjectContainer::swapChildrenAt(int i, int j) {
   if (i < 0 || j < 0 || i >= numChildren() || j >= numChildren()) return;
-  std::swap(children_[i], children_[j]);
+  std::swap(children_[static_cast<std::size_t>(i)], children_[static_cast<std::size_t>(j)]);
 }
 
 bool DisplayObjectContainer::contains(const DisplayObject* child) const {
@@ -158,7 +158,7 @@ DisplayObject* DisplayObjectContainer::hitTest(const Point& local, bool forTouch
   if (clipRect_ && !clipRect_->contains(local)) return nullptr;
   // Topmost child first (hit testing runs no callbacks, so the list stays as it is).
   for (int i = numChildren() - 1; i >= 0; --i) {
-    DisplayObject* c = children_[i].get();
+    DisplayObject* c = children_[static_cast<std::size_t>(i)].get();
     if (forTouch && !c->visible()) continue;
     Point p = c->transformationMatrix().inverted().transform(local);
     if (DisplayObject* hit = c->hitTest(p, forTouch)) return hit;

@@ -41,9 +41,9 @@ Rectangle Mesh::getBounds(const DisplayObject* targetSpace) const {
 DisplayObject* Mesh::hitTest(const Point& p, bool forTouch) {
   if (forTouch && (!visible() || !touchable())) return nullptr;
   for (std::size_t i = 0; i + 2 < indices_.size(); i += 3) {
-    const Vertex& a = vertices_[indices_[i]];
-    const Vertex& b = vertices_[indices_[i + 1]];
-    const Vertex& c = vertices_[indices_[i + 2]];
+    const Vertex& a = vertices_[static_cast<std::size_t>(indices_[i])];
+    const Vertex& b = vertices_[static_cast<std::size_t>(indices_[i + 1])];
+    const Vertex& c = vertices_[static_cast<std::size_t>(indices_[i + 2])];
     double d1 = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
     double d2 = (c.x - b.x) * (p.y - b.y) - (c.y - b.y) * (p.x - b.x);
     double d3 = (a.x - c.x) * (p.y - c.y) - (a.y - c.y) * (p.x - c.x);
@@ -77,16 +77,18 @@ std::vector<int> triangulate(const std::vector<Point>& pts) {
   std::vector<int> out;
   int n = static_cast<int>(pts.size());
   if (n < 3) return out;
+  auto pt = [&](int i) -> const Point& { return pts[static_cast<std::size_t>(i)]; };
   double area = 0;
   for (int i = 0; i < n; ++i) {
-    const Point& a = pts[i];
-    const Point& b = pts[(i + 1) % n];
+    const Point& a = pt(i);
+    const Point& b = pt((i + 1) % n);
     area += a.x * b.y - b.x * a.y;
   }
-  std::vector<int> idx(n);
-  for (int i = 0; i < n; ++i) idx[i] = area >= 0 ? i : n - 1 - i;  // counter-clockwise in math sense
+  std::vector<int> idx;
+  idx.reserve(pts.size());
+  for (int i = 0; i < n; ++i) idx.push_back(area >= 0 ? i : n - 1 - i);  // counter-clockwise in math sense
   auto cross = [&](int a, int b, int c) {
-    return (pts[b].x - pts[a].x) * (pts[c].y - pts[a].y) - (pts[b].y - pts[a].y) * (pts[c].x - pts[a].x);
+    return (pt(b).x - pt(a).x) * (pt(c).y - pt(a).y) - (pt(b).y - pt(a).y) * (pt(c).x - pt(a).x);
   };
   auto inside = [&](int p, int a, int b, int c) {
     return cross(a, b, p) >= 0 && cross(b, c, p) >= 0 && cross(c, a, p) >= 0;
@@ -95,8 +97,8 @@ std::vector<int> triangulate(const std::vector<Point>& pts) {
   while (idx.size() > 3 && guard < n * n) {
     ++guard;
     bool clipped = false;
-    int m = static_cast<int>(idx.size());
-    for (int i = 0; i < m; ++i) {
+    const std::size_t m = idx.size();
+    for (std::size_t i = 0; i < m; ++i) {
       int a = idx[(i + m - 1) % m], b = idx[i], c = idx[(i + 1) % m];
       if (cross(a, b, c) <= 0) continue;  // reflex or flat
       bool ear = true;
@@ -107,7 +109,7 @@ std::vector<int> triangulate(const std::vector<Point>& pts) {
         }
       if (!ear) continue;
       out.insert(out.end(), {a, b, c});
-      idx.erase(idx.begin() + i);
+      idx.erase(idx.begin() + static_cast<std::ptrdiff_t>(i));
       clipped = true;
       break;
     }

@@ -26,14 +26,14 @@ void MovieClip::removeFrameAt(int index) {
 void MovieClip::setCurrentFrame(int index) {
   if (index < 0 || index >= numFrames()) return;
   currentTime_ = 0;
-  for (int i = 0; i < index; ++i) currentTime_ += frames_[i].duration;
+  for (int i = 0; i < index; ++i) currentTime_ += frames_[static_cast<std::size_t>(i)].duration;
   show(index);
 }
 
-double MovieClip::frameDuration(int index) const { return index >= 0 && index < numFrames() ? frames_[index].duration : 0; }
+double MovieClip::frameDuration(int index) const { return index >= 0 && index < numFrames() ? frames_[static_cast<std::size_t>(index)].duration : 0; }
 
 void MovieClip::setFrameDuration(int index, double s) {
-  if (index >= 0 && index < numFrames() && s > 0) frames_[index].duration = s;
+  if (index >= 0 && index < numFrames() && s > 0) frames_[static_cast<std::size_t>(index)].duration = s;
 }
 
 void MovieClip::setFps(double fps) {
@@ -59,9 +59,9 @@ bool MovieClip::isComplete() const { return !loop_ && currentTime_ >= totalTime(
 bool MovieClip::isPlaying() const { return playing_ && (loop_ || currentTime_ < totalTime() - 1e-9); }
 
 void MovieClip::show(int index) {
-  if (index == current_ && texture() == frames_[index].texture) return;
+  if (index == current_ && texture() == frames_[static_cast<std::size_t>(index)].texture) return;
   current_ = index;
-  setTexture(frames_[index].texture);
+  setTexture(frames_[static_cast<std::size_t>(index)].texture);
 }
 
 void MovieClip::advanceTime(double seconds) {
@@ -83,7 +83,7 @@ void MovieClip::advanceTime(double seconds) {
   int index = numFrames() - 1;
   if (!(completed && !loop_))
     for (int i = 0; i < numFrames(); ++i) {
-      t += frames_[i].duration;
+      t += frames_[static_cast<std::size_t>(i)].duration;
       if (currentTime_ < t - 1e-9) {
         index = i;
         break;

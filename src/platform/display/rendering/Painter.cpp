@@ -341,7 +341,7 @@ SDL_Texture* Painter::renderFiltered(const std::vector<Recorded>& recorded, cons
                        static_cast<int>(r.verts.size()), r.indices.data(), static_cast<int>(r.indices.size()));
     ++drawCalls_;
   }
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(px.w) * px.h);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(px.w) * static_cast<std::size_t>(px.h));
   bool read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), px.w * 4) == 0;
   SDL_SetRenderTarget(renderer_, previous);
   SDL_DestroyTexture(target);
@@ -350,7 +350,7 @@ SDL_Texture* Painter::renderFiltered(const std::vector<Recorded>& recorded, cons
     return nullptr;
   }
   for (std::uint32_t& p : pixels) {
-    std::uint8_t a = p >> 24;
+    std::uint8_t a = static_cast<std::uint8_t>(p >> 24);
     if (a == 0) continue;
     // Drawing onto transparent black leaves premultiplied colour: undo it first.
     std::uint8_t r = static_cast<std::uint8_t>(std::min(255u, (((p >> 16) & 0xFF) * 255u + a / 2) / a));

@@ -37,7 +37,8 @@ BitmapTextLayout layoutBitmapText(const BitmapFontData& font, const std::string&
     widths.push_back(w);
     out.textWidth = std::max(out.textWidth, w);
   }
-  out.textHeight = lines.size() * lineHeight + (lines.size() > 1 ? (lines.size() - 1) * options.leading : 0);
+  const auto lineCount = static_cast<double>(lines.size());
+  out.textHeight = lineCount * lineHeight + (lines.size() > 1 ? (lineCount - 1) * options.leading : 0);
   double boxW = options.boxWidth > 0 ? options.boxWidth : out.textWidth;
   double boxH = options.boxHeight > 0 ? options.boxHeight : out.textHeight;
   double dy = options.vAlign == "center" ? (boxH - out.textHeight) / 2
@@ -48,7 +49,7 @@ BitmapTextLayout layoutBitmapText(const BitmapFontData& font, const std::string&
                 : options.hAlign == "right" ? boxW - widths[li] : 0;
     minX = std::min(minX, dx);
     double x = dx - (lines[li].begin < lines[li].end ? kern[lines[li].begin] : 0);
-    double y = dy + li * (lineHeight + options.leading);
+    double y = dy + static_cast<double>(li) * (lineHeight + options.leading);
     for (std::size_t i = lines[li].begin; i < lines[li].end; ++i) {
       const BitmapChar* c = font.find(t[i]);
       if (c && c->width > 0 && c->height > 0)

@@ -200,8 +200,8 @@ SDL_Surface* TextLayouter::render(const TextLayout& layout, int width, int heigh
   for (const auto& run : layout.runs) {
     if (!run.font || run.text.empty()) continue;
     bool visible = false;
-    for (unsigned char c : run.text)
-      if (c != ' ') visible = true;
+    for (char ch : run.text)
+      if (ch != ' ') visible = true;
     if (!visible) continue;
     SDL_Color c{static_cast<Uint8>((run.color >> 16) & 0xFF), static_cast<Uint8>((run.color >> 8) & 0xFF),
                 static_cast<Uint8>(run.color & 0xFF), 255};

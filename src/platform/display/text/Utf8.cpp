@@ -8,7 +8,7 @@ std::u32string utf8ToU32(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {
     unsigned char c = static_cast<unsigned char>(s[i]);
-    int extra = 0;
+    std::size_t extra = 0;
     char32_t cp = 0;
     if (c < 0x80) {
       cp = c;
@@ -27,7 +27,7 @@ std::u32string utf8ToU32(std::string_view s) {
       continue;
     }
     bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
+    for (std::size_t k = 1; k <= extra; ++k) {
       if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
         ok = false;
         break;

@@ -57,7 +57,7 @@ const std::vector<MelBand>& melTable() {
 const std::array<std::int32_t, 257>& logTableK() {
     static const auto table = [] {
         std::array<std::int32_t, 257> t{};
-        for (int i = 1; i <= 256; ++i) t[i] = static_cast<std::int32_t>(std::trunc(4096.0 * std::log(i)));
+        for (int i = 1; i <= 256; ++i) t[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(std::trunc(4096.0 * std::log(i)));
         return t;
     }();
     return table;
@@ -67,7 +67,7 @@ const std::array<std::int32_t, 63>& logTableB() {
     static const auto table = [] {
         std::array<std::int32_t, 63> t{};
         for (int j = 0; j < 63; ++j)
-            t[j] = static_cast<std::int32_t>(std::trunc(4096.0 * std::numbers::ln2 * (j - 31)));
+            t[static_cast<std::size_t>(j)] = static_cast<std::int32_t>(std::trunc(4096.0 * std::numbers::ln2 * (j - 31)));
         return t;
     }();
     return table;
@@ -84,7 +84,7 @@ const std::array<std::int32_t, 320>& FeatureFrameProducerG4::hammTable() {
     static const auto table = [] {
         std::array<std::int32_t, 320> t{};
         for (int i = 0; i < 320; ++i)
-            t[i] = static_cast<std::int32_t>(
+            t[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(
                 std::lround(32767.0 * (0.54 - 0.46 * std::cos(2.0 * std::numbers::pi * i / 319.0))));
         return t;
     }();
@@ -95,7 +95,7 @@ const std::array<std::int32_t, 384>& FeatureFrameProducerG4::sinusTable() {
     static const auto table = [] {
         std::array<std::int32_t, 384> t{};
         for (int k = 0; k < 384; ++k)
-            t[k] = static_cast<std::int32_t>(std::lround(32767.0 * std::sin(2.0 * std::numbers::pi * k / 512.0)));
+            t[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(std::lround(32767.0 * std::sin(2.0 * std::numbers::pi * k / 512.0)));
         return t;
     }();
     return table;
@@ -106,7 +106,7 @@ const std::array<std::array<std::int32_t, 30>, 12>& FeatureFrameProducerG4::cepT
         std::array<std::array<std::int32_t, 30>, 12> t{};
         for (int n = 0; n < 12; ++n)
             for (int j = 0; j < 30; ++j)
-                t[n][j] = static_cast<std::int32_t>(
+                t[static_cast<std::size_t>(n)][static_cast<std::size_t>(j)] = static_cast<std::int32_t>(
                     std::trunc(512.0 * std::cos(std::numbers::pi * n * (j + 0.5) / 30.0) + 0.5));
         return t;
     }();

@@ -99,7 +99,7 @@ TEST(Render, GreyscaleFilterGivesTheLumaOfTheDrawnPixel) {
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     auto img = make<Image>(Texture::fromColor(40, 40, cases[i].texel));
     img->setColor(cases[i].tint);
-    img->setPosition(100 + 100.0 * i, 100);
+    img->setPosition(100 + 100.0 * static_cast<double>(i), 100);
     auto f = std::make_shared<ColorMatrixFilter>();
     f->greyscale();
     img->setFilter(f);
@@ -113,7 +113,7 @@ TEST(Render, GreyscaleFilterGivesTheLumaOfTheDrawnPixel) {
       return ((cases[i].texel >> shift) & 0xFF) * ((cases[i].tint >> shift) & 0xFF) / 255.0;
     };
     double luma = 0.299 * ch(16) + 0.587 * ch(8) + 0.114 * ch(0);
-    std::uint32_t p = h.pixelAt(120 + 100.0 * i, 120);
+    std::uint32_t p = h.pixelAt(120 + 100.0 * static_cast<double>(i), 120);
     for (int shift : {16, 8, 0}) EXPECT_NEAR(static_cast<double>((p >> shift) & 0xFF), luma, 2.0) << "case " << i;
   }
   // Unchanged filtered drawing is reused; a change is drawn again.

@@ -66,7 +66,7 @@ TEST(Texture, DecodesPngJpegGifAndSniffsContent) {
 
 TEST(Texture, MalformedPicturesGiveAClearError) {
   auto png = encode(8, 8, 0xFFFFFFFF, false);
-  std::vector<unsigned char> truncated(png.begin(), png.begin() + png.size() / 2);
+  std::vector<unsigned char> truncated(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2));
   std::vector<unsigned char> badBody(png.begin(), png.begin() + 16);
   badBody.resize(200, 0xAB);
   std::string atfOther = "ATF\0\0\0\x02junk";

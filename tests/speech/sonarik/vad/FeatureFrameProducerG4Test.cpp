@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <complex>
 #include <numbers>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 using lexoria::FeatureFrameProducerG4;
@@ -29,17 +31,18 @@ std::vector<std::int32_t> tone(size_t n, double hz, double amplitude, double noi
     for (size_t i = 0; i < n; ++i) {
         x = x * 1103515245u + 12345u;
         const double r = (static_cast<double>((x >> 8) & 0xffff) / 65536.0 - 0.5) * 2.0 * noise;
-        v[i] = static_cast<std::int32_t>(std::lround(amplitude * std::sin(2 * std::numbers::pi * hz * i / 16000.0) + r));
+        v[i] = static_cast<std::int32_t>(
+            std::lround(amplitude * std::sin(2 * std::numbers::pi * hz * static_cast<double>(i) / 16000.0) + r));
     }
     return v;
 }
 
 // Frame entry of coefficient i of order o (0 value, 1 first difference, 2 second difference).
-int entry(int order, int coefficient) {
-    for (int d = 0; d < 32; ++d)
+std::size_t entry(int order, int coefficient) {
+    for (std::size_t d = 0; d < 32; ++d)
         if (FeatureFrameProducerG4::deltaOrders()[d] == order && FeatureFrameProducerG4::deltaDimensions()[d] == coefficient)
             return d;
-    return -1;
+    throw std::logic_error("no frame entry for order " + std::to_string(order) + ", coefficient " + std::to_string(coefficient));
 }
 
 } // namespace
@@ -83,7 +86,7 @@ TEST(FeatureFrameProducerG4, StaticTablesHaveTheirDefiningValues) {
         EXPECT_GE(sum, 27) << b;
         EXPECT_LE(sum, 38) << b;
     }
-    for (int k = 0; k < 257; ++k) EXPECT_EQ(covered[k] > 0, k >= 4 && k <= 240) << k;
+    for (std::size_t k = 0; k < 257; ++k) EXPECT_EQ(covered[k] > 0, k >= 4 && k <= 240) << k;
 }
 
 TEST(FeatureFrameProducerG4, SilenceGivesTheKnownCepstrumAndConstantsMatchIt) {
@@ -102,7 +105,7 @@ TEST(FeatureFrameProducerG4, SilenceGivesTheKnownCepstrumAndConstantsMatchIt) {
     for (int n = 2; n < 12; n += 2) {
         EXPECT_NE(f[entry(0, n)], 0.0) << n;
     }
-    for (int d = 0; d < 32; ++d) {
+    for (std::size_t d = 0; d < 32; ++d) {
         if (FeatureFrameProducerG4::deltaOrders()[d] != 0) {
             EXPECT_EQ(f[d], 0.0) << d;
         }
@@ -134,7 +137,7 @@ TEST(FeatureFrameProducerG4, TransformScalesTheBlockAndStaysInRange) {
     }
     // Full-scale alternating input: the worst case for the magnitudes.
     std::vector<std::int32_t> x(512, 0);
-    for (int i = 0; i < 320; ++i) x[i] = (i % 2 ? -1 : 1) * FeatureFrameProducerG4::hammTable()[i];
+    for (std::size_t i = 0; i < 320; ++i) x[i] = (i % 2 ? -1 : 1) * FeatureFrameProducerG4::hammTable()[i];
     std::vector<std::int64_t> power(257);
     FeatureFrameProducerG4::FIXP_FFT_NEW(x.data(), power.data(), 512);
     for (auto p : power) EXPECT_LT(p, std::int64_t{1} << 31);
@@ -144,16 +147,17 @@ TEST(FeatureFrameProducerG4, TransformApproximatesTheScaledPowerSpectrum) {
     for (double hz : {440.0, 1000.0, 3125.0, 6000.0}) {
         std::vector<std::int32_t> x(512, 0);
         const auto t = tone(320, hz, 9000.0, 300.0);
-        for (int i = 0; i < 320; ++i) x[i] = FeatureFrameProducerG4::hammTable()[i] * t[i] / 32768;
+        for (std::size_t i = 0; i < 320; ++i) x[i] = FeatureFrameProducerG4::hammTable()[i] * t[i] / 32768;
         std::vector<std::complex<double>> X(257);
-        for (int k = 0; k <= 256; ++k)
-            for (int n = 0; n < 320; ++n) X[k] += std::polar(static_cast<double>(x[n]), -2 * std::numbers::pi * k * n / 512.0);
+        for (std::size_t k = 0; k <= 256; ++k)
+            for (std::size_t n = 0; n < 320; ++n)
+                X[k] += std::polar(static_cast<double>(x[n]), -2 * std::numbers::pi * static_cast<double>(k * n) / 512.0);
         std::vector<std::int64_t> power(257);
         const int e = FeatureFrameProducerG4::FIXP_FFT_NEW(x.data(), power.data(), 512);
         const double scale = std::ldexp(1.0, -2 * e);
         double peak = 0;
-        for (int k = 0; k <= 256; ++k) peak = std::max(peak, std::norm(X[k]) * scale);
-        for (int k = 0; k <= 256; ++k) {
+        for (std::size_t k = 0; k <= 256; ++k) peak = std::max(peak, std::norm(X[k]) * scale);
+        for (std::size_t k = 0; k <= 256; ++k) {
             const double ref = std::norm(X[k]) * scale;
             // Within 5 % at the strong bins; within a small fraction of the peak elsewhere.
             EXPECT_NEAR(static_cast<double>(power[k]), ref, 0.05 * ref + 2e-4 * peak) << hz << " Hz, bin " << k;
@@ -172,20 +176,23 @@ TEST(FeatureFrameProducerG4, CepstraTrackAFloatingPointReferenceOnLoudSignals) {
         const double hz = 150.0 * seed + 37.0;
         auto samples = tone(160 * 8, hz, 4000.0 + 3000.0 * seed, 2000.0, seed);
         for (size_t i = 0; i < samples.size(); ++i)
-            samples[i] += static_cast<std::int32_t>(3000.0 * std::sin(2 * std::numbers::pi * (hz * 3.1) * i / 16000.0));
+            samples[i] += static_cast<std::int32_t>(
+                3000.0 * std::sin(2 * std::numbers::pi * (hz * 3.1) * static_cast<double>(i) / 16000.0));
         auto fe = makeFrontEnd();
         const auto frames = run(fe, samples);
         ASSERT_FALSE(frames.empty());
         // Output k is centred on the window of samples 160k .. 160k + 319.
         for (size_t k = 0; k < frames.size(); ++k) {
-            std::vector<double> s(samples.begin() + 160 * k, samples.begin() + 160 * k + 320);
+            const auto first = samples.begin() + static_cast<std::ptrdiff_t>(160 * k);
+            std::vector<double> s(first, first + 320);
             double mean = 0;
             for (double v : s) mean += v / 320.0;
             std::vector<std::complex<double>> X(257);
-            for (int b = 0; b <= 256; ++b)
-                for (int n = 0; n < 320; ++n)
-                    X[b] += std::polar((s[n] - mean) * (0.54 - 0.46 * std::cos(2 * std::numbers::pi * n / 319.0)),
-                                       -2 * std::numbers::pi * b * n / 512.0);
+            for (std::size_t b = 0; b <= 256; ++b)
+                for (std::size_t n = 0; n < 320; ++n)
+                    X[b] += std::polar(
+                        (s[n] - mean) * (0.54 - 0.46 * std::cos(2 * std::numbers::pi * static_cast<double>(n) / 319.0)),
+                        -2 * std::numbers::pi * static_cast<double>(b * n) / 512.0);
             double logE[30];
             for (int b = 0; b < 30; ++b) {
                 double e = 0;
@@ -212,7 +219,7 @@ TEST(FeatureFrameProducerG4, DifferencesUseTheCentreForMissingHistory) {
     std::vector<std::int32_t> samples(160 * 20);
     for (size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<std::int32_t>((200.0 + 40.0 * static_cast<double>(i) / 16.0) *
-                                               std::sin(2 * std::numbers::pi * 700.0 * i / 16000.0));
+                                               std::sin(2 * std::numbers::pi * 700.0 * static_cast<double>(i) / 16000.0));
     const auto frames = run(fe, samples);
     ASSERT_EQ(frames.size(), 15u);
     auto c = [&](size_t k, int n) { return frames[k][entry(0, n)]; };

@@ -88,7 +88,8 @@ void startAsTheClientDoes(SegmenterG4& seg, vadtest::RecordingListener& listener
 // its own noise so the two never see the same mixes.
 Mix heldOutMix(int clip, const Condition& c, int seedBase, int seedPerClip) {
     const double level = clip % 2 ? -6.0 : -26.0;
-    return mix(clipSamples(clip, level), c.kind, c.snrDb, seedBase + clip * seedPerClip + static_cast<int>(c.kind));
+    return mix(clipSamples(clip, level), c.kind, c.snrDb,
+               static_cast<std::uint64_t>(seedBase + clip * seedPerClip + static_cast<int>(c.kind)));
 }
 
 } // namespace

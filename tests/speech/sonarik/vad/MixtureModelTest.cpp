@@ -17,12 +17,13 @@ double bruteForce(const MixtureModel& m, int model, const double* x) {
     const auto& W = m.weights(model);
     const auto& G = m.gaussians(model);
     double best = std::numeric_limits<double>::infinity();
-    for (int k = 0; k < m.componentCount(model); ++k) {
+    const auto components = static_cast<std::size_t>(m.componentCount(model));
+    for (std::size_t k = 0; k < components; ++k) {
         double s = W[k];
-        for (int q = 0; q < 8; ++q) {
+        for (std::size_t q = 0; q < 8; ++q) {
             double chunk = 0;
-            for (int i = 0; i < 4; ++i) {
-                const int d = 4 * q + i;
+            for (std::size_t i = 0; i < 4; ++i) {
+                const std::size_t d = 4 * q + i;
                 const double dev = x[d] - G[64 * k + 2 * d];
                 const double t = (G[64 * k + 2 * d + 1] * dev) * dev;
                 chunk = i == 0 ? t : chunk + t;
@@ -81,9 +82,9 @@ TEST(MixtureModel, ScoreEqualsBruteForceBitForBit) {
     frames.push_back(std::vector<double>(32, 1e4));
     frames.push_back(std::vector<double>(32, -3.0));
     for (int model = 0; model < 2; ++model)
-        for (int k = 0; k < 128; k += 9) {
+        for (std::size_t k = 0; k < 128; k += 9) {
             std::vector<double> f(32);
-            for (int d = 0; d < 32; ++d) f[d] = m.gaussians(model)[64 * k + 2 * d] + 0.25 * (d % 3);
+            for (std::size_t d = 0; d < 32; ++d) f[d] = m.gaussians(model)[64 * k + 2 * d] + 0.25 * static_cast<double>(d % 3);
             frames.push_back(f);
         }
     for (const auto& f : frames)
@@ -97,9 +98,9 @@ TEST(MixtureModel, ScoreEqualsBruteForceBitForBit) {
 TEST(MixtureModel, AFrameAtAComponentsMeansScoresAtMostItsWeight) {
     const MixtureModel m;
     for (int model = 0; model < 2; ++model)
-        for (int k = 0; k < 128; ++k) {
+        for (std::size_t k = 0; k < 128; ++k) {
             std::vector<double> f(32);
-            for (int d = 0; d < 32; ++d) f[d] = m.gaussians(model)[64 * k + 2 * d];
+            for (std::size_t d = 0; d < 32; ++d) f[d] = m.gaussians(model)[64 * k + 2 * d];
             EXPECT_LE(m.calculateModelScore(model, f.data()), m.weights(model)[k]) << model << " " << k;
         }
 }
