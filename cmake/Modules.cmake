@@ -1,6 +1,9 @@
 # Helpers so that each module folder declares itself in a few lines.
 
 set(LEXORIA_WARNINGS -Wall -Wextra -Wshadow -Wconversion -Wsign-conversion)
+if(LEXORIA_WERROR)
+  list(APPEND LEXORIA_WARNINGS -Werror)
+endif()
 
 function(lexoria_add_folders root)
   file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${root}/*/CMakeLists.txt ${root}/CMakeLists.txt)

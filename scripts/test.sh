@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
+# Installs what is missing, builds everything and runs every test. With CI set, warnings in our
+# code are errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 jobs=$(nproc)
-cmake --preset default
+werror=OFF
+if [ -n "${CI:-}" ]; then werror=ON; fi
+cmake --preset default -DLEXORIA_WERROR="$werror"
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
