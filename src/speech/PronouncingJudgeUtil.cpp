@@ -5,11 +5,8 @@
 #include "WyPlatform/flow/GlobalDelay.h"
 #include "platform/core/Trace.h"
 #include "speech/SpeechConfidenceBands.h"
-#include "speech/sonarik/sdk/SonarikDSRClientIds.h"
 
 namespace lexoria {
-
-using Ids = sonarik::SonarikDSRClientIds;
 
 bool PronouncingJudgeUtil::_RecognitionStatus = false;
 std::int32_t PronouncingJudgeUtil::_grade = -1;
@@ -40,14 +37,12 @@ bool PronouncingJudgeUtil::judgeGradeClear(std::int32_t grade) {
 
 std::int32_t PronouncingJudgeUtil::getRankFromError(const std::string& id, const SpeakingJudgeAgent* judgeAgent) {
   platform::trace("[PronouncingJudgeUtil] getRankFromError " + id);
-  const bool tooLoud = judgeAgent && judgeAgent->tooLoudDetected();
-  if (id == Ids::REJECT_REASON_INPUTTIMEOUT || id == Ids::REJECT_REASON_NO_SEGMENT) return RANK_TOOSMALL_INT;
-  if (id == Ids::REJECT_REASON_UNDER_APPCONFIDENCETHRESHOLD || id == Ids::REJECT_REASON_SERVER_REJECT)
-    return tooLoud ? RANK_TOOLOUD_INT : RANK_NOTGOOD_INT;
-  if (id == Ids::REJECT_REASON_GRAMMAR_WILDCARD_ONLY) return RANK_NOTGOOD_INT;
-  if (id == Ids::ERROR_NETWORK_CONNECTION && judgeAgent) {
-    const auto& pref = judgeAgent->preference();
-    if (pref.debug() && pref.debugIgnoreNetworkError()) return RANK_OK_INT;
+  switch (errorKind(id, judgeAgent)) {
+    case ErrorKind::TooSmall: return RANK_TOOSMALL_INT;
+    case ErrorKind::TooLoud: return RANK_TOOLOUD_INT;
+    case ErrorKind::NotGood: return RANK_NOTGOOD_INT;
+    case ErrorKind::IgnoredNetworkError: return RANK_OK_INT;
+    case ErrorKind::Fatal: break;
   }
   return RANK_FATAL_INT;
 }

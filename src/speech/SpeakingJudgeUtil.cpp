@@ -50,16 +50,28 @@ std::string SpeakingJudgeUtil::getRankFromScore(double score, const SpeakingJudg
   return rank;
 }
 
-std::string SpeakingJudgeUtil::getRankFromError(const std::string& error, const SpeakingJudgeAgent* judgeAgent) {
-  trace("getRankFromError " + error);
+SpeakingJudgeUtil::ErrorKind SpeakingJudgeUtil::errorKind(const std::string& error,
+                                                         const SpeakingJudgeAgent* judgeAgent) {
   const bool tooLoud = judgeAgent && judgeAgent->tooLoudDetected();
-  if (error == Ids::REJECT_REASON_INPUTTIMEOUT || error == Ids::REJECT_REASON_NO_SEGMENT) return RANK_TOOSMALL;
+  if (error == Ids::REJECT_REASON_INPUTTIMEOUT || error == Ids::REJECT_REASON_NO_SEGMENT) return ErrorKind::TooSmall;
   if (error == Ids::REJECT_REASON_UNDER_APPCONFIDENCETHRESHOLD || error == Ids::REJECT_REASON_SERVER_REJECT)
-    return tooLoud ? RANK_TOOLOUD : RANK_NOTGOOD;
-  if (error == Ids::REJECT_REASON_GRAMMAR_WILDCARD_ONLY) return RANK_NOTGOOD;
+    return tooLoud ? ErrorKind::TooLoud : ErrorKind::NotGood;
+  if (error == Ids::REJECT_REASON_GRAMMAR_WILDCARD_ONLY) return ErrorKind::NotGood;
   if (error == Ids::ERROR_NETWORK_CONNECTION && judgeAgent) {
     const auto& pref = judgeAgent->preference();
-    if (pref.debug() && pref.debugIgnoreNetworkError()) return RANK_OK;
+    if (pref.debug() && pref.debugIgnoreNetworkError()) return ErrorKind::IgnoredNetworkError;
+  }
+  return ErrorKind::Fatal;
+}
+
+std::string SpeakingJudgeUtil::getRankFromError(const std::string& error, const SpeakingJudgeAgent* judgeAgent) {
+  trace("getRankFromError " + error);
+  switch (errorKind(error, judgeAgent)) {
+    case ErrorKind::TooSmall: return RANK_TOOSMALL;
+    case ErrorKind::TooLoud: return RANK_TOOLOUD;
+    case ErrorKind::NotGood: return RANK_NOTGOOD;
+    case ErrorKind::IgnoredNetworkError: return RANK_OK;
+    case ErrorKind::Fatal: break;
   }
   return RANK_FATAL;
 }

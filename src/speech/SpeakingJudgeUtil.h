@@ -42,6 +42,9 @@ public:
   static bool isOK(double score);
   static std::string getRankFromScore(double score, const SpeakingJudgeAgent* judgeAgent = nullptr);
   static std::string getRankFromError(const std::string& error, const SpeakingJudgeAgent* judgeAgent);
+  // What a rejection or error id says about the attempt; both judges name it their own way.
+  enum class ErrorKind { TooSmall, TooLoud, NotGood, IgnoredNetworkError, Fatal };
+  static ErrorKind errorKind(const std::string& error, const SpeakingJudgeAgent* judgeAgent);
   static std::int32_t calculateTokenScore(double score);
   static std::uint32_t clearedForStudyHistoryFromRank(const std::string& rank);
   static std::int32_t scoreForStudyHistoryFromRank(const std::string& rank);

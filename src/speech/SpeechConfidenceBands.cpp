@@ -44,21 +44,26 @@ std::optional<std::vector<SM_Range>> SpeechConfidenceBands::forCourse(const std:
   return std::nullopt;
 }
 
-std::optional<std::vector<SM_Range>> SpeechConfidenceBands::regular() {
-  return guarded([]() -> std::optional<std::vector<SM_Range>> {
-    const auto& s = source();
-    auto summary = s.summary ? s.summary() : LXQVServerAPIClient::getInstance().summary();
+namespace {
+// The bands of the current course in a summary that `get` gives (none without a summary).
+template <class Get>
+std::optional<std::vector<SM_Range>> bandsOf(const Get& get) {
+  return guarded([&]() -> std::optional<std::vector<SM_Range>> {
+    auto summary = get();
     if (!summary) return std::nullopt;
-    return forCourse(summary->confidence, s.currentCourseId ? s.currentCourseId() : storedCourseId());
+    const auto& s = source();
+    return SpeechConfidenceBands::forCourse(summary->confidence, s.currentCourseId ? s.currentCourseId() : storedCourseId());
   });
+}
+}  // namespace
+
+std::optional<std::vector<SM_Range>> SpeechConfidenceBands::regular() {
+  return bandsOf([] { return source().summary ? source().summary() : LXQVServerAPIClient::getInstance().summary(); });
 }
 
 std::optional<std::vector<SM_Range>> SpeechConfidenceBands::shortTerm() {
-  return guarded([]() -> std::optional<std::vector<SM_Range>> {
-    const auto& s = source();
-    auto summary = s.shortTermSummary ? s.shortTermSummary() : LXQVServerAPIClient::getInstance().shortTermSummary();
-    if (!summary) return std::nullopt;
-    return forCourse(summary->confidence, s.currentCourseId ? s.currentCourseId() : storedCourseId());
+  return bandsOf([] {
+    return source().shortTermSummary ? source().shortTermSummary() : LXQVServerAPIClient::getInstance().shortTermSummary();
   });
 }
 

@@ -27,6 +27,7 @@
 #include "support/engine/HeadlessEngine.h"
 #include "support/net/LoopbackServer.h"
 #include "support/recognition/FakeRecognitionService.h"
+#include "support/speech/SpeechFixture.h"
 
 namespace judgetest {
 
@@ -37,35 +38,10 @@ inline std::string reply(double confidence, const std::string& tags = "1|2") {
   return "I:0.9:100:300|like:0.8:300:600\n" + std::to_string(confidence) + "\n100-600\n" + tags + "\nrule_main\n\n\n\n";
 }
 
-// 16-bit big-endian speech between stretches of quiet noise.
 inline std::vector<std::uint8_t> speechBytes(double leadSeconds = 1.0, double trailSeconds = 2.0) {
-  std::ifstream in(std::string(SPEECH_CLIPS) + "/heldout1.raw", std::ios::binary);
-  std::vector<std::uint8_t> clip{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (clip.empty()) throw std::runtime_error("no speech clip");
-  auto quiet = [](double seconds) {
-    std::vector<std::uint8_t> q;
-    std::uint32_t seed = 11;
-    for (int i = 0; i < static_cast<int>(seconds * 16000); ++i) {
-      seed = seed * 1103515245u + 12345u;
-      const auto v = static_cast<std::int16_t>(static_cast<int>((seed >> 16) % 21) - 10);
-      q.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) >> 8));
-      q.push_back(static_cast<std::uint8_t>(v & 0xFF));
-    }
-    return q;
-  };
-  auto out = quiet(leadSeconds);
-  out.insert(out.end(), clip.begin(), clip.end());
-  auto tail = quiet(trailSeconds);
-  out.insert(out.end(), tail.begin(), tail.end());
-  return out;
+  return testsupport::speech::speechBytes(SPEECH_CLIPS, 1, leadSeconds, trailSeconds);
 }
-
-inline std::vector<float> toFloats(const std::vector<std::uint8_t>& be16) {
-  std::vector<float> f(be16.size() / 2);
-  for (std::size_t i = 0; i < f.size(); ++i)
-    f[i] = static_cast<float>(static_cast<std::int16_t>((be16[2 * i] << 8) | be16[2 * i + 1])) / 32767.0f;
-  return f;
-}
+using testsupport::speech::toFloats;
 
 class RecordingHost : public lexoria::SpeechHost {
 public:

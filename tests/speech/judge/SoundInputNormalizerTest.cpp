@@ -4,9 +4,8 @@
 #include <filesystem>
 
 #include "platform/data/ByteArray.h"
-#include "platform/storage/Files.h"
-#include "platform/storage/Folders.h"
 #include "shell/PreferenceSaved.h"
+#include "shell/ShellTestFolders.h"
 #include "speech/SoundInputNormalizer.h"
 
 using namespace lexoria;
@@ -23,20 +22,7 @@ platform::ByteArray recording(double a, bool clipping = false) {
   return b;
 }
 
-class NormalizerTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    auto dir = platform::createTempDirectory(std::filesystem::temp_directory_path(), "lexoria-normalizer");
-    ASSERT_TRUE(dir);
-    root_ = *dir;
-    platform::useFoldersUnder(root_);
-  }
-  void TearDown() override {
-    platform::resetFolders();
-    platform::deleteRecursively(root_);
-  }
-  std::filesystem::path root_;
-};
+class NormalizerTest : public shelltest::TempFolders {};
 
 }  // namespace
 
