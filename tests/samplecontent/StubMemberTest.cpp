@@ -118,4 +118,36 @@ TEST_F(StubMemberTest, EveryServiceAnswersTheDemoMemberAndEveryRequestMatchesIts
   for (const auto& r : server_.requests()) EXPECT_TRUE(r.valid()) << r.path << ": " << r.problem;
 }
 
+TEST_F(StubMemberTest, LessonsNoticesAndPraiseMessagesNameSampleContent) {
+  loginOk();
+  std::shared_ptr<lexoria::StudyHistory> history;
+  expectOk([&] { client().getStudyHistory(1, 2016, 4, 6, keep(history)); });
+  ASSERT_TRUE(history);
+  std::shared_ptr<lexoria::ShortTermStudyHistory> shortTerm;
+  expectOk([&] { client().getShortTermStudyHistory(1, 2016, 4, 12, "QV_APP_N222", keepRecord(shortTerm)); });
+  ASSERT_TRUE(shortTerm);
+
+  std::set<std::string> ids;
+  for (const auto& row : history->lessonHistoryList) ids.insert(row->id);
+  std::set<std::uint32_t> shortTermKinds;
+  for (const auto& row : shortTerm->lessonHistoryList) {
+    ids.insert(row->id);
+    shortTermKinds.insert(row->lessonKind);
+  }
+  EXPECT_GE(ids.size(), 17u);
+  for (const std::string& id : ids) EXPECT_TRUE(fs::is_regular_file(lessonDocument(id))) << id;
+  // Every short-term door has rows: listening, reading, writing, grammar and the four speaking parts.
+  for (std::uint32_t kind : {6u, 8u, 9u, 11u, 12u, 13u, 14u, 15u}) EXPECT_TRUE(shortTermKinds.count(kind)) << kind;
+
+  auto summary = client().summary();
+  ASSERT_TRUE(summary);
+  ASSERT_EQ(summary->contract.homehageList.size(), 1u);
+  const std::string praise = summary->contract.homehageList.front().imageId;
+  for (const char* ext : {".atf", ".xml"})
+    EXPECT_TRUE(fs::exists(contentRoot() / "images/qv_pela" / praise / (praise + ext))) << praise << ext;
+  ASSERT_EQ(summary->contract.noticeList.size(), 1u);
+  ASSERT_TRUE(summary->contract.noticeList.front().imgUrl);
+  EXPECT_TRUE(fs::is_regular_file(contentRoot() / *summary->contract.noticeList.front().imgUrl));
+}
+
 }  // namespace

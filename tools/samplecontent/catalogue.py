@@ -1,5 +1,17 @@
 """What the sample content holds: atlases, plain pictures, documents and media, by content path."""
 import common_art
+import home_art
+import lesson_art
+import lessons
+
+_LESSONS = None
+
+
+def sample_lessons():
+    global _LESSONS
+    if _LESSONS is None:
+        _LESSONS = lessons.all_lessons()
+    return _LESSONS
 
 CONTENT_ROOT = "Lexoria-QV-resources/contents_root"
 CONFIG_ROOT = "Lexoria-QV-resources/qv_dev/conf"
@@ -12,19 +24,27 @@ FULL_COLOUR = set()
 
 def atlases():
     out = []
-    for module in (common_art,):
-        for name, folder, ext, make in module.ATLASES:
-            out.append((name, folder, ext, make, name not in FULL_COLOUR))
+    for name, folder, ext, make in common_art.ATLASES + home_art.atlases() + lesson_art.atlases():
+        out.append((name, folder, ext, make, name not in FULL_COLOUR))
     return out
 
 
 def pictures():
-    return []
+    out = [(rel, make, True) for rel, make in home_art.pictures()]
+    for lesson, _ in sample_lessons():
+        out += [(rel, make, True) for rel, make in lesson.pictures]
+    return out
 
 
 def documents():
-    return []
+    return [(lesson.dir + "/data.json", doc) for lesson, doc in sample_lessons()]
 
 
 def media():
-    return []
+    out = []
+    for lesson, _ in sample_lessons():
+        out += [(rel, "voice", text) for rel, text in lesson.voices]
+    out.append(("movies/qv_initialTutorialMovie.flv", "movie",
+                "Welcome to Lexoria. Choose a lesson on the home screen. Listen, read, write and speak. "
+                "Check your record and keep going, a little every day."))
+    return out

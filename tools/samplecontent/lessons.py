@@ -1,0 +1,364 @@
+"""The sample lessons: one of every kind the doors and the developer shortcuts open. Each lesson is
+a document (data.json in its lesson folder), its pictures and the voices of its own English text."""
+from art import CORAL, GREEN, INK, KIND, PAPER, SKY, TEAL, WHITE, YELLOW, Canvas, icon, lighter
+
+COURSES = {"R": "rookie", "P": "primary", "I": "intermediate1", "J": "intermediate2", "A": "advanced1",
+           "B": "advanced2"}
+PLAYERS = {
+    "LR": "LexoriaPackage.lesson.lessonDataPlayer::LessonDataPlayerListening",
+    "AC": "LexoriaPackage.lesson.lessonDataPlayer::LessonDataPlayerListeningTest",
+    "RP": "LexoriaPackage.lesson.lessonDataPlayer::LessonDataPlayerRoleplay",
+    "PP": "LexoriaPackage.lesson.lessonDataPlayer::LessonDataPlayerPatternPractice",
+    "RE": "LexoriaPackage.lesson.lessonDataPlayer::LessonDataPlayerReading",
+    "WR": "LexoriaPackage.lesson.lessonDataPlayer::LessonDataPlayerWriting",
+    "FI": "LexoriaPackage.lesson.lessonDataPlayer::LessonDataPlayerWordSortsAndFillInTheBlanks",
+    "SA": "LexoriaPackage.lesson.lessonDataPlayer::LessonDataPlayerReadAloud",
+    "SB": "LexoriaPackage.lesson.lessonDataPlayer::LessonDataPlayerInfo",
+    "SC": "LexoriaPackage.lesson.lessonDataPlayer::LessonDataPlayerInfo",
+    "SD": "LexoriaPackage.lesson.lessonDataPlayer::LessonDataPlayerDescription",
+}
+
+
+def folder(lesson_id):
+    if lesson_id[7:9] == "AC" and len(lesson_id) == 9:
+        return "contents_AC/%s/%s/lesson_00" % (lesson_id[1:7], COURSES[lesson_id[0]])
+    return "contents_%s/%s/%s/lesson_%s" % (lesson_id[7:9], lesson_id[1:7], COURSES[lesson_id[0]], lesson_id[-2:])
+
+
+class Lesson:
+    """Collects a lesson's media while its document is written: voices by text, pictures by maker."""
+
+    def __init__(self, lesson_id):
+        self.id = lesson_id
+        self.dir = folder(lesson_id)
+        self.voices = []    # (content path, English text)
+        self.pictures = []  # (content path, maker)
+        self.n = 0
+
+    def voice(self, text, name=None):
+        self.n += 1
+        rel = "sounds/%s.mp3" % (name or "v%02d" % self.n)
+        self.voices.append((self.dir + "/" + rel, text))
+        return "%/" + rel
+
+    def picture(self, name, maker):
+        rel = "images/%s.png" % name
+        self.pictures.append((self.dir + "/" + rel, maker))
+        return "%/" + rel
+
+    def phrase(self, no, en, jp, flag=0):
+        return {"phraseNo": no, "pronunciationFlag": flag,
+                "phrase": {"enText": en, "jpText": jp, "soundFile": self.voice(en), "numberWord": len(en.split()),
+                           "readingSpeed": 120, "speedLevel": 2}}
+
+    def meta(self, extra=None):
+        m = {"lessonId": self.id, "lessonDataPlayerClass": PLAYERS[self.id[7:9]], "requiredResources": [],
+             "questionOrder": 1, "limitTimeQuestion": 20, "clearCondition": 60, "okCondition": 60,
+             "goodCondition": 80, "greatCondition": 100}
+        m.update(extra or {})
+        return m
+
+
+# ---- pictures ------------------------------------------------------------------------------
+
+def word_card(word, icon_name, color, w=394, h=311):
+    def make():
+        c = Canvas(w, h)
+        c.rrect((0, 0, w, h), 28, lighter(color, 0.85), color, 5)
+        c.circle(w / 2, h * 0.4, h * 0.24, color)
+        icon(c, icon_name, w / 2, h * 0.4, h * 0.3, WHITE)
+        c.text(word, w / 2, h * 0.8, int(h * 0.13), INK, True, True, maxw=w - 30)
+        return c.image()
+    return make
+
+
+def scene_picture(title, lines, w, h, color=TEAL, icon_name="book"):
+    def make():
+        c = Canvas(w, h)
+        c.rrect((0, 0, w, h), 30, lighter(color, 0.88), color, 6)
+        c.circle(h * 0.35 + 20, h / 2, h * 0.3, color)
+        icon(c, icon_name, h * 0.35 + 20, h / 2, h * 0.36, WHITE)
+        x = (w + h * 0.7 + 40) / 2
+        c.text(title, x, h * 0.28, int(h * 0.12), INK, True, True, maxw=w - h * 0.8 - 60)
+        for i, line in enumerate(lines):
+            c.text(line, x, h * (0.5 + 0.15 * i), int(h * 0.075), INK, False, True, maxw=w - h * 0.8 - 60)
+        return c.image()
+    return make
+
+
+def person(name, color):
+    def make():
+        c = Canvas(231, 231)
+        c.circle(115, 115, 110, lighter(color, 0.8), color, 6)
+        c.circle(115, 88, 40, color)
+        c.ellipse((55, 130, 175, 230), color)
+        c.text(name, 115, 205, 28, WHITE, True, True)
+        return c.image()
+    return make
+
+
+# ---- documents -----------------------------------------------------------------------------
+
+def choice(no, en, jp, image=None, sound=None):
+    ch = {"choiceNo": no, "choice": {"enText": en, "jpText": jp}}
+    if image:
+        ch["choice"]["imageFile"] = image
+    if sound:
+        ch["choice"]["soundFile"] = sound
+    return ch
+
+
+def commentary(l, en, jp, text):
+    return {"enText": en, "jpText": jp, "text": text, "soundFile": l.voice(en)}
+
+
+def listening():
+    l = Lesson("R201604LRLA03")
+    cards = [("soccer", "star", CORAL), ("tennis", "dot", GREEN), ("music", "speaker", TEAL),
+             ("baseball", "circle_mark", YELLOW), ("swimming", "undo", KIND["vocabulary"])]
+    pics = {w: l.picture(w, word_card(w, i, c)) for w, i, c in cards}
+    story = "Hi, I'm Ken. I'm from Osaka. I like soccer, and I play it every Sunday."
+    doc = {
+        "lessonMeta": l.meta(),
+        "keyPhrase": {"title": {"jpText": "自己紹介を聞き取ろう", "enText": "Nice to meet you"},
+                      "phrases": [l.phrase(1, "Nice to meet you.", "はじめまして。", 1),
+                                  l.phrase(2, "I'm from Osaka.", "わたしは大阪の出身です。"),
+                                  l.phrase(3, "I like soccer.", "わたしはサッカーが好きです。")]},
+        "lessonData": {"parts": [{
+            "partNo": 1, "partType": 4, "directiveText": "英語を聞いて、合う絵をえらびましょう。",
+            "part": {"text": story, "soundFile": l.voice(story, "part1"),
+                     "imageFile": l.picture("part1", scene_picture("Ken", ["from Osaka", "likes soccer"], 1100, 370,
+                                                                   KIND["listening"], "headphones"))},
+            "questions": [
+                {"questionNo": 1, "question": {"enText": "What sport does Ken like?",
+                                               "jpText": "ケンは何のスポーツが好きですか。",
+                                               "soundFile": l.voice("What sport does Ken like?")},
+                 "choicesType": {"LR": 1}, "choiceOrder": 1,
+                 "choices": [choice(i + 1, w, "", pics[w]) for i, (w, _, _) in enumerate(cards)],
+                 "answer": 1,
+                 "commentary": commentary(l, "I like soccer, and I play it every Sunday.",
+                                          "ぼくはサッカーが好きで、毎週日曜日にしています。",
+                                          "「I like soccer」と言っているので、サッカーの絵が正解です。")},
+                {"questionNo": 2, "question": {"enText": "When does Ken play soccer?",
+                                               "jpText": "ケンはいつサッカーをしますか。",
+                                               "soundFile": l.voice("When does Ken play soccer?")},
+                 "choicesType": {"LR": 1}, "choiceOrder": 1,
+                 "choices": [choice(1, "Every Sunday.", "毎週日曜日。"), choice(2, "Every Monday.", "毎週月曜日。"),
+                             choice(3, "After school.", "放課後。")],
+                 "answer": 1,
+                 "commentary": commentary(l, "I play it every Sunday.", "毎週日曜日にしています。",
+                                          "「every Sunday」は「毎週日曜日」という意味です。")},
+            ]}]},
+    }
+    return l, doc
+
+
+def listening_test():
+    l = Lesson("R201600AC")
+    doc = {
+        "lessonMeta": {"testId": l.id, "lessonDataPlayerClass": PLAYERS["AC"], "requiredResources": [],
+                       "questionOrder": 1, "clearCondition": 60},
+        "keyPhrase": {"title": {"jpText": "確認テスト"}, "phrases": []},
+        "lessonData": {"parts": []},
+    }
+    for p, (initial, flag, items) in enumerate([
+            ("A", 1, [("What day is it today?", "It's Monday.", "It's sunny.", "It's ten o'clock.", 1)]),
+            ("A", 2, [("Where is my bag?", "It's under the desk.", "It's blue.", "Yes, it is.", 1),
+                      ("How old is your brother?", "He is twelve.", "He is tall.", "He likes music.", 1)]),
+            ("B", 2, [("What time do you get up?", "At six thirty.", "In the park.", "With my sister.", 1)])]):
+        qs = []
+        for qn, (q, a, b, c, ans) in enumerate(items):
+            qs.append({"questionNo": qn + 1,
+                       "question": {"enText": q, "jpText": "", "soundFile": l.voice(q)},
+                       "choicesType": {"LR": 1}, "choiceOrder": 1,
+                       "choices": [choice(1, a, ""), choice(2, b, ""), choice(3, c, "")], "answer": ans,
+                       "commentary": {"enText": q + " " + a, "jpText": "", "text": "質問に合う答えは1番です。"}})
+        doc["lessonData"]["parts"].append({"partInitial": initial, "productFlag": flag, "partType": 2,
+                                           "limitTimePart": 15, "questionOrder": 1,
+                                           "directiveText": "英語の質問を聞いて、正しい答えをえらびましょう。",
+                                           "part": {}, "questions": qs})
+    return l, doc
+
+
+def reading(sub):
+    l = Lesson("R201604RE" + {"RA": "RA01", "RB": "RB01", "RC": "RC01"}[sub])
+    texts = {
+        "RA": ("My name is Yumi. I am a junior high school student. I like reading books in the library.",
+               "わたしの名前はユミです。中学生です。図書館で本を読むのが好きです。",
+               "Where does Yumi like reading books?", "In the library.", "In the kitchen.", "In the park."),
+        "RB": ("Hi Tom, thank you for your email. I'm going to visit Kyoto next week with my family. "
+               "We will see many old temples. I'll send you some pictures. Your friend, Aki",
+               "トムへ、メールありがとう。来週、家族と京都に行きます。古いお寺をたくさん見る予定です。写真を送るね。アキより",
+               "What will Aki do next week?", "Visit Kyoto.", "Send a letter.", "Go to school."),
+        "RC": ("School Festival. Saturday, October 15. 9:00 a.m. to 3:00 p.m. Music, food and games! "
+               "Everyone is welcome.",
+               "学園祭。10月15日(土)午前9時から午後3時。音楽、食べ物、ゲーム!どなたでも歓迎します。",
+               "When does the festival start?", "At 9:00 a.m.", "At 3:00 p.m.", "At noon."),
+    }
+    passage, jp, q, a, b, c = texts[sub]
+    part = {"partNo": 1, "partType": 3 if sub != "RC" else 7, "directiveText": "英文を読んで、質問に答えましょう。",
+            "part": {"text": passage, "jpText": jp, "soundFile": l.voice(passage, "passage")}}
+    if sub == "RC":
+        part["part"]["imageFile"] = l.picture("poster", scene_picture("School Festival",
+                                                                      ["Saturday, October 15", "9:00 a.m. - 3:00 p.m.",
+                                                                       "Music, food and games!"], 1400, 830,
+                                                                      KIND["reading"], "star"))
+    part["questions"] = [{"questionNo": 1, "question": {"enText": q, "jpText": "", "soundFile": l.voice(q)},
+                          "choicesType": {"LR": 1}, "choiceOrder": 1,
+                          "choices": [choice(1, a, ""), choice(2, b, ""), choice(3, c, "")], "answer": 1,
+                          "commentary": {"enText": passage, "jpText": jp, "text": "本文に答えが書かれています。"}}]
+    doc = {"lessonMeta": l.meta({"subtype": sub}),
+           "keyPhrase": {"title": {"jpText": {"RA": "短い文を読もう", "RB": "メールを読もう", "RC": "ポスターを読もう"}[sub]},
+                         "phrases": [l.phrase(1, passage.split(". ")[0] + ".", jp.split("。")[0] + "。")]},
+           "lessonData": {"parts": [part]}}
+    return l, doc
+
+
+def roleplay():
+    l = Lesson("P201612RPZA01")
+    mika = l.picture("mika", person("Mika", CORAL))
+    you = l.picture("you", person("You", TEAL))
+    lines = [(1, "Mika", mika, "What are you going to do this winter vacation?", "この冬休みは何をする予定?"),
+             (0, "You", you, "I'm going to visit my grandmother.", "祖母の家に行く予定だよ。"),
+             (1, "Mika", mika, "That sounds nice. Where does she live?", "いいね。どこに住んでいるの?"),
+             (0, "You", you, "She lives in Hokkaido.", "北海道に住んでいるよ。")]
+    turns = []
+    for i, (kind, name, pic, en, jp) in enumerate(lines):
+        turns.append({"turnNo": i + 1, "speakerType": kind, "speaker": {"name": name, "imageFile": pic},
+                      "speech": {"enText": en, "jpText": jp, "soundFile": l.voice(en)},
+                      "commentary": {"text": "", "soundFile": ""}})
+    doc = {"lessonMeta": l.meta(),
+           "keyPhrase": {"title": {"jpText": "冬休みの予定を話そう"},
+                         "phrases": [l.phrase(1, "I'm going to visit my grandmother.", "祖母の家に行く予定です。", 1),
+                                     l.phrase(2, "That sounds nice.", "それはいいですね。")]},
+           "lessonData": {"parts": [{"partNo": 1, "partType": 1, "directiveText": "会話を練習しましょう。",
+                                     "scenes": [{"changeTiming": 1, "scene": {"imageFile": l.picture(
+                                         "scene1", scene_picture("Winter vacation", ["at school"], 589, 375, TEAL,
+                                                                 "home"))}}],
+                                     "turns": turns}]}}
+    return l, doc
+
+
+def pattern_practice():
+    l = Lesson("P201612PPZA01")
+    items = [("I play tennis.", "He", "He plays tennis.", "彼はテニスをします。"),
+             ("I like music.", "She", "She likes music.", "彼女は音楽が好きです。"),
+             ("I study English.", "Tom", "Tom studies English.", "トムは英語を勉強します。")]
+    qs = []
+    for i, (base, cue, answer, jp) in enumerate(items):
+        qs.append({"questionNo": i + 1, "question": {"enText": answer, "jpText": jp, "soundFile": l.voice(answer)},
+                   "hint": {"enText": cue + " ...", "soundFile": l.voice(base)}})
+    doc = {"lessonMeta": l.meta(),
+           "keyPhrase": {"title": {"jpText": "主語をかえて言ってみよう"},
+                         "phrases": [l.phrase(1, "He plays tennis.", "彼はテニスをします。", 1)]},
+           "lessonData": {"parts": [{"partNo": 1, "partType": 1, "directiveText": "主語をかえて文を言いましょう。",
+                                     "questions": qs}]}}
+    return l, doc
+
+
+def writing(sub):
+    lesson_no = "03" if sub == "WA" else "01"
+    l = Lesson("R201604WR" + sub + lesson_no)
+    scene = l.picture("scene", scene_picture("My family", ["I have a brother.", "He is ten."], 762, 374,
+                                             KIND["writing"], "home"))
+    kinds = {
+        "WA": (3, "単語を書きましょう。", "brother", "兄弟", None),
+        "WB": (2, "ことばを並べかえて文を作りましょう。", "I have a brother.", "わたしには兄弟がいます。",
+               ["I", "have", "a", "brother."]),
+        "WC": (3, "文を書きましょう。", "He is ten.", "彼は10才です。", None),
+        "WD": (3, "質問に答えましょう。", "I have two brothers.", "わたしには兄弟が2人います。", None),
+        "WE": (2, "絵について文を並べかえましょう。", "My brother likes baseball.", "兄は野球が好きです。",
+               ["My", "brother", "likes", "baseball."]),
+        "WF": (3, "自己紹介を書きましょう。", "My name is Aki. I live in Nagoya.", "わたしの名前はアキです。名古屋に住んでいます。",
+               None),
+    }
+    ctype, directive, answer, jp, words = kinds[sub]
+    q = {"questionNo": 1, "choicesType": {"WR": ctype},
+         "question": {"enText": answer, "jpText": jp}, "answer": answer,
+         "commentary": {"enText": answer, "jpText": jp, "text": "お手本の文をたしかめましょう。"}}
+    if words:
+        q["choices"] = [choice(i + 1, w, "") for i, w in enumerate(words)]
+        q["answer"] = list(range(1, len(words) + 1))
+    part = {"partNo": 1, "partType": 7, "directiveText": directive,
+            "part": {"text": "Look at the picture.", "imageFile": scene}, "questions": [q]}
+    doc = {"lessonMeta": l.meta({"subtype": sub, "requiredResources": [scene]}),
+           "keyPhrase": {"title": {"jpText": "家族について書こう"}, "phrases": []},
+           "lessonData": {"parts": [part]}}
+    return l, doc
+
+
+def word_sort():
+    l = Lesson("R201604FIZA03")
+    sentence = "I usually walk to school."
+    words = ["I", "usually", "walk", "to", "school."]
+    doc = {"lessonMeta": l.meta(),
+           "keyPhrase": {"title": {"jpText": "ことばを並べよう"},
+                         "phrases": [l.phrase(1, sentence, "わたしはふだん歩いて学校に行きます。", 1)]},
+           "lessonData": {"parts": [{
+               "partNo": 1, "partType": 2, "directiveText": "英語を聞いて、ことばを正しい順に並べましょう。",
+               "part": {"soundFile": l.voice("Listen and put the words in order.", "part1")},
+               "questions": [{
+                   "questionNo": 1,
+                   "question": {"enText": sentence, "jpText": "わたしはふだん歩いて学校に行きます。",
+                                "soundFile": l.voice(sentence)},
+                   "placeHolder": {"text": "I ___ ___ ___ ___", "soundFile": l.voice(sentence, "placeholder")},
+                   "choices": [{"choiceNo": i + 1, "choice": {"enText": w, "soundFile": l.voice(w.strip("."))}}
+                               for i, w in enumerate(words)],
+                   "answer": list(range(1, len(words) + 1)),
+                   "commentary": {"enText": sentence, "jpText": "わたしはふだん歩いて学校に行きます。",
+                                  "text": "「usually」は動詞の前に置きます。",
+                                  "soundFile": l.voice(sentence, "commentary")}}]}]}}
+    return l, doc
+
+
+def speaking(kind):
+    lid = "R201604%s%s01" % (kind, kind)
+    l = Lesson(lid)
+    names = {"SA": "音読にチャレンジ", "SB": "質問に答えよう", "SC": "お知らせを伝えよう", "SD": "絵を説明しよう"}
+    pic = l.picture("question", scene_picture({"SA": "Reading aloud", "SB": "Answer the question",
+                                               "SC": "Announcement", "SD": "Describe the picture"}[kind],
+                                              ["Speak clearly."], 1880, 640, KIND["speaking"], "mic"))
+    meta = l.meta({"lessonName": names[kind]})
+    if kind == "SA":
+        text = "Today I want to talk about my town. It has a big park and a small library."
+        doc = {"lessonMeta": meta, "keyPhrase": {"title": {"jpText": names[kind]}, "phrases": []},
+               "lessonData": {"parts": [{
+                   "partNo": 1, "partType": 1, "directiveText": "英文を声に出して読みましょう。",
+                   "stepExplanationImageFile": pic,
+                   "part": {"text": text, "imageFile": pic, "scopeImageFile": pic, "soundFile": l.voice(text, "model")},
+                   "questions": [{"questionNo": 1, "question": {
+                       "enText": text, "soundFile": l.voice(text),
+                       "phrases": [{"enText": "my town", "imageFile": pic, "soundFile": l.voice("my town")}]}}]}]}}
+        return l, doc
+    items = {
+        "SB": [("What do you like to do on weekends?", "I like to play video games with my friends.",
+                "週末に何をするのが好きですか。", "友だちとテレビゲームをするのが好きです。")],
+        "SC": [("Tell your class about the school trip.", "Our school trip is on May tenth. Please come to school "
+                "by eight o'clock.", "遠足についてクラスに伝えましょう。", "遠足は5月10日です。8時までに学校に来てください。")],
+        "SD": [("Look at the picture and describe it.", "A boy is reading a book under a tree.",
+                "絵を見て説明しましょう。", "男の子が木の下で本を読んでいます。")],
+    }[kind]
+    qs = []
+    for i, (q, a, qjp, ajp) in enumerate(items):
+        entry = {"questionNo": i + 1, "preTime": 10, "qDirectiveText": qjp, "hintTxt": "ヒント: " + ajp,
+                 "addInfo": "",
+                 "qPart": {"enText": q, "jpText": qjp, "soundFile": l.voice(q), "imageFile": pic},
+                 "question": {"enText": q, "jpText": qjp, "soundFile": l.voice(q, "q%02d" % (i + 1)),
+                              "grammarFile": "", "time": 20},
+                 "commentary": {"enText": a, "jpText": ajp, "soundFile": l.voice(a), "imageFile": pic}}
+        if kind == "SD":
+            entry["soundFile"] = l.voice(q, "intro%02d" % (i + 1))
+        qs.append(entry)
+    doc = {"lessonMeta": meta, "keyPhrase": {"title": {"jpText": names[kind]}, "phrases": []},
+           "lessonData": {"parts": [{"partNo": 1, "partType": {"SB": 5, "SC": 8, "SD": 10}[kind],
+                                     "timerPopupType": 1, "directiveText": "質問に英語で答えましょう。",
+                                     "questions": qs}]}}
+    return l, doc
+
+
+def all_lessons():
+    out = [listening(), listening_test(), reading("RA"), reading("RB"), reading("RC"), roleplay(),
+           pattern_practice(), word_sort()]
+    out += [writing(s) for s in ("WA", "WB", "WC", "WD", "WE", "WF")]
+    out += [speaking(k) for k in ("SA", "SB", "SC", "SD")]
+    return out
