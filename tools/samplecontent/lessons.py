@@ -181,7 +181,7 @@ def listening_test():
 
 
 def reading(sub):
-    l = Lesson("R201604RE" + {"RA": "RA01", "RB": "RB01", "RC": "RC01"}[sub])
+    l = Lesson("R201604RE" + {"RA": "RA01", "RB": "RB02", "RC": "RC03"}[sub])
     texts = {
         "RA": ("My name is Yumi. I am a junior high school student. I like reading books in the library.",
                "わたしの名前はユミです。中学生です。図書館で本を読むのが好きです。",
@@ -257,8 +257,7 @@ def pattern_practice():
 
 
 def writing(sub):
-    lesson_no = "03" if sub == "WA" else "01"
-    l = Lesson("R201604WR" + sub + lesson_no)
+    l = Lesson("R201604WR%s%02d" % (sub, 3 + "ABCDEF".index(sub[1])))
     scene = l.picture("scene", scene_picture("My family", ["I have a brother.", "He is ten."], 762, 374,
                                              KIND["writing"], "home"))
     kinds = {
