@@ -216,14 +216,14 @@ def writing():
         ("sentenceBase", plate(1908, 76, lighter(col, 0.8), 38, None, False)),
     ]
     for i, t in enumerate(["単語", "並べかえ", "作文"]):
-        c = Canvas(640, 76)
+        c = Canvas(760, 76)
         for k in range(3):
             x = 40 + k * 200
             c.circle(x + 30, 38, 30, col if k == i else MIST)
             c.text(str(k + 1), x + 30, 38, 34, WHITE if k == i else GREY, True, True)
             if k < 2:
                 c.line([(x + 66, 38), (x + 194, 38)], MIST, 6)
-        c.text(t, 560, 38, 30, col, True)
+        c.text(t, 670, 38, 32, col, True)
         out.append(("processStep%d" % (i + 1), c.image()))
     for ch in "ABCDEFGHIJKLMNOPQRSTUVWXYZ":
         out.append(("L_" + ch, key(ch.lower())))
