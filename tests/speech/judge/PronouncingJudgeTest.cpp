@@ -175,6 +175,14 @@ TEST_F(PronouncingTest, FreeRecordingTogglesAndPlaysBackTheWholeRecording) {
   int completed = 0;
   agent_->voiceSpeech(std::nullopt, [&](bool) { ++completed; });
   EXPECT_EQ(completed, 1);
+
+  // A recording of no length cannot be played: the task error code, and none.
+  agent_->recordVoice();
+  agent_->recordVoice();
+  EXPECT_FALSE(agent_->getLastRecording());
+  EXPECT_EQ(host_->steps, (std::vector<std::string>{"error QV01E-0018-0002"}));
+  agent_->playRecordedVoice([&](bool) { ++completed; });
+  EXPECT_EQ(completed, 1);
 }
 
 TEST_F(PronouncingTest, ALostMicrophoneOffersTheReCheck) {

@@ -4,6 +4,7 @@
 #include "JudgeTestSupport.h"
 #include "platform/audio/CaptureBackend.h"
 #include "platform/core/Trace.h"
+#include "speech/microphoneapi/LXMicrophoneDummy.h"
 #include "speech/microphoneapi/MicrophoneManager.h"
 #include "speech/sonarik/sdk/SonarikDSRClientIds.h"
 #include "support/speech/ScriptedCapture.h"
@@ -64,6 +65,13 @@ TEST_F(AgentTest, LoansOpenTheSharedMicrophoneOnceAndTheLastReturnClosesIt) {
   EXPECT_EQ(status, "Microphone ok.");
   EXPECT_EQ(SpeakingJudgeAgent::microphonesOnLoan(), 2);
 
+  // A replay file set while the microphone is open applies from the next opening only.
+  SpeakingJudgeAgent::dummyAudioSource(std::string("dev/replay.f32"));
+  SpeakingJudgeAgent::MicrophonePtr third;
+  SpeakingJudgeAgent::getMicrophone([&](const auto& m, const auto&) { third = m; });
+  EXPECT_EQ(third, first);
+  SpeakingJudgeAgent::releaseMicrophone(third);
+
   SpeakingJudgeAgent::releaseMicrophone(first);
   EXPECT_EQ(capture->openNow(), 1);  // 2 loans, 1 return: still open
   EXPECT_TRUE(SpeakingJudgeAgent::microphoneInstance());
@@ -73,10 +81,15 @@ TEST_F(AgentTest, LoansOpenTheSharedMicrophoneOnceAndTheLastReturnClosesIt) {
   SpeakingJudgeAgent::releaseMicrophone(second);  // a third return changes nothing
   EXPECT_EQ(SpeakingJudgeAgent::microphonesOnLoan(), 0);
 
+  SpeakingJudgeAgent::getMicrophone([&](const auto& m, const auto&) { third = m; });
+  EXPECT_TRUE(std::dynamic_pointer_cast<LXMicrophoneDummy>(third));
+  SpeakingJudgeAgent::releaseMicrophone(third);
+  SpeakingJudgeAgent::dummyAudioSource(std::nullopt);
+
   // With no loan out the check opens the microphone and closes it again.
   SpeakingJudgeAgent::getMicrophoneStatus([&](const std::string& r) { status = r; });
   EXPECT_EQ(status, "Microphone ok.");
-  EXPECT_EQ(capture->opened(), 2);
+  EXPECT_EQ(capture->opened(), 3);
   EXPECT_EQ(capture->openNow(), 0);
 
   platform::Microphone::setBackend(std::make_shared<testsupport::speech::ScriptedCapture>(

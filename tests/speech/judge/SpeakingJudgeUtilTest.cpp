@@ -194,3 +194,40 @@ TEST_F(SpeakingJudgeTest, ReplayPauseWaitsOnIosOnly) {
   EXPECT_EQ(judge_->tried(), 2);
   EXPECT_FALSE(judge_->isPaused());
 }
+
+namespace {
+class RecordingIndicator : public ISpeakingMicIndicator {
+public:
+  std::vector<std::string> lines;
+  double level = 0;
+  void setTimeMax(double s) override { lines.push_back("max " + std::to_string(static_cast<int>(s))); }
+  void setTime(double) override {}
+  void setStatus(const std::string& s) override { lines.push_back(s.substr(s.rfind('_') + 1)); }
+  void setResult(const std::string& rank) override { lines.push_back("result " + rank.substr(rank.rfind('.') + 1)); }
+  void microphoneLevel(double l) override { level = std::max(level, l); }
+  void enterFrame(double) override {}
+};
+}  // namespace
+
+TEST_F(SpeakingJudgeTest, TheIndicatorFollowsTheAttemptAndWarnsOnceBeforeTheEnd) {
+  fake_->fallback(ScriptedAnswer::reply(reply(0.2)));
+  auto indicator = std::make_shared<RecordingIndicator>();
+  judge_ = std::make_shared<J>(scene_, agent_, indicator);
+  auto callbacks = recording();
+  int warned = 0;
+  callbacks.onWillFinishTimer = [&] { ++warned; };
+  judge_->start(2, "q.gramx", 0, 10, callbacks);
+  ASSERT_TRUE(waitFor("onResultFail NotGood"));
+  EXPECT_EQ(indicator->lines, (std::vector<std::string>{"max 10", "STARTED", "LISTENING", "PROCESSING", "result NotGood"}));
+  EXPECT_GT(indicator->level, 0);  // the level of the captured speech
+  EXPECT_EQ(warned, 0);  // the timer stopped at the end of the utterance
+  // Two silent attempts run out: the warning comes once per judge, not once per attempt.
+  useMicrophone(std::vector<std::uint8_t>(32000 * 40, 0));
+  next();
+  ASSERT_TRUE(waitFor("onResultFail TooSmall"));
+  EXPECT_EQ(warned, 1);
+  next();
+  ASSERT_TRUE(waitFor("onResultGameOver TooSmall"));
+  EXPECT_EQ(warned, 1);
+  EXPECT_EQ(indicator->lines.back(), "result TooSmall");
+}
