@@ -67,7 +67,7 @@ TEST(FileModifiedListTest, RefusesTextThatIsNotOneJsonObject) {
 }
 
 TEST(JsonFileTest, SavesAtomicallyLoadsBackAndRaisesReadErrors) {
-  testsupport::TempAppFolders dir("lexoria-jsonfile-test", {.package = true});
+  testsupport::TempAppFolders dir("lexoria-jsonfile-test", {.under = {}, .package = true});
   const fs::path file = dir / "a/b.json";
   Value v{{"name", "値"}, {"list", Value::array({Value(1), Value(true), Value::null()})}};
   JSONFile::saveJSON(file, v);

@@ -23,7 +23,7 @@ void startCachedContent(HeadlessEngine& engine, const char* tempPrefix, std::uni
                         std::unique_ptr<net::FakeContentServer>& server) {
   using RD = lexoria::ResourceDownloader;
   using SM = lexoria::SpriteManager;
-  folders = std::make_unique<TempAppFolders>(tempPrefix, TempAppFolders::Layout{.package = true});
+  folders = std::make_unique<TempAppFolders>(tempPrefix, TempAppFolders::Layout{.under = {}, .package = true});
   platform::net::HttpClientConfig cfg;
   cfg.pollWaitMs = 1;
   platform::net::HttpClient::main().setConfig(cfg);

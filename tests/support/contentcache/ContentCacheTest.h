@@ -29,7 +29,7 @@ protected:
   void SetUp() override {
     platform::useManualClock();
     folders = std::make_unique<testsupport::TempAppFolders>("lexoria-content-test",
-                                                            testsupport::TempAppFolders::Layout{.package = true});
+                                                            testsupport::TempAppFolders::Layout{.under = {}, .package = true});
     root = folders->path();
     platform::net::HttpClientConfig cfg;
     cfg.caBundlePath = testsupport::net::TestCertificates::get().caFile;
