@@ -10,3 +10,5 @@ if [ -n "${CI:-}" ]; then werror=ON; fi
 cmake --preset default -DLEXORIA_WERROR="$werror"
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
+# The fuzz targets, a short run of each after the suite.
+./scripts/fuzz.sh 30
