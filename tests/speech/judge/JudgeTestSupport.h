@@ -17,13 +17,12 @@
 #include "platform/audio/Microphone.h"
 #include "platform/display/objects/Sprite.h"
 #include "platform/net/HttpClient.h"
-#include "platform/storage/Files.h"
-#include "platform/storage/Folders.h"
 #include "shell/Preference.h"
 #include "shell/PreferenceSaved.h"
 #include "speech/SpeakingJudgeAgent.h"
 #include "speech/SpeechConfidenceBands.h"
 #include "speech/SpeechHost.h"
+#include "support/TempAppFolders.h"
 #include "support/engine/HeadlessEngine.h"
 #include "support/net/LoopbackServer.h"
 #include "support/recognition/FakeRecognitionService.h"
@@ -79,10 +78,9 @@ public:
 class JudgeTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    auto dir = platform::createTempDirectory(std::filesystem::temp_directory_path(), "lexoria-judge-test");
-    ASSERT_TRUE(dir);
-    root_ = *dir;
-    platform::useFoldersUnder(root_, root_ / "package");
+    folders_ = std::make_unique<testsupport::TempAppFolders>("lexoria-judge-test",
+                                                             testsupport::TempAppFolders::Layout{.under = {}, .package = true});
+    root_ = folders_->path();
     engine_ = std::make_unique<testsupport::HeadlessEngine>(320, 180);
     platform::net::HttpClientConfig config;
     config.caBundlePath = testsupport::net::TestCertificates::get().caFile;
@@ -113,8 +111,7 @@ protected:
     lexoria::SpeechConfidenceBands::setSource({});
     fake_->stop();
     engine_.reset();
-    platform::resetFolders();
-    platform::deleteRecursively(root_);
+    folders_.reset();
   }
 
   void useMicrophone(const std::vector<std::uint8_t>& be16) {
@@ -130,6 +127,7 @@ protected:
   }
   double now() { return engine_->clock().now(); }
 
+  std::unique_ptr<testsupport::TempAppFolders> folders_;
   std::filesystem::path root_;
   std::unique_ptr<testsupport::HeadlessEngine> engine_;
   std::unique_ptr<testsupport::recognition::FakeRecognitionService> fake_;

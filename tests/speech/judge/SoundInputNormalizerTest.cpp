@@ -5,8 +5,8 @@
 
 #include "platform/data/ByteArray.h"
 #include "shell/PreferenceSaved.h"
-#include "shell/ShellTestFolders.h"
 #include "speech/SoundInputNormalizer.h"
+#include "support/TempAppFolders.h"
 
 using namespace lexoria;
 
@@ -22,7 +22,10 @@ platform::ByteArray recording(double a, bool clipping = false) {
   return b;
 }
 
-class NormalizerTest : public shelltest::TempFolders {};
+class NormalizerTest : public ::testing::Test {
+protected:
+  testsupport::TempAppFolders folders_{"lexoria-normalizer"};
+};
 
 }  // namespace
 

@@ -16,6 +16,8 @@
 #include "speech/sonarik/sdk/SonaEvent.h"
 #include "speech/sonarik/sdk/SonarikDSRClient.h"
 #include "speech/sonarik/sdk/SonarikDSRClientIds.h"
+#include "support/TempFolder.h"
+#include "support/net/FakeContentServer.h"
 #include "support/net/LoopbackServer.h"
 #include "support/recognition/FakeRecognitionService.h"
 #include "support/speech/SpeechFixture.h"
@@ -375,4 +377,51 @@ TEST_F(ClientTest, AThrowingListenerStillEndsTheAttemptOnce) {
   EXPECT_EQ(suspended, 1);
   EXPECT_EQ(errors, (std::vector<std::string>{"screen bug"}));
   EXPECT_TRUE(client_->feedDataStart());  // the next attempt can start
+}
+
+TEST_F(ClientTest, TeacherProsodyDataFromItsAddress) {
+  testsupport::TempFolder served("lexoria-teacher-data");
+  testsupport::net::FakeContentServer server(served.path());
+  server.start();
+  const std::string reply =
+      "I:0.9:0:500|like:0.8:500:900\n0.9\n0-900\n1|2\nrule\nn\x04x\x04"
+      "a:100:300:120:280:50:180:170:190:0.1:0.5|i:300:480:320:460:60:175:160:185:0.2:0.25\n\n";
+  server.writeFile("teacher/good.xml", "<d><utterance id=\"t1\"><result>" + reply + "</result></utterance></d>");
+  server.writeFile("teacher/empty.xml", "<d/>");
+
+  client_->conn_teacherProsodyDataURL(server.url("teacher/empty.xml"));
+  ASSERT_TRUE(pumpUntil(loop_, [&] { return !events.empty(); }));
+  EXPECT_EQ(events, (Events{Ids::PROSODYDATA_LOAD_FAILED}));
+  EXPECT_FALSE(client_->getTeacherProsodyScores("t1"));
+
+  events.clear();
+  client_->conn_teacherProsodyDataURL(server.url("teacher/good.xml"));
+  ASSERT_TRUE(pumpUntil(loop_, [&] { return !events.empty(); }));
+  EXPECT_EQ(events, (Events{Ids::PROSODYDATA_LOAD_SUCCEEDED}));
+  ASSERT_TRUE(client_->getTeacherProsodyScores("t1"));
+  EXPECT_EQ(client_->getTeacherProsodyScores("t1")->size(), 2u);
+  EXPECT_FALSE(client_->getTeacherProsodyScores("t9"));
+  EXPECT_FALSE(client_->setProsodyResultEnabled(true, std::string("t9")));
+  ASSERT_TRUE(client_->setProsodyResultEnabled(true, std::string("t1")));
+  EXPECT_FALSE(client_->teacherProsodyString().empty());
+
+  // The attempt asks for prosody against the teacher; suspended again, both are cleared.
+  fake_->fallback(ScriptedAnswer::reply(reply));
+  events.clear();
+  ASSERT_TRUE(client_->feedDataStart());
+  speak(speechFixture());
+  ASSERT_TRUE(waitSuspended());
+  const auto d = fake_->requests().at(0).fields.at("d");
+  EXPECT_NE(d.find(" mode=4194304"), std::string::npos);
+  EXPECT_NE(d.find("extension="), std::string::npos);
+  EXPECT_FALSE(client_->recog_prosodyResultEnabled());
+  EXPECT_EQ(client_->teacherSpeechId(), "");
+
+  // A load that cannot connect is reported with its id and changes no state.
+  events.clear();
+  client_->conn_teacherProsodyDataURL(FakeRecognitionService::closedPortAddress() + "t.xml");
+  ASSERT_TRUE(pumpUntil(loop_, [&] { return !events.empty(); }));
+  EXPECT_EQ(events, (Events{Ids::ERROR_NETWORK_CONNECTION}));
+  EXPECT_EQ(client_->getStatus(), Ids::STATUS_SUSPENDED);
+  server.stop();
 }
