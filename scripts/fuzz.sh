@@ -3,7 +3,8 @@
 # of them at once for the given seconds (default 300). Inputs found along the way collect in
 # build/fuzz/corpus/<target>; the seeds in fuzz/corpus/<target> are only read. A crash, a leak, a
 # sanitizer report or a broken property fails the run and leaves the input in build/fuzz/findings:
-# once mended, keep it in fuzz/corpus/<target> as a regression seed.
+# once mended, keep it in fuzz/corpus/<target> as a regression seed. fuzz/dict/<target>.dict,
+# where present, gives the fuzzer the words of its format.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-300}
@@ -19,7 +20,9 @@ for bin in build/fuzz/fuzz/fuzz_*; do
   seeds=fuzz/corpus/$name
   work=build/fuzz/corpus/$name
   mkdir -p "$work" "$seeds"
-  "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  dict=()
+  if [ -f "fuzz/dict/$name.dict" ]; then dict=(-dict="fuzz/dict/$name.dict"); fi
+  "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "${dict[@]}" \
     -artifact_prefix="$findings/$name-" "$work" "$seeds" >"$findings/$name.log" 2>&1 &
   running[$name]=$!
 done

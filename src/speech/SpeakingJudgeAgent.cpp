@@ -13,6 +13,15 @@
 
 namespace lexoria {
 
+namespace {
+// The limit comes from lesson documents: a time that is not a number counts as 0, and the
+// client's 32-bit millisecond field takes at most its largest value.
+std::int32_t inputTimeoutMs(double timeout) {
+  const double ms = std::floor(((std::isnan(timeout) ? 0 : timeout) + 3) * 1000);
+  return static_cast<std::int32_t>(std::clamp(ms, -2147483648.0, 2147483647.0));
+}
+}  // namespace
+
 using Ids = sonarik::SonarikDSRClientIds;
 using sonarik::SonaEvent;
 
@@ -187,7 +196,7 @@ void SpeakingJudgeAgent::startRecording(double timeout, const std::string& gramm
     throw std::logic_error("SpeakingJudgeAgent: すでに録音中に startRecording が呼ばれました");
   if (c.getStatus() == Ids::STATUS_PROCESSING)
     throw std::logic_error("SpeakingJudgeAgent: 録音データの認識処理中に startRecording が呼ばれました");
-  c.recog_inputTimeout(static_cast<std::int32_t>(std::floor((timeout + 3) * 1000)));
+  c.recog_inputTimeout(inputTimeoutMs(timeout));
   isProcessing_ = true;
   isTooLoudDetected = false;
   onListenStarted_ = std::move(onListenStarted);

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -136,6 +137,18 @@ TEST_F(AgentTest, AnAcceptedAttemptInOrderWithTheLoanBackFirst) {
   EXPECT_TRUE(agent.getLastRecording());
   EXPECT_EQ(fake_->requestCount(), 1u);
   EXPECT_EQ(fake_->requests()[0].problem, "");
+}
+
+TEST_F(AgentTest, TheInputTimeOutStaysWithinTheClientsField) {
+  fake_->fallback(ScriptedAnswer::reply(reply(0.8)));
+  SpeakingJudgeAgent agent({}, *pref_);
+  const std::pair<double, std::int32_t> cases[] = {
+      {2.5, 5500}, {1e300, 2147483647}, {-1e300, -2147483647 - 1}, {std::nan(""), 3000}};
+  for (const auto& [timeout, ms] : cases) {
+    agent.startRecording(timeout, "q.gramx", false, std::nullopt, {}, {}, {}, {});
+    EXPECT_EQ(agent.sonarikClient().recog_inputTimeout(), ms) << timeout;
+    agent.cancelRecordingOrProcessing();
+  }
 }
 
 TEST_F(AgentTest, ANetworkFailureReportsAfterTheFirstReady) {
