@@ -16,10 +16,8 @@ SpeechConfidenceBands::Source& source() {
 
 std::optional<std::uint32_t> storedCourseId() {
   const auto& id = LXQVServerAPIClient::getInstance().unique_id();
-  const platform::Value info = LessonResults::getCurrentCourseInfo(id.empty() ? std::nullopt : std::optional(id));
-  const auto& course = info["courseId"];
-  if (!course.isNumber() || course.asNumber() < 0) return std::nullopt;
-  return static_cast<std::uint32_t>(course.asNumber());
+  return SpeechConfidenceBands::courseIdOf(
+      LessonResults::getCurrentCourseInfo(id.empty() ? std::nullopt : std::optional(id)));
 }
 
 // Any failure to read the member data counts as no entry.
@@ -35,6 +33,13 @@ auto guarded(const F& f) -> decltype(f()) {
 }  // namespace
 
 void SpeechConfidenceBands::setSource(Source s) { source() = std::move(s); }
+
+std::optional<std::uint32_t> SpeechConfidenceBands::courseIdOf(const platform::Value& courseInfo) {
+  const auto& course = courseInfo["courseId"];
+  const double n = course.isNumber() ? course.asNumber() : -1;
+  if (!(n >= 0 && n < 4294967296.0)) return std::nullopt;  // NaN too
+  return static_cast<std::uint32_t>(n);
+}
 
 std::optional<std::vector<SM_Range>> SpeechConfidenceBands::forCourse(const std::vector<Confidence>& list,
                                                                       std::optional<std::uint32_t> courseId) {

@@ -10,6 +10,7 @@
 
 #include "memberapi/definitions/ShortTermSummary.h"
 #include "memberapi/definitions/Summary.h"
+#include "platform/core/Value.h"
 
 namespace lexoria {
 
@@ -27,6 +28,10 @@ public:
   // The rangeList of the first entry of the current course; none without one.
   static std::optional<std::vector<SM_Range>> regular();
   static std::optional<std::vector<SM_Range>> shortTerm();
+
+  // The "courseId" of stored course information; none when it is missing, negative or beyond
+  // 32 bits (the file is outside input), its fraction cut otherwise.
+  static std::optional<std::uint32_t> courseIdOf(const platform::Value& courseInfo);
 
   // The first entry of that course in list order.
   static std::optional<std::vector<SM_Range>> forCourse(const std::vector<Confidence>& list,

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "JudgeTestSupport.h"
 #include "lesson/lessonDataPlayer/SpeechGrading.h"
 #include "speech/ReadAloudErrorCode.h"
@@ -60,6 +62,22 @@ TEST_F(RankTest, CourseBandsOnlyForTheCurrentCourse) {
   EXPECT_EQ(J::getRankFromScore(0.35), J::RANK_OK);
   bands({{3, kCourseBands}}, std::nullopt);
   EXPECT_EQ(J::getRankFromScore(0.35), J::RANK_OK);
+}
+
+TEST(SpeechConfidenceBandsTest, StoredCourseIdsBeyond32BitsNameNoCourse) {
+  using platform::Value;
+  const std::pair<Value, std::optional<std::uint32_t>> cases[] = {
+      {Value::object({{"courseId", 5}}), 5u},
+      {Value::object({{"courseId", 7.9}}), 7u},
+      {Value::object({{"courseId", 4294967295.0}}), 4294967295u},
+      {Value::object({{"courseId", 4294967296.0}}), std::nullopt},
+      {Value::object({{"courseId", 1e300}}), std::nullopt},
+      {Value::object({{"courseId", std::nan("")}}), std::nullopt},
+      {Value::object({{"courseId", -1}}), std::nullopt},
+      {Value::object({{"courseId", "5"}}), std::nullopt},
+      {Value(), std::nullopt},
+  };
+  for (const auto& [info, id] : cases) EXPECT_EQ(SpeechConfidenceBands::courseIdOf(info), id) << info.toString();
 }
 
 TEST_F(RankTest, RanksFromErrorsAndTokenScores) {
