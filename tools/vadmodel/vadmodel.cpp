@@ -1,12 +1,21 @@
-// Trains the silence and speech mixtures of the voice-activity segmenter from synthetic speech
-// (clean 16 kHz clips, made by generate.sh) and seeded noise, using the segmenter's own front end,
-// and writes the four JSON tables.
+// Trains the silence and speech mixtures of the voice-activity segmenter, using the segmenter's
+// own front end, and reports how the segmenter does with a set of tables on held-out material.
 //
-// usage: vadmodel <clip list> <output folder>
-//   clip list: one path per line to a headerless 16 kHz mono 16-bit little-endian clip.
+// usage: vadmodel train <speech list> <music list> <output folder>
+//        vadmodel report <tables folder> <held-out speech list> <held-out music list>
+//   speech list: per line a path to a headerless 16 kHz mono 16-bit little-endian clip, then
+//   optionally a space and a label (the voice) used by the report.
+//   music list: the same for music; the trainer cuts the pieces into excerpts.
+//
+// Speech is mixed with seeded noise, non-speech sounds and music at varied levels and SNRs; the
+// silence class gets the pauses, the noises, the sounds and the music on their own. Everything is
+// seeded and the parallel sums are split and added in a fixed order, so the same inputs give the
+// same tables byte for byte.
 
 #include "Noise.h"
 #include "speech/sonarik/vad/FeatureFrameProducerG4.h"
+#include "speech/sonarik/vad/MixtureModel.h"
+#include "speech/sonarik/vad/SegmenterG4.h"
 
 #include <algorithm>
 #include <array>
@@ -15,9 +24,11 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <map>
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace vadmodel;
@@ -26,9 +37,26 @@ namespace {
 
 constexpr int kDim = 32;
 constexpr int kComponents = 128;
-constexpr std::uint64_t kSeed = 0x5eed0001;
+constexpr std::uint64_t kSeed = 0x5eed0002;
+constexpr size_t kThreads = 6;
+constexpr size_t kMaxFrames = 400000;
+constexpr double kSpeechBias = 2.0;
 
 using Frame = std::array<double, kDim>;
+
+const NoiseKind kNoiseKinds[] = {NoiseKind::Zero, NoiseKind::Dither, NoiseKind::White, NoiseKind::Pink,
+                                 NoiseKind::Brown, NoiseKind::Hum, NoiseKind::Clicks};
+const SoundKind kTrainSounds[] = {SoundKind::Tone,  SoundKind::Harmonic, SoundKind::Chord,   SoundKind::Chime,
+                                  SoundKind::Sweep, SoundKind::Dtmf,     SoundKind::Keyboard, SoundKind::Knock};
+const SoundKind kAllSounds[] = {SoundKind::Tone,     SoundKind::Harmonic, SoundKind::Chord,    SoundKind::Chime,
+                                SoundKind::Sweep,    SoundKind::Dtmf,     SoundKind::Keyboard, SoundKind::Knock,
+                                SoundKind::Bell,     SoundKind::Ringtone, SoundKind::Alarm,    SoundKind::Footsteps};
+
+struct Clip {
+    std::string path;
+    std::string label;
+    std::vector<double> samples;
+};
 
 std::vector<double> readClip(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -38,6 +66,21 @@ std::vector<double> readClip(const std::string& path) {
         out[i] = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
                                            (static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8));
     return out;
+}
+
+std::vector<Clip> readList(const std::string& path) {
+    std::vector<Clip> clips;
+    std::ifstream list(path);
+    for (std::string line; std::getline(list, line);) {
+        if (line.empty()) continue;
+        Clip c;
+        const auto space = line.find(' ');
+        c.path = line.substr(0, space);
+        c.label = space == std::string::npos ? "" : line.substr(space + 1);
+        c.samples = readClip(c.path);
+        if (!c.samples.empty()) clips.push_back(std::move(c));
+    }
+    return clips;
 }
 
 // Feature frame k of the stream is centred on the window of samples 160k to 160k + 319.
@@ -56,71 +99,177 @@ std::vector<Frame> features(const std::vector<std::int16_t>& pcm) {
     return out;
 }
 
-double windowPower(const std::vector<double>& clean, size_t k) {
+double windowPower(const std::vector<double>& v, size_t k) {
     double s = 0;
-    for (size_t i = 160 * k; i < 160 * k + 320 && i < clean.size(); ++i) s += clean[i] * clean[i];
+    for (size_t i = 160 * k; i < 160 * k + 320 && i < v.size(); ++i) s += v[i] * v[i];
     return s / 320.0;
+}
+
+size_t frameCount(size_t samples) { return samples / 160 >= 2 ? samples / 160 - 1 : 0; }
+
+// RMS over the 10 ms frames within 30 dB of the loudest: the level of a sound while it sounds.
+double activeRms(const std::vector<double>& v) {
+    double peak = 0;
+    std::vector<double> p(v.size() / 160);
+    for (size_t k = 0; k < p.size(); ++k) {
+        double s = 0;
+        for (size_t i = 160 * k; i < 160 * k + 160; ++i) s += v[i] * v[i];
+        peak = std::max(peak, p[k] = s / 160.0);
+    }
+    double sum = 0;
+    size_t n = 0;
+    for (double w : p)
+        if (w > peak * 1e-3) sum += w, ++n;
+    return std::sqrt(sum / static_cast<double>(std::max<size_t>(n, 1)));
+}
+
+void scaleToPeak(std::vector<double>& v, double dbfs) {
+    double peak = 0;
+    for (double x : v) peak = std::max(peak, std::abs(x));
+    if (peak == 0) return;
+    const double g = 32767.0 * std::pow(10.0, dbfs / 20.0) / peak;
+    for (auto& x : v) x *= g;
+}
+
+std::vector<std::int16_t> toPcm(const std::vector<double>& v) {
+    std::vector<std::int16_t> pcm(v.size());
+    for (size_t i = 0; i < v.size(); ++i) pcm[i] = toSample(v[i]);
+    return pcm;
+}
+
+// What goes under (or on its own into) a training or report signal.
+struct Background {
+    enum class Type { Noise, Sound, Music } type = Type::Noise;
+    NoiseKind noise = NoiseKind::Zero;
+    SoundKind sound = SoundKind::Tone;
+    const Clip* music = nullptr;
+
+    std::string name() const {
+        if (type == Type::Noise) return noiseName(noise);
+        if (type == Type::Sound) return soundName(sound);
+        return music->label.empty() ? music->path : music->label;
+    }
+    bool stationaryFloor() const { return type == Type::Noise && (noise == NoiseKind::Zero || noise == NoiseKind::Dither); }
+
+    // n samples; unit RMS for noise, peak 1 for sounds and music (an excerpt from a seeded offset).
+    std::vector<double> make(size_t n, Rng& rng) const {
+        if (type == Type::Noise) return makeNoise(noise, n, rng);
+        if (type == Type::Sound) return makeSound(sound, n, rng);
+        std::vector<double> out(n, 0.0);
+        const auto& s = music->samples;
+        const size_t from = s.size() > n ? static_cast<size_t>(rng.uniform() * static_cast<double>(s.size() - n)) : 0;
+        for (size_t i = 0; i < n && from + i < s.size(); ++i) out[i] = s[from + i];
+        double peak = 0;
+        for (double v : out) peak = std::max(peak, std::abs(v));
+        if (peak > 0)
+            for (auto& v : out) v /= peak;
+        return out;
+    }
+};
+
+// A clip of speech with padding and a background, and the frame truth that goes with it.
+struct Mix {
+    std::vector<std::int16_t> pcm;
+    std::vector<double> clean;
+    std::vector<double> speechPower;      // per feature frame, of the clean speech
+    std::vector<double> backgroundPower;  // per feature frame, of the background as mixed
+    double peakPower = 0;
+};
+
+Mix mixSpeech(const std::vector<double>& speechIn, size_t lead, size_t trail, double levelDb, const Background& bg,
+              double snrDb, Rng& rng) {
+    Mix m;
+    m.clean.assign(lead + speechIn.size() + trail, 0.0);
+    std::copy(speechIn.begin(), speechIn.end(), m.clean.begin() + static_cast<std::ptrdiff_t>(lead));
+    scaleToPeak(m.clean, levelDb);
+    std::vector<double> back = bg.make(m.clean.size(), rng);
+    if (!bg.stationaryFloor()) {
+        const double ar = activeRms(back);
+        const double g = ar > 0 ? activeRms(m.clean) / std::pow(10.0, snrDb / 20.0) / ar : 0;
+        for (auto& v : back) v *= g;
+    }
+    const size_t frames = frameCount(m.clean.size());
+    m.speechPower.resize(frames);
+    m.backgroundPower.resize(frames);
+    for (size_t k = 0; k < frames; ++k) {
+        m.peakPower = std::max(m.peakPower, m.speechPower[k] = windowPower(m.clean, k));
+        m.backgroundPower[k] = windowPower(back, k);
+    }
+    std::vector<double> sum(m.clean.size());
+    for (size_t i = 0; i < sum.size(); ++i) sum[i] = m.clean[i] + back[i];
+    m.pcm = toPcm(sum);
+    return m;
+}
+
+// Frame truth: speech within 30 dB of the clip's loudest window and above the background;
+// silence where the speech is more than 45 dB down or well under the background, away from
+// speech so that decaying ends do not hold an utterance open. Frames in between count for neither.
+enum class Truth { Speech, Silence, Neither };
+
+std::vector<Truth> truth(const Mix& m) {
+    const size_t frames = m.speechPower.size();
+    std::vector<double> quiet(frames);
+    for (size_t k = 0; k < frames; ++k)
+        quiet[k] = std::max(m.peakPower * std::pow(10.0, -4.5), m.backgroundPower[k] * 0.1);
+    std::vector<Truth> t(frames, Truth::Neither);
+    for (size_t k = 0; k < frames; ++k) {
+        const double p = m.speechPower[k];
+        const bool nearSpeech = (k >= 2 && m.speechPower[k - 2] > quiet[k - 2]) ||
+                                (k + 2 < frames && m.speechPower[k + 2] > quiet[k + 2]);
+        if (p > m.peakPower * 1e-3 && p > m.backgroundPower[k])
+            t[k] = Truth::Speech;
+        else if (p < quiet[k] && !nearSpeech)
+            t[k] = Truth::Silence;
+    }
+    return t;
 }
 
 struct Data {
     std::vector<Frame> speech;
+    std::vector<double> speechWeight;  // in the weight tuning
     std::vector<Frame> silence;
 };
 
-void addMixture(const std::vector<double>& speechIn, NoiseKind kind, double levelDb, double snrDb, Rng& rng,
-                Data& data) {
-    // Pad with silence on both sides so every clip has lead-in and trail.
-    const size_t lead = 4800 + static_cast<size_t>(rng.uniform() * 11200);
-    const size_t trail = 4800 + static_cast<size_t>(rng.uniform() * 11200);
-    std::vector<double> clean(lead + speechIn.size() + trail, 0.0);
-    double peak = 0;
-    for (double v : speechIn) peak = std::max(peak, std::abs(v));
-    const double gain = peak > 0 ? 32767.0 * std::pow(10.0, levelDb / 20.0) / peak : 0;
-    for (size_t i = 0; i < speechIn.size(); ++i) clean[lead + i] = speechIn[i] * gain;
+// Weak speech, less than 10 dB over what lies under it, decides where utterances end and counts
+// more in the weight tuning.
+constexpr double kWeakSpeechWeight = 3.0;
 
-    const size_t frames = clean.size() / 160 >= 2 ? clean.size() / 160 - 1 : 0;
-    std::vector<double> power(frames);
-    double peakPower = 0;
-    for (size_t k = 0; k < frames; ++k) peakPower = std::max(peakPower, power[k] = windowPower(clean, k));
-    double activeSum = 0;
-    size_t active = 0;
-    for (size_t k = 0; k < frames; ++k)
-        if (power[k] > peakPower * 1e-3) activeSum += power[k], ++active;
-    const double activeRms = std::sqrt(activeSum / std::max<size_t>(active, 1));
-
-    std::vector<double> noise = makeNoise(kind, clean.size(), rng);
-    if (kind != NoiseKind::Zero && kind != NoiseKind::Dither) {
-        const double g = activeRms / std::pow(10.0, snrDb / 20.0);
-        for (auto& v : noise) v *= g;
-    }
-    const double noisePower = [&] {
-        double s = 0;
-        for (double v : noise) s += v * v;
-        return s / static_cast<double>(noise.size());
-    }();
-    std::vector<std::int16_t> pcm(clean.size());
-    for (size_t i = 0; i < clean.size(); ++i) pcm[i] = toSample(clean[i] + noise[i]);
-
-    const std::vector<Frame> f = features(pcm);
-    for (size_t k = 0; k < f.size() && k < frames; ++k) {
-        // Speech: within 30 dB of the clip's loudest window and above the noise. Silence: the
-        // padding and faint tails more than 45 dB down or well under the noise, so that decaying
-        // ends do not hold an utterance open. Frames in between train neither model.
-        const double quiet = std::max(peakPower * std::pow(10.0, -4.5), noisePower * 0.1);
-        const bool nearSpeech = (k >= 2 && power[k - 2] > quiet) || (k + 2 < frames && power[k + 2] > quiet);
-        if (power[k] > peakPower * 1e-3 && power[k] > noisePower)
+void addMix(const Mix& m, Data& data) {
+    const std::vector<Frame> f = features(m.pcm);
+    const std::vector<Truth> t = truth(m);
+    for (size_t k = 0; k < f.size() && k < t.size(); ++k) {
+        if (t[k] == Truth::Speech) {
             data.speech.push_back(f[k]);
-        else if (power[k] < quiet && !nearSpeech)
-            data.silence.push_back(f[k]);
+            data.speechWeight.push_back(m.speechPower[k] < 10.0 * m.backgroundPower[k] ? kWeakSpeechWeight : 1.0);
+        }
+        else if (t[k] == Truth::Silence) data.silence.push_back(f[k]);
     }
 }
 
-void addNoise(NoiseKind kind, double levelDb, size_t seconds, Rng& rng, Data& data) {
-    std::vector<double> noise = makeNoise(kind, seconds * 16000, rng);
-    if (kind != NoiseKind::Zero && kind != NoiseKind::Dither) scaleToDbfs(noise, levelDb);
-    std::vector<std::int16_t> pcm(noise.size());
-    for (size_t i = 0; i < noise.size(); ++i) pcm[i] = toSample(noise[i]);
-    for (const Frame& f : features(pcm)) data.silence.push_back(f);
+// Non-speech on its own at a level (RMS for noise, peak otherwise), over a faint seeded floor.
+std::vector<std::int16_t> nonSpeech(const Background& bg, double levelDb, size_t n, Rng& rng, bool floor) {
+    std::vector<double> v = bg.make(n, rng);
+    if (!bg.stationaryFloor()) scaleToDbfs(v, levelDb);
+    if (floor) {
+        const NoiseKind floorKind = kNoiseKinds[rng.next() % 4];
+        std::vector<double> f = makeNoise(floorKind, n, rng);
+        if (floorKind != NoiseKind::Zero && floorKind != NoiseKind::Dither) scaleToDbfs(f, -75.0 + 20.0 * rng.uniform());
+        for (size_t i = 0; i < n; ++i) v[i] += f[i];
+    }
+    return toPcm(v);
+}
+
+// The frames of a non-speech signal within 30 dB of its loudest window: faint tails and quiet
+// passages look like weak speech in noise and train neither model.
+void addLoudFrames(const std::vector<std::int16_t>& pcm, std::vector<Frame>& out) {
+    std::vector<double> v(pcm.begin(), pcm.end());
+    const size_t frames = frameCount(v.size());
+    std::vector<double> power(frames);
+    double peak = 0;
+    for (size_t k = 0; k < frames; ++k) peak = std::max(peak, power[k] = windowPower(v, k));
+    const std::vector<Frame> f = features(pcm);
+    for (size_t k = 0; k < f.size() && k < frames; ++k)
+        if (power[k] > peak * 1e-3) out.push_back(f[k]);
 }
 
 struct Mixture {
@@ -129,10 +278,48 @@ struct Mixture {
     std::vector<Frame> var;
 };
 
+struct Accumulator {
+    std::vector<double> acc0 = std::vector<double>(kComponents, 0.0);
+    std::vector<Frame> acc1 = std::vector<Frame>(kComponents, Frame{});
+    std::vector<Frame> acc2 = std::vector<Frame>(kComponents, Frame{});
+    double total = 0;
+};
+
+// The E step over frames [from, to).
+void expectation(const std::vector<Frame>& frames, size_t from, size_t to, const Mixture& m,
+                 const std::vector<double>& logNorm, Accumulator& a) {
+    std::vector<double> logp(kComponents);
+    for (size_t i = from; i < to; ++i) {
+        const Frame& f = frames[i];
+        double best = -std::numeric_limits<double>::infinity();
+        for (int k = 0; k < kComponents; ++k) {
+            double s = logNorm[k];
+            for (int d = 0; d < kDim; ++d) {
+                const double dev = f[d] - m.mean[k][d];
+                s -= 0.5 * dev * dev / m.var[k][d];
+            }
+            logp[k] = s;
+            best = std::max(best, s);
+        }
+        double z = 0;
+        for (int k = 0; k < kComponents; ++k) z += std::exp(logp[k] - best);
+        a.total += best + std::log(z);
+        for (int k = 0; k < kComponents; ++k) {
+            const double r = std::exp(logp[k] - best) / z;
+            if (r < 1e-8) continue;
+            a.acc0[k] += r;
+            for (int d = 0; d < kDim; ++d) {
+                a.acc1[k][d] += r * f[d];
+                a.acc2[k][d] += r * f[d] * f[d];
+            }
+        }
+    }
+}
+
 Mixture trainEm(std::vector<Frame> frames, Rng& rng, const char* name) {
     // Shuffle and cap, so both models see a comparable amount of data.
     for (size_t i = frames.size(); i > 1; --i) std::swap(frames[i - 1], frames[rng.next() % i]);
-    if (frames.size() > 240000) frames.resize(240000);
+    if (frames.size() > kMaxFrames) frames.resize(kMaxFrames);
     const size_t n = frames.size();
 
     Frame gmean{}, gvar{};
@@ -149,60 +336,47 @@ Mixture trainEm(std::vector<Frame> frames, Rng& rng, const char* name) {
     m.var.assign(kComponents, gvar);
     for (int k = 0; k < kComponents; ++k) m.mean[k] = frames[rng.next() % n];
 
-    std::vector<double> logp(kComponents);
     for (int iter = 0; iter < 40; ++iter) {
-        std::vector<double> acc0(kComponents, 0.0);
-        std::vector<Frame> acc1(kComponents, Frame{}), acc2(kComponents, Frame{});
         std::vector<double> logNorm(kComponents);
         for (int k = 0; k < kComponents; ++k) {
             double s = std::log(m.weight[k]);
             for (int d = 0; d < kDim; ++d) s -= 0.5 * std::log(2.0 * std::numbers::pi * m.var[k][d]);
             logNorm[k] = s;
         }
-        double total = 0;
-        for (const Frame& f : frames) {
-            double best = -std::numeric_limits<double>::infinity();
+        // Fixed slices, summed in slice order: the same result whatever the scheduling.
+        std::vector<Accumulator> parts(kThreads);
+        std::vector<std::thread> workers;
+        for (size_t t = 0; t < kThreads; ++t)
+            workers.emplace_back(expectation, std::cref(frames), n * t / kThreads, n * (t + 1) / kThreads, std::cref(m),
+                                 std::cref(logNorm), std::ref(parts[t]));
+        for (auto& w : workers) w.join();
+        Accumulator a;
+        for (const Accumulator& p : parts) {
+            a.total += p.total;
             for (int k = 0; k < kComponents; ++k) {
-                double s = logNorm[k];
-                for (int d = 0; d < kDim; ++d) {
-                    const double dev = f[d] - m.mean[k][d];
-                    s -= 0.5 * dev * dev / m.var[k][d];
-                }
-                logp[k] = s;
-                best = std::max(best, s);
-            }
-            double z = 0;
-            for (int k = 0; k < kComponents; ++k) z += std::exp(logp[k] - best);
-            total += best + std::log(z);
-            for (int k = 0; k < kComponents; ++k) {
-                const double r = std::exp(logp[k] - best) / z;
-                if (r < 1e-8) continue;
-                acc0[k] += r;
-                for (int d = 0; d < kDim; ++d) {
-                    acc1[k][d] += r * f[d];
-                    acc2[k][d] += r * f[d] * f[d];
-                }
+                a.acc0[k] += p.acc0[k];
+                for (int d = 0; d < kDim; ++d) a.acc1[k][d] += p.acc1[k][d], a.acc2[k][d] += p.acc2[k][d];
             }
         }
         for (int k = 0; k < kComponents; ++k) {
-            if (acc0[k] < 2.0) {
+            if (a.acc0[k] < 2.0) {
                 // A starved component restarts on a random frame.
                 m.mean[k] = frames[rng.next() % n];
                 m.var[k] = gvar;
                 m.weight[k] = 1.0 / static_cast<double>(n);
                 continue;
             }
-            m.weight[k] = acc0[k] / static_cast<double>(n);
+            m.weight[k] = a.acc0[k] / static_cast<double>(n);
             for (int d = 0; d < kDim; ++d) {
-                const double mu = acc1[k][d] / acc0[k];
+                const double mu = a.acc1[k][d] / a.acc0[k];
                 m.mean[k][d] = mu;
-                m.var[k][d] = std::max(acc2[k][d] / acc0[k] - mu * mu, floor[d]);
+                m.var[k][d] = std::max(a.acc2[k][d] / a.acc0[k] - mu * mu, floor[d]);
             }
         }
         double wsum = 0;
         for (double w : m.weight) wsum += w;
         for (double& w : m.weight) w /= wsum;
-        std::cerr << name << " iteration " << iter << " mean log-likelihood " << total / static_cast<double>(n) << "\n";
+        std::cerr << name << " iteration " << iter << " mean log-likelihood " << a.total / static_cast<double>(n) << "\n";
     }
     return m;
 }
@@ -262,48 +436,200 @@ double cost(const Tables& t, const Frame& f) {
     return best;
 }
 
-} // namespace
+// The few components of one model that can win for a frame: their quadratic costs (without the
+// weight), best first by weight plus cost.
+constexpr int kCandidates = 12;
+struct Candidates {
+    std::array<std::uint8_t, kCandidates> component{};
+    std::array<double, kCandidates> quadratic{};
+};
 
-int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: vadmodel <clip list> <output folder>\n";
-        return 2;
+void candidatesOf(const Tables& t, const std::vector<Frame>& frames, size_t from, size_t to,
+                  std::vector<Candidates>& out) {
+    std::vector<std::pair<double, int>> all(kComponents);
+    for (size_t i = from; i < to; ++i) {
+        for (int k = 0; k < kComponents; ++k) {
+            double q = 0;
+            for (int d = 0; d < kDim; ++d) {
+                const double dev = frames[i][d] - t.gaussians[64 * k + 2 * d];
+                q += t.gaussians[64 * k + 2 * d + 1] * dev * dev;
+            }
+            all[k] = {t.weights[k] + q, k};
+        }
+        std::partial_sort(all.begin(), all.begin() + kCandidates, all.end());
+        for (int c = 0; c < kCandidates; ++c) {
+            const int k = all[c].second;
+            out[i].component[c] = static_cast<std::uint8_t>(k);
+            out[i].quadratic[c] = all[c].first - t.weights[k];
+        }
     }
-    std::vector<std::string> clips;
-    {
-        std::ifstream list(argv[1]);
-        for (std::string line; std::getline(list, line);)
-            if (!line.empty()) clips.push_back(line);
+}
+
+std::vector<Candidates> candidates(const Tables& t, const std::vector<Frame>& frames) {
+    std::vector<Candidates> out(frames.size());
+    std::vector<std::thread> workers;
+    const size_t n = frames.size();
+    for (size_t w = 0; w < kThreads; ++w)
+        workers.emplace_back(candidatesOf, std::cref(t), std::cref(frames), n * w / kThreads, n * (w + 1) / kThreads,
+                             std::ref(out));
+    for (auto& w : workers) w.join();
+    return out;
+}
+
+std::pair<double, int> best(const Candidates& c, const std::vector<double>& weights) {
+    std::pair<double, int> b{std::numeric_limits<double>::infinity(), 0};
+    for (int i = 0; i < kCandidates; ++i) {
+        const double v = weights[c.component[i]] + c.quadratic[i];
+        if (v < b.first) b = {v, c.component[i]};
     }
-    if (clips.empty()) {
-        std::cerr << "no clips listed\n";
+    return b;
+}
+
+// Moves the component weights (the only free term of a frame's cost once the Gaussians are set)
+// to reduce a logistic loss on the frame margins silence cost - speech cost, signed by the truth.
+// Silence and speech weigh the same in the loss. Resilient steps per weight, a fixed number of
+// rounds, sums in frame order: deterministic.
+void tuneWeights(Tables& ts, Tables& tp, const std::vector<Frame>& speech, const std::vector<double>& speechWeight,
+                 const std::vector<Frame>& silence) {
+    double speechTotal = 0;
+    for (double w : speechWeight) speechTotal += w;
+    struct Item {
+        Candidates sil, sp;
+        double sign, weight;
+    };
+    constexpr double kTemperature = 2.0;
+    constexpr double kMaxShift = 4.0;  // nats either way from the generative weights
+    const std::vector<double> originS = ts.weights, originP = tp.weights;
+    std::vector<double> stepS(kComponents, 0.1), stepP(kComponents, 0.1);
+    std::vector<double> lastS(kComponents, 0.0), lastP(kComponents, 0.0);
+    for (int pass = 0; pass < 4; ++pass) {
+        // The candidates are found again with the weights as they stand.
+        std::vector<Item> items;
+        {
+            const auto a = candidates(ts, speech), b = candidates(tp, speech);
+            for (size_t i = 0; i < speech.size(); ++i)
+                items.push_back({a[i], b[i], 1.0, speechWeight[i] / speechTotal});
+        }
+        {
+            const auto a = candidates(ts, silence), b = candidates(tp, silence);
+            for (size_t i = 0; i < silence.size(); ++i)
+                items.push_back({a[i], b[i], -1.0, 1.0 / static_cast<double>(silence.size())});
+        }
+        for (int round = 0; round < 20; ++round) {
+            std::vector<double> gS(kComponents, 0.0), gP(kComponents, 0.0);
+            double loss = 0, errors = 0;
+            for (const Item& it : items) {
+                const auto s = best(it.sil, ts.weights), p = best(it.sp, tp.weights);
+                const double margin = it.sign * (s.first - p.first) / kTemperature;
+                // A smoothed count of errors, 1 / (1 + exp(margin)): only frames near the boundary pull.
+                const double e = 1.0 / (1.0 + std::exp(std::min(margin, 50.0)));
+                const double g = -e * (1.0 - e);
+                loss += it.weight * e;
+                errors += it.weight * (margin <= 0);
+                gS[s.second] += it.weight * g * it.sign;
+                gP[p.second] -= it.weight * g * it.sign;
+            }
+            if (round == 0 || round == 19)
+                std::cerr << "weight pass " << pass << " round " << round << " loss " << loss / 2 << " frame error "
+                          << errors / 2 << "\n";
+            auto update = [](std::vector<double>& w, const std::vector<double>& origin, std::vector<double>& g,
+                             std::vector<double>& step, std::vector<double>& last) {
+                for (int k = 0; k < kComponents; ++k) {
+                    if (g[k] == 0) continue;
+                    if (g[k] * last[k] > 0) step[k] = std::min(step[k] * 1.2, 0.5);
+                    else if (g[k] * last[k] < 0) step[k] = std::max(step[k] * 0.5, 1e-3);
+                    const double moved = w[k] - (g[k] > 0 ? step[k] : -step[k]);
+                    w[k] = sixDecimals(std::clamp(moved, origin[k] - kMaxShift, origin[k] + kMaxShift));
+                    last[k] = g[k];
+                }
+            };
+            update(ts.weights, originS, gS, stepS, lastS);
+            update(tp.weights, originP, gP, stepP, lastP);
+        }
+    }
+}
+
+int train(const std::string& speechList, const std::string& musicList, const std::string& out) {
+    const std::vector<Clip> clips = readList(speechList);
+    const std::vector<Clip> music = readList(musicList);
+    if (clips.empty() || music.empty()) {
+        std::cerr << "no speech or no music listed\n";
         return 1;
     }
     Rng rng(kSeed);
     Data data;
-    const NoiseKind kinds[] = {NoiseKind::Zero, NoiseKind::Dither, NoiseKind::White, NoiseKind::Pink,
-                               NoiseKind::Brown, NoiseKind::Hum, NoiseKind::Clicks};
-    const double snrs[] = {40, 30, 25, 20, 15, 10};
-    for (const std::string& path : clips) {
-        const std::vector<double> speech = readClip(path);
+    const double noiseSnrs[] = {40, 30, 25, 20, 15, 10};
+    const double soundSnrs[] = {30, 25, 20, 15, 10};
+    for (const Clip& clip : clips) {
+        // Four mixes under noise, one under a sound or music.
         for (int rep = 0; rep < 5; ++rep) {
-            const NoiseKind kind = kinds[rng.next() % 7];
-            const double level = -1.0 - 25.0 * rng.uniform();
-            const double snr = snrs[rng.next() % 6];
-            addMixture(speech, kind, level, snr, rng, data);
+            Background bg;
+            double snr;
+            if (rep < 4) {
+                bg.noise = kNoiseKinds[rng.next() % 7];
+                snr = noiseSnrs[rng.next() % 6];
+            } else if (rng.uniform() < 0.6) {
+                bg.type = Background::Type::Sound;
+                bg.sound = kTrainSounds[rng.next() % 8];
+                snr = soundSnrs[rng.next() % 5];
+            } else {
+                bg.type = Background::Type::Music;
+                bg.music = &music[rng.next() % music.size()];
+                snr = soundSnrs[rng.next() % 5];
+            }
+            const size_t lead = 4800 + static_cast<size_t>(rng.uniform() * 11200);
+            const size_t trail = 4800 + static_cast<size_t>(rng.uniform() * 11200);
+            addMix(mixSpeech(clip.samples, lead, trail, -1.0 - 29.0 * rng.uniform(), bg, snr, rng), data);
         }
     }
-    const double levels[] = {-90, -75, -60, -50, -40, -35, -30, -25};
-    for (NoiseKind kind : kinds)
-        for (double level : levels) {
-            addNoise(kind, level, 4, rng, data);
-            if (kind == NoiseKind::Zero || kind == NoiseKind::Dither) break;
+    // The silence class in four groups, each shuffled and cut to its share of the frames, so that
+    // the many easy pauses do not crowd out the sounds and the music.
+    std::vector<Frame> noiseFrames, soundFrames, musicFrames;
+    const double noiseLevels[] = {-90, -75, -60, -50, -40, -35, -30, -25};
+    for (NoiseKind kind : kNoiseKinds)
+        for (double level : noiseLevels) {
+            Background bg;
+            bg.noise = kind;
+            for (const Frame& f : features(nonSpeech(bg, level, 8 * 16000, rng, false))) noiseFrames.push_back(f);
+            if (bg.stationaryFloor()) break;
         }
-    std::cerr << "speech frames " << data.speech.size() << ", silence frames " << data.silence.size() << "\n";
+    const double soundLevels[] = {-3, -6, -12, -18, -24, -30, -36};
+    for (SoundKind kind : kTrainSounds)
+        for (double level : soundLevels) {
+            Background bg;
+            bg.type = Background::Type::Sound;
+            bg.sound = kind;
+            addLoudFrames(nonSpeech(bg, level, 24 * 16000, rng, true), soundFrames);
+        }
+    // Music in 4 s excerpts, each at its own peak level.
+    for (const Clip& piece : music)
+        for (size_t at = 0; at + 64000 <= piece.samples.size(); at += 64000) {
+            std::vector<double> v(piece.samples.begin() + static_cast<std::ptrdiff_t>(at),
+                                  piece.samples.begin() + static_cast<std::ptrdiff_t>(at + 64000));
+            scaleToPeak(v, -3.0 - 33.0 * rng.uniform());
+            addLoudFrames(toPcm(v), musicFrames);
+        }
+    std::cerr << "speech frames " << data.speech.size() << ", silence frames: pauses " << data.silence.size()
+              << ", noise " << noiseFrames.size() << ", sounds " << soundFrames.size() << ", music "
+              << musicFrames.size() << "\n";
+    auto shuffled = [&rng](std::vector<Frame>& v, size_t keep) {
+        for (size_t i = v.size(); i > 1; --i) std::swap(v[i - 1], v[rng.next() % i]);
+        if (v.size() > keep) v.resize(keep);
+    };
+    shuffled(noiseFrames, kMaxFrames * 8 / 100);
+    shuffled(soundFrames, kMaxFrames * 15 / 100);
+    shuffled(musicFrames, kMaxFrames * 15 / 100);
+    shuffled(data.silence, kMaxFrames - noiseFrames.size() - soundFrames.size() - musicFrames.size());
+    for (auto* group : {&noiseFrames, &soundFrames, &musicFrames})
+        data.silence.insert(data.silence.end(), group->begin(), group->end());
 
     const Mixture silence = trainEm(data.silence, rng, "silence");
     const Mixture speech = trainEm(data.speech, rng, "speech");
-    const Tables ts = toTables(silence), tp = toTables(speech);
+    Tables ts = toTables(silence), tp = toTables(speech);
+    tuneWeights(ts, tp, data.speech, data.speechWeight, data.silence);
+    // A missed word costs the learner more than a stray sound costs the recognizer: speech gets
+    // a head start of kSpeechBias per frame (five times that per block).
+    for (double& w : tp.weights) w = sixDecimals(w - kSpeechBias);
 
     // Frame-level agreement on (a sample of) the training data, for the log.
     size_t right = 0, total = 0;
@@ -311,7 +637,6 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < data.silence.size(); i += 17, ++total) right += cost(ts, data.silence[i]) <= cost(tp, data.silence[i]);
     std::cerr << "training frame agreement " << static_cast<double>(right) / static_cast<double>(total) << "\n";
 
-    const std::string out = argv[2];
     const bool ok = writeJson(out + "/silence_weights.json", ts.weights, 8) &&
                     writeJson(out + "/silence_gaussians.json", ts.gaussians, 16) &&
                     writeJson(out + "/speech_weights.json", tp.weights, 8) &&
@@ -321,4 +646,222 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+// ---- report ----
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Utterance {
+    std::int32_t startMs = -1, endMs = -1, state = -1;
+    size_t bytes = 0;
+};
+
+class Listener : public lexoria::SegmenterListenerG4 {
+public:
+    void audioStarted(std::int32_t ms) override { utterances.push_back({ms, -1, -1, 0}); }
+    void audioProvided(const std::uint8_t*, std::int32_t, std::int32_t count) override {
+        if (!utterances.empty()) utterances.back().bytes += static_cast<size_t>(count);
+    }
+    void audioEnded(std::int32_t ms, std::int32_t state) override {
+        if (!utterances.empty()) utterances.back().endMs = ms, utterances.back().state = state;
+    }
+    std::vector<Utterance> utterances;
+};
+
+// The segmenter as the recognition client runs it, over the whole signal and a second of silence.
+std::vector<Utterance> segment(const lexoria::MixtureModel& model, std::vector<std::int16_t> pcm) {
+    pcm.resize(pcm.size() + 16000, 0);
+    std::vector<std::uint8_t> bytes(pcm.size() * 2);
+    for (size_t i = 0; i < pcm.size(); ++i) {
+        const auto u = static_cast<std::uint16_t>(pcm[i]);
+        bytes[2 * i] = static_cast<std::uint8_t>(u >> 8);
+        bytes[2 * i + 1] = static_cast<std::uint8_t>(u & 0xff);
+    }
+    lexoria::SegmenterG4 seg;
+    Listener listener;
+    seg.setScorer(&model);
+    seg.postTime(800);
+    seg.init();
+    seg.setListener(&listener);
+    seg.resume();
+    std::uint32_t cursor = 0;
+    while (cursor + 1600 <= bytes.size()) seg.addData(bytes, cursor, static_cast<std::int32_t>(cursor), 1600);
+    seg.suspend();
+    return listener.utterances;
+}
+
+struct SpeechFigures {
+    size_t right = 0, frames = 0, clips = 0, single = 0, covered = 0;
+    int startMin = 1 << 30, startMax = -(1 << 30), endMin = 1 << 30, endMax = -(1 << 30);
+};
+
+void reportSpeech(const lexoria::MixtureModel& model, const std::vector<Clip>& clips, const std::vector<Clip>& music) {
+    struct Condition {
+        std::string name;
+        Background bg;
+        double snr;
+    };
+    std::vector<Condition> conditions;
+    Background clean;
+    clean.noise = NoiseKind::Dither;
+    conditions.push_back({"clean", clean, 0});
+    for (NoiseKind k : {NoiseKind::White, NoiseKind::Pink}) {
+        Background b;
+        b.noise = k;
+        conditions.push_back({std::string(noiseName(k)) + " 20 dB", b, 20});
+    }
+    if (!music.empty()) {
+        Background b;
+        b.type = Background::Type::Music;
+        b.music = &music.front();
+        conditions.push_back({"music 15 dB", b, 15});
+    }
+    Background bell;
+    bell.type = Background::Type::Sound;
+    bell.sound = SoundKind::Bell;
+    conditions.push_back({"bell 15 dB", bell, 15});
+
+    std::map<std::string, std::map<std::string, SpeechFigures>> table;
+    std::uint64_t seed = 0xc0ffee;
+    for (const Clip& clip : clips)
+        for (const Condition& c : conditions)
+            for (double level : {-6.0, -26.0}) {
+                Rng rng(seed++);
+                const Mix m = mixSpeech(clip.samples, 12800, 24000, level, c.bg, c.snr, rng);
+                SpeechFigures& f = table[clip.label][c.name];
+                const std::vector<Truth> t = truth(m);
+                const std::vector<Frame> fr = features(m.pcm);
+                for (size_t k = 0; k < fr.size() && k < t.size(); ++k) {
+                    if (t[k] == Truth::Neither) continue;
+                    const bool saidSpeech = model.calculateModelScore(0, fr[k].data()) > model.calculateModelScore(1, fr[k].data());
+                    f.right += saidSpeech == (t[k] == Truth::Speech);
+                    ++f.frames;
+                }
+                // The spoken span: 10 ms steps of clean speech within 35 dB of the loudest and
+                // above the background.
+                double peak = 0;
+                for (size_t p = 0; p * 160 + 160 <= m.clean.size(); ++p) {
+                    double s = 0;
+                    for (size_t i = p * 160; i < p * 160 + 160; ++i) s += m.clean[i] * m.clean[i];
+                    peak = std::max(peak, s / 160);
+                }
+                double backPower = 0;
+                for (double b : m.backgroundPower) backPower += b / static_cast<double>(m.backgroundPower.size());
+                int onset = -1, offset = -1;
+                for (size_t p = 0; p * 160 + 160 <= m.clean.size(); ++p) {
+                    double s = 0;
+                    for (size_t i = p * 160; i < p * 160 + 160; ++i) s += m.clean[i] * m.clean[i];
+                    if (s / 160 > std::max(peak * std::pow(10.0, -3.5), backPower)) {
+                        if (onset < 0) onset = static_cast<int>(p) * 10;
+                        offset = static_cast<int>(p + 1) * 10;
+                    }
+                }
+                const auto u = segment(model, m.pcm);
+                ++f.clips;
+                if (u.size() == 1) {
+                    ++f.single;
+                    const int startErr = u[0].startMs + 300 - onset, endErr = u[0].endMs - offset - 300;
+                    f.startMin = std::min(f.startMin, startErr), f.startMax = std::max(f.startMax, startErr);
+                    f.endMin = std::min(f.endMin, endErr), f.endMax = std::max(f.endMax, endErr);
+                    f.covered += u[0].startMs <= onset && u[0].endMs >= offset;
+                }
+            }
+    std::printf("held-out speech (levels -6 and -26 dBFS peak; start error from the first speech block,\n"
+                "end error from the spoken end plus the 300 ms trail)\n");
+    std::printf("%-22s %-12s %8s %9s %13s %13s %8s\n", "voice", "condition", "frames", "accuracy", "start ms", "end ms",
+                "covered");
+    for (const auto& [voice, byCondition] : table)
+        for (const auto& [cond, f] : byCondition) {
+            char single[32];
+            std::snprintf(single, sizeof single, "%zu/%zu", f.single, f.clips);
+            if (f.single)
+                std::printf("%-22s %-12s %8zu %9.4f %+6d..%+5d %+6d..%+5d %4zu/%zu%s\n", voice.c_str(), cond.c_str(), f.frames,
+                            static_cast<double>(f.right) / static_cast<double>(f.frames), f.startMin, f.startMax, f.endMin,
+                            f.endMax, f.covered, f.clips, f.single == f.clips ? "" : " (split or missed)");
+            else
+                std::printf("%-22s %-12s %8zu %9.4f  no single utterance\n", voice.c_str(), cond.c_str(), f.frames,
+                            static_cast<double>(f.right) / static_cast<double>(f.frames));
+        }
+}
+
+void reportNonSpeech(const lexoria::MixtureModel& model, const std::vector<Clip>& music) {
+    const double levels[] = {-6, -12, -18, -24, -30, -40, -50};
+    std::printf("\nutterances per minute of non-speech by peak level (dBFS); speech-frame share in brackets\n%-12s",
+                "kind");
+    for (double l : levels) std::printf(" %12.0f", l);
+    std::printf("\n");
+    std::vector<Background> kinds;
+    for (SoundKind k : kAllSounds) {
+        Background b;
+        b.type = Background::Type::Sound;
+        b.sound = k;
+        kinds.push_back(b);
+    }
+    for (NoiseKind k : {NoiseKind::White, NoiseKind::Pink, NoiseKind::Brown, NoiseKind::Hum, NoiseKind::Clicks}) {
+        Background b;
+        b.noise = k;
+        kinds.push_back(b);
+    }
+    for (const Clip& piece : music) {
+        Background b;
+        b.type = Background::Type::Music;
+        b.music = &piece;
+        kinds.push_back(b);
+    }
+    std::uint64_t seed = 0xbeef;
+    for (const Background& bg : kinds) {
+        std::printf("%-12s", bg.name().c_str());
+        for (double level : levels) {
+            Rng rng(seed++);
+            std::vector<double> v;
+            if (bg.type == Background::Type::Music) {
+                v = bg.music->samples;  // the whole piece, at its own peak
+            } else {
+                v = bg.make(60 * 16000, rng);
+            }
+            scaleToPeak(v, level);
+            const auto pcm = toPcm(v);
+            size_t speechFrames = 0, frames = 0;
+            for (const Frame& f : features(pcm)) {
+                speechFrames += model.calculateModelScore(0, f.data()) > model.calculateModelScore(1, f.data());
+                ++frames;
+            }
+            const auto u = segment(model, pcm);
+            const double minutes = static_cast<double>(v.size()) / 16000.0 / 60.0;
+            char cell[32];
+            std::snprintf(cell, sizeof cell, "%.1f [%.2f]", static_cast<double>(u.size()) / minutes,
+                          static_cast<double>(speechFrames) / static_cast<double>(std::max<size_t>(frames, 1)));
+            std::printf(" %12s", cell);
+        }
+        std::printf("\n");
+    }
+}
+
+int report(const std::string& tablesDir, const std::string& speechList, const std::string& musicList) {
+    const lexoria::MixtureModel model(readText(tablesDir + "/silence_weights.json"),
+                                      readText(tablesDir + "/silence_gaussians.json"),
+                                      readText(tablesDir + "/speech_weights.json"),
+                                      readText(tablesDir + "/speech_gaussians.json"));
+    const std::vector<Clip> clips = readList(speechList);
+    const std::vector<Clip> music = readList(musicList);
+    reportSpeech(model, clips, music);
+    reportNonSpeech(model, music);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (argc == 5 && mode == "train") return train(argv[2], argv[3], argv[4]);
+    if (argc == 5 && mode == "report") return report(argv[2], argv[3], argv[4]);
+    std::cerr << "usage: vadmodel train <speech list> <music list> <output folder>\n"
+                 "       vadmodel report <tables folder> <held-out speech list> <held-out music list>\n";
+    return 2;
 }

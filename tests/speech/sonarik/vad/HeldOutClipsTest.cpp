@@ -1,5 +1,6 @@
-// Validation of the built-in mixtures on held-out synthetic speech (voices, sentences and noise
-// seeds the training never used) and on held-out noise.
+// Validation of the built-in mixtures on held-out speech (synthesisers, voices, sentences and noise
+// seeds the training never used) and on held-out non-speech (sound kinds, music pieces and seeds
+// the training never used).
 
 #include "VadTestSupport.h"
 #include "../../../../tools/vadmodel/Noise.h"
@@ -12,6 +13,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace lexoria;
 using vadmodel::NoiseKind;
@@ -20,15 +25,19 @@ namespace {
 
 constexpr int kClips = 8;
 
-std::vector<double> clipSamples(int index, double peakDbfs) {
-    const auto pcm = vadtest::fromBigEndian(vadtest::readFile(std::string(LEXORIA_TEST_DATA) + "/heldout" +
-                                                             std::to_string(index) + ".raw"));
+// A fixture clip scaled to a peak level, with digital silence padded around it.
+std::vector<double> fixtureSamples(const std::string& name, double peakDbfs, size_t padBefore = 0, size_t padAfter = 0) {
+    const auto pcm = vadtest::fromBigEndian(vadtest::readFile(std::string(LEXORIA_TEST_DATA) + "/" + name));
     double peak = 0;
     for (auto s : pcm) peak = std::max(peak, std::abs(static_cast<double>(s)));
-    const double gain = 32767.0 * std::pow(10.0, peakDbfs / 20.0) / peak;
-    std::vector<double> out(pcm.size());
-    for (size_t i = 0; i < pcm.size(); ++i) out[i] = pcm[i] * gain;
+    const double gain = peak > 0 ? 32767.0 * std::pow(10.0, peakDbfs / 20.0) / peak : 0;
+    std::vector<double> out(padBefore + pcm.size() + padAfter, 0.0);
+    for (size_t i = 0; i < pcm.size(); ++i) out[padBefore + i] = pcm[i] * gain;
     return out;
+}
+
+std::vector<double> clipSamples(int index, double peakDbfs) {
+    return fixtureSamples("heldout" + std::to_string(index) + ".raw", peakDbfs);
 }
 
 double power(const std::vector<double>& v, size_t from, size_t n) {
@@ -84,6 +93,40 @@ void startAsTheClientDoes(SegmenterG4& seg, vadtest::RecordingListener& listener
     seg.resume();
 }
 
+// Feeds the samples and then a second of digital silence in 1600-byte pieces, as the client does,
+// until the end or until something stops the segmenter.
+void feedAsTheClientDoes(SegmenterG4& seg, const std::vector<std::int16_t>& pcm) {
+    std::vector<std::uint8_t> bytes = vadtest::toBigEndian(pcm);
+    bytes.resize(bytes.size() + 3200 * 10, 0);
+    std::uint32_t cursor = 0;
+    while (cursor + 1600 <= bytes.size() && seg.isActive()) {
+        const std::uint32_t before = cursor;
+        seg.addData(bytes, cursor, static_cast<std::int32_t>(cursor), 1600);
+        if (cursor == before) break;
+    }
+    seg.suspend();
+}
+
+// The spoken span in ms: the first and last 10 ms of clean speech within 35 dB of its loudest
+// frame and above the noise.
+std::pair<std::int32_t, std::int32_t> spokenSpan(const Mix& m) {
+    double peak = 0;
+    for (size_t p = 0; p * 160 + 160 <= m.clean.size(); ++p) peak = std::max(peak, power(m.clean, p * 160, 160));
+    const double floor = std::max(peak * std::pow(10.0, -3.5), m.noisePower);
+    std::int32_t onset = -1, offset = -1;
+    for (size_t p = 0; p * 160 + 160 <= m.clean.size(); ++p)
+        if (power(m.clean, p * 160, 160) > floor) {
+            if (onset < 0) onset = static_cast<std::int32_t>(p) * 10;
+            offset = static_cast<std::int32_t>(p + 1) * 10;
+        }
+    return {onset, offset};
+}
+
+// The first speech block comes 300 ms after the start the segmenter reports (its lead-in).
+constexpr std::int32_t kLeadIn = 300;
+// The end the segmenter reports lies a 300 ms trail after the last speech block.
+constexpr std::int32_t kTrail = 300;
+
 // A held-out clip, odd ones loud and even ones quiet, under a condition's noise; each test seeds
 // its own noise so the two never see the same mixes.
 Mix heldOutMix(int clip, const Condition& c, int seedBase, int seedPerClip) {
@@ -125,7 +168,9 @@ TEST(HeldOutClips, FrameDecisionsOfTheMixturesMatchTheSpeech) {
     const double accuracy = static_cast<double>(right) / static_cast<double>(total);
     std::printf("frame accuracy %.4f over %zu frames\n", accuracy, total);
     RecordProperty("frame_accuracy", std::to_string(accuracy));
-    EXPECT_GE(accuracy, 0.90);
+    // The tables trained on speech alone reached 0.9794 here; holding tones, chimes and music in
+    // the silence mixture costs weak frames a few dB over white or pink noise.
+    EXPECT_GE(accuracy, 0.977);
 }
 
 TEST(HeldOutClips, OneUtteranceWithStartAndEndNearTheSpeech) {
@@ -133,45 +178,26 @@ TEST(HeldOutClips, OneUtteranceWithStartAndEndNearTheSpeech) {
     for (int clip = 0; clip < kClips; ++clip) {
         for (const Condition& c : kConditions) {
             const Mix m = heldOutMix(clip, c, 7000, 17);
-            // Truth: the first and last 10 ms of clean speech within 35 dB of its loudest frame and
-            // above the noise.
-            double peak = 0;
-            for (size_t p = 0; p * 160 + 160 <= m.clean.size(); ++p) peak = std::max(peak, power(m.clean, p * 160, 160));
-            const double floor = std::max(peak * std::pow(10.0, -3.5), m.noisePower);
-            std::int32_t onset = -1, offset = -1;
-            for (size_t p = 0; p * 160 + 160 <= m.clean.size(); ++p)
-                if (power(m.clean, p * 160, 160) > floor) {
-                    if (onset < 0) onset = static_cast<std::int32_t>(p) * 10;
-                    offset = static_cast<std::int32_t>(p + 1) * 10;
-                }
-
+            const auto [onset, offset] = spokenSpan(m);
             SegmenterG4 seg;
             vadtest::RecordingListener listener;
             startAsTheClientDoes(seg, listener);
-            std::vector<std::uint8_t> bytes = vadtest::toBigEndian(m.pcm);
-            bytes.resize(bytes.size() + 3200 * 10, 0);  // a second of digital silence after the clip
-            std::uint32_t cursor = 0;
-            while (cursor + 1600 <= bytes.size() && seg.isActive()) {
-                const std::uint32_t before = cursor;
-                seg.addData(bytes, cursor, static_cast<std::int32_t>(cursor), 1600);
-                if (cursor == before) break;
-            }
-            seg.suspend();
+            feedAsTheClientDoes(seg, m.pcm);
 
             SCOPED_TRACE("clip " + std::to_string(clip) + " " + vadmodel::noiseName(c.kind) + " " +
                          std::to_string(c.snrDb) + " dB");
             ASSERT_EQ(listener.utterances.size(), 1u);
             const auto& u = listener.utterances[0];
-            const std::int32_t detectedOnset = u.startMs + 300;  // the lead-in precedes the first speech block
+            const std::int32_t detectedOnset = u.startMs + kLeadIn;
             std::printf("clip %d %-6s %2.0f dB: onset %+5d ms, end - offset %+5d ms, state %d\n", clip,
                         vadmodel::noiseName(c.kind), c.snrDb, detectedOnset - onset, u.endMs - offset, u.state);
             EXPECT_LE(std::abs(detectedOnset - onset), 150);
             // The end lies in the 300 ms trail +-100 ms; a faint decaying tail may hold a few
             // utterances open one block longer, never more than 200 ms past the trail.
-            EXPECT_GE(u.endMs - offset, 300 - 100);
-            EXPECT_LE(u.endMs - offset, 300 + 200);
+            EXPECT_GE(u.endMs - offset, kTrail - 100);
+            EXPECT_LE(u.endMs - offset, kTrail + 200);
             ++cases;
-            endsInTrail += std::abs(u.endMs - offset - 300) <= 100;
+            endsInTrail += std::abs(u.endMs - offset - kTrail) <= 100;
             EXPECT_EQ(u.state, 0);
             EXPECT_EQ(static_cast<std::int32_t>(u.audio.size()), (u.endMs - u.startMs) * 32);
         }
@@ -202,5 +228,110 @@ TEST(HeldOutClips, NoUtteranceInAMinuteOfQuietNoise) {
                                                  << listener.events.front();
             if (kind == NoiseKind::Zero || kind == NoiseKind::Dither) break;
         }
+    }
+}
+
+// Voices of other synthesisers than the training's and sentences it never saw, clean and under
+// noise at 20 dB SNR, quiet and loud: one utterance each, starting and ending near the speech,
+// and its audio holds the whole spoken span.
+TEST(HeldOutClips, OtherVoicesOneUtteranceCoveringTheSpeech) {
+    const Condition conditions[] = {{NoiseKind::Dither, 0}, {NoiseKind::White, 20}, {NoiseKind::Pink, 20}};
+    for (int clip = 0; clip < 4; ++clip) {
+        for (const Condition& c : conditions) {
+            for (double level : {-6.0, -26.0}) {
+                const std::vector<double> clean =
+                    fixtureSamples("voice" + std::to_string(clip) + ".raw", level, 12800, 24000);
+                const Mix m = mix(clean, c.kind, c.snrDb, 5100 + static_cast<std::uint64_t>(clip) * 13 +
+                                                             static_cast<std::uint64_t>(c.kind) * 3 + (level < -10 ? 1 : 0));
+                const auto [onset, offset] = spokenSpan(m);
+                SegmenterG4 seg;
+                vadtest::RecordingListener listener;
+                startAsTheClientDoes(seg, listener);
+                feedAsTheClientDoes(seg, m.pcm);
+
+                SCOPED_TRACE("voice " + std::to_string(clip) + " " + vadmodel::noiseName(c.kind) + " " +
+                             std::to_string(c.snrDb) + " dB at " + std::to_string(level) + " dBFS");
+                ASSERT_EQ(listener.utterances.size(), 1u);
+                const auto& u = listener.utterances[0];
+                std::printf("voice %d %-6s %2.0f dB %3.0f dBFS: onset %+5d ms, end - offset - trail %+5d ms\n", clip,
+                            vadmodel::noiseName(c.kind), c.snrDb, level, u.startMs + kLeadIn - onset,
+                            u.endMs - offset - kTrail);
+                EXPECT_LE(std::abs(u.startMs + kLeadIn - onset), 150);
+                EXPECT_LE(std::abs(u.endMs - offset - kTrail), 150);
+                EXPECT_LE(u.startMs, onset);
+                EXPECT_GE(u.endMs, offset);
+                EXPECT_EQ(u.state, SegmenterG4::UTTERANCE_STATE_NORMAL);
+                EXPECT_EQ(static_cast<std::int32_t>(u.audio.size()), (u.endMs - u.startMs) * 32);
+            }
+        }
+    }
+}
+
+namespace {
+
+// Held-out non-speech: sound kinds the training never heard (bells, ringtones, alarms, footsteps),
+// trained kinds with new seeds, two excerpts of held-out music pieces, and noise.
+struct NonSpeechCase {
+    const char* name;
+    std::function<std::vector<double>(vadmodel::Rng&)> make;  // peak 1
+    int allowed;  // utterances tolerated over the three levels; see the table
+};
+
+std::vector<double> peakOne(std::vector<double> v) {
+    double peak = 0;
+    for (double x : v) peak = std::max(peak, std::abs(x));
+    if (peak > 0)
+        for (auto& x : v) x /= peak;
+    return v;
+}
+
+std::function<std::vector<double>(vadmodel::Rng&)> sound(vadmodel::SoundKind kind) {
+    return [kind](vadmodel::Rng& rng) { return vadmodel::makeSound(kind, 20 * 16000, rng); };
+}
+
+std::function<std::vector<double>(vadmodel::Rng&)> noise(NoiseKind kind) {
+    return [kind](vadmodel::Rng& rng) { return peakOne(vadmodel::makeNoise(kind, 20 * 16000, rng)); };
+}
+
+std::function<std::vector<double>(vadmodel::Rng&)> music(const char* name) {
+    return [name](vadmodel::Rng&) { return fixtureSamples(name, 0.0, 8000, 8000); };
+}
+
+} // namespace
+
+TEST(HeldOutClips, HeldOutNonSpeechStartsNoUtterance) {
+    using vadmodel::SoundKind;
+    // Allowed: utterances over one minute (20 s at each of three levels). Zero where the tables
+    // separate the kind. The rest overlap speech frame by frame: bell partials a minor third and a
+    // fifth apart sound like a held vowel, knocks and heel thumps like plosive onsets, and the
+    // loudest tone, chime and ringtone attacks still look like a syllable start. The figures hold
+    // what these tables reach (the previous ones: tone 16, chime 6, bell 8, ringtone 14, alarm 22,
+    // knock 19, footsteps 6).
+    const NonSpeechCase cases[] = {
+        {"tone", sound(SoundKind::Tone), 1},       {"chime", sound(SoundKind::Chime), 1},
+        {"bell", sound(SoundKind::Bell), 8},       {"ringtone", sound(SoundKind::Ringtone), 1},
+        {"alarm", sound(SoundKind::Alarm), 2},     {"knock", sound(SoundKind::Knock), 12},
+        {"footsteps", sound(SoundKind::Footsteps), 13}, {"clicks", noise(NoiseKind::Clicks), 0},
+        {"white", noise(NoiseKind::White), 0},     {"pink", noise(NoiseKind::Pink), 0},
+        {"music0", music("music0.raw"), 0},        {"music1", music("music1.raw"), 0},
+    };
+    std::uint64_t seed = 777000;
+    for (const NonSpeechCase& c : cases) {
+        int utterances = 0;
+        for (double level : {-6.0, -18.0, -30.0}) {
+            vadmodel::Rng rng(seed++);
+            std::vector<double> v = c.make(rng);
+            vadmodel::scaleToDbfs(v, level);
+            std::vector<std::int16_t> pcm(v.size());
+            for (size_t i = 0; i < v.size(); ++i) pcm[i] = vadmodel::toSample(v[i]);
+            SegmenterG4 seg;
+            vadtest::RecordingListener listener;
+            startAsTheClientDoes(seg, listener);
+            feedAsTheClientDoes(seg, pcm);
+            std::printf("%-10s at %3.0f dBFS peak: %zu utterances in %.1f s\n", c.name, level, listener.utterances.size(),
+                        static_cast<double>(pcm.size()) / 16000.0);
+            utterances += static_cast<int>(listener.utterances.size());
+        }
+        EXPECT_LE(utterances, c.allowed) << c.name;
     }
 }
