@@ -93,9 +93,12 @@ void startAsTheClientDoes(SegmenterG4& seg, vadtest::RecordingListener& listener
     seg.resume();
 }
 
-// Feeds the samples and then a second of digital silence in 1600-byte pieces, as the client does,
-// until the end or until something stops the segmenter.
-void feedAsTheClientDoes(SegmenterG4& seg, const std::vector<std::int16_t>& pcm) {
+// Runs a fresh segmenter as the client does over the samples and then a second of digital
+// silence, fed in 1600-byte pieces until the end or until something stops it.
+std::vector<vadtest::Utterance> segmentAsTheClientDoes(const std::vector<std::int16_t>& pcm) {
+    SegmenterG4 seg;
+    vadtest::RecordingListener listener;
+    startAsTheClientDoes(seg, listener);
     std::vector<std::uint8_t> bytes = vadtest::toBigEndian(pcm);
     bytes.resize(bytes.size() + 3200 * 10, 0);
     std::uint32_t cursor = 0;
@@ -105,6 +108,7 @@ void feedAsTheClientDoes(SegmenterG4& seg, const std::vector<std::int16_t>& pcm)
         if (cursor == before) break;
     }
     seg.suspend();
+    return listener.utterances;
 }
 
 // The spoken span in ms: the first and last 10 ms of clean speech within 35 dB of its loudest
@@ -179,15 +183,12 @@ TEST(HeldOutClips, OneUtteranceWithStartAndEndNearTheSpeech) {
         for (const Condition& c : kConditions) {
             const Mix m = heldOutMix(clip, c, 7000, 17);
             const auto [onset, offset] = spokenSpan(m);
-            SegmenterG4 seg;
-            vadtest::RecordingListener listener;
-            startAsTheClientDoes(seg, listener);
-            feedAsTheClientDoes(seg, m.pcm);
+            const std::vector<vadtest::Utterance> utterances = segmentAsTheClientDoes(m.pcm);
 
             SCOPED_TRACE("clip " + std::to_string(clip) + " " + vadmodel::noiseName(c.kind) + " " +
                          std::to_string(c.snrDb) + " dB");
-            ASSERT_EQ(listener.utterances.size(), 1u);
-            const auto& u = listener.utterances[0];
+            ASSERT_EQ(utterances.size(), 1u);
+            const auto& u = utterances[0];
             const std::int32_t detectedOnset = u.startMs + kLeadIn;
             std::printf("clip %d %-6s %2.0f dB: onset %+5d ms, end - offset %+5d ms, state %d\n", clip,
                         vadmodel::noiseName(c.kind), c.snrDb, detectedOnset - onset, u.endMs - offset, u.state);
@@ -244,15 +245,12 @@ TEST(HeldOutClips, OtherVoicesOneUtteranceCoveringTheSpeech) {
                 const Mix m = mix(clean, c.kind, c.snrDb, 5100 + static_cast<std::uint64_t>(clip) * 13 +
                                                              static_cast<std::uint64_t>(c.kind) * 3 + (level < -10 ? 1 : 0));
                 const auto [onset, offset] = spokenSpan(m);
-                SegmenterG4 seg;
-                vadtest::RecordingListener listener;
-                startAsTheClientDoes(seg, listener);
-                feedAsTheClientDoes(seg, m.pcm);
+                const std::vector<vadtest::Utterance> utterances = segmentAsTheClientDoes(m.pcm);
 
                 SCOPED_TRACE("voice " + std::to_string(clip) + " " + vadmodel::noiseName(c.kind) + " " +
                              std::to_string(c.snrDb) + " dB at " + std::to_string(level) + " dBFS");
-                ASSERT_EQ(listener.utterances.size(), 1u);
-                const auto& u = listener.utterances[0];
+                ASSERT_EQ(utterances.size(), 1u);
+                const auto& u = utterances[0];
                 std::printf("voice %d %-6s %2.0f dB %3.0f dBFS: onset %+5d ms, end - offset - trail %+5d ms\n", clip,
                             vadmodel::noiseName(c.kind), c.snrDb, level, u.startMs + kLeadIn - onset,
                             u.endMs - offset - kTrail);
@@ -317,21 +315,18 @@ TEST(HeldOutClips, HeldOutNonSpeechStartsNoUtterance) {
     };
     std::uint64_t seed = 777000;
     for (const NonSpeechCase& c : cases) {
-        int utterances = 0;
+        int found = 0;
         for (double level : {-6.0, -18.0, -30.0}) {
             vadmodel::Rng rng(seed++);
             std::vector<double> v = c.make(rng);
             vadmodel::scaleToDbfs(v, level);
             std::vector<std::int16_t> pcm(v.size());
             for (size_t i = 0; i < v.size(); ++i) pcm[i] = vadmodel::toSample(v[i]);
-            SegmenterG4 seg;
-            vadtest::RecordingListener listener;
-            startAsTheClientDoes(seg, listener);
-            feedAsTheClientDoes(seg, pcm);
-            std::printf("%-10s at %3.0f dBFS peak: %zu utterances in %.1f s\n", c.name, level, listener.utterances.size(),
+            const std::vector<vadtest::Utterance> utterances = segmentAsTheClientDoes(pcm);
+            std::printf("%-10s at %3.0f dBFS peak: %zu utterances in %.1f s\n", c.name, level, utterances.size(),
                         static_cast<double>(pcm.size()) / 16000.0);
-            utterances += static_cast<int>(listener.utterances.size());
+            found += static_cast<int>(utterances.size());
         }
-        EXPECT_LE(utterances, c.allowed) << c.name;
+        EXPECT_LE(found, c.allowed) << c.name;
     }
 }
