@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "control/FakeAssets.h"
-#include "control/chrome/SpeakingMicIndicator.h"
+#include "control/speaking/SpeakingMicIndicator.h"
 #include "support/engine/HeadlessEngine.h"
 
 using namespace lexoria;

@@ -1,4 +1,4 @@
-#include "control/chrome/SpeakingMicIndicator.h"
+#include "control/speaking/SpeakingMicIndicator.h"
 
 #include <algorithm>
 
