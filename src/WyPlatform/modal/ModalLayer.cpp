@@ -69,7 +69,7 @@ ModalLayer::~ModalLayer() {
 
 void ModalLayer::start() {
   if (started_ || dismissing_ || dismissed_) return;
-  if (vetoes(onStart())) return;
+  if (vetoes(onStart_)) return;
   started_ = true;
   counted_ = true;
   ++modalCount_;
@@ -79,13 +79,13 @@ void ModalLayer::start() {
   fade(_background, _options["time"].toNumber(), target, [self] {
     if (self->dismissing_ || self->dismissed_) return;
     self->touchEnabled_ = true;
-    if (auto cb = self->onStarted()) cb();
+    if (auto cb = self->onStarted_) cb();
   });
 }
 
 void ModalLayer::dismiss() {
   if (dismissing_ || dismissed_) return;
-  if (vetoes(onDismiss())) return;
+  if (vetoes(onDismiss_)) return;
   dismissing_ = true;
   touchEnabled_ = false;
   auto self = shared_from_this();
@@ -93,7 +93,7 @@ void ModalLayer::dismiss() {
     self->dismissing_ = false;
     self->dismissed_ = true;
     self->contents_->removeFromParent(true);
-    if (auto cb = self->onDismissed()) cb();
+    if (auto cb = self->onDismissed_) cb();
     // A layer that was never started was never counted either.
     if (self->counted_) {
       self->counted_ = false;
@@ -106,7 +106,7 @@ void ModalLayer::dismiss() {
 void ModalLayer::handleTouch(TouchEvent& e) {
   if (!touchEnabled_) return;
   auto self = shared_from_this();  // a hook may drop the owner's reference
-  if (auto hook = onTouch()) {
+  if (auto hook = onTouch_) {
     Value r = hook(e);
     if (r.isBool() && !r.asBool()) return;
   }

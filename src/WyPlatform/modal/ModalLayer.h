@@ -15,7 +15,9 @@ namespace lexoria {
 
 class ModalLayer : public std::enable_shared_from_this<ModalLayer> {
 public:
-  // Veto hooks veto only by returning the boolean false.
+  // Veto hooks veto only by returning the boolean false. The layer runs the hooks stored by its
+  // own setters (ModalLayer::setOnStart...), so a subclass may give the public names its own
+  // meaning and still drive the layer through the qualified setters.
   using Hook = std::function<platform::Value()>;
   using Notify = std::function<void()>;
   using TouchHook = std::function<platform::Value(platform::TouchEvent&)>;

@@ -1,0 +1,73 @@
+#include "dialog/ScrollableTextFieldModalDialog.h"
+
+#include <algorithm>
+
+#include "WyPlatform/Util.h"
+#include "WyPlatform/text/TypeWriter.h"
+
+namespace lexoria {
+
+using namespace platform;
+
+namespace {
+
+Value scrollDefaults(const Value& more) {
+  Value d = Value::object({{"width", 1986},
+                           {"height", 993},
+                           {"x", 0},
+                           {"y", 18},
+                           {"marginTop", 46},
+                           {"marginBottom", 50},
+                           {"headingHeight", 108}});
+  if (more.isObject()) Util::extend(d, more);
+  return d;
+}
+
+}  // namespace
+
+ScrollableTextFieldModalDialog::ScrollableTextFieldModalDialog(const std::string& heading, const std::string& text,
+                                                               const Value& options)
+    : ScrollableTextFieldModalDialog(Value::object(), heading, text, options) {}
+
+ScrollableTextFieldModalDialog::ScrollableTextFieldModalDialog(const Value& defaults, const std::string& heading,
+                                                               const std::string& text, const Value& options)
+    : ModalDialog(scrollDefaults(defaults), options) {
+  build(heading, text);
+}
+
+void ScrollableTextFieldModalDialog::build(const std::string& heading, const std::string& text) {
+  const Value& o = options();
+  double height = o["height"].toNumber();
+  double cursor = -height / 2 + o["marginTop"].toNumber();
+  headingTop_ = cursor;
+  if (!heading.empty()) {
+    heading_ = TypeWriter::textField(heading, TypeWriter::STYLE_DIALOGHEADING, Value::object({{"size", 53}}), 1800, 100);
+    heading_->setAutoSize("none");
+    heading_->setWidth(1800);
+    heading_->setHeight(100);
+    heading_->setPosition(-916, cursor);
+    contents()->addChild(heading_);
+    cursor += o["headingHeight"].toNumber();
+  }
+  double contentHeight = 789;
+  if (!text.empty()) {
+    text_ = TypeWriter::textField(text, TypeWriter::STYLE_LONGTEXT, {}, 1700, 100);
+    text_->setWidth(1700);
+    contentHeight = std::max(789.0, text_->height() + 102);
+  }
+  double fieldHeight = height / 2 - o["marginBottom"].toNumber() - cursor;
+  scrollField_ = DialogScrollField::create(1789, fieldHeight, 1789, contentHeight, 0xF2F2F2);
+  scrollField_->setPosition(-937, cursor);
+  contents()->addChild(scrollField_);
+  if (text_) {
+    text_->setPosition(46, 35);
+    scrollField_->contentLayer()->addChild(text_);
+  }
+}
+
+void ScrollableTextFieldModalDialog::replaceScrollField(DialogScrollFieldPtr field) {
+  if (scrollField_) scrollField_->removeFromParent(true);
+  scrollField_ = std::move(field);
+}
+
+}  // namespace lexoria
