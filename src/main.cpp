@@ -1,5 +1,4 @@
-// The lexoria-qv executable: an engine window with the fitted view, until the application
-// class takes the start-up over.
+// The lexoria-qv executable: the application class on the embedded default configuration.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -7,34 +6,30 @@
 
 #include "WyPlatform/ApplicationView.h"
 #include "lexoria/Version.h"
-#include "platform/core/RunLoop.h"
-#include "platform/core/Trace.h"
-#include "platform/display/Engine.h"
 #include "platform/runtime/Runtime.h"
+#include "shell/HardwareInfo.h"
+#include "shell/LexoriaQV.h"
 
 int main(int argc, char** argv) {
   platform::Runtime::instance().setApplication("Lexoria QV", lexoria::kVersion);
-  platform::EngineOptions options;
-  options.title = "lexoria-qv";
-  options.stageWidth = lexoria::ApplicationView::kLogicalWidth;
-  options.stageHeight = lexoria::ApplicationView::kLogicalHeight;
+  lexoria::LXMainOptions options;
+  options.window.title = "lexoria-qv";
+  options.window.stageWidth = lexoria::ApplicationView::kLogicalWidth;
+  options.window.stageHeight = lexoria::ApplicationView::kLogicalHeight;
   // "Desktop_NoGPU" (argument or LEXORIA_DEVICE_KIND) selects the software renderer.
-  if (const char* kind = std::getenv("LEXORIA_DEVICE_KIND"); kind && *kind) options.deviceKind = kind;
-  for (int i = 1; i < argc; ++i)
-    if (std::string(argv[i]) == "Desktop_NoGPU" || std::string(argv[i]) == "--device-kind=Desktop_NoGPU")
-      options.deviceKind = "Desktop_NoGPU";
+  std::string kind;
+  if (const char* k = std::getenv("LEXORIA_DEVICE_KIND"); k && *k) kind = k;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "Desktop_NoGPU" || a == "--device-kind=Desktop_NoGPU") kind = lexoria::HardwareInfo::DESKTOP_NOGPU;
+  }
+  if (kind == lexoria::HardwareInfo::DESKTOP_NOGPU) {
+    options.hardwareType = kind;
+    options.window.deviceKind = kind;
+  }
   try {
-    auto engine = platform::Engine::create(options);
-    platform::RunLoop::main().setErrorHandler([](std::exception_ptr e) {
-      try {
-        std::rethrow_exception(e);
-      } catch (const std::exception& ex) {
-        platform::trace(std::string("uncaught error: ") + ex.what());
-      } catch (...) {
-        platform::trace("uncaught error");
-      }
-    });
-    engine->run();
+    lexoria::LexoriaQV app(options);
+    app.run();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "lexoria-qv: %s\n", e.what());
     return 1;

@@ -346,5 +346,6 @@ void ResourceDownloader::forTest_reset() {
 }
 
 void ResourceDownloader::setLessonHooks(LessonHooks hooks) { st().hooks = std::move(hooks); }
+const ResourceDownloader::LessonHooks& ResourceDownloader::lessonHooks() { return st().hooks; }
 
 }  // namespace lexoria

@@ -116,6 +116,7 @@ public:
   static void forTest_reset();
 
   static void setLessonHooks(LessonHooks hooks);
+  static const LessonHooks& lessonHooks();
 };
 
 }  // namespace lexoria

@@ -38,6 +38,7 @@ void removeCorrupt(const fs::path& file) {
 }  // namespace
 
 void LessonDataManager::setSceneChangeErrorDialog(ErrorDialog dialog) { st().dialog = std::move(dialog); }
+bool LessonDataManager::hasSceneChangeErrorDialog() { return static_cast<bool>(st().dialog); }
 
 void LessonDataManager::forTest_reset() { st() = State{}; }
 

@@ -39,6 +39,7 @@ public:
 
   // Installed by the application shell; without one a failure traces and aborts the change.
   static void setSceneChangeErrorDialog(ErrorDialog dialog);
+  static bool hasSceneChangeErrorDialog();
 
   static void forTest_reset();
 

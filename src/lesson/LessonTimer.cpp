@@ -36,6 +36,7 @@ void LessonTimer::remainingTime(double seconds) {
   remainingTime_ = seconds;
   timeUpdated();
 }
+bool LessonTimer::hasSpeedFactorSource() { return static_cast<bool>(speedSource()); }
 
 void LessonTimer::start() {
   if (isStarted()) return;

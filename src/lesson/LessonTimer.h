@@ -39,6 +39,7 @@ public:
 
   // Factor applied to elapsed time (the developer's fast timers); 1 unless set.
   static void setSpeedFactorSource(std::function<double()> source);
+  static bool hasSpeedFactorSource();
 
 protected:
   virtual void timeUpdated();

@@ -29,4 +29,26 @@ std::uint32_t LXQVApiUtils::getCourseFromLevel(const platform::Value& levels, st
   return 0;
 }
 
+namespace {
+
+LXQVApiUtils::ErrorRouting& errorRouting() {
+  static LXQVApiUtils::ErrorRouting r;
+  return r;
+}
+
+}  // namespace
+
+void LXQVApiUtils::setErrorRouting(ErrorRouting routing) { errorRouting() = std::move(routing); }
+
+bool LXQVApiUtils::hasErrorRouting() { return static_cast<bool>(errorRouting()); }
+
+void LXQVApiUtils::showErrorModalDialog(std::uint32_t resultCode, const std::optional<std::string>& message,
+                                        const std::optional<std::string>& returnScene) {
+  if (!errorRouting()) {
+    platform::trace("[LXQVApiUtils] no error routing installed; resultCode=" + std::to_string(resultCode));
+    return;
+  }
+  errorRouting()(resultCode, message, returnScene);
+}
+
 }  // namespace lexoria

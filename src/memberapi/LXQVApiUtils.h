@@ -2,6 +2,8 @@
 // Numbering shared with the member server, the process-wide mock-exam user flag and the lookup
 // of a target level's course.
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,16 @@ public:
   // The `courseId` of the first entry of the level list (objects with `id` and `courseId`)
   // whose `id` is `levelId`; 0 when the list is missing or holds no such entry.
   static std::uint32_t getCourseFromLevel(const platform::Value& levels, std::uint32_t levelId = 0);
+
+  // Shows a failed member-server call to the user by its result code (maintenance scene, login
+  // scene, kick-out dialog or the code's message). The screens live above this library: the
+  // application installs the routing at start-up; until then the call is traced.
+  using ErrorRouting = std::function<void(std::uint32_t resultCode, const std::optional<std::string>& message,
+                                          const std::optional<std::string>& returnScene)>;
+  static void showErrorModalDialog(std::uint32_t resultCode, const std::optional<std::string>& message = std::nullopt,
+                                   const std::optional<std::string>& returnScene = std::nullopt);
+  static void setErrorRouting(ErrorRouting routing);
+  static bool hasErrorRouting();
 
 private:
   static bool _IS_KEMBRI;

@@ -30,6 +30,16 @@ Preference& Preference::getInstance() {
   return *instance;
 }
 
+namespace {
+Preference*& currentSlot() {
+  static Preference* p = nullptr;
+  return p;
+}
+}  // namespace
+
+Preference& Preference::current() { return currentSlot() ? *currentSlot() : getInstance(); }
+void Preference::setCurrent(Preference* pref) { currentSlot() = pref; }
+
 Preference::Preference(DeploymentSettings deployment, AppVersionSource appVersion)
     : deployment_(std::move(deployment)), appVersion_(std::move(appVersion)), saved_(std::make_unique<PreferenceSaved>()) {}
 
@@ -219,6 +229,11 @@ std::shared_ptr<InitVariables> PreferenceStaff::getDefaultInitVal() const {
   int mode = LXAPI_accessMode();
   auto v = std::make_shared<InitVariables>();
   v->accessMode = mode;
+  // Outside debug a downloaded file may only choose a server of the shipped build.
+  bool debugBuild = debug();
+  v->acceptsAccessMode = [mode, debugBuild](std::int32_t m) {
+    return debugBuild || m == 0 || m == 3 || (m >= 11 && m <= 15) || m == mode;
+  };
   v->shouldDownload = true;
   v->isPreOpen = false;
   std::string folder = unAuthContentsServerUrlBase();

@@ -25,6 +25,9 @@ public:
 
   // The one configuration, made on the first call from the package's deployment file.
   static Preference& getInstance();
+  // The configuration of this run: the one the application class was given, else getInstance.
+  static Preference& current();
+  static void setCurrent(Preference* pref);
 
   explicit Preference(DeploymentSettings deployment = {}, AppVersionSource appVersion = {});
   virtual ~Preference();

@@ -15,6 +15,7 @@ const std::vector<ConfidenceBand>& SpeechGrading::builtInBands() {
 }
 
 void SpeechGrading::setBandsSource(std::function<std::vector<ConfidenceBand>()> s) { source() = std::move(s); }
+bool SpeechGrading::hasBandsSource() { return static_cast<bool>(source()); }
 
 int SpeechGrading::gradeOf(double confidence) {
   std::vector<ConfidenceBand> bands;

@@ -26,6 +26,7 @@ public:
   // The course's bands; an empty answer falls back to the built-in ones. Installed by the speaking
   // judge once the member summary is known.
   static void setBandsSource(std::function<std::vector<ConfidenceBand>()> source);
+  static bool hasBandsSource();
 
   // True when the first band holding the confidence has grade 2 or higher.
   static bool isOK(double confidence);

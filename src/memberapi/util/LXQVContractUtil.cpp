@@ -34,6 +34,7 @@ const Month* findMonth(const Year& y, std::uint32_t id) {
 }  // namespace
 
 void LXQVContractUtil::setCourseChoiceSource(CourseChoiceSource source) { installedSource() = std::move(source); }
+bool LXQVContractUtil::hasCourseChoiceSource() { return static_cast<bool>(installedSource()); }
 
 LXQVContractUtil::LXQVContractUtil(const Contract& contract, const std::string& uniqueId)
     : LXQVContractUtil(contract, uniqueId, installedSource()) {}

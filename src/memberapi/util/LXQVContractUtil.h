@@ -37,6 +37,7 @@ public:
   LXQVContractUtil(Contract&&, const std::string&, const CourseChoiceSource&) = delete;
 
   static void setCourseChoiceSource(CourseChoiceSource source);
+  static bool hasCourseChoiceSource();
 
   // Without a current course or month these give 0 or "" and getAllMonths an empty list.
   std::uint32_t getCourseId() const;

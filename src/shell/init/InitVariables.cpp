@@ -52,7 +52,12 @@ bool InitVariables::init(const pugi::xml_node& root) {
     platform::trace("[InitVariables] isPreOpen is missing or empty; file refused");
     return false;
   }
-  accessMode = toInt32(mode);
+  std::int32_t fileMode = toInt32(mode);
+  if (acceptsAccessMode && !acceptsAccessMode(fileMode))
+    platform::trace("[InitVariables] accessMode=" + std::to_string(fileMode) + " is not one this build may use; kept " +
+                    std::to_string(accessMode));
+  else
+    accessMode = fileMode;
   isPreOpen = startsWithNonZeroInteger(preOpen);
   isInitDone_ = true;
   platform::trace("[InitVariables] accessMode=" + std::to_string(accessMode) + " isPreOpen=" + (isPreOpen ? "true" : "false"));

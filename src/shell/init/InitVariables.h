@@ -2,6 +2,7 @@
 // The values of the initial configuration file, with the built-in defaults until a file is
 // accepted.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace pugi {
@@ -17,6 +18,10 @@ public:
   // Takes `accessMode` and `isPreOpen` from the file's root element. Both must be present and
   // non-empty; otherwise nothing changes and the answer is false.
   bool init(const pugi::xml_node& root);
+
+  // Which access modes a downloaded file may switch to; none set: any. A refused mode is traced
+  // and the built-in one kept.
+  std::function<bool(std::int32_t mode)> acceptsAccessMode;
 
   bool shouldDownload = false;
   std::string initFileUrl;

@@ -1,0 +1,55 @@
+#include "shell/GlobalPauseHandler.h"
+
+#include <memory>
+
+#include "WyPlatform/scene/StoryBoard.h"
+#include "content/sound/SoundManager.h"
+#include "platform/runtime/Runtime.h"
+#include "shell/Preference.h"
+#include "shell/SceneContents.h"
+
+namespace lexoria {
+
+namespace {
+
+struct State {
+  std::optional<double> savedFrameRate;
+  // Set by a pause that took effect; a resume undoes only that.
+  bool paused = false;
+};
+
+State& st() {
+  static State s;
+  return s;
+}
+
+}  // namespace
+
+std::optional<double> GlobalPauseHandler::savedFrameRate() { return st().savedFrameRate; }
+void GlobalPauseHandler::forTest_reset() { st() = State{}; }
+
+void GlobalPauseHandler::globalPause() {
+  auto& pref = Preference::current();
+  if (pref.BackgroundUseMode()) return;
+  if (pref.debug() && pref.debugIgnoreDeactivation()) return;
+  // A second background without a foreground in between adds nothing.
+  if (st().paused) return;
+  if (auto scene = std::dynamic_pointer_cast<SceneContents>(StoryBoard::getCurrentScene()))
+    if (scene->headerBar() && scene->isPausable()) scene->headerBar()->pauseButtonPushed();
+  SoundManager::pauseSpeech();
+  auto& rt = platform::Runtime::instance();
+  st().savedFrameRate = rt.frameRate();
+  rt.setFrameRate(0);
+  st().paused = true;
+}
+
+void GlobalPauseHandler::globalResume() {
+  auto& pref = Preference::current();
+  if (pref.debug() && pref.debugIgnoreDeactivation()) return;
+  if (!st().paused) return;
+  st().paused = false;
+  if (st().savedFrameRate) platform::Runtime::instance().setFrameRate(*st().savedFrameRate);
+  SoundManager::resumeSpeech();
+}
+
+}  // namespace lexoria

@@ -1,0 +1,64 @@
+#include "shell/ShellClientHost.h"
+
+#include "WyPlatform/flow/GlobalDelay.h"
+#include "content/ResourceDownloader.h"
+#include "shell/ContentsFWWrapper.h"
+#include "shell/HardwareInfo.h"
+#include "shell/LessonResults.h"
+#include "shell/Preference.h"
+#include "shell/PreferenceSaved.h"
+#include "shell/ScenesPreference.h"
+
+namespace lexoria {
+
+void ShellClientHost::setContentCookie(const std::string& cookie) { ResourceDownloader::setCookie(cookie); }
+
+void ShellClientHost::loadUserPreference(const std::optional<std::string>& uniqueId) {
+  Preference::current().saved().loadUserPreference(uniqueId);
+}
+
+void ShellClientHost::gotoLogin() { ScenesPreference::gotoLogin(); }
+
+std::string ShellClientHost::apiDeviceId() { return LessonResults::getApiDeviceId(); }
+
+std::string ShellClientHost::hardwareType() { return HardwareInfo::getHardwareType(); }
+
+std::string ShellClientHost::osType() { return HardwareInfo::getOSType(); }
+
+std::string ShellClientHost::appName() {
+  if (auto* fw = ContentsFWWrapper::instance()) return fw->getAppName();
+  return "Lexoria QV";
+}
+
+bool ShellClientHost::homeLoadingAvailable() {
+  auto* fw = ContentsFWWrapper::instance();
+  return fw && fw->homeLoadingAvailable();
+}
+
+void ShellClientHost::callHomeLoading() {
+  if (auto* fw = ContentsFWWrapper::instance()) fw->callHomeLoading();
+}
+
+void ShellClientHost::getHttpsSessionKey(const KeyAnswer& answer) {
+  auto* fw = ContentsFWWrapper::instance();
+  if (!fw) return LXQVClientHost::getHttpsSessionKey(answer);
+  auto a = answer;
+  fw->getHttpsSessionKey([a](const std::optional<std::string>& key, int code, const std::string& message) {
+    if (a) a(key, static_cast<std::uint32_t>(code), message);
+  });
+}
+
+void ShellClientHost::getSessionKey(const KeyAnswer& answer) {
+  auto* fw = ContentsFWWrapper::instance();
+  if (!fw) return LXQVClientHost::getSessionKey(answer);
+  auto a = answer;
+  fw->getSessionKey([a](const std::optional<std::string>& key, int code, const std::string& message) {
+    if (a) a(key, static_cast<std::uint32_t>(code), message);
+  });
+}
+
+void ShellClientHost::delayedCall(double seconds, std::function<void()> fn) {
+  callOnGlobalJuggler(seconds, std::move(fn));
+}
+
+}  // namespace lexoria

@@ -1,0 +1,26 @@
+#include "shell/ShellSoundEnvironment.h"
+
+#include "lesson/LessonSe.h"
+#include "shell/HardwareInfo.h"
+#include "shell/Preference.h"
+#include "shell/PreferenceSaved.h"
+
+namespace lexoria {
+
+double ShellSoundEnvironment::savedSoundVolume() const { return Preference::current().saved().soundVolume(); }
+double ShellSoundEnvironment::savedBgmVolume() const { return Preference::current().saved().bgmVolume(); }
+
+double ShellSoundEnvironment::volumeFactor() const {
+  auto& p = Preference::current();
+  return p.debug() ? p.debugSoundAmp() : 1;
+}
+
+bool ShellSoundEnvironment::isIOS() const { return HardwareInfo::getHardwareType() == HardwareInfo::IOS; }
+
+double ShellSoundEnvironment::iOSSoundsIdleTimeAfterMicrophoneSwitched() const {
+  return Preference::current().iOSSoundsIdleTimeAfterMicrophoneSwitched();
+}
+
+std::shared_ptr<LessonSoundEffects> ShellSoundEnvironment::makeLessonSe() { return std::make_shared<LessonSe>(); }
+
+}  // namespace lexoria
