@@ -86,6 +86,7 @@ public:
   static void playSpeechSequenceForResourceSplit(const platform::Value& sequence, std::size_t startIndex = 0);
   static void pauseSpeech();   // adds a pause level
   static void resumeSpeech();  // removes one
+  static int speechPauseLevel() { return pauseLevel(); }
   static void resetSpeeches(bool ignoreCompleteHandler = false);
 
   // --- Seekable players ---------------------------------------------------------------------
