@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/display/TouchEvent.h"
+#include "platform/display/input/TouchEvent.h"
 
 namespace lexoria {
 

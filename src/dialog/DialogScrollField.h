@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/display/Quad.h"
-#include "platform/display/Sprite.h"
+#include "platform/display/objects/Quad.h"
+#include "platform/display/objects/Sprite.h"
 
 namespace lexoria {
 

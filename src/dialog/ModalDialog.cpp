@@ -9,8 +9,8 @@
 #include "WyPlatform/stage/UIFactory.h"
 #include "platform/core/Trace.h"
 #include "platform/display/Engine.h"
-#include "platform/display/Shape.h"
-#include "platform/display/Stage.h"
+#include "platform/display/objects/Shape.h"
+#include "platform/display/objects/Stage.h"
 #include "platform/uikit/Scale9Image.h"
 
 namespace lexoria {
@@ -77,8 +77,8 @@ DisplayObjectPtr ModalDialog::makeFrame(double width, double height) {
 
 void ModalDialog::build() {
   const auto& view = ApplicationView::view();
-  double cx = view ? (view->fullLeft() + view->fullRight()) / 2 : Stage::kDefaultWidth / 2.0;
-  double cy = view ? (view->top() + view->bottom()) / 2 : Stage::kDefaultHeight / 2.0;
+  double cx = view ? (view->fullLeft() + view->fullRight()) / 2 : ApplicationView::kLogicalWidth / 2.0;
+  double cy = view ? (view->top() + view->bottom()) / 2 : ApplicationView::kLogicalHeight / 2.0;
   double w = _options["width"].toNumber(), h = _options["height"].toNumber();
   panel_ = make<Sprite>();
   panel_->setPosition(_options["x"].toNumber() + cx, _options["y"].toNumber() + cy);

@@ -8,7 +8,7 @@
 #include "WyPlatform/button/ActivatableButton.h"
 #include "WyPlatform/modal/ModalLayer.h"
 #include "platform/core/Value.h"
-#include "platform/display/Sprite.h"
+#include "platform/display/objects/Sprite.h"
 
 namespace lexoria {
 

@@ -4,7 +4,7 @@
 #include "WyPlatform/Util.h"
 #include "WyPlatform/stage/UIFactory.h"
 #include "platform/core/Trace.h"
-#include "platform/display/Texture.h"
+#include "platform/display/textures/Texture.h"
 
 namespace lexoria {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "WyPlatform/button/ActivatableButton.h"
-#include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/objects/DisplayObjectContainer.h"
 
 namespace lexoria {
 

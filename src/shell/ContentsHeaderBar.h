@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "WyPlatform/flow/PausableJuggler.h"
-#include "platform/display/Sprite.h"
+#include "platform/display/objects/Sprite.h"
 
 namespace lexoria {
 

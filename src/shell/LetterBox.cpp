@@ -1,6 +1,6 @@
 #include "shell/LetterBox.h"
 
-#include "platform/display/Quad.h"
+#include "platform/display/objects/Quad.h"
 
 namespace lexoria {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "WyPlatform/ApplicationView.h"
-#include "platform/display/Sprite.h"
+#include "platform/display/objects/Sprite.h"
 
 namespace lexoria {
 

@@ -4,8 +4,8 @@
 
 #include "WyPlatform/Util.h"
 #include "platform/core/Trace.h"
-#include "platform/display/Shape.h"
-#include "platform/display/TextureAtlas.h"
+#include "platform/display/objects/Shape.h"
+#include "platform/display/textures/TextureAtlas.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Folders.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "WyPlatform/modal/LoadingIndicator.h"
-#include "platform/display/Image.h"
+#include "platform/display/objects/Image.h"
 
 namespace lexoria {
 

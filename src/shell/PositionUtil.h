@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/core/Value.h"
-#include "platform/display/DisplayObjectContainer.h"
+#include "platform/display/objects/DisplayObjectContainer.h"
 #include "platform/display/Geometry.h"
 
 namespace lexoria {

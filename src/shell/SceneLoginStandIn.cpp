@@ -4,8 +4,8 @@
 #include "WyPlatform/Util.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "platform/core/ClassRegistry.h"
-#include "platform/display/Quad.h"
-#include "platform/display/Shape.h"
+#include "platform/display/objects/Quad.h"
+#include "platform/display/objects/Shape.h"
 #include "shell/Preference.h"
 #include "shell/SceneNames.h"
 

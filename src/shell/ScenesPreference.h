@@ -8,7 +8,7 @@
 
 #include "WyPlatform/scene/Scene.h"
 #include "platform/core/Value.h"
-#include "platform/display/Sprite.h"
+#include "platform/display/objects/Sprite.h"
 
 namespace lexoria {
 

@@ -8,7 +8,7 @@
 #include "WyPlatform/modal/ModalLayer.h"
 #include "control/FakeAssets.h"
 #include "dialog/ModalDialog.h"
-#include "platform/display/DisplayObject.h"
+#include "platform/display/objects/DisplayObject.h"
 #include "support/engine/HeadlessEngine.h"
 
 class DialogFixture : public ::testing::Test {

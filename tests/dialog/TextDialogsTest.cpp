@@ -5,7 +5,7 @@
 #include "dialog/CommonListModalDialog.h"
 #include "dialog/FullScreenModalDialog.h"
 #include "dialog/ScrollableTextFieldModalDialog.h"
-#include "platform/display/Texture.h"
+#include "platform/display/textures/Texture.h"
 #include "dialog/DialogFixture.h"
 
 using namespace lexoria;

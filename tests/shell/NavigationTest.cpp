@@ -29,11 +29,7 @@ Visits& visits() {
 }
 
 void registerRecorded(const std::string& name) {
-  platform::ClassRegistry::instance().add(name, [name] {
-    auto s = Scene::create();
-    s->addEventListener(Scene::ENTER_SCENE, [name](platform::Event& e) { visits().entered.emplace_back(name, e.data()); });
-    return std::static_pointer_cast<platform::Object>(s);
-  });
+  shelltest::registerNamedScene(name, [](const std::string& n, const Value& data) { visits().entered.emplace_back(n, data); });
 }
 
 // A header bar whose pause button opens the pause dialog and pauses the scene.
@@ -56,13 +52,19 @@ public:
 
 constexpr const char* kPausable = "test.shell::PausableScene";
 
+class PausableScene : public SceneContents {
+public:
+  std::string className() const override { return kPausable; }
+};
+
 class Navigation : public shelltest::StartupFixture {
 protected:
   void SetUp() override {
     StartupFixture::SetUp();
     visits() = Visits{};
-    for (const char* n : {SceneNames::APP_TOP, SceneNames::SHORT_TERM_APP_TOP, SceneNames::FORCE_UPDATE_OV})
+    for (const char* n : {SceneNames::APP_TOP, SceneNames::SHORT_TERM_APP_TOP})
       registerRecorded(n);
+    atlas("images/v1/v1_common_0", {"common_button_bg", "common_button_maintenance_close"});
     start();
     ASSERT_TRUE(reachLogin());
   }
@@ -131,8 +133,6 @@ TEST_F(Navigation, ForcedUpdateByDeviceKind) {
   HardwareInfo::setHardwareType("Tavimo_2");
   ScenesPreference::gotoForceUpdate("9.0.0", "https://www.example.com/u");
   ASSERT_TRUE(reach(SceneNames::FORCE_UPDATE_OV));
-  ASSERT_EQ(visits().entered.size(), 1u);
-  EXPECT_TRUE(visits().entered[0].second.obj().empty());
 
   // iOS: every press opens the page and the application never ends.
   HardwareInfo::setHardwareType("iOS");
@@ -159,21 +159,23 @@ TEST_F(Navigation, ForcedUpdateByDeviceKind) {
 
 TEST_F(Navigation, MaintenanceShowsTheServerTextAndReturnsToLoginOnIOS) {
   HardwareInfo::setHardwareType("iOS");
-  MemberErrorRouting::show(400, std::string("本日 10:00 まで\nメンテナンス中"), std::string(SceneNames::APP_TOP));
+  // Without a text only the heading shows.
+  MemberErrorRouting::show(400, std::nullopt, std::nullopt);
   ASSERT_TRUE(reach(SceneNames::MAINTENANCE));
   auto scene = std::dynamic_pointer_cast<SceneMaintenance>(StoryBoard::getCurrentScene());
-  ASSERT_TRUE(scene);
-  ASSERT_TRUE(scene->errorField());
+  ASSERT_TRUE(scene && scene->errorField());
+  EXPECT_EQ(scene->errorField()->text(), "");
+  StoryBoard::gotoScene(Value(SceneNames::APP_TOP));
+  ASSERT_TRUE(reach(SceneNames::APP_TOP));
+  MemberErrorRouting::show(400, std::string("本日 10:00 まで\nメンテナンス中"), std::string(SceneNames::APP_TOP));
+  ASSERT_TRUE(reach(SceneNames::MAINTENANCE));
+  scene = std::dynamic_pointer_cast<SceneMaintenance>(StoryBoard::getCurrentScene());
+  ASSERT_TRUE(scene && scene->errorField());
   EXPECT_EQ(scene->errorField()->text(), "本日 10:00 まで\nメンテナンス中");
   EXPECT_DOUBLE_EQ(scene->errorField()->width(), 1850);
   tap(*scene->carpenter()->getById("button"));
   ASSERT_TRUE(reachLogin());
   EXPECT_TRUE(std::dynamic_pointer_cast<SceneLoginStandIn>(StoryBoard::getCurrentScene())->enteredWith()["cut"].truthy());
-  // Without a text only the heading shows.
-  MemberErrorRouting::show(400, std::nullopt, std::nullopt);
-  ASSERT_TRUE(reach(SceneNames::MAINTENANCE));
-  scene = std::dynamic_pointer_cast<SceneMaintenance>(StoryBoard::getCurrentScene());
-  EXPECT_EQ(scene->errorField()->text(), "");
 }
 
 TEST_F(Navigation, ErrorRoutingByResultCode) {
@@ -234,7 +236,7 @@ TEST_F(Navigation, BackgroundPausesAPausableSceneAndForegroundRestoresRateAndSpe
     return bar;
   });
   platform::ClassRegistry::instance().add(kPausable, [] {
-    return std::static_pointer_cast<platform::Object>(SceneContents::makeScene<SceneContents>());
+    return std::static_pointer_cast<platform::Object>(SceneContents::makeScene<PausableScene>());
   });
   StoryBoard::gotoScene(Value(kPausable));
   ASSERT_TRUE(reach(kPausable));

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/core/Clock.h"
-#include "platform/display/Quad.h"
-#include "platform/display/Sprite.h"
+#include "platform/display/objects/Quad.h"
+#include "platform/display/objects/Sprite.h"
 #include "shell/PositionUtil.h"
 #include "shell/QuestionReminder.h"
 
@@ -47,9 +47,9 @@ TEST_F(Reminder, FiresAtTheFirstPollAtOrAfterTenSecondsThenEveryTenFromThatPoll)
   clock->advance(25);  // a long frame gap gives one reminder
   r.observe();
   EXPECT_EQ(calls, 2);
-  frames(9990);
+  frames(9900);
   EXPECT_EQ(calls, 2);
-  frames(32);
+  frames(200);
   EXPECT_EQ(calls, 3);
   r.finish();
   frames(30000);

@@ -3,12 +3,15 @@
 // sounds, pictures) copied into a temporary folder three levels down, so that the local content
 // and configuration folders ("../../../Lexoria-QV-resources/…") lie inside it too. Tests choose
 // the initial configuration file, the network check file and the content before starting.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "WyPlatform/asset/SpriteManager.h"
 #include "WyPlatform/modal/LoadingIndicator.h"
@@ -35,6 +38,29 @@
 #include "support/engine/HeadlessEngine.h"
 
 namespace shelltest {
+
+// A plain scene registered under a name of another subsystem's scene; records its entries.
+class NamedScene : public lexoria::Scene {
+public:
+  explicit NamedScene(std::string name) : name_(std::move(name)) {
+    addEventListener(ENTER_SCENE, [this](platform::Event& e) { entries.push_back(e.data()); });
+  }
+  std::string className() const override { return name_; }
+  std::vector<platform::Value> entries;
+
+private:
+  std::string name_;
+};
+
+inline void registerNamedScene(const std::string& name,
+                               std::function<void(const std::string&, const platform::Value&)> onEnter = {}) {
+  platform::ClassRegistry::instance().add(name, [name, onEnter] {
+    auto s = platform::make<NamedScene>(name);
+    if (onEnter)
+      s->addEventListener(lexoria::Scene::ENTER_SCENE, [name, onEnter](platform::Event& e) { onEnter(name, e.data()); });
+    return std::static_pointer_cast<platform::Object>(s);
+  });
+}
 
 class StartupFixture : public ::testing::Test {
 protected:
@@ -77,6 +103,7 @@ protected:
     lexoria::SpriteManager::initWithAssetList("", false, false, true);
     lexoria::AssetLookup::setSource(nullptr);
     lexoria::ResourceDownloader::forTest_reset();
+    lexoria::Preference::setSoundInfoList(platform::Value::null());
     platform::Runtime::instance().overrideCapabilities(std::nullopt);
     headless.reset();
     pref.reset();
@@ -89,6 +116,20 @@ protected:
   }
   void initFile(const std::string& xml) {
     ASSERT_TRUE(platform::writeFileAtomically(resources / "qv_dev" / "conf" / "1.0.0" / "default.xml", xml));
+  }
+  // An atlas of plain 64 by 64 pictures under the given names: the picture at "<path>-rgb.atf"
+  // (as the ".atf" rewrite asks for it) and its description at "<path>.xml".
+  void atlas(const std::string& path, const std::vector<std::string>& names) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, 0xFFFB7765);
+    auto file = root / "atlas.png";
+    IMG_SavePNG(s, file.string().c_str());
+    SDL_FreeSurface(s);
+    std::string base = path.substr(path.rfind('/') + 1);
+    content(path + "-rgb.atf", platform::readFileBytes(file).value_or(""));
+    std::string xml = "<TextureAtlas imagePath=\"" + base + ".png\">";
+    for (const auto& n : names) xml += "<SubTexture name=\"" + n + "\" x=\"0\" y=\"0\" width=\"64\" height=\"64\"/>";
+    content(path + ".xml", xml + "</TextureAtlas>");
   }
   void removeInitFile() { std::filesystem::remove(resources / "qv_dev" / "conf" / "1.0.0" / "default.xml"); }
   void setNetwork(bool on) {
