@@ -26,7 +26,7 @@ protected:
   std::vector<std::shared_ptr<StandardButton>> buttons(ModalDialog& d) {
     std::vector<std::shared_ptr<StandardButton>> out;
     auto panel = d.contents();
-    for (std::size_t i = 0; i < panel->numChildren(); ++i)
+    for (int i = 0; i < panel->numChildren(); ++i)
       if (auto b = std::dynamic_pointer_cast<StandardButton>(panel->getChildAt(i))) out.push_back(b);
     return out;
   }

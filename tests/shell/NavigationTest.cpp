@@ -205,7 +205,7 @@ TEST_F(Navigation, ErrorRoutingByResultCode) {
       // The routing's dialog is the newest child of the popup layer: find its only button.
       std::shared_ptr<StandardButton> button;
       std::function<void(platform::DisplayObjectContainer&)> find = [&](platform::DisplayObjectContainer& n) {
-        for (std::size_t i = 0; i < n.numChildren(); ++i) {
+        for (int i = 0; i < n.numChildren(); ++i) {
           auto child = n.getChildAt(i);
           if (auto b = std::dynamic_pointer_cast<StandardButton>(child)) button = b;
           else if (auto cont = std::dynamic_pointer_cast<platform::DisplayObjectContainer>(child)) find(*cont);
