@@ -1,4 +1,5 @@
 """What the sample content holds: atlases, plain pictures, documents and media, by content path."""
+import bench_art
 import common_art
 import home_art
 import lesson_art
@@ -24,13 +25,13 @@ FULL_COLOUR = set()
 
 def atlases():
     out = []
-    for name, folder, ext, make in common_art.ATLASES + home_art.atlases() + lesson_art.atlases():
+    for name, folder, ext, make in common_art.ATLASES + home_art.atlases() + lesson_art.atlases() + bench_art.atlases():
         out.append((name, folder, ext, make, name not in FULL_COLOUR))
     return out
 
 
 def pictures():
-    out = [(rel, make, True) for rel, make in home_art.pictures()]
+    out = [(rel, make, True) for rel, make in home_art.pictures() + bench_art.pictures()]
     for lesson, _ in sample_lessons():
         out += [(rel, make, True) for rel, make in lesson.pictures]
     return out
@@ -47,4 +48,4 @@ def media():
     out.append(("movies/qv_initialTutorialMovie.flv", "movie",
                 "Welcome to Lexoria. Choose a lesson on the home screen. Listen, read, write and speak. "
                 "Check your record and keep going, a little every day."))
-    return out
+    return out + bench_art.MEDIA
