@@ -33,7 +33,7 @@ raw() {  # raw <out.raw> <text>: 32-bit float mono 22050 Hz big-endian samples o
 
 effect() {  # effect <out.mp3> <seconds> <expression of t>: a short synthesized sound effect
   ffmpeg -nostdin -loglevel error -y -f lavfi -i "aevalsrc='$3':d=$2:s=44100" -fflags +bitexact "$tmp/e.wav"
-  lame --quiet -m m -b 64 -t "$tmp/e.wav" "$1"
+  lame --quiet -m m -b 24 --resample 22.05 -t "$tmp/e.wav" "$1"
 }
 
 while IFS=$'\t' read -r rel kind text; do
@@ -49,7 +49,7 @@ done < "$root/media.tsv"
 app="$root/../app/sounds"
 tone() { echo "if(gte(t,$2),$4*sin(2*PI*$1*(t-$2))*exp(-$3*(t-$2)),0)"; }  # tone <Hz> <start> <decay> <level>
 bell() { echo "$(tone "$1" "$2" "$3" 0.22)+$(tone "$(echo "$1*2" | bc)" "$2" "$(echo "$3*1.8" | bc)" 0.06)"; }
-effect "$app/common/se_tapped.mp3" 0.12 "$(tone 1318.5 0 45 0.35)"
+effect "$app/common/se_tapped.mp3" 0.15 "$(tone 1318.5 0 30 0.5)"
 effect "$app/common/panelclick.mp3" 0.15 "$(tone 880 0 35 0.35)"
 effect "$app/common/questions_a.mp3" 0.9 "$(bell 783.99 0 6)+$(bell 1046.5 0.16 5)"
 effect "$app/common/questions_a_sp.mp3" 1.4 "$(bell 523.25 0 5)+$(bell 659.25 0.18 5)+$(bell 783.99 0.36 4)"
@@ -64,6 +64,6 @@ effect "$app/common/se_speaking_start.mp3" 0.35 "$(tone 1760 0 14 0.3)"
 effect "$app/common/se_logo_open.mp3" 1.6 "$(bell 523.25 0 3)+$(bell 659.25 0.18 3)+$(bell 783.99 0.36 2.5)+$(bell 1046.5 0.54 2)"
 effect "$app/common/audiostock_139418.mp3" 1.3 "$(bell 1568 0 6)+$(bell 2093 0.1 6)+$(bell 2637 0.2 5)+$(bell 3136 0.3 5)"
 effect "$app/result/decision24.mp3" 1.8 "$(bell 523.25 0 4)+$(bell 659.25 0.15 4)+$(bell 783.99 0.3 4)+$(bell 1046.5 0.45 2.2)"
-effect "$app/qv_pela/WR/key_true.mp3" 0.08 "$(tone 2093 0 60 0.3)"
+effect "$app/qv_pela/WR/key_true.mp3" 0.15 "$(tone 2093 0 50 0.3)"
 effect "$app/qv_pela/WR/key_miss.mp3" 0.15 "$(tone 196 0 30 0.4)"
 effect "$app/Home/se_logo_open.mp3" 1.6 "$(bell 523.25 0 3)+$(bell 659.25 0.18 3)+$(bell 783.99 0.36 2.5)+$(bell 1046.5 0.54 2)"
