@@ -12,12 +12,6 @@ using platform::Value;
 
 namespace {
 
-std::size_t occurrences(std::string_view text, std::string_view part) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
 // The settings read from `file`, and everything they traced and printed.
 DeploymentSettings read(const Value& file, std::string& shown) {
   platform::TraceSink previous = platform::setTraceSink([&](std::string_view line) { shown.append(line) += '\n'; });
@@ -53,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const lexoria::Secret* s : {&settings.sonarik_serviceKeyword, &settings.memberServerBasicCredential,
                                    &settings.debugTestAccount.id, &settings.debugTestAccount.password}) {
     const std::string& secret = s->reveal();
-    if (!secret.empty() && occurrences(shown, secret) > occurrences(shownOther, secret))
+    if (!secret.empty() && fuzzsupport::occurrences(shown, secret) > fuzzsupport::occurrences(shownOther, secret))
       fuzzsupport::fail("a deployment secret reached a trace or the printed settings");
   }
   return 0;

@@ -19,6 +19,9 @@ inline void quiet() {
   (void)installed;
 }
 
+// How often `part` stands in `text`, overlaps counted.
+std::size_t occurrences(std::string_view text, std::string_view part);
+
 // Stops the run with a report the fuzzer keeps when a property of the readers does not hold.
 [[noreturn]] void fail(std::string_view what);
 

@@ -41,12 +41,6 @@ void parseWithEach(const pugi::xml_document& doc) {
       ...);
 }
 
-std::size_t occurrences(std::string_view text, std::string_view part) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
 const char* const kSecrets[] = {"password", "sessionKey", "httpSessionKey", "httpsSessionKey",
                                 "cookie",   "onetimekey", "deviceToken"};
 
@@ -61,8 +55,8 @@ public:
       const std::string value = node.text().get();
       for (const std::string& secret : {value, reply::trim(value)}) {
         if (secret.empty() || secret.find('*') != std::string::npos) continue;
-        const std::size_t before = occurrences(input_, secret);
-        if (before > 0 && occurrences(masked_, secret) >= before)
+        const std::size_t before = fuzzsupport::occurrences(input_, secret);
+        if (before > 0 && fuzzsupport::occurrences(masked_, secret) >= before)
           fuzzsupport::fail("a " + std::string(name) + " stays readable in the masked log");
       }
     }
