@@ -74,17 +74,22 @@ void LessonDataPlayerListening::finish() {
   if (scene_) scene_->performFinish();
 }
 
+std::vector<std::string> listeningMediaKeyPaths() {
+  return {
+      "lessonData.parts.questions.commentary.soundFile",
+      "lessonData.parts.questions.commentary.imageFile",
+      "lessonData.parts.questions.choices.choice.imageFile",
+      "lessonData.parts.questions.choices.choice.soundFile",
+      "lessonData.parts.questions.question.soundFile",
+      "lessonData.parts.part.imageFile",
+      "lessonData.parts.part.soundFile",
+  };
+}
+
 std::vector<std::string> LessonDataPlayerListening::getResourcesList() {
-  return extractResourcePathesFrom(data_, {
-                                              "lessonData.parts.questions.commentary.soundFile",
-                                              "lessonData.parts.questions.commentary.imageFile",
-                                              "lessonData.parts.questions.choices.choice.imageFile",
-                                              "lessonData.parts.questions.choices.choice.soundFile",
-                                              "lessonData.parts.questions.question.soundFile",
-                                              "lessonData.parts.part.imageFile",
-                                              "lessonData.parts.part.soundFile",
-                                              "keyPhrase.phrases.phrase.soundFile",
-                                          });
+  std::vector<std::string> keys = listeningMediaKeyPaths();
+  keys.emplace_back("keyPhrase.phrases.phrase.soundFile");
+  return extractResourcePathesFrom(data_, keys);
 }
 
 }  // namespace lexoria

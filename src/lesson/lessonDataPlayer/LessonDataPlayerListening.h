@@ -2,6 +2,8 @@
 // Data player of a listening-and-reading lesson: every part step is followed by the steps of its
 // questions; parts are renumbered in play order, questions numbered over the whole lesson.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "lesson/lessonDataPlayer/LessonDataPlayerOf.h"
 
@@ -22,5 +24,7 @@ protected:
 // the choices shuffled (`choiceOrder` 2) or sorted by `choiceNo`; shared by the listening players.
 void prepareChoices(platform::Value& question);
 platform::Value partSound(const platform::Value& part);
+// The media of the parts and questions of a listening document, as key paths.
+std::vector<std::string> listeningMediaKeyPaths();
 
 }  // namespace lexoria

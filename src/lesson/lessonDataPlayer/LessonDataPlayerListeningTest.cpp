@@ -92,15 +92,7 @@ Array LessonDataPlayerListeningTest::getResultForResultBoardContent() const {
 }
 
 std::vector<std::string> LessonDataPlayerListeningTest::getResourcesList() {
-  return extractResourcePathesFrom(data_, {
-                                              "lessonData.parts.questions.commentary.soundFile",
-                                              "lessonData.parts.questions.commentary.imageFile",
-                                              "lessonData.parts.questions.choices.choice.imageFile",
-                                              "lessonData.parts.questions.choices.choice.soundFile",
-                                              "lessonData.parts.questions.question.soundFile",
-                                              "lessonData.parts.part.imageFile",
-                                              "lessonData.parts.part.soundFile",
-                                          });
+  return extractResourcePathesFrom(data_, listeningMediaKeyPaths());
 }
 
 }  // namespace lexoria
