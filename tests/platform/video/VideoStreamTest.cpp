@@ -10,6 +10,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Trace.h"
 #include "platform/storage/Files.h"
+#include "support/TempFolder.h"
 #include "platform/video/VideoStream.h"
 
 using namespace platform;
@@ -22,17 +23,11 @@ const std::string kWebm = std::string(LEXORIA_TEST_DATA) + "/rgb_96x64_1s.webm";
 class VideoStreamTest : public ::testing::Test {
 protected:
   void SetUp() override { clock = useManualClock(); }
-  void TearDown() override {
-    setMonotonicClock(nullptr);
-    if (!folder_.empty()) {
-      deleteRecursively(folder_);
-      EXPECT_FALSE(std::filesystem::exists(folder_));
-    }
-  }
+  void TearDown() override { setMonotonicClock(nullptr); }
   // This test's own folder, removed after it.
   const std::filesystem::path& folder() {
-    if (folder_.empty()) folder_ = createTempDirectory(std::filesystem::temp_directory_path(), "lexoria-video-test").value();
-    return folder_;
+    if (!folder_) folder_ = std::make_unique<testsupport::TempFolder>("lexoria-video-test");
+    return folder_->path();
   }
   void run(double seconds) {
     for (int i = 0, n = static_cast<int>(std::lround(seconds * 60)); i < n; ++i) loop.step(1.0 / 60);
@@ -52,7 +47,7 @@ protected:
   std::string lastError;
 
 private:
-  std::filesystem::path folder_;
+  std::unique_ptr<testsupport::TempFolder> folder_;
 };
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/display/objects/Sprite.h"
 #include "platform/display/rendering/Painter.h"
 #include "platform/display/textures/TextureAtlas.h"
+#include "support/TempFolder.h"
 #include "support/engine/HeadlessEngine.h"
 
 using namespace platform;
@@ -295,13 +296,13 @@ TEST(Render, ScreenshotIsAPngOfTheFrame) {
   HeadlessEngine h(320, 180);
   h.stage().setColor(0x102030);
   h.step();
-  auto path = std::filesystem::temp_directory_path() / ("display-shot-" + std::to_string(getpid()) + ".png");
+  testsupport::TempFolder folder("display-shot");
+  const auto path = folder / "shot.png";
   ASSERT_TRUE(h.saveScreenshot(path.string()));
   SDL_Surface* s = IMG_Load(path.string().c_str());
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->w, 320);
   EXPECT_EQ(s->h, 180);
   SDL_FreeSurface(s);
-  std::filesystem::remove(path);
   EXPECT_FALSE(h.saveScreenshot("/nonexistent-dir/x.png"));
 }
