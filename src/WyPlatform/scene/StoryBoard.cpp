@@ -282,10 +282,11 @@ private:
     next_->setAlpha(0);
     PerformanceMonitor::getInstance().stop();
     trace(PerformanceMonitor::getInstance().toString());
+    auto& s = state();
     switch (kind_) {
       case Kind::Root: enterRoot(); return;
-      case Kind::Overlay: enterOverlay(); return;
-      case Kind::Scene: enterScene(); return;
+      case Kind::Overlay: fadeIn(*s.overlayLayer, s.overlayScene); return;
+      case Kind::Scene: fadeIn(*s.sceneLayer, s.currentScene); return;
     }
   }
 
@@ -303,28 +304,20 @@ private:
         0);
   }
 
-  void enterOverlay() {
-    auto& s = state();
-    s.overlayLayer->addChild(next_);
-    s.overlayScene = next_;
+  // The target goes on its layer as the current scene (or overlay) and fades in; the entry lock
+  // opens once it has entered. A plain change fades the old scene out meanwhile, and opens the
+  // exit lock at once when there was none; an overlay never took the exit lock.
+  void fadeIn(Sprite& layer, ScenePtr& current) {
+    layer.addChild(next_);
+    current = next_;
     auto self = shared_from_this();
-    fadeOnGlobalJuggler(next_, time_, 1, [self] {
+    const bool plain = kind_ == Kind::Scene;
+    fadeOnGlobalJuggler(next_, time_, 1, [self, plain] {
       self->next_->dispatchEventWith(Scene::ENTER_SCENE, false, self->params_);
       state().mutexIn->unlock();
+      if (plain && !self->old_) state().mutexOut->unlock();
     });
-  }
-
-  void enterScene() {
-    auto& s = state();
-    s.sceneLayer->addChild(next_);
-    s.currentScene = next_;
-    auto self = shared_from_this();
-    fadeOnGlobalJuggler(next_, time_, 1, [self] {
-      self->next_->dispatchEventWith(Scene::ENTER_SCENE, false, self->params_);
-      state().mutexIn->unlock();
-      if (!self->old_) state().mutexOut->unlock();
-    });
-    if (old_) fadeOnGlobalJuggler(old_, time_, 0, [self] { self->oldSceneGone(); });
+    if (plain && old_) fadeOnGlobalJuggler(old_, time_, 0, [self] { self->oldSceneGone(); });
   }
 
   // The faded-out old scene leaves the layer, its display group goes, and unless either side
