@@ -8,13 +8,19 @@ constexpr const char* CRLF = "\r\n";
 
 MultiPartData::MultiPartData(std::string boundary) : boundary_(std::move(boundary)) {}
 
-void MultiPartData::addString(std::string_view name, std::string_view value) {
+void MultiPartData::openPart(std::string_view disposition, std::string_view name) {
   body_ += "--";
   body_ += boundary_;
   body_ += CRLF;
-  body_ += "Content-Disposition: form-data; name=\"";
+  body_ += "Content-Disposition: ";
+  body_ += disposition;
+  body_ += "; name=\"";
   body_ += name;
   body_ += '"';
+}
+
+void MultiPartData::addString(std::string_view name, std::string_view value) {
+  openPart("form-data", name);
   body_ += CRLF;
   body_ += CRLF;
   body_ += value;
@@ -23,12 +29,7 @@ void MultiPartData::addString(std::string_view name, std::string_view value) {
 
 void MultiPartData::addBynary(std::string_view name, std::string_view bytes, std::string_view contentType,
                               std::optional<std::string_view> fileName) {
-  body_ += "--";
-  body_ += boundary_;
-  body_ += CRLF;
-  body_ += "Content-Disposition: attachment; name=\"";
-  body_ += name;
-  body_ += '"';
+  openPart("attachment", name);
   if (fileName) {
     body_ += "; filename=\"";
     body_ += *fileName;

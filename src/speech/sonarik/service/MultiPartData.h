@@ -27,6 +27,9 @@ public:
   void boundary(std::string b) { boundary_ = std::move(b); }
 
 private:
+  // The boundary line and the start of the part's disposition header (no line end yet).
+  void openPart(std::string_view disposition, std::string_view name);
+
   std::string boundary_;
   std::string body_;
 };
