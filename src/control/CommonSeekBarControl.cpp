@@ -24,19 +24,8 @@ void CommonSeekBarControl::createUI() {
   _timeLabel->setPosition(50, -30);
   _timeLabel->setTouchable(false);
   addChild(_timeLabel);
-  _playButton = buttonWithPadding(buttonPlayTextureName, BUTTON_SIZE, BUTTON_SIZE);
-  _stopButton = buttonWithPadding(buttonStopTextureName, BUTTON_SIZE, BUTTON_SIZE);
-  for (auto& b : {_playButton, _stopButton}) {
-    b->setPivot(BUTTON_SIZE / 2, BUTTON_SIZE / 2);
-    b->setPosition(35, 68);
-    addChild(b);
-  }
-  _stopButton->setVisible(false);
-  _playButton->setListener(makeListener([this](Event&) { play(); }));
-  _stopButton->setListener(makeListener([this](Event&) { replay(); }));
-  _cursor = seekBarCursor(seekBarCursorTextureName, BUTTON_SIZE, BUTTON_SIZE);
-  _cursor->setPosition(CURSOR_OFFSET, 5);
-  addChild(_cursor);
+  makeButtonsAndCursor(buttonPlayTextureName, buttonStopTextureName, {35, 68}, [this] { replay(); },
+                       seekBarCursorTextureName, {CURSOR_OFFSET, 5});
   geometryChanged();
   _seeking = false;
   _playingLook = false;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "WyPlatform/stage/AssetLookup.h"
+#include "control/ChromeArt.h"
 
 namespace lexoria {
 
@@ -23,15 +23,10 @@ void placeQuad(Quad& q, double x, double y, double w, double h) {
 TexturePtr ScrollBar::capTexture() {
   // Kept once found; looked up again while it is not loaded.
   static TexturePtr cap;
-  if (!cap) {
-    try {
-      cap = AssetLookup::getTexture(CAP_TEXTURE);
-    } catch (const std::exception&) {
-      static TexturePtr block = Texture::fromColor(33, 16, 0xFFFFFFFF);
-      return block;
-    }
-  }
-  return cap;
+  if (!cap) cap = ChromeArt::find(CAP_TEXTURE);
+  if (cap) return cap;
+  static TexturePtr block = Texture::fromColor(33, 16, 0xFFFFFFFF);
+  return block;
 }
 
 ScrollBar::ScrollBar(bool vertical, double length, std::uint32_t color) : vertical_(vertical) {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "WyPlatform/Util.h"
-#include "WyPlatform/stage/AssetLookup.h"
+#include "control/ChromeArt.h"
 #include "platform/display/Engine.h"
 #include "platform/display/input/KeyboardEvent.h"
 #include "platform/display/input/TouchEvent.h"
@@ -416,13 +416,7 @@ void ScrollField::onEnterFrame(Event&) {
 
 TexturePtr ScrollField::roundRectTexture() {
   static TexturePtr corner;
-  if (!corner) {
-    try {
-      corner = AssetLookup::getTexture(ROUNDED_CORNER_TEXTURE);
-    } catch (const std::exception&) {
-      return nullptr;
-    }
-  }
+  if (!corner) corner = ChromeArt::find(ROUNDED_CORNER_TEXTURE);
   return corner;
 }
 

@@ -97,6 +97,23 @@ void SeekBarBase::makeBars(const std::string& background, const std::string& pla
   addChild(_playedClip);
 }
 
+void SeekBarBase::makeButtonsAndCursor(const std::string& playName, const std::string& stopName, Point buttons,
+                                       std::function<void()> onStop, const std::string& cursorName, Point cursor) {
+  _playButton = buttonWithPadding(playName, BUTTON_SIZE, BUTTON_SIZE);
+  _stopButton = buttonWithPadding(stopName, BUTTON_SIZE, BUTTON_SIZE);
+  for (auto& b : {_playButton, _stopButton}) {
+    b->setPivot(BUTTON_SIZE / 2, BUTTON_SIZE / 2);
+    b->setPosition(buttons.x, buttons.y);
+    addChild(b);
+  }
+  _stopButton->setVisible(false);
+  _playButton->setListener(makeListener([this](Event&) { play(); }));
+  _stopButton->setListener(makeListener([onStop](Event&) { onStop(); }));
+  _cursor = seekBarCursor(cursorName, BUTTON_SIZE, BUTTON_SIZE);
+  _cursor->setPosition(cursor.x, cursor.y);
+  addChild(_cursor);
+}
+
 void SeekBarBase::sizeBars(double width) {
   if (_background) _background->setWidth(width);
   if (_played) _played->setWidth(width);

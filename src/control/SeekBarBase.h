@@ -65,6 +65,10 @@ protected:
   void makeBars(const std::string& background, const std::string& played, double firstRegion,
                 double stretchedRegion, double x, double y, double clipHeight);
   void sizeBars(double width);
+  // The play button (calling play) and the hidden stop button, centred at one point, and the
+  // cursor centred at another.
+  void makeButtonsAndCursor(const std::string& playName, const std::string& stopName, platform::Point buttons,
+                            std::function<void()> onStop, const std::string& cursorName, platform::Point cursor);
   // Steps 1 to 3 of an update: the cursor at the player's ratio unless dragged, the clip after it.
   void followPlayer(double offset, double range, double clipOrigin);
   void moveCursorBy(double dx, double offset, double range);

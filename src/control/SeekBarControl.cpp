@@ -24,19 +24,8 @@ void SeekBarControl::build() {
   _timeLabel = TypeWriter::textField("00:00", TypeWriter::STYLE_CENTERINBOX, Value{{"size", 29.8}}, 103, 44);
   _timeLabel->setTouchable(false);
   addChild(_timeLabel);
-  _playButton = buttonWithPadding("btn_seekbar_play", BUTTON_SIZE, BUTTON_SIZE);
-  _stopButton = buttonWithPadding("btn_seekbar_stop", BUTTON_SIZE, BUTTON_SIZE);
-  for (auto& b : {_playButton, _stopButton}) {
-    b->setPivot(BUTTON_SIZE / 2, BUTTON_SIZE / 2);
-    b->setPosition(17, 22);
-    addChild(b);
-  }
-  _stopButton->setVisible(false);
-  _playButton->setListener(makeListener([this](Event&) { play(); }));
-  _stopButton->setListener(makeListener([this](Event&) { stop(); }));
-  _cursor = seekBarCursor("bg_seekbar_cursor", BUTTON_SIZE, BUTTON_SIZE);
-  _cursor->setPosition(CURSOR_OFFSET, 22);
-  addChild(_cursor);
+  makeButtonsAndCursor("btn_seekbar_play", "btn_seekbar_stop", {17, 22}, [this] { stop(); }, "bg_seekbar_cursor",
+                       {CURSOR_OFFSET, 22});
   geometryChanged();
   update();
 }
