@@ -9,6 +9,7 @@
 #include "platform/display/input/KeyboardEvent.h"
 #include "platform/display/input/TouchEvent.h"
 #include "platform/display/objects/Stage.h"
+#include "platform/display/rendering/Painter.h"
 
 namespace lexoria {
 
@@ -21,6 +22,27 @@ constexpr double kAutoHideShown = 2;
 constexpr double kAutoHideStep = 0.05;
 
 double clampTarget(double target, double range) { return std::clamp(target, -range, 0.0); }
+
+// The content plane draws only the children that reach into the frame's window: a long list
+// costs the few rows in view, not all of them.
+class ScrollContent : public Sprite {
+public:
+  explicit ScrollContent(const ScrollField& field) : field_(field) {}
+
+  void render(Painter& painter, const RenderState& state) override {
+    const Rectangle window{-x(), -y(), field_.frameWidth(), field_.frameHeight()};
+    for (const auto& c : children()) {
+      if (!c->hasVisibleArea()) continue;
+      Rectangle b = c->getBounds(this);
+      bool outside = b.right() < window.left() || b.left() > window.right() || b.bottom() < window.top() ||
+                     b.top() > window.bottom();
+      if (!outside) painter.drawObject(*c, state);
+    }
+  }
+
+private:
+  const ScrollField& field_;
+};
 
 void sizeQuad(Quad& q, double w, double h) {
   q.setVertexPosition(0, {0, 0});
@@ -40,7 +62,7 @@ ScrollField::~ScrollField() = default;
 
 void ScrollField::init() {
   _maskFrame = make<Sprite>();
-  _content = make<Sprite>();
+  _content = make<ScrollContent>(*this);
   if (!_juggler && Engine::current()) _juggler = Engine::current()->jugglerPtr();
 
   _background = make<Quad>(1, 1, bgColor_);
