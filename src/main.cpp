@@ -5,6 +5,7 @@
 #include <string>
 
 #include "WyPlatform/ApplicationView.h"
+#include "control/chrome/CommonHeaderBar.h"
 #include "lexoria/Version.h"
 #include "platform/runtime/Runtime.h"
 #include "shell/HardwareInfo.h"
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
     options.hardwareType = kind;
     options.window.deviceKind = kind;
   }
+  // Content scenes carry the common header bar.
+  lexoria::CommonHeaderBar::installAsContentSceneHeaderBar();
   try {
     lexoria::LexoriaQV app(options);
     app.run();
