@@ -63,7 +63,7 @@ void startUp(benchmark::State& state, bool warm) {
   lexoria::DeploymentSettings d;
   d.applicationId = "com.example.lexoria-bench";
   d.accessMode = 2;
-  double engine = 0, init = 0, common = 0, network = 0, first = 0, total = 0;
+  double engine = 0, init = 0, common = 0, network = 0, first = 0, total = 0, firstFrames = 0;
   for (auto _ : state) {
     state.PauseTiming();
     if (!warm) {
@@ -73,7 +73,8 @@ void startUp(benchmark::State& state, bool warm) {
     lexoria::PreferenceStaff pref(d);
     state.ResumeTiming();
     auto t0 = Clock::now();
-    auto headless = std::make_unique<testsupport::HeadlessEngine>(2208, 1242);
+    auto headless = std::make_unique<testsupport::HeadlessEngine>(static_cast<int>(state.range(0)),
+                                                                  static_cast<int>(state.range(1)));
     lexoria::LXMainOptions o;
     o.preferenceClass = [&pref]() -> lexoria::Preference& { return pref; };
     o.engine = &headless->engine();
@@ -89,7 +90,9 @@ void startUp(benchmark::State& state, bool warm) {
     until([&] { return app->phase() == "window"; });
     auto t4 = Clock::now();
     headless->step(lexoria::LXMain::CACHE_DELETE_WINDOW);  // the specified 2-second window
+    int frames = 0;
     until([&] {
+      ++frames;
       return lexoria::StoryBoard::getCurrentSceneName() == lexoria::SceneNames::LOGIN &&
              !lexoria::StoryBoard::mutexIn()->isLocked() && !lexoria::StoryBoard::mutexOut()->isLocked();
     });
@@ -99,6 +102,7 @@ void startUp(benchmark::State& state, bool warm) {
     common += ms(t2, t3);
     network += ms(t3, t4);
     first += ms(t4, t5);
+    firstFrames += frames;
     total += ms(t0, t5);
     state.PauseTiming();
     app.reset();
@@ -112,6 +116,7 @@ void startUp(benchmark::State& state, bool warm) {
   state.counters["common_assets_ms"] = common / n;
   state.counters["network_check_ms"] = network / n;
   state.counters["first_frames_ms"] = first / n;
+  state.counters["first_frames"] = firstFrames / n;
   state.counters["total_ms"] = total / n;
 }
 
@@ -120,5 +125,7 @@ void BM_StartUpWarmCache(benchmark::State& state) { startUp(state, true); }
 
 }  // namespace
 
-BENCHMARK(BM_StartUpColdCache)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_StartUpWarmCache)->Unit(benchmark::kMillisecond)->Iterations(5);
+// The window in pixels: the full size, and a small one that shows how much of the first frames
+// is the software renderer filling 2208 by 1242 pixels.
+BENCHMARK(BM_StartUpColdCache)->Args({2208, 1242})->Args({640, 360})->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartUpWarmCache)->Args({2208, 1242})->Args({640, 360})->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -29,18 +29,18 @@ CommonListModalDialog::CommonListModalDialog(const std::vector<ActivatableButton
   double h = buttons.empty() ? 0 : std::floor(buttons.front()->height());
   double n = static_cast<double>(buttons.size());
   double contentHeight = h * n + MARGIN * (n + 1);
-  auto list = DialogScrollField::create(scrollWidth, 889, scrollWidth, std::max(contentHeight, 890.0), 0xFFFFFF);
+  auto list = ScrollField::create(scrollWidth, 889, scrollWidth, std::max(contentHeight, 890.0), 0xFFFFFF, 1);
   list->setPosition(-scrollWidth / 2, -443);
   replaceScrollField(list);
   contents()->addChild(list);
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     double y = MARGIN + static_cast<double>(i) * (h + MARGIN);
     buttons[i]->setPosition(20, y);
-    list->contentLayer()->addChild(buttons[i]);
+    list->content()->addChild(buttons[i]);
     if (i + 1 < buttons.size()) {
       auto line = make<ColoredSprite>(0xDADADA, 1350, 2.5);
       line->setPosition(0, y + h + MARGIN);
-      list->contentLayer()->addChild(line);
+      list->content()->addChild(line);
       separators_.push_back(line);
     }
   }

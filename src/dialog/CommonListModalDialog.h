@@ -18,7 +18,7 @@ public:
   CommonListModalDialog(const std::vector<ActivatableButtonPtr>& buttons, const std::string& heading = {},
                         const std::string& text = {}, const platform::Value& options = platform::Value());
 
-  const DialogScrollFieldPtr& modalScrollField() const { return scrollField(); }
+  const std::shared_ptr<ScrollField>& modalScrollField() const { return scrollField(); }
   const ActivatableButtonPtr& listCloseButton() const { return listClose_; }
   const std::vector<platform::DisplayObjectPtr>& separators() const { return separators_; }
 

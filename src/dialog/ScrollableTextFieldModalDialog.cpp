@@ -56,16 +56,16 @@ void ScrollableTextFieldModalDialog::build(const std::string& heading, const std
     contentHeight = std::max(789.0, text_->height() + 102);
   }
   double fieldHeight = height / 2 - o["marginBottom"].toNumber() - cursor;
-  scrollField_ = DialogScrollField::create(1789, fieldHeight, 1789, contentHeight, 0xF2F2F2);
+  scrollField_ = ScrollField::create(1789, fieldHeight, 1789, contentHeight, 0xF2F2F2, 1);
   scrollField_->setPosition(-937, cursor);
   contents()->addChild(scrollField_);
   if (text_) {
     text_->setPosition(46, 35);
-    scrollField_->contentLayer()->addChild(text_);
+    scrollField_->content()->addChild(text_);
   }
 }
 
-void ScrollableTextFieldModalDialog::replaceScrollField(DialogScrollFieldPtr field) {
+void ScrollableTextFieldModalDialog::replaceScrollField(std::shared_ptr<ScrollField> field) {
   if (scrollField_) scrollField_->removeFromParent(true);
   scrollField_ = std::move(field);
 }

@@ -2,7 +2,7 @@
 // A heading and a long text in a grey scroll field (error details, explanations).
 #include <string>
 
-#include "dialog/DialogScrollField.h"
+#include "control/ScrollField.h"
 #include "dialog/ModalDialog.h"
 #include "platform/display/text/TextField.h"
 
@@ -15,7 +15,7 @@ public:
   ScrollableTextFieldModalDialog(const std::string& heading, const std::string& text,
                                  const platform::Value& options = platform::Value());
 
-  const DialogScrollFieldPtr& scrollField() const { return scrollField_; }
+  const std::shared_ptr<ScrollField>& scrollField() const { return scrollField_; }
   const platform::TextFieldPtr& headingField() const { return heading_; }
   const platform::TextFieldPtr& textField() const { return text_; }
   // Where the heading row begins (panel coordinates): error dialogs put their buttons there.
@@ -24,12 +24,12 @@ public:
 protected:
   ScrollableTextFieldModalDialog(const platform::Value& defaults, const std::string& heading, const std::string& text,
                                  const platform::Value& options);
-  void replaceScrollField(DialogScrollFieldPtr field);
+  void replaceScrollField(std::shared_ptr<ScrollField> field);
 
 private:
   void build(const std::string& heading, const std::string& text);
 
-  DialogScrollFieldPtr scrollField_;
+  std::shared_ptr<ScrollField> scrollField_;
   platform::TextFieldPtr heading_, text_;
   double headingTop_ = 0;
 };

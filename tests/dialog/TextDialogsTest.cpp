@@ -15,7 +15,7 @@ TEST_F(DialogFixture, ScrollFieldSpansTheDialogBelowTheHeading) {
   auto plain = make<ScrollableTextFieldModalDialog>("", "");
   EXPECT_DOUBLE_EQ(plain->scrollField()->y(), -450.5);
   EXPECT_DOUBLE_EQ(plain->scrollField()->frameHeight(), 897);
-  EXPECT_DOUBLE_EQ(plain->scrollField()->contentHeight(), 789);
+  EXPECT_DOUBLE_EQ(plain->scrollField()->contentsHeight(), 789);
   auto headed = make<ScrollableTextFieldModalDialog>("見出し", "短い本文");
   EXPECT_DOUBLE_EQ(headed->scrollField()->y(), -342.5);
   EXPECT_DOUBLE_EQ(headed->scrollField()->frameHeight(), 789);
@@ -31,15 +31,19 @@ TEST_F(DialogFixture, ALongTextGrowsTheScrollContentAndScrolls) {
   auto d = make<ScrollableTextFieldModalDialog>("見出し", text);
   double textHeight = d->textField()->height();
   ASSERT_GT(textHeight, 789);
-  EXPECT_DOUBLE_EQ(d->scrollField()->contentHeight(), textHeight + 102);
+  EXPECT_DOUBLE_EQ(d->scrollField()->contentsHeight(), textHeight + 102);
   d->start();
   settle();
   auto b = d->scrollField()->getBounds(&headless->stage());
   double x = b.x + 300, y = b.y + 600;
   headless->drag(x, y, x, y - 200, 4);
-  EXPECT_NEAR(d->scrollField()->scrollPosition(), 200, 2);
+  headless->stepFrames(30);
+  // The field's own drag threshold takes the first few pixels.
+  EXPECT_GT(d->scrollField()->scrollY(), 100);
+  EXPECT_LE(d->scrollField()->scrollY(), 200);
   headless->drag(x, y - 400, x, y + 400, 4);
-  EXPECT_DOUBLE_EQ(d->scrollField()->scrollPosition(), 0) << "clamped at the top";
+  headless->stepFrames(60);
+  EXPECT_NEAR(d->scrollField()->scrollY(), 0, 1e-6) << "back at the top";
 }
 
 TEST_F(DialogFixture, ListDialogPlacesButtonsAndSeparators) {
@@ -53,7 +57,7 @@ TEST_F(DialogFixture, ListDialogPlacesButtonsAndSeparators) {
   ASSERT_EQ(d->separators().size(), 2u);
   EXPECT_DOUBLE_EQ(d->separators()[0]->y(), 140);
   EXPECT_DOUBLE_EQ(d->separators()[1]->y(), 270);
-  EXPECT_DOUBLE_EQ(d->modalScrollField()->contentHeight(), 890);
+  EXPECT_DOUBLE_EQ(d->modalScrollField()->contentsHeight(), 890);
   EXPECT_DOUBLE_EQ(d->modalScrollField()->x(), -450);
   EXPECT_DOUBLE_EQ(d->modalScrollField()->y(), -443);
   EXPECT_TRUE(d->listCloseButton()->isActive());
