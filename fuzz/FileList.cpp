@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string error;
   const auto list = FileModifiedList::parse(input, &error);
   if (!list && error.empty()) fuzzsupport::fail("a refused list gave no reason");
+  if (list && input.find('\0') != std::string_view::npos) fuzzsupport::fail("a file list with a NUL byte was accepted");
   if (list) {
     (void)list->isOutdated("images/a.png", 0);
     (void)list->listedTime("");

@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!r.value.isUndefined()) fuzzsupport::fail("a refused text gave a value");
       continue;
     }
+    if (input.find('\0') != std::string_view::npos) fuzzsupport::fail("JSON with a NUL byte was accepted");
     const std::string written = toJson(r.value, options);
     JsonParseResult again = parseJson(written, options);
     if (!again.ok()) fuzzsupport::fail("written JSON does not parse: " + again.error);

@@ -32,6 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzzsupport::fail("an unreadable value file stayed in place");
     }
   } else {
+    if (fuzzsupport::text(data, size).find('\0') != std::string_view::npos)
+      fuzzsupport::fail("a value file with a NUL byte was read");
     if (!writeValueFile(file, v)) fuzzsupport::fail("cannot write a value that was read");
     const Value back = readValueFile(file);
     if (toJson(back, kStored) != toJson(v, kStored)) fuzzsupport::fail("a value file does not round-trip");
