@@ -31,6 +31,7 @@ struct State {
   bool isUseMipMapsByDefault = true;
   std::vector<Wait> waits;  // imageLoadWaitingQueue
   std::shared_ptr<AssetResolver> resolver;
+  std::shared_ptr<SplitAssetRouter> splitRouter;
 };
 
 State& state() {
@@ -192,6 +193,16 @@ void SpriteManager::loadAssetCore(const std::string& groupName, const Value& res
                                   const Value& useMipMaps, CompleteCallback onComplete, ProgressCallback onProgress) {
   auto& s = state();
   std::string name = groupName.empty() ? defaultAssetsName : groupName;
+  if (s.splitRouter && s.splitRouter->isSplit(name)) {
+    s.splitRouter->loadAssetCore(
+        groupName, resources, scaleFactor, useMipMaps,
+        [onComplete] {
+          if (onComplete) onComplete();
+          examineWaits();
+        },
+        std::move(onProgress), s.isUseMipMapsByDefault, s.isVerbose, s.locationBase, s.isNameCheckValid);
+    return;
+  }
   Util::traceTime("loading " + name);
   auto group = findGroup(name);
   if (!group) {
@@ -234,8 +245,9 @@ void SpriteManager::loadAssetCore(const std::string& groupName, const Value& res
 }
 
 bool SpriteManager::isLoaded(const std::vector<std::string>& names) {
+  const auto& router = state().splitRouter;
   for (const auto& n : names)
-    if (!findGroup(n)) return false;
+    if (!findGroup(n) && !(router && router->isLoaded(n))) return false;
   return true;
 }
 
@@ -252,7 +264,10 @@ void SpriteManager::inactivateAsset(const std::string& name) {
   search.erase(std::remove(search.begin(), search.end(), group), search.end());
 }
 
+void SpriteManager::setSplitRouter(std::shared_ptr<SplitAssetRouter> router) { state().splitRouter = std::move(router); }
+
 void SpriteManager::unloadAsset(const std::string& name) {
+  if (state().splitRouter) state().splitRouter->unloadAsset(name);
   if (name.empty() || name == defaultAssetsName) return;
   auto group = findGroup(name);
   if (!group) return;

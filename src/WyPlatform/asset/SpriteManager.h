@@ -8,6 +8,7 @@
 
 #include "WyPlatform/asset/AssetGroup.h"
 #include "WyPlatform/asset/AssetResolver.h"
+#include "WyPlatform/asset/SplitAssetRouter.h"
 #include "platform/core/Value.h"
 #include "platform/display/objects/DisplayObjectContainer.h"
 #include "platform/display/objects/Image.h"
@@ -30,6 +31,9 @@ public:
   static const std::string& locationBase();
   static std::string getLocation(const std::string& path);
   static std::string resourceNameFromPath(const std::string& path);
+
+  // Split groups go to the router; null: every group is ordinary.
+  static void setSplitRouter(std::shared_ptr<SplitAssetRouter> router);
 
   // The content cache; null: paths go to the loader unchanged.
   static void setResolver(std::shared_ptr<AssetResolver> resolver);

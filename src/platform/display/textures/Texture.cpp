@@ -119,6 +119,16 @@ TexturePtr Texture::fromSurface(SDL_Surface* surface, double scale) {
   return t;
 }
 
+TexturePtr Texture::copy(double scale) const {
+  if (!root_ || !root_->source) throw DisplayError("cannot copy a disposed texture");
+  SDL_Surface* s = SDL_DuplicateSurface(root_->source);
+  if (!s) throw DisplayError(std::string("cannot copy texture: ") + SDL_GetError());
+  auto t = TexturePtr(new Texture());
+  t->root_ = makeRoot(s, scale);
+  t->region_ = {0, 0, s->w / t->root_->scale, s->h / t->root_->scale};
+  return t;
+}
+
 TexturePtr Texture::fromColor(int width, int height, std::uint32_t argb, double scale) {
   if (scale <= 0) scale = 1;
   int pw = std::max(1, static_cast<int>(width * scale + 0.5)), ph = std::max(1, static_cast<int>(height * scale + 0.5));

@@ -37,6 +37,8 @@ public:
   static TexturePtr fromFile(const std::string& path, double scale = 1);
   // Copies the surface's pixels; the caller keeps ownership of the surface.
   static TexturePtr fromSurface(SDL_Surface* surface, double scale = 1);
+  // A new root texture with its own copy of this one's root pixels (not uploaded yet).
+  TexturePtr copy(double scale = 1) const;
   // One colour, 0xAARRGGBB.
   static TexturePtr fromColor(int width, int height, std::uint32_t argb, double scale = 1);
   // A part of `parent`: region in the parent's points, frame (x, y negative for padding,
