@@ -26,6 +26,7 @@ public:
   };
 
   static void setSource(std::shared_ptr<Source> s) { source() = std::move(s); }
+  static std::shared_ptr<Source> currentSource() { return source(); }
 
   static platform::TexturePtr getTexture(const std::string& name, const std::string& atlas = {},
                                          const std::string& group = {}) {

@@ -3,6 +3,7 @@
 // sized).
 #include <memory>
 
+#include "platform/display/textures/Texture.h"
 #include "platform/video/OverlayObject.h"
 #include "platform/video/VideoStream.h"
 
@@ -17,6 +18,8 @@ public:
 
   void setStream(std::shared_ptr<VideoStream> stream) { stream_ = std::move(stream); }
   const std::shared_ptr<VideoStream>& stream() const { return stream_; }
+  // A new texture of the current picture scaled to width by height (white without a picture).
+  TexturePtr snapshotTexture(int width, int height) const;
 
 protected:
   void drawContent(Painter& painter, const RenderState& state) override;
