@@ -1,5 +1,6 @@
 // Member-server replies through every result event's reader, the history list wrappers, and the
 // log masking: no secret a reader would take may stay readable in the masked log.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,7 +53,14 @@ public:
     if (node.type() != pugi::node_element) return true;
     for (const char* name : kSecrets) {
       if (std::string_view(node.name()) != name) continue;
-      const std::string value = node.text().get();
+      // The text a reader takes, where it stands as written (line ends and references are
+      // decoded by the reader, so such a text cannot be looked for in the input).
+      pugi::xml_node text = node.first_child();
+      while (text && text.type() != pugi::node_pcdata && text.type() != pugi::node_cdata) text = text.next_sibling();
+      if (!text) continue;
+      const std::string value = text.value();
+      const auto at = static_cast<std::size_t>(text.offset_debug());
+      if (input_.substr(std::min(at, input_.size()), value.size()) != value) continue;
       for (const std::string& secret : {value, reply::trim(value)}) {
         if (secret.empty() || secret.find('*') != std::string::npos) continue;
         const std::size_t before = fuzzsupport::occurrences(input_, secret);

@@ -14,8 +14,6 @@ namespace {
 // Builds Values straight from nlohmann's SAX events, so key order is the text's order.
 class Builder : public nlohmann::json_sax<nlohmann::json> {
 public:
-  explicit Builder(const JsonOptions& o) : opts_(o) {}
-
   bool null() override { return put(Value::null()); }
   bool boolean(bool b) override { return put(Value(b)); }
   bool number_integer(number_integer_t n) override { return put(Value(static_cast<double>(n))); }
@@ -47,7 +45,6 @@ private:
   struct Frame {
     Value container;
     std::string key;
-    bool tagBody;  // the object inside {"$object": …}
   };
 
   bool fail(const char* why) {
@@ -56,28 +53,13 @@ private:
   }
   bool open(Value v) {
     if (stack_.size() >= kJsonMaxDepth) return fail("JSON nesting too deep");
-    stack_.push_back({std::move(v), {}, insideObjectTag()});
+    stack_.push_back({std::move(v), {}});
     return true;
   }
   bool close() {
     Value v = std::move(stack_.back().container);
-    bool body = stack_.back().tagBody;
     stack_.pop_back();
-    if (opts_.tagged && !body && v.isObject() && v.size() == 1) v = untag(std::move(v));
     return put(std::move(v));
-  }
-  // The one value of {"$object": …} is kept as it is, even when it looks like a tag.
-  bool insideObjectTag() const {
-    if (!opts_.tagged || stack_.empty()) return false;
-    const Frame& p = stack_.back();
-    return !p.tagBody && p.container.isObject() && p.container.size() == 0 && p.key == "$object";
-  }
-  static Value untag(Value v) {
-    const auto& [k, x] = *v.obj().begin();
-    if (k == "$date" && x.isNumber()) return makeDate(x.asNumber());
-    if (k == "$undefined" && x.isBool() && x.asBool()) return Value();
-    if (k == "$object" && x.isObject()) return x;
-    return v;
   }
   bool put(Value v) {
     if (stack_.empty()) {
@@ -92,9 +74,35 @@ private:
     return true;
   }
 
-  const JsonOptions& opts_;
   std::vector<Frame> stack_;
 };
+
+// The tagged shapes, read from the top down: whether an object is the body of {"$object": …}
+// is known only once its parent is complete, and a body is kept as written while its members
+// are read as usual.
+Value untagged(Value v);
+void untagMembers(Value& object) {
+  for (auto& member : object.obj()) member.second = untagged(std::move(member.second));
+}
+Value untagged(Value v) {
+  if (v.isArray()) {
+    for (Value& x : v.arr()) x = untagged(std::move(x));
+    return v;
+  }
+  if (!v.isObject()) return v;
+  if (v.size() == 1) {
+    auto& [k, x] = *v.obj().begin();
+    if (k == "$date" && x.isNumber()) return makeDate(x.asNumber());
+    if (k == "$undefined" && x.isBool() && x.asBool()) return Value();
+    if (k == "$object" && x.isObject()) {
+      Value body = std::move(x);
+      untagMembers(body);
+      return body;
+    }
+  }
+  untagMembers(v);
+  return v;
+}
 
 // Length of the valid UTF-8 sequence at s[i], or 0 when it is not one.
 std::size_t utf8Length(std::string_view s, std::size_t i) {
@@ -270,7 +278,7 @@ JsonParseResult parseJson(std::string_view text, const JsonOptions& options) {
     r.errorOffset = nul;
     return r;
   }
-  Builder b(options);
+  Builder b;
   bool ok = false;
   try {
     ok = nlohmann::json::sax_parse(text.begin(), text.end(), &b, nlohmann::json::input_format_t::json, true);
@@ -282,7 +290,7 @@ JsonParseResult parseJson(std::string_view text, const JsonOptions& options) {
     r.errorOffset = b.offset;
     return r;
   }
-  r.value = std::move(b.result);
+  r.value = options.tagged ? untagged(std::move(b.result)) : std::move(b.result);
   return r;
 }
 

@@ -82,6 +82,13 @@ TEST(Json, TaggedFormRoundTripsDatesUndefinedAndLookalikes) {
   EXPECT_EQ(r.value["nested"], v["nested"]);
   EXPECT_EQ(toJson(r.value, tagged), text);
   EXPECT_TRUE(parseJson(toJson(Value(), tagged), tagged).value.isUndefined());
+  // A "$object" key among others is a plain member, and a body is kept as written at any depth.
+  for (const Value& odd : {Value::object({{"$object", Value::object({{"$", true}})}, {"b", 1}}),
+                           Value::object({{"$object", Value::object({{"$object", Value::object({{"$", true}})}})}}),
+                           Value::array({Value::object({{"$object", makeDate(5)}})})}) {
+    const std::string written = toJson(odd, tagged);
+    EXPECT_EQ(toJson(parseJson(written, tagged).value, tagged), written);
+  }
   // A stored time beyond any calendar date writes as null, like a time that is not a number.
   EXPECT_EQ(toJson(Value::array({makeDate(1e300), makeDate(-8.7e15)})), "[null,null]");
   EXPECT_EQ(isoDateString(kMaxDateMs), "+275760-09-13T00:00:00.000Z");
