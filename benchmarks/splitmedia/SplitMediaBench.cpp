@@ -49,7 +49,7 @@ Fixtures& fixtures() {
 
 // FFmpeg's own decode of the movie's pictures, in CPU seconds ("utime" of -benchmark).
 double ffmpegDecodeSeconds(const std::string& file) {
-  std::string cmd = "ffmpeg -v error -benchmark -i " + file + " -an -f null - 2>&1";
+  std::string cmd = "ffmpeg -hide_banner -nostats -benchmark -i " + file + " -an -f null - 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return -1;
   char line[512];

@@ -126,6 +126,17 @@ void ResourcesSplitAssetManager::later(std::function<void()> fn) {
   });
 }
 
+void ResourcesSplitAssetManager::queueDecode(std::function<void()> job) {
+  decodes_.push_back(std::move(job));
+  if (decodeTick_) return;
+  decodeTick_ = RunLoop::main().add(FramePhase::Network, [this](double) {
+    if (decodes_.empty()) return;
+    auto next = std::move(decodes_.front());
+    decodes_.pop_front();
+    next();
+  });
+}
+
 void ResourcesSplitAssetManager::log(const std::string& message) const {
   if (verbose) trace("[AssetManager] " + message);
 }
@@ -492,25 +503,32 @@ void ResourcesSplitAssetManager::loadRawAsset(const Value& rawAsset, std::functi
       return;
     }
     std::string ext = lower(*extension);
-    RawResult out;
-    try {
-      if (ext == "mpeg" || ext == "mp3") {
-        out.kind = RawResult::Kind::Sound;
-        out.sound = Sound::fromMp3({bytes->bytes().data(), bytes->bytes().size()});
-        bytes->clear();
-      } else if (ext == "jpg" || ext == "jpeg" || ext == "png" || ext == "gif") {
-        out.kind = RawResult::Kind::Image;
-        out.image = Texture::fromBytes(bytes->bytes().data(), bytes->bytes().size(), address, 1);
-        bytes->clear();
-      } else {
-        out.kind = RawResult::Kind::Bytes;
-        out.bytes = bytes;
+    auto decode = [address, ext, bytes, fail, onComplete] {
+      RawResult out;
+      try {
+        if (ext == "mpeg" || ext == "mp3") {
+          out.kind = RawResult::Kind::Sound;
+          out.sound = Sound::fromMp3({bytes->bytes().data(), bytes->bytes().size()});
+          bytes->clear();
+        } else if (ext == "jpg" || ext == "jpeg" || ext == "png" || ext == "gif") {
+          out.kind = RawResult::Kind::Image;
+          out.image = Texture::fromBytes(bytes->bytes().data(), bytes->bytes().size(), address, 1);
+          bytes->clear();
+        } else {
+          out.kind = RawResult::Kind::Bytes;
+          out.bytes = bytes;
+        }
+      } catch (const std::exception& e) {
+        fail("ioError", e.what(), address);
+        return;
       }
-    } catch (const std::exception& e) {
-      fail("ioError", e.what(), address);
-      return;
-    }
-    onComplete(std::move(out));
+      onComplete(std::move(out));
+    };
+    bool heavy = ext == "mpeg" || ext == "mp3" || ext == "jpg" || ext == "jpeg" || ext == "png" || ext == "gif";
+    if (heavy)
+      queueDecode(std::move(decode));
+    else
+      decode();
   };
   h.onError = [alive, address, handle, fail](const net::HttpError& e) {
     if (!alive.lock()) return;
@@ -528,6 +546,7 @@ std::shared_ptr<ByteArray> ResourcesSplitAssetManager::transformData(std::shared
 
 void ResourcesSplitAssetManager::purgeQueue() {
   queue_.clear();
+  decodes_.clear();  // their runs are cancelled and would discard the results
   for (auto& r : runs_) {
     if (!r->cancelled) {
       r->cancelled = true;

@@ -3,6 +3,7 @@
 // texture request makes a new texture from them, owned by whoever asked; compressed textures,
 // atlases, fonts, sounds and documents are held as loaded. Runs load three resources at a time
 // and report progress fractions whose last one is exactly 1.
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -13,6 +14,7 @@
 #include "platform/audio/Sound.h"
 #include "platform/audio/SoundChannel.h"
 #include "platform/core/Event.h"
+#include "platform/core/RunLoop.h"
 #include "platform/core/Value.h"
 #include "platform/data/ByteArray.h"
 #include "platform/data/Xml.h"
@@ -149,6 +151,7 @@ private:
   void handleXml(const std::shared_ptr<Run>& run, const std::string& name, platform::XmlDocument xml);
   void restoreTexture(const QueueEntry& entry);
   void later(std::function<void()> fn);
+  void queueDecode(std::function<void()> job);
   std::weak_ptr<ResourcesSplitAssetManager> weakSelf();
 
   TextureOptions defaults_;
@@ -167,6 +170,10 @@ private:
   std::map<std::string, platform::TexturePtr, std::less<>> bitmaps_;
   // Textures handed out from decoded pictures, weakly, to tell them apart.
   std::vector<std::weak_ptr<platform::Texture>> madeTextures_;
+  // Picture decodes wait here and run one per frame, so a burst of arrivals does not make one
+  // long frame.
+  std::deque<std::function<void()>> decodes_;
+  platform::LoopToken decodeTick_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

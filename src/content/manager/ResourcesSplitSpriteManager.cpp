@@ -5,7 +5,9 @@
 
 #include "WyPlatform/Util.h"
 #include "WyPlatform/asset/SpriteManager.h"
+#include "content/manager/ResourcesSplitSoundLibrary.h"
 #include "content/manager/ResourcesSplitTargetNames.h"
+#include "content/sound/SoundManager.h"
 #include "platform/core/Trace.h"
 #include "platform/data/Error.h"
 
@@ -59,7 +61,10 @@ public:
 
 }  // namespace
 
-void ResourcesSplitSpriteManager::install() { SpriteManager::setSplitRouter(std::make_shared<Router>()); }
+void ResourcesSplitSpriteManager::install() {
+  SpriteManager::setSplitRouter(std::make_shared<Router>());
+  SoundManager::setLibrary(std::make_shared<ResourcesSplitSoundLibrary>());
+}
 
 void ResourcesSplitSpriteManager::loadAssetCore(const std::string& assetName, const Value& resources, double scaleFactor,
                                                 const Value& useMipMaps, std::function<void()> onComplete,

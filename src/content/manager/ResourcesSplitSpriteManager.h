@@ -17,7 +17,8 @@ namespace lexoria {
 
 class ResourcesSplitSpriteManager {
 public:
-  // Routes the split groups of SpriteManager here.
+  // Routes the split groups of SpriteManager, and the sound service's split-resource playback,
+  // here.
   static void install();
 
   static void loadAssetCore(const std::string& assetName, const platform::Value& resources, double scaleFactor,

@@ -3,6 +3,8 @@
 #include "WyPlatform/scene/Scene.h"
 #include "content/manager/ResourcesSplitSpriteManager.h"
 #include "content/manager/ResourcesSplitTargetNames.h"
+#include "content/sound/SoundLibrary.h"
+#include "content/manager/ResourcesSplitSoundLibrary.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/data/Error.h"
 #include "platform/display/objects/Image.h"
@@ -151,4 +153,17 @@ TEST_F(SplitManagerTest, UnloadIgnoresCommonEmptyAndUnknownNames) {
     EXPECT_TRUE(ResourcesSplitSpriteManager::isLoaded({kAnnouncement})) << n;
   }
   EXPECT_NE(ResourcesSplitSpriteManager::assetManager(kAnnouncement)->getTexture("face"), nullptr);
+}
+
+TEST_F(SplitManagerTest, SplitPlaybackFindsSoundsOfTheSplitGroupsFirst) {
+  const std::string mp3 = splittest::readFile(std::filesystem::path(LEXORIA_SOURCE_DIR) / "resources/app/sounds/common/se_Wrong.mp3");
+  ASSERT_FALSE(mp3.empty());
+  server->writeFile("voice/answer.mp3", mp3);
+  load(kAnnouncement, {"voice/answer.mp3"});
+  lexoria::ResourcesSplitSoundLibrary library;
+  auto sound = library.getSoundForResourceSplit("answer");
+  ASSERT_NE(sound, nullptr);
+  EXPECT_EQ(sound, ResourcesSplitSpriteManager::assetManager(kAnnouncement)->getSound("answer"));
+  // Not held anywhere: the ordinary groups' error.
+  EXPECT_THROW(library.getSoundForResourceSplit("nothing"), platform::Error);
 }
