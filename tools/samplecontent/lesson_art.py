@@ -264,6 +264,7 @@ def timed_tasks():
         ("btn_close_n227_n235", round_button(128, "close", INK)),
         ("btn_help_n227_n235", round_button(128, "help", TEAL)),
         ("timer_icon", timer_plate()),
+        ("timer_base", plate(50, 500, WHITE, 25, lighter(SPEAK, 0.4), False)),
         ("timer_co", plate(50, 500, YELLOW, 25, None, False)),
         ("btn_zoom", round_button(120, "zoom_in", TEAL)),
         ("btn_zoom_close", round_button(120, "zoom_out", TEAL)),

@@ -1,0 +1,131 @@
+// lexoria-screens [--out DIR]: walks every screen of the application on its embedded default and
+// writes DIR/<screen>.png and DIR/index.html (DIR defaults to build/screens). Exits 1 when a
+// screen cannot be reached or when a screen asked for an asset that it did not find.
+#include "ScreensTour.h"
+
+namespace fs = std::filesystem;
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <system_error>
+
+#include "shell/HardwareInfo.h"
+#include "shell/LexoriaQV.h"
+#include "platform/storage/Folders.h"
+
+namespace screenstour {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What a clean tour never traces.
+const char* const kProblemSigns[] = {"is not loaded", "uncaught error", "download failed", "cannot read",
+                                     "refused content path", "no sound named", "Failed", "404"};
+
+std::string escapeHtml(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else if (c == '&') out += "&amp;";
+    else if (c == '"') out += "&quot;";
+    else out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+Tour::Tour(fs::path out) : out_(std::move(out)) {
+  std::error_code ec;
+  fs::create_directories(out_, ec);
+  // A fresh device: no saved accounts, no cache, no records of earlier runs.
+  const fs::path state = out_ / "device";
+  fs::remove_all(state, ec);
+  fs::create_directories(state, ec);
+  platform::useFoldersUnder(state, LEXORIA_TOUR_PACKAGE);
+  headless_ = std::make_unique<testsupport::HeadlessEngine>();
+  lexoria::LXMainOptions options;
+  options.engine = &headless_->engine();
+  options.hardwareType = lexoria::HardwareInfo::DESKTOP_NOGPU;
+  app_ = std::make_unique<lexoria::LexoriaQV>(std::move(options));
+}
+
+Tour::~Tour() {
+  app_.reset();
+  headless_.reset();
+}
+
+bool Tour::waitUntil(const std::function<bool()>& done, double maxSeconds) {
+  const int frames = static_cast<int>(maxSeconds / headless_->frameTime());
+  for (int i = 0; i < frames && !done(); ++i) headless_->step();
+  return done();
+}
+
+void Tour::settle(double seconds) { headless_->stepFrames(static_cast<int>(seconds / headless_->frameTime())); }
+
+bool Tour::shot(const std::string& name, const std::string& title) {
+  headless_->step();
+  if (!headless_->saveScreenshot((out_ / (name + ".png")).string())) return false;
+  pictures_.emplace_back(name, title);
+  return true;
+}
+
+void Tour::writeIndex() const {
+  std::ofstream html(out_ / "index.html");
+  html << "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\"><title>Lexoria QV screens</title>\n"
+          "<style>body{font-family:sans-serif;background:#f4f1ea;margin:24px}"
+          "figure{display:inline-block;margin:12px;width:560px;vertical-align:top}"
+          "img{width:560px;border:1px solid #ccc;background:#000}figcaption{margin-top:6px}</style>"
+          "</head><body>\n<h1>Lexoria QV: every screen</h1>\n";
+  for (const auto& [name, title] : pictures_)
+    html << "<figure><a href=\"" << name << ".png\"><img src=\"" << name << ".png\" alt=\"" << escapeHtml(title)
+         << "\"></a><figcaption>" << escapeHtml(name) << ": " << escapeHtml(title) << "</figcaption></figure>\n";
+  html << "</body></html>\n";
+}
+
+std::vector<std::string> Tour::problems() const {
+  std::vector<std::string> out;
+  for (const std::string& line : capture_.lines())
+    for (const char* sign : kProblemSigns)
+      if (line.find(sign) != std::string::npos) {
+        out.push_back(line);
+        break;
+      }
+  return out;
+}
+
+}  // namespace screenstour
+
+int main(int argc, char** argv) {
+  fs::path out = fs::path(LEXORIA_SOURCE_DIR) / "build" / "screens";
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::string(argv[i]) == "--out") out = argv[i + 1];
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  int failures = 0;
+  std::vector<std::string> problems;
+  try {
+    screenstour::Tour tour(out);
+    for (const screenstour::Step& step : screenstour::steps()) {
+      if (!step.reach(tour)) {
+        std::fprintf(stderr, "screens: could not reach %s (%s)\n", step.name.c_str(), step.title.c_str());
+        ++failures;
+      }
+      if (!tour.shot(step.name, step.title)) {
+        std::fprintf(stderr, "screens: could not save %s\n", step.name.c_str());
+        ++failures;
+      }
+    }
+    tour.writeIndex();
+    problems = tour.problems();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "screens: %s\n", e.what());
+    return 1;
+  }
+  for (const std::string& p : problems) std::fprintf(stderr, "screens: %s\n", p.c_str());
+  std::printf("screens: %zu screens in %s/index.html\n", screenstour::steps().size(), out.string().c_str());
+  return failures || !problems.empty() ? 1 : 0;
+}
