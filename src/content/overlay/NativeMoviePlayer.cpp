@@ -82,9 +82,7 @@ void NativeMoviePlayer::prepare(const std::string& fileUrl) {
 
 void NativeMoviePlayer::onStatus(Event& e) {
   if (e.type() == VideoStream::ERROR) {
-    trace("NativeMoviePlayer Error: " + Util::dump(Value::object({{"code", Value("NetStream.Play.Failed")},
-                                                                   {"level", Value("error")},
-                                                                   {"details", e.data()}})));
+    trace("NativeMoviePlayer Error: " + Util::dump(Value::object({{"level", Value("error")}, {"details", e.data()}})));
     finalCallback();
     return;
   }

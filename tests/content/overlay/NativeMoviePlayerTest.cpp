@@ -71,7 +71,7 @@ TEST_F(MovieTest, StandsAtTheStartUntilPlayedAndStartsOnceAtTheFirstPicture) {
   EXPECT_EQ(started, 1);
 }
 
-TEST_F(MovieTest, FlashVideoPlaysToItsEndWithItsSound) {
+TEST_F(MovieTest, FlvMoviesPlayToTheirEndWithTheirSound) {
   for (const char* file : {"testsrc_flv1_1s.flv", "testsrc_h264_1s.flv"}) {
     SCOPED_TRACE(file);
     std::vector<std::string> calls;
