@@ -6,6 +6,7 @@
 
 #include "WyPlatform/ApplicationView.h"
 #include "control/chrome/CommonHeaderBar.h"
+#include "home/SceneLogin.h"
 #include "lexoria/Version.h"
 #include "platform/runtime/Runtime.h"
 #include "shell/HardwareInfo.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   // Content scenes carry the common header bar.
   lexoria::CommonHeaderBar::installAsContentSceneHeaderBar();
   try {
+    lexoria::SceneLogin::registerClass();
     lexoria::LexoriaQV app(options);
     app.run();
   } catch (const std::exception& e) {

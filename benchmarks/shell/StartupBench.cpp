@@ -15,6 +15,7 @@
 #include "WyPlatform/stage/AssetLookup.h"
 #include "content/ResourceDownloader.h"
 #include "dialog/ModalDialog.h"
+#include "home/SceneLogin.h"
 #include "memberapi/LXQVServerAPIClient.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Folders.h"
@@ -78,6 +79,7 @@ void startUp(benchmark::State& state, bool warm) {
     lexoria::LXMainOptions o;
     o.preferenceClass = [&pref]() -> lexoria::Preference& { return pref; };
     o.engine = &headless->engine();
+    lexoria::SceneLogin::registerClass();
     auto app = std::make_unique<lexoria::LexoriaQV>(o);
     auto t1 = Clock::now();
     auto until = [&](auto pred) {

@@ -33,7 +33,6 @@
 #include "shell/LoadingQVAnimation.h"
 #include "shell/SceneForceUpdate.h"
 #include "shell/SceneForceUpdateOV.h"
-#include "shell/SceneLoginStandIn.h"
 #include "shell/SceneMaintenance.h"
 #include "shell/SceneNames.h"
 #include "shell/ScenesPreference.h"
@@ -60,7 +59,6 @@ void registerShellScenes() {
   r.add(SceneNames::MAINTENANCE, [] { return std::static_pointer_cast<Object>(SceneMaintenance::create()); });
   r.add(SceneNames::FORCE_UPDATE, [] { return std::static_pointer_cast<Object>(SceneForceUpdate::create()); });
   r.add(SceneNames::FORCE_UPDATE_OV, [] { return std::static_pointer_cast<Object>(SceneForceUpdateOV::create()); });
-  SceneLoginStandIn::registerIfAbsent();
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "shell/HardwareInfo.h"
 #include "shell/LexoriaQV.h"
 #include "shell/Preference.h"
+#include "shell/SceneLoginStandIn.h"
 #include "shell/SceneNames.h"
 #include "support/engine/HeadlessEngine.h"
 
@@ -86,6 +87,7 @@ protected:
     d.accessMode = 2;
     d.hosts.contents = "contents.example.com";
     pref = std::make_unique<lexoria::PreferenceStaff>(d, [] { return std::string("2.104.0"); });
+    lexoria::SceneLoginStandIn::registerIfAbsent();
   }
 
   void TearDown() override {

@@ -179,6 +179,17 @@ void TextInput::insert(const std::string& utf8) {
   setText(text_ + u32ToUtf8(typed));
 }
 
+void TextInput::paste() {
+  if (!SDL_HasClipboardText()) return;
+  char* clip = SDL_GetClipboardText();
+  if (!clip) return;
+  // One line: the first line of what was copied; restrict and maxChars apply as to typing.
+  std::string text(clip);
+  SDL_free(clip);
+  text = text.substr(0, text.find_first_of("\r\n"));
+  insert(text);
+}
+
 void TextInput::deleteBackward() {
   std::u32string t = utf8ToU32(text_);
   if (t.empty()) return;
@@ -207,6 +218,10 @@ void TextInput::handleEvent(const SDL_Event& e) {
       if (!composition_.empty()) break;  // the IME owns the keys while composing
       if (e.key.keysym.sym == SDLK_BACKSPACE) deleteBackward();
       else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) dispatchEventWith("enter");
+      else if (e.key.keysym.sym == SDLK_TAB) dispatchEventWith("tab");
+      else if ((e.key.keysym.sym == SDLK_v && (e.key.keysym.mod & KMOD_CTRL)) ||
+               (e.key.keysym.sym == SDLK_INSERT && (e.key.keysym.mod & KMOD_SHIFT)))
+        paste();
       break;
     default:
       break;

@@ -66,7 +66,8 @@ public:
   const TextFieldPtr& textRenderer() const { return textRenderer_; }
   const TextFieldPtr& promptRenderer() const { return promptRenderer_; }
 
-  // Events of the focused input; the engine's hook calls this.
+  // Events of the focused input; the engine's hook calls this. Enter dispatches "enter", Tab
+  // "tab"; Ctrl+V and Shift+Insert paste the clipboard's first line.
   void handleEvent(const SDL_Event& e);
 
   void setIsEnabled(bool e) override;
@@ -82,6 +83,7 @@ protected:
 private:
   void insert(const std::string& utf8);
   void deleteBackward();
+  void paste();
   void onTouch(Event& e);
   void updateImeRect();
 

@@ -1,6 +1,6 @@
 #pragma once
-// A plain title screen registered under the login scene's name until the login scene itself is
-// part of the build: the application's name, its version line and what the start-up handed over.
+// The shell tests' login scene: a plain title screen registered under the login scene's name,
+// recording what it was entered with, so that the shell is tested without the login itself.
 #include <memory>
 
 #include "WyPlatform/scene/Scene.h"
