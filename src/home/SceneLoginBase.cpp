@@ -194,6 +194,8 @@ void SceneLoginBase::willEnterScene(Event& e) {
   kickout_ = params_["kickout"].truthy();
   skipLogo_ = params_.has("skipLogo");
   layout_.clear();
+  dialog_.reset();
+  dialogButtons_.clear();
   stageCarpenter->start();
   elapsedTime = 0;
   if (!frameListener_)

@@ -40,6 +40,13 @@ protected:
     std::filesystem::copy(std::filesystem::path(LEXORIA_SOURCE_DIR) / "resources" / "app" / "stub", package / "stub",
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     lexoria::SceneLogin::registerClass();
+    lexoria::DeploymentSettings d;
+    d.applicationId = "com.example.lexoria-test";
+    d.accessMode = 2;
+    d.hosts.contents = "contents.example.com";
+    d.hosts.sso = d.hosts.ssoTest = "sso.example.com";
+    d.ssoAppId = "lexoria qv/app";
+    pref = std::make_unique<lexoria::PreferenceStaff>(d, [] { return std::string("2.104.0"); });
     entered().clear();
     for (const char* name : {lexoria::SceneNames::APP_TOP, lexoria::SceneNames::SHORT_TERM_APP_TOP,
                              lexoria::SceneNames::FIRST_GOAL_SETTING, lexoria::SceneNames::MOVIE_HOW_TO_USE})
@@ -48,6 +55,9 @@ protected:
     platform::Runtime::instance().setBrowserOpener(browser);
     memberserver::trustTestServers();
     server.start();
+    server.setReply("home/get_version",
+                    "<response><header><resultCode>0</resultCode></header><body><home><version>1.0.0</version>"
+                    "<url>https://www.example.com/app</url><requiredUpdate>0</requiredUpdate></home></body></response>");
   }
 
   void TearDown() override {
@@ -79,8 +89,11 @@ protected:
     ASSERT_TRUE(pumpUntil([] { return lexoria::StoryBoard::getCurrentSceneName() == lexoria::SceneNames::TRANSITION; }));
     ASSERT_TRUE(reachLogin());
   }
+  // Also waits for the busy indicator's dimming layer to fade, as it takes touches until then.
   bool reachLayout(const std::string& layout, int frames = 1500) {
-    return pumpUntil([&] { return scene() && scene()->layout() == layout && stackIdle(); }, frames);
+    bool ok = pumpUntil([&] { return scene() && scene()->layout() == layout && stackIdle(); }, frames);
+    if (ok) headless->step(0.5);
+    return ok;
   }
 
   // Types into an input as the keyboard does: a tap for focus, then text-input events.

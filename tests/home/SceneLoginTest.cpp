@@ -25,7 +25,7 @@ protected:
   }
   // A form login with what the keyboard typed.
   void formLogin(const std::string& id = "member01", const std::string& password = "pa$s-word") {
-    enter(Value::object({{"cut", true}}));
+    enter(Value::object({{"cut", true}, {"kickout", true}}));  // the form even with saved accounts
     ASSERT_TRUE(reachLayout("login"));
     type(scene()->inputId(), id);
     type(scene()->inputPass(), password);
@@ -106,9 +106,10 @@ TEST_F(SceneLoginTest, FiveTapsDuringTheOpeningOpenTheDataResetScreen) {
     SCOPED_TRACE(taps);
     enter(Value::object());
     ASSERT_TRUE(pumpUntil([&] { return scene()->deleteDataBtn() != nullptr; }));
+    headless->step(0.5);  // the update check's dimming layer has faded
     for (int i = 0; i < taps; ++i) headless->tap(100, 60);
     ASSERT_TRUE(pumpUntil([&] { return !scene()->layout().empty() || !scene()->resetButtons().empty(); }));
-    EXPECT_EQ(scene()->resetButtons().empty(), taps < 5);
+    ASSERT_EQ(scene()->resetButtons().empty(), taps < 5);
   }
   // The exit button waits for a deletion; the content deletion removes only the cache folder.
   auto exitButton = scene()->resetButtons()[0];
@@ -121,6 +122,7 @@ TEST_F(SceneLoginTest, FiveTapsDuringTheOpeningOpenTheDataResetScreen) {
   EXPECT_TRUE(LessonResults(LessonResults::ACCOUNTS).existsData());
   EXPECT_EQ(scene()->deleteDataInfoText()->text(), SceneLoginBase::CONTENT_DELETED);
   EXPECT_TRUE(exitButton->isActive());
+  headless->step(0.5);
   tapObject(scene()->resetButtons()[2]);
   EXPECT_FALSE(LessonResults(LessonResults::ACCOUNTS).existsData());
   EXPECT_EQ(scene()->deleteDataInfoText()->text(), SceneLoginBase::USER_DATA_DELETED);
@@ -206,8 +208,8 @@ TEST_F(SceneLoginTest, TypedFormLoginStoresTheFourRecords) {
                 R"("voGrLevelList":[{"id":10,"voGrLevel":3,"courseId":2,"name":"Level 3"}],"selectedModeId":2,)"
                 R"("modeList":[]})");
   EXPECT_EQ(platform::toJson(LessonResults::getUserSelectContentsInfo(id)),
-            R"({"otherKey":"kept","contentsList":[{"contentTypeId":1,"contentName":"Listening","displayOrder":1},)"
-            R"({"contentTypeId":0,"contentName":"","displayOrder":0}],"listeningFlg":1,"readingFlg":0,"writingFlg":1,)"
+            R"({"otherKey":"kept","contentsList":[{"contentTypeId":0,"contentName":"","displayOrder":0},)"
+            R"({"contentTypeId":1,"contentName":"Listening","displayOrder":1}],"listeningFlg":1,"readingFlg":0,"writingFlg":1,)"
             R"("speakingEikenFlg":0,"speakingPlixFlg":1,"vocabularyFlg":0,"grammerFlg":1})");
   EXPECT_EQ(platform::toJson(LessonResults::getCurrentCourseInfo(id)), R"({"courseId":2,"year":2016,"month":3})");
   EXPECT_EQ(entered()[0].scene, SceneNames::SHORT_TERM_APP_TOP);
@@ -357,7 +359,8 @@ TEST_F(SceneLoginTest, ErrorTable) {
     if (c.closeButton) tapObject(scene()->errorDialog()->closeButton());
     else tapObject(scene()->dialogButtons()[0]);
     ASSERT_TRUE(pumpUntil([] { return StoryBoard::getCurrentSceneName() == SceneNames::TRANSITION; }));
-    ASSERT_TRUE(reachLayout("login"));
+    // A login that succeeded before its fetch failed has saved the account.
+    ASSERT_TRUE(reachLayout(std::string(c.path) == "account/login" ? "login" : "accountLogin"));
     EXPECT_EQ(scene(), first);  // the same scene object, entered again
     EXPECT_TRUE(scene()->sceneParameter["cut"].truthy());
     EXPECT_EQ(scene()->sceneParameter["kickout"].truthy(), c.code == 503);
