@@ -311,9 +311,9 @@ void SceneLoginBase::startOpening() {
     }
     try {
       SoundManager::play("se_logo_open");
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
       // A missing effect leaves the opening silent.
-      platform::trace(std::string("[SceneLogin] ") + e.what());
+      platform::trace("[SceneLogin] the opening sound se_logo_open cannot be played");
     }
     wait = 2.5;
   }

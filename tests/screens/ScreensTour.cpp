@@ -10,6 +10,7 @@ namespace fs = std::filesystem;
 #include <fstream>
 #include <system_error>
 
+#include "home/SceneLogin.h"
 #include "shell/HardwareInfo.h"
 #include "shell/LexoriaQV.h"
 #include "platform/storage/Folders.h"
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
   int failures = 0;
   std::vector<std::string> problems;
   try {
+    lexoria::SceneLogin::registerClass();
     screenstour::Tour tour(out);
     for (const screenstour::Step& step : screenstour::steps()) {
       if (!step.reach(tour)) {

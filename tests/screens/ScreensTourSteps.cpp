@@ -3,6 +3,9 @@
 #include "ScreensTour.h"
 
 #include "WyPlatform/scene/StoryBoard.h"
+#include "dialog/ModalDialog.h"
+#include "home/SceneLogin.h"
+#include "shell/LessonResults.h"
 #include "platform/core/Value.h"
 #include "shell/GlobalErrorHandler.h"
 #include "shell/LexoriaQV.h"
@@ -69,6 +72,40 @@ const std::vector<Step>& steps() {
              nullptr);
          t.settle(1);
          return true;
+       }},
+      {"07_login_accounts", "ログイン: 保存したアカウント",
+       [](Tour& t) {
+         if (auto d = lexoria::GlobalErrorHandler::lastDialog()) d->dismiss();
+         lexoria::LessonResults(lexoria::LessonResults::ACCOUNTS)
+             .save(object({{"U1", object({{"uniq_id", Value("U1")}, {"nickname", Value("やまだ はな")}})},
+                           {"U2", object({{"uniq_id", Value("U2")}, {"nickname", Value("Taro Suzuki")}})}}));
+         Value options = Value::object();
+         options.set("params", object({{"next", Value(SceneNames::LOGIN)},
+                                       {"option", object({{"params", object({{"cut", Value(true)}})}})}}));
+         lexoria::StoryBoard::gotoScene(Value(SceneNames::TRANSITION), options);
+         bool ok = t.waitUntil([] {
+           auto s = std::dynamic_pointer_cast<lexoria::SceneLogin>(lexoria::StoryBoard::getCurrentScene());
+           return s && s->layout() == "accountLogin";
+         }, 10);
+         t.settle(1);
+         return ok;
+       }},
+      {"08_login_logout", "ログイン: ログアウトするアカウント",
+       [](Tour& t) {
+         auto s = std::dynamic_pointer_cast<lexoria::SceneLogin>(lexoria::StoryBoard::getCurrentScene());
+         if (!s) return false;
+         s->viewLogout();
+         t.settle(0.5);
+         return true;
+       }},
+      {"09_login_error", "ログイン: エラーのダイアログ",
+       [](Tour& t) {
+         auto s = std::dynamic_pointer_cast<lexoria::SceneLogin>(lexoria::StoryBoard::getCurrentScene());
+         if (!s) return false;
+         s->viewAccountLogin();
+         s->displayError(504, std::nullopt);
+         t.settle(1.5);
+         return s->errorDialog() != nullptr;
        }},
   };
   return rows;
