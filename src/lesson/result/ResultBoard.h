@@ -1,0 +1,120 @@
+#pragma once
+// The closing list of a lesson: one row per question with its text, a voice button and the
+// result's mark, the finish and retry buttons (or back-to-rehearsal for the question preview),
+// and the score chart that counts up in the middle and docks over the header's corner.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "WyPlatform/button/ActivatableButton.h"
+#include "WyPlatform/button/IActivatable.h"
+#include "control/ScoreChart.h"
+#include "control/ScrollField.h"
+#include "platform/core/Event.h"
+#include "platform/core/Value.h"
+#include "platform/display/animation/Juggler.h"
+#include "platform/display/objects/Quad.h"
+#include "platform/display/objects/Sprite.h"
+
+namespace lexoria {
+
+class ButtonsModalDialog;
+
+class ResultBoard : public platform::Sprite, public IActivatable {
+public:
+  static constexpr const char* RESULT_OK = "RESULT_OK";
+  static constexpr const char* RESULT_NG = "RESULT_NG";
+  static constexpr const char* RESULT_SPEECH_SUPER = "RESULT_SPEECH_SUPER";
+  static constexpr const char* RESULT_SPEECH_GOOD = "RESULT_SPEECH_GOOD";
+  static constexpr const char* RESULT_SPEECH_OK = "RESULT_SPEECH_OK";
+  static constexpr const char* RESULT_SPEECH_NG = "RESULT_SPEECH_NG";
+  static constexpr const char* RESULT_NONE = "RESULT_NONE";
+  static constexpr double TEXT_MAXWIDTH = 1366;
+
+  static constexpr double FIRST_GAP = 17, GROUP_GAP = 7, ROW_GAP = 3;
+  static constexpr double LIST_X = 100, LIST_Y = 150, LIST_WIDTH = 2008, LIST_HEIGHT = 880;
+  static constexpr double HEADLINE_HEIGHT = 80;
+  static constexpr double PART_COLUMN = 110, MARK_CELL = 300, CELL_MIN_HEIGHT = 140, CELL_PADDING = 20;
+  static constexpr double BUTTONS_Y = 1130;
+  static constexpr double CORNER_SIZE = 150;  // the white square the chart docks in
+  static constexpr double CHART_RADIUS = 300;
+
+  // The scene's row callback: (the row's data, its mark key) gives {text, speech, popup}.
+  struct RowLine {
+    platform::DisplayObjectPtr text;
+    std::optional<std::string> speech;
+    platform::Value popup;
+  };
+  using RowCallback = std::function<RowLine(const platform::Value& data, const std::string& result)>;
+
+  ResultBoard(platform::JugglerPtr scheduler, RowCallback rowCallback, std::uint32_t borderColor,
+              const std::optional<std::string>& headline = std::nullopt);
+  ~ResultBoard() override;
+
+  void setContents(platform::Array rows);
+  void clear();
+
+  void activate(bool changeLook = true) override;
+  void deactivate(bool changeLook = true) override;
+  bool isActive() const override { return _finishButton->isActive(); }
+
+  void showNormalBtn();
+  void showBackToRehearsalBtn();
+  void showScore(double score);
+
+  std::function<void()> onQuitButtonPushed;
+  std::function<void()> onRetryButtonPushed;
+  std::function<void()> onBackToRehearsalPushed;
+
+  // The picture of a mark key; empty for RESULT_NONE and unknown keys.
+  static std::string markTexture(const std::string& result);
+
+  const std::shared_ptr<ScrollField>& scrollField() const { return _scrollField; }
+  const std::shared_ptr<platform::Sprite>& contents() const { return _contents; }
+  const std::shared_ptr<platform::Sprite>& headerOverlay() const { return _headerOverlay; }
+  const std::vector<ActivatableButtonPtr>& playButtons() const { return _playButtons; }
+  const ActivatableButtonPtr& finishButton() const { return _finishButton; }
+  const ActivatableButtonPtr& tryAgainButton() const { return _tryAgainButton; }
+  const ActivatableButtonPtr& backToRehearsalButton() const { return _backToRehearsalButton; }
+  const std::shared_ptr<ScoreChart>& scoreChart() const { return chart_; }
+  const std::shared_ptr<platform::Quad>& cornerSquare() const { return corner_; }
+  const std::shared_ptr<ButtonsModalDialog>& retryDialog() const { return retryDialog_; }
+  // The rows as last drawn, with their gaps.
+  const platform::Array& drawnRows() const { return rows_; }
+
+protected:
+  virtual void prepareResultsForDraw(platform::Array& rows);
+  virtual double drawResult(platform::Value& row, platform::DisplayObjectContainer& container, double offset);
+  virtual void drawCellBackgroundForQuestion(bool hasPartNo, double cellHeight, double offset,
+                                             platform::DisplayObjectContainer& container);
+  virtual void drawPartNo(int partNo, double cellHeight, double offset, platform::DisplayObjectContainer& container);
+  virtual void setHeaderOverlay();
+
+  platform::JugglerPtr _juggler;
+  std::shared_ptr<ScrollField> _scrollField;
+  std::shared_ptr<platform::Sprite> _headerOverlay;
+
+private:
+  void registerScrollLockEvent();
+  void askRetry();
+  static ActivatableButtonPtr button(const char* texture);
+
+  RowCallback _resultLineCallback;
+  std::uint32_t borderColor_;
+  std::shared_ptr<platform::Sprite> _contents;
+  std::vector<ActivatableButtonPtr> _playButtons;
+  ActivatableButtonPtr _finishButton, _tryAgainButton, _backToRehearsalButton;
+  std::shared_ptr<ScoreChart> chart_;
+  std::shared_ptr<platform::Quad> corner_;
+  std::shared_ptr<ButtonsModalDialog> retryDialog_;
+  platform::Array rows_;
+  std::weak_ptr<platform::DisplayObjectContainer> lockSource_;
+  platform::Listener onLock_, onUnlock_;
+};
+
+using ResultBoardPtr = std::shared_ptr<ResultBoard>;
+
+}  // namespace lexoria

@@ -1,0 +1,228 @@
+#include "lesson/result/ResultBoard.h"
+
+#include <gtest/gtest.h>
+
+#include "WyPlatform/flow/PausableJuggler.h"
+#include "WyPlatform/modal/ModalLayer.h"
+#include "control/FakeAssets.h"
+#include "control/SampleAtlases.h"
+#include "dialog/ButtonsModalDialog.h"
+#include "dialog/ModalDialog.h"
+#include "lesson/EffectFixture.h"
+#include "platform/display/Engine.h"
+#include "platform/display/text/TextField.h"
+#include "support/engine/HeadlessEngine.h"
+
+using lexoria::ResultBoard;
+using platform::Array;
+using platform::Value;
+
+namespace {
+
+Value row(const char* result, Value partNo = Value()) {
+  Value r = Value::object({{"result", result}, {"data", Value::object({{"q", "x"}})}});
+  if (!partNo.isUndefined()) r["partNo"] = partNo;
+  return r;
+}
+
+// Rows of short texts; a data object with "tall" gets a text taller than the minimum cell.
+ResultBoard::RowLine line(const Value& data, const std::string&) {
+  ResultBoard::RowLine l;
+  const double h = data["tall"].truthy() ? 300 : 60;
+  l.text = platform::make<platform::TextField>(ResultBoard::TEXT_MAXWIDTH, h, "Question text", "StandardJapaneseFont",
+                                               40, 0x333333);
+  std::static_pointer_cast<platform::TextField>(l.text)->setHAlign("left");
+  l.speech = "sounds/R201604LRLA03/lr_q01.mp3";
+  return l;
+}
+
+}  // namespace
+
+class ResultBoardTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    headless = std::make_unique<testsupport::HeadlessEngine>();
+    assets->addButtonTextures();
+    assets->add("common_dialog_background", 256, 256, 0xFFFFFFFF);
+    assets->add("btn_lesson_result_finish", 360, 120, 0xFF2E9BFF);
+    assets->add("btn_lesson_result_retry", 360, 120, 0xFF35B36B);
+    assets->add("v2_btn_back_to_rehearsal", 360, 120, 0xFFFF8A3D);
+    assets->add("btn_result_voice", 110, 110, 0xFFFF8A3D);
+    assets->add("label_result_correct", 200, 100, 0xFF2E9BFF);
+    assets->add("label_result_misstake", 520, 100, 0xFFFF4A4A);  // wider than the mark cell
+    mixer = std::make_unique<platform::SoundMixer>(platform::SoundMixer::Options{.openDevice = false});
+    sounds = std::make_shared<EffectSounds>();
+    lexoria::SoundManager::setMixer(mixer.get());
+    lexoria::SoundManager::setLibrary(sounds);
+    scheduler = std::make_shared<lexoria::PausableJuggler>();
+    platform::Engine::current()->juggler().add(scheduler);
+    scene = platform::make<platform::Sprite>();
+    headless->stage().addChild(scene);
+    board = platform::make<ResultBoard>(scheduler, line, 0xC9DCEB);
+    scene->addChild(board);
+  }
+  void TearDown() override {
+    lexoria::ModalDialog::forTest_reset();
+    lexoria::ModalLayer::forTest_reset();
+    board.reset();
+    scene.reset();
+    lexoria::SoundManager::setMixer(nullptr);
+    lexoria::SoundManager::setLibrary(nullptr);
+    headless.reset();
+  }
+  void tap(const platform::DisplayObject& o) {
+    auto b = o.getBounds(&headless->stage());
+    headless->tap(b.x + b.width / 2, b.y + b.height / 2);
+  }
+  void run(double seconds) { headless->stepFrames(static_cast<int>(seconds * 60 + 0.5)); }
+
+  std::unique_ptr<testsupport::HeadlessEngine> headless;
+  testsupport::ScopedFakeAssets assets;
+  std::shared_ptr<lexoria::PausableJuggler> scheduler;
+  std::unique_ptr<platform::SoundMixer> mixer;
+  std::shared_ptr<EffectSounds> sounds;
+  std::shared_ptr<platform::Sprite> scene;
+  std::shared_ptr<ResultBoard> board;
+};
+
+TEST_F(ResultBoardTest, RowsAreGroupedByPartWithTheirGapsAndTheContentHeightAddsTheFirstGap) {
+  struct Case {
+    const char* name;
+    Array rows;
+    std::vector<double> gaps;
+    std::vector<bool> showsPart;
+  };
+  const Case cases[] = {
+      {"parts 1 1 2 2 2",
+       {row("RESULT_OK", 1), row("RESULT_NG", 1), row("RESULT_OK", 2), row("RESULT_OK", 2), row("RESULT_NG", 2)},
+       {17, 3, 7, 3, 3},
+       {true, false, true, false, false}},
+      {"no parts", {row("RESULT_NONE"), row("RESULT_NONE"), row("RESULT_NONE")}, {17, 3, 3}, {false, false, false}},
+      {"a row without part after parts", {row("RESULT_OK", 1), row("RESULT_OK"), row("RESULT_OK")}, {17, 7, 3},
+       {true, false, false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    board->setContents(c.rows);
+    const auto& drawn = board->drawnRows();
+    ASSERT_EQ(drawn.size(), c.gaps.size());
+    double height = 0;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+      EXPECT_EQ(drawn[i]["borderWidth"].toNumber(), c.gaps[i]) << i;
+      EXPECT_EQ(drawn[i].has("partNo"), c.showsPart[i]) << i;
+      height += c.gaps[i] + ResultBoard::CELL_MIN_HEIGHT;
+    }
+    EXPECT_DOUBLE_EQ(board->scrollField()->contentsHeight(), height + 17);
+    EXPECT_EQ(board->playButtons().size(), c.gaps.size());
+  }
+}
+
+TEST_F(ResultBoardTest, TallTextsGrowTheirCellAndWideMarksAreScaledToTheCell) {
+  Array rows = {row("RESULT_NG", 1), row("RESULT_OK", 1)};
+  rows[0]["data"]["tall"] = true;
+  board->setContents(rows);
+  EXPECT_DOUBLE_EQ(board->scrollField()->contentsHeight(),
+                   17 + (300 + 2 * ResultBoard::CELL_PADDING) + 3 + ResultBoard::CELL_MIN_HEIGHT + 17);
+  bool sawWide = false, sawNarrow = false;
+  for (int i = 0; i < board->contents()->numChildren(); ++i) {
+    auto* img = dynamic_cast<platform::Image*>(board->contents()->getChildAt(i).get());
+    if (!img) continue;
+    EXPECT_LE(img->width(), ResultBoard::MARK_CELL);
+    if (img->texture()->width() == 520) sawWide = img->scaleX() < 1;
+    if (img->texture()->width() == 200) sawNarrow = img->scaleX() == 1;
+  }
+  EXPECT_TRUE(sawWide);
+  EXPECT_TRUE(sawNarrow);
+  EXPECT_EQ(ResultBoard::markTexture("RESULT_NONE"), "");
+  EXPECT_EQ(ResultBoard::markTexture("SOMETHING"), "");
+  EXPECT_EQ(ResultBoard::markTexture("RESULT_SPEECH_GOOD"), "Pt_Speaking_ReviewGood");
+}
+
+TEST_F(ResultBoardTest, ShowScoreCountsUpWaitsAndDocksOverTheCorner) {
+  board->setContents({row("RESULT_OK", 1)});
+  board->showScore(0.8);
+  ASSERT_TRUE(board->scoreChart());
+  EXPECT_EQ(scene->getChildAt(scene->numChildren() - 1), board->headerOverlay());
+  run(0.4);
+  EXPECT_NEAR(board->scoreChart()->rate(), 0.4, 0.03);
+  run(0.45);  // 0.85 s: counted, waiting
+  EXPECT_NEAR(board->scoreChart()->rate(), 0.8, 1e-9);
+  EXPECT_NEAR(board->scoreChart()->x(), 1104, 1e-6);
+  EXPECT_EQ(board->cornerSquare()->alpha(), 0);
+  run(0.5);  // 1.35 s: docking
+  EXPECT_LT(board->scoreChart()->x(), 1104);
+  run(0.3);
+  EXPECT_NEAR(board->scoreChart()->x(), ResultBoard::CORNER_SIZE / 2, 1e-6);
+  EXPECT_NEAR(board->cornerSquare()->alpha(), 1, 1e-6);
+  EXPECT_LE(2 * board->scoreChart()->radius(), ResultBoard::CORNER_SIZE);
+
+  board->clear();
+  board->showScore(0);
+  run(0.45);
+  EXPECT_EQ(board->scoreChart()->rate(), 0);
+  EXPECT_NEAR(board->scoreChart()->x(), 1104, 1e-6);
+  run(0.5);
+  EXPECT_NEAR(board->scoreChart()->x(), ResultBoard::CORNER_SIZE / 2, 1e-6);
+}
+
+TEST_F(ResultBoardTest, BackToRehearsalShowsAloneButActivationSwitchesTheHiddenButtonsToo) {
+  board->setContents({row("RESULT_NONE")});
+  board->showBackToRehearsalBtn();
+  EXPECT_FALSE(board->finishButton()->visible());
+  EXPECT_FALSE(board->tryAgainButton()->visible());
+  EXPECT_TRUE(board->backToRehearsalButton()->visible());
+  board->activate();
+  EXPECT_TRUE(board->finishButton()->isActive());
+  EXPECT_TRUE(board->tryAgainButton()->isActive());
+  int back = 0;
+  board->onBackToRehearsalPushed = [&] { ++back; };
+  headless->stepFrames(2);
+  tap(*board->backToRehearsalButton());
+  headless->stepFrames(2);
+  EXPECT_EQ(back, 1);
+  EXPECT_FALSE(board->isActive());
+  for (const auto& b : board->playButtons()) EXPECT_FALSE(b->isActive());
+}
+
+TEST_F(ResultBoardTest, RetryAsksAndOnlyYesWithACallbackRetries) {
+  struct Case {
+    const char* name;
+    int answer;
+    bool callbackSet;
+    int retries;
+  };
+  const Case cases[] = {{"no", 1, true, 0}, {"yes", 0, true, 1}, {"yes without callback", 0, false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    board->setContents({row("RESULT_OK", 1)});
+    board->showNormalBtn();
+    int retries = 0;
+    board->onRetryButtonPushed = nullptr;
+    if (c.callbackSet) board->onRetryButtonPushed = [&] { ++retries; };
+    board->activate();
+    headless->stepFrames(2);
+    tap(*board->tryAgainButton());
+    ASSERT_TRUE(board->retryDialog());
+    auto dialog = board->retryDialog();
+    EXPECT_EQ(dialog->messageField()->text(), "リトライしますか？");
+    run(0.5);
+    tap(*dialog->buttons()[static_cast<std::size_t>(c.answer)]);
+    run(0.5);
+    EXPECT_EQ(retries, c.retries);
+    EXPECT_EQ(board->isActive(), c.retries == 0);
+    EXPECT_EQ(lexoria::ModalLayer::modalCount(), 0);
+  }
+}
+
+TEST_F(ResultBoardTest, ScreenshotWithTheSamplePictures) {
+  auto sample = testsupport::SampleAtlases::install({"images/v1/v1_common_0", "images/v1/v1_lesson_result_0"});
+  auto backdrop = platform::make<platform::Quad>(2208, 1242, 0xE8F1F8);
+  scene->addChildAt(backdrop, 0);
+  auto real = platform::make<ResultBoard>(scheduler, line, 0xC9DCEB);
+  scene->addChild(real);
+  real->setContents({row("RESULT_OK", 1), row("RESULT_NG", 1), row("RESULT_OK", 2), row("RESULT_OK", 2)});
+  real->activate();
+  real->showScore(0.75);
+  run(2);
+  EXPECT_TRUE(headless->saveScreenshot(testsupport::screenshotPath("result_board")));
+}
