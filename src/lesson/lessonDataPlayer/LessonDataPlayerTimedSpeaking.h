@@ -1,0 +1,64 @@
+#pragma once
+// Base of the timed speaking-task players: queues the lesson's parts from a start part number,
+// hands the scene one part per next() through a step callback and keeps the part records the
+// question displays hand over. Posting reads the part records, not the base's results.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lesson/lessonDataPlayer/LessonDataPlayer.h"
+#include "lesson/speakingResult/BPartResultModel.h"
+
+namespace lexoria {
+
+class LessonDataPlayerTimedSpeaking : public LessonDataPlayer {
+public:
+  static constexpr const char* SCENE_TYPE_NEXT = "next";
+  static constexpr const char* SCENE_TYPE_FINISH = "finish";
+  // (part or null, step kind)
+  using StepCallback = std::function<void(platform::Value* part, const std::string& kind)>;
+  // Opens the common error dialog with a code; set by the shell.
+  using ErrorReporter = std::function<void(const std::string& code)>;
+  static void setErrorReporter(ErrorReporter reporter);
+
+  template <class Player>
+  static std::shared_ptr<Player> create(platform::Value document, const std::string& lessonId, StepCallback onStep) {
+    std::shared_ptr<Player> player(new Player(std::move(document), lessonId, std::move(onStep)));
+    player->init();
+    return player;
+  }
+
+  std::vector<std::string> getResourcesList() override;
+  void createQue(int startPartNo);
+
+  int nowPartType() const { return nowPartType_; }
+  int nowPartNo() const { return nowPartNo_; }
+  const std::string& lessonName() const { return lessonName_; }
+  const std::vector<platform::Value*>& stockLessonQueueData() const { return stock_; }
+  const std::vector<std::shared_ptr<BPartResultModel>>& resultModelList() const { return resultModelList_; }
+  bool isLast() const { return nowPartNo_ == lastPartNo_; }
+  platform::Value* getNowData(int partNo) const;
+  std::shared_ptr<BPartResultModel> getPartResultModel(int partNo) const;
+  void setResultChartTypeModel(int partNo, int partType, int clearState, std::shared_ptr<BPartResultModel::ChartList> records);
+  void setResultListTypeModel(int partNo, int partType, int clearState, std::shared_ptr<BPartResultModel::ListList> records);
+
+protected:
+  LessonDataPlayerTimedSpeaking(platform::Value document, const std::string& lessonId, StepCallback onStep);
+  virtual std::vector<std::string> mediaKeys() const = 0;
+  virtual std::string noPartErrorCode() const = 0;
+  // The queue is built by createQue, not at construction.
+  Queue queueFromData(platform::Value&) override { return {}; }
+  void finish() override;
+
+private:
+  StepCallback onStep_;
+  int nowPartType_ = -1;
+  int nowPartNo_ = -1;
+  int lastPartNo_ = -1;
+  std::string lessonName_;
+  std::vector<platform::Value*> stock_;
+  std::vector<std::shared_ptr<BPartResultModel>> resultModelList_;
+};
+
+}  // namespace lexoria
