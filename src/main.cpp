@@ -6,6 +6,7 @@
 
 #include "WyPlatform/ApplicationView.h"
 #include "control/chrome/CommonHeaderBar.h"
+#include "home/SceneDoor.h"
 #include "home/SceneLogin.h"
 #include "lexoria/Version.h"
 #include "platform/runtime/Runtime.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   lexoria::CommonHeaderBar::installAsContentSceneHeaderBar();
   try {
     lexoria::SceneLogin::registerClass();
+    lexoria::SceneDoor::registerClass();
     lexoria::LexoriaQV app(options);
     app.run();
   } catch (const std::exception& e) {

@@ -19,6 +19,7 @@ public:
   static constexpr const char* LISTENING_TEST = "LexoriaPackage.scenes::SceneListeningTest";
   static constexpr const char* WORD_SORTS = "LexoriaPackage.scenes::SceneWordSortsAndFillInTheBlanks";
   static constexpr const char* WRITING = "LexoriaPackage.scenes::SceneWriting";
+  static constexpr const char* READING = "LexoriaPackage.scenes::SceneReading";
   static constexpr const char* TEST_HOME = "LexoriaPackage.benches::SceneTestHome";
   static constexpr const char* FIRST_GOAL_SETTING = "LexoriaPackage.goalSetting::SceneFirstGoalSetting";
   static constexpr const char* MOVIE_HOW_TO_USE = "LexoriaPackage::SceneMovieHowToUse";

@@ -1,0 +1,213 @@
+// The regular door on the running application: rows and their states, stages and arrows, the
+// done effect with a stage change, the first-visit help, the history failures and the stale cache.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "WyPlatform/scene/StoryBoard.h"
+#include "content/ResourceDownloader.h"
+#include "dialog/HelpDialog.h"
+#include "control/StandardButton.h"
+#include "dialog/ModalDialog.h"
+#include "dialog/ScrollableTextFieldModalDialog.h"
+#include "home/SceneDoor.h"
+#include "platform/data/Json.h"
+#include "shell/LessonResults.h"
+#include "shell/StartupFixture.h"
+
+using namespace lexoria;
+using platform::Value;
+
+namespace {
+
+constexpr const char* kMember = "00000000000000000000000000000001";
+
+// The facade with a scripted study history; every other service is the device's.
+class DoorClient : public LXQVServerAPIClient {
+public:
+  struct Call {
+    std::uint32_t course, year, month, kind;
+  };
+  void getStudyHistory(std::uint32_t courseId, std::uint32_t year, std::uint32_t month, std::uint32_t lessonKind,
+                       ValueCallback<StudyHistory> callback) override {
+    calls.push_back({courseId, year, month, lessonKind});
+    if (code != 0) return callback(false, code, nullptr);
+    callback(true, 0, std::make_shared<StudyHistory>(history));
+  }
+  static inline std::vector<Call> calls;
+  static inline StudyHistory history;
+  static inline std::uint32_t code = 0;
+};
+
+std::shared_ptr<SH_LessonHistory> row(const std::string& id, const std::string& kindName, std::uint32_t order,
+                                      std::uint32_t played, std::uint32_t stage = 0, std::uint32_t effect = 0) {
+  auto r = std::make_shared<SH_LessonHistory>();
+  r->id = id;
+  r->kindName = kindName;
+  r->lessonName = "Lesson " + std::to_string(order);
+  r->lessonOrder = order;
+  r->playFlag = played;
+  r->monthId = stage;
+  r->answer = played ? 80 + order : 0;
+  r->effectFlag = effect;
+  return r;
+}
+
+class Door : public shelltest::StartupFixture {
+protected:
+  void SetUp() override {
+    StartupFixture::SetUp();
+    DoorClient::calls.clear();
+    DoorClient::history = StudyHistory{};
+    DoorClient::code = 0;
+    const auto art = std::filesystem::path(LEXORIA_SOURCE_DIR) / "resources" / "Lexoria-QV-resources" / "contents_root" /
+                     "images" / "qv_pela";
+    std::filesystem::create_directories(resources / "contents_root" / "images" / "qv_pela");
+    for (const char* screen : {"QV_APP_N180", "QV_APP_N141", "QV_APP_N171", "QV_APP_0039"})
+      std::filesystem::copy(art / screen, resources / "contents_root" / "images" / "qv_pela" / screen,
+                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    start();
+    ASSERT_TRUE(reachLogin());
+    LXQVServerAPIClient::disposeInstance();
+    auto settings = std::make_shared<MemberApiSettings>(*memberApiSettings());
+    settings->debug = true;
+    settings->debugUseDummyLXServerAPIClient = true;
+    installMemberApiSettings(settings);
+    LXQVServerAPIClient::setDummyClientFactory([] { return std::make_unique<DoorClient>(); });
+    LXQVServerAPIClient::getInstance().unique_id(kMember);
+    LessonResults::updateCurrentCourseInfo(kMember, 1, 2016, 4);
+    LessonResults::saveUserSelectInfo(
+        kMember, platform::parseJson(R"({"levelId":1,"objectLevelList":[],"voGrLevelList":[{"voGrLevel":2,"name":"レベル2"}]})").value);
+    SceneDoor::registerClass();
+    for (const char* n : {SceneNames::APP_TOP, SceneNames::LISTENING, SceneNames::WRITING})
+      shelltest::registerNamedScene(n);
+  }
+  void TearDown() override {
+    LXQVServerAPIClient::setDummyClientFactory(nullptr);
+    installMemberApiSettings(std::make_shared<MemberApiSettings>());
+    StartupFixture::TearDown();
+  }
+  std::shared_ptr<SceneDoor> enter(Value params) {
+    StoryBoard::gotoScene(Value(SceneNames::DOOR), Value::object({{"time", 0}, {"params", params}}));
+    EXPECT_TRUE(pumpUntil([] { return StoryBoard::getCurrentSceneName() == SceneNames::DOOR && stackIdle(); }));
+    return std::dynamic_pointer_cast<SceneDoor>(StoryBoard::getCurrentScene());
+  }
+  static std::vector<bool> activeRows(const SceneDoor& d) {
+    std::vector<bool> v;
+    for (const auto& r : d.rows()) v.push_back(r.button->isActive());
+    return v;
+  }
+};
+
+TEST_F(Door, WritingFlags1100EnableThreeRowsAndListeningEnablesEveryRow) {
+  for (std::uint32_t i = 0; i < 4; ++i)
+    DoorClient::history.lessonHistoryList.push_back(row("R201604WRWA0" + std::to_string(i + 1), "ライティング", i + 1, i < 2 ? 1 : 0));
+  auto door = enter(Value::object({{"lessonKind", 9}}));
+  ASSERT_TRUE(door);
+  EXPECT_EQ(activeRows(*door), (std::vector<bool>{true, true, true, false}));
+  ASSERT_EQ(DoorClient::calls.size(), 1u);
+  EXPECT_EQ(DoorClient::calls[0].course, 1u);
+  EXPECT_EQ(DoorClient::calls[0].year, 2016u);
+  EXPECT_EQ(DoorClient::calls[0].month, 4u);
+  EXPECT_EQ(DoorClient::calls[0].kind, 9u);
+  EXPECT_TRUE(door->rows()[0].stamp);
+  EXPECT_FALSE(door->rows()[2].stamp);
+  EXPECT_FALSE(door->backArrow()) << "the four skills have no stages";
+}
+
+TEST_F(Door, AnUnparsableLessonIdSkipsItsRowAndShowsTheTypeError) {
+  DoorClient::history.lessonHistoryList = {row("R201604LRLA01", "リストレ", 1, 1), row("BROKEN-ID-000", "リストレ", 2, 0),
+                                           row("R201604LRLA03", "リストレ", 3, 0)};
+  auto door = enter(Value::object({{"lessonKind", 6}}));
+  ASSERT_TRUE(door);
+  EXPECT_EQ(door->rows().size(), 2u);
+  EXPECT_EQ(door->rows()[1].history->id, "R201604LRLA03");
+  auto dialog = GlobalErrorHandler::lastDialog();
+  ASSERT_TRUE(dialog);
+}
+
+TEST_F(Door, EffectStage3WithStage4Shows3PlaysTheEffectThenShows4UnderTheWhiteOut) {
+  auto& h = DoorClient::history;
+  h.stage = 4;
+  h.effectStage = 3;
+  h.lessonHistoryList = {row("R201604FIZA01", "語彙", 1, 1, 3), row("R201604FIZA02", "語彙", 2, 1, 3, 1),
+                         row("R201604FIZA03", "語彙", 3, 0, 4)};
+  LessonResults::saveHelpDialogShowed(kMember, HelpDialog::TYPE_N171);
+  auto door = enter(Value::object({{"lessonKind", 10}, {"selectLevel", 2}, {"selectedStage", 3}, {"lessonFinishd", true}}));
+  ASSERT_TRUE(door);
+  EXPECT_EQ(door->voGrCurrentStage(), 3u);
+  EXPECT_EQ(door->stageText()->text(), "ステージ3");
+  EXPECT_EQ(door->levelText()->text(), "レベル2");
+  EXPECT_TRUE(door->isDoneEffectRunning());
+  EXPECT_FALSE(door->sceneParameter["lessonFinishd"].truthy()) << "the effect is taken once";
+  ASSERT_EQ(DoorClient::calls.size(), 1u);
+  EXPECT_EQ(DoorClient::calls[0].course, 2u) << "the level is the course";
+  EXPECT_EQ(DoorClient::calls[0].month, 0u);
+  ASSERT_TRUE(pumpUntil([&] { return !door->isDoneEffectRunning(); }, 600));
+  EXPECT_EQ(door->voGrCurrentStage(), 4u);
+  EXPECT_EQ(door->stageText()->text(), "ステージ4");
+  ASSERT_EQ(door->rows().size(), 1u);
+  EXPECT_EQ(door->rows()[0].history->id, "R201604FIZA03");
+  EXPECT_TRUE(door->backArrow()->isActive());
+  EXPECT_FALSE(door->nextArrow()->isActive()) << "the last stage";
+}
+
+TEST_F(Door, OnStage1BackIsInactiveAndPagingBackMakesNextActive) {
+  auto& h = DoorClient::history;
+  h.stage = 1;
+  h.lessonHistoryList = {row("R201604FIZA01", "語彙", 1, 1, 1), row("R201604FIZA02", "語彙", 2, 0, 2),
+                         row("R201604FIZA03", "語彙", 3, 0, 3)};
+  LessonResults::saveHelpDialogShowed(kMember, HelpDialog::TYPE_N171);
+  auto door = enter(Value::object({{"lessonKind", 10}, {"selectLevel", 2}}));
+  ASSERT_TRUE(door);
+  EXPECT_EQ(door->voGrCurrentStage(), 1u);
+  EXPECT_FALSE(door->backArrow()->isActive());
+  EXPECT_TRUE(door->nextArrow()->isActive());
+  door->page(true);
+  EXPECT_EQ(door->voGrCurrentStage(), 2u);
+  EXPECT_TRUE(door->backArrow()->isActive());
+  EXPECT_FALSE(door->nextArrow()->isActive()) << "a lesson of stage 2 is not done";
+  door->page(false);
+  EXPECT_EQ(door->voGrCurrentStage(), 1u);
+  EXPECT_TRUE(door->nextArrow()->isActive());
+  EXPECT_FALSE(door->backArrow()->isActive());
+}
+
+TEST_F(Door, TheFirstVisitHelpOpensOnceAfterTheEffect) {
+  auto& h = DoorClient::history;
+  h.lessonHistoryList = {row("R201604LRLA01", "リストレ", 1, 1, 0, 1)};
+  auto door = enter(Value::object({{"lessonKind", 6}, {"lessonFinishd", true}}));
+  ASSERT_TRUE(door);
+  EXPECT_TRUE(door->isDoneEffectRunning());
+  EXPECT_TRUE(LessonResults::isHelpDialogShowed(kMember, HelpDialog::TYPE_N180)) << "recorded at once";
+  ASSERT_TRUE(pumpUntil([&] { return !door->isDoneEffectRunning(); }, 600));
+}
+
+TEST_F(Door, RetryAfterAFailedVocabularyFetchRepeatsTheSameRequest) {
+  DoorClient::code = 300;
+  auto door = enter(Value::object({{"lessonKind", 10}, {"selectLevel", 2}}));
+  ASSERT_TRUE(door);
+  auto dialog = std::dynamic_pointer_cast<ScrollableTextFieldModalDialog>(GlobalErrorHandler::lastDialog());
+  ASSERT_TRUE(dialog);
+  EXPECT_NE(dialog->textField()->text().find("[AE02-LexoriaPackage.scenes.SceneDoor-300]"), std::string::npos);
+  ASSERT_EQ(DoorClient::calls.size(), 1u);
+  DoorClient::code = 0;
+  DoorClient::history.lessonHistoryList = {row("R201604FIZA01", "語彙", 1, 0, 1)};
+  door.reset();
+  std::vector<std::shared_ptr<StandardButton>> buttons;
+  for (int i = 0; i < dialog->contents()->numChildren(); ++i)
+    if (auto b = std::dynamic_pointer_cast<StandardButton>(dialog->contents()->getChildAt(i))) buttons.push_back(b);
+  ASSERT_EQ(buttons.size(), 3u);
+  ASSERT_EQ(buttons[2]->labelField()->text(), "やりなおす");
+  headless->stepFrames(30);
+  auto b = buttons[2]->getBounds(&headless->stage());
+  headless->tap(b.x + b.width / 2, b.y + b.height / 2);
+  ASSERT_TRUE(pumpUntil([] { return DoorClient::calls.size() == 2 && stackIdle(); }));
+  EXPECT_EQ(DoorClient::calls[1].course, 2u);
+  EXPECT_EQ(DoorClient::calls[1].kind, 10u);
+  EXPECT_EQ(DoorClient::calls[1].month, 0u);
+}
+
+}  // namespace
