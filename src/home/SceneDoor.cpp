@@ -335,8 +335,10 @@ void SceneDoor::buildRows() {
         sceneParameter.set("lessonFinishd", false);
       }
     }
-    auto answer = boldText(std::to_string(h->answer), 48, 0xFFFFFF, "right", 112, 147);
-    answer->setX(1300);
+    // The row picture has no dark badge under the accuracy, so it takes the kind's colour and
+    // ends short of the row's arrow.
+    auto answer = boldText(std::to_string(h->answer), 48, color, "right", 112, 147);
+    answer->setX(1270);
     row.button->contents()->addChild(answer);
     if (row.enabled) {
       registerButtons(row.button);

@@ -94,6 +94,13 @@ protected:
     EXPECT_TRUE(pumpUntil([] { return StoryBoard::getCurrentSceneName() == SceneNames::DOOR && stackIdle(); }));
     return std::dynamic_pointer_cast<SceneDoor>(StoryBoard::getCurrentScene());
   }
+  // For the screens tour: build/screens/<name>.png.
+  void shot(const std::string& name) {
+    auto out = std::filesystem::path(LEXORIA_SOURCE_DIR) / "build" / "screens";
+    std::filesystem::create_directories(out);
+    headless->stepFrames(40);
+    EXPECT_TRUE(headless->saveScreenshot((out / (name + ".png")).string()));
+  }
   static std::vector<bool> activeRows(const SceneDoor& d) {
     std::vector<bool> v;
     for (const auto& r : d.rows()) v.push_back(r.button->isActive());
@@ -115,6 +122,7 @@ TEST_F(Door, WritingFlags1100EnableThreeRowsAndListeningEnablesEveryRow) {
   EXPECT_TRUE(door->rows()[0].stamp);
   EXPECT_FALSE(door->rows()[2].stamp);
   EXPECT_FALSE(door->backArrow()) << "the four skills have no stages";
+  shot("door_writing");
 }
 
 TEST_F(Door, AnUnparsableLessonIdSkipsItsRowAndShowsTheTypeError) {
@@ -165,6 +173,7 @@ TEST_F(Door, OnStage1BackIsInactiveAndPagingBackMakesNextActive) {
   EXPECT_EQ(door->voGrCurrentStage(), 1u);
   EXPECT_FALSE(door->backArrow()->isActive());
   EXPECT_TRUE(door->nextArrow()->isActive());
+  shot("door_vocabulary_stage1");
   door->page(true);
   EXPECT_EQ(door->voGrCurrentStage(), 2u);
   EXPECT_TRUE(door->backArrow()->isActive());
