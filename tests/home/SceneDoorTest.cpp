@@ -219,4 +219,31 @@ TEST_F(Door, RetryAfterAFailedVocabularyFetchRepeatsTheSameRequest) {
   EXPECT_EQ(DoorClient::calls[1].month, 0u);
 }
 
+TEST_F(Door, TheStaleCacheTestDeletesTheLessonFolderOnlyForALaterServerTime) {
+  namespace fs = std::filesystem;
+  const fs::path cacheRoot = ResourceDownloader::cacheFolder();
+  ASSERT_FALSE(cacheRoot.empty());
+  const fs::path folder = cacheRoot / "contents_LR" / "201604" / "rookie" / "lesson_03";
+  auto cache = [&] {
+    fs::create_directories(folder / "sounds");
+    std::ofstream(folder / "data.json") << "{}";
+    std::ofstream(folder / "sounds" / "a.mp3") << "x";
+    const auto when = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    fs::last_write_time(folder / "data.json", when);
+    return static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::file_clock::to_sys(fs::last_write_time(folder / "data.json")).time_since_epoch())
+                                   .count());
+  };
+  const double ms = cache();
+  EXPECT_EQ(DoorBase::checkLessonUpdatedAt("R201604LRLA03", ms), DoorBase::CacheCheck::Kept);
+  EXPECT_EQ(DoorBase::checkLessonUpdatedAt("R201604LRLA03", ms - 1000), DoorBase::CacheCheck::Kept);
+  EXPECT_EQ(DoorBase::checkLessonUpdatedAt("R201604LRLA03", std::nullopt), DoorBase::CacheCheck::Failed);
+  EXPECT_TRUE(fs::exists(folder / "sounds" / "a.mp3"));
+  EXPECT_EQ(DoorBase::checkLessonUpdatedAt("R201604LRLA03", ms + 1000), DoorBase::CacheCheck::Deleted);
+  EXPECT_FALSE(fs::exists(folder)) << "the whole lesson folder";
+  EXPECT_TRUE(fs::exists(cacheRoot / "contents_LR" / "201604" / "rookie")) << "nothing above it";
+  EXPECT_EQ(DoorBase::checkLessonUpdatedAt("R201604LRLA03", ms + 1000), DoorBase::CacheCheck::NotCached);
+  EXPECT_EQ(DoorBase::checkLessonUpdatedAt("R2016X4LRLA03", ms), DoorBase::CacheCheck::Failed);
+}
+
 }  // namespace
