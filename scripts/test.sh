@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test. With CI set, warnings in our
-# code are errors.
+# Installs what is missing, builds everything, checks that includes follow the declared module
+# graph and runs every test. With CI set, warnings in our code are errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -9,6 +9,7 @@ werror=OFF
 if [ -n "${CI:-}" ]; then werror=ON; fi
 cmake --preset default -DLEXORIA_WERROR="$werror"
 cmake --build --preset default -j "$jobs"
+./scripts/check-includes.sh
 ctest --preset default -j "$jobs"
 # The fuzz targets, a short run of each after the suite.
 ./scripts/fuzz.sh 30

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "WyPlatform/stage/AssetLookup.h"
+#include "WyPlatform/AssetLookup.h"
 #include "platform/uikit/Scale3Image.h"
 #include "platform/uikit/Scale9Image.h"
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "WyPlatform/stage/AssetLookup.h"
+#include "WyPlatform/AssetLookup.h"
 
 namespace testsupport {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The asset groups as the source of the controls' asset lookup.
-#include "WyPlatform/stage/AssetLookup.h"
+#include "WyPlatform/AssetLookup.h"
 
 namespace lexoria {
 

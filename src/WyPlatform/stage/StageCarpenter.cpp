@@ -1,7 +1,7 @@
 #include "WyPlatform/stage/StageCarpenter.h"
 
 #include "WyPlatform/Util.h"
-#include "WyPlatform/stage/AssetLookup.h"
+#include "WyPlatform/AssetLookup.h"
 #include "WyPlatform/stage/UIFactory.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "control/StandardButton.h"

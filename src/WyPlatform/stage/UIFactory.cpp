@@ -1,7 +1,7 @@
 #include "WyPlatform/stage/UIFactory.h"
 
 #include "WyPlatform/Util.h"
-#include "WyPlatform/stage/AssetLookup.h"
+#include "WyPlatform/AssetLookup.h"
 
 namespace lexoria {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "WyPlatform/asset/ContentCacheResolver.h"
+#include "content/resolver/ContentCacheResolver.h"
 #include "WyPlatform/asset/SpriteManager.h"
 #include "WyPlatform/modal/LoadingIndicator.h"
 #include "WyPlatform/modal/ModalLayer.h"

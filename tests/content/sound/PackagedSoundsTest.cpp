@@ -8,7 +8,7 @@
 #include <functional>
 #include <iterator>
 
-#include "WyPlatform/asset/ContentCacheResolver.h"
+#include "content/resolver/ContentCacheResolver.h"
 #include "WyPlatform/asset/SpriteManager.h"
 #include "content/ResourceDownloader.h"
 #include "content/sound/SoundManager.h"

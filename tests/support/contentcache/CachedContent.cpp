@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "WyPlatform/asset/ContentCacheResolver.h"
+#include "content/resolver/ContentCacheResolver.h"
 #include "WyPlatform/asset/SpriteManager.h"
 #include "content/ResourceDownloader.h"
 #include "platform/net/HttpClient.h"

@@ -1,4 +1,4 @@
-#include "WyPlatform/asset/ContentCacheResolver.h"
+#include "content/resolver/ContentCacheResolver.h"
 
 #include "content/ResourceDownloader.h"
 
