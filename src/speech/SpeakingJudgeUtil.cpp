@@ -290,7 +290,10 @@ void SpeakingJudgeUtil::recieveResult(double score, const std::string& rank, con
   } else if (rank == RANK_FATAL) {
     if (auto f = callbacks_.onResultFatal)
       f(rank, guard([this, rank] {
-          if (auto fail = callbacks_.onResultFail) fail(rank, guarded(&SpeakingJudgeUtil::retry));
+          // The callback may replace the very continuation that runs here: it gets a copy of
+          // the rank, not a reference into this closure.
+          const std::string fatalRank = rank;
+          if (auto fail = callbacks_.onResultFail) fail(fatalRank, guarded(&SpeakingJudgeUtil::retry));
         }));
   }
 }
