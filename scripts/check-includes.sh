@@ -21,6 +21,14 @@ while IFS= read -r link; do
   owner[$(readlink -f "$link")]=${rel%%/*}
 done < <(find "$trees" -type l)
 
+# The first folders of our include paths ("platform", "WyPlatform", "support", ...): an include
+# under one of them that resolves nowhere names a header that has gone or moved.
+declare -A ourFolders
+for d in "$trees"/*/*/; do
+  d=${d%/}
+  ourFolders[${d##*/}]=1
+done
+
 failures=0
 declare -A checked allowed
 
@@ -60,7 +68,12 @@ check() {
     fi
     if [ -z "$found" ]; then
       m=$(cd "$trees" && for d in */; do if [ -e "$d$inc" ]; then printf '%s ' "${d%/}"; fi; done)
-      if [ -n "$m" ]; then fail "$file" "$inc" "${m% }" "$target"; fi
+      if [ -n "$m" ]; then
+        fail "$file" "$inc" "${m% }" "$target"
+      elif [ -n "${ourFolders[${inc%%/*}]:-}" ]; then
+        echo "$file: \"$inc\" names no header of ours"
+        failures=$((failures + 1))
+      fi
       continue  # not ours: a library's header
     fi
     if [ -z "$m" ] || [ "$m" = test_fixtures ]; then

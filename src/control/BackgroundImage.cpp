@@ -3,7 +3,7 @@
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/Util.h"
 #include "WyPlatform/asset/SpriteManager.h"
-#include "WyPlatform/stage/AssetLookup.h"
+#include "WyPlatform/AssetLookup.h"
 #include "content/ResourceDownloader.h"
 #include "platform/core/Trace.h"
 #include "platform/data/Error.h"

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "WyPlatform/stage/AssetLookup.h"
+#include "WyPlatform/AssetLookup.h"
 #include "platform/core/Trace.h"
 
 namespace lexoria {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "WyPlatform/stage/AssetLookup.h"
+#include "WyPlatform/AssetLookup.h"
 #include "control/ChromeArt.h"
 #include "platform/display/Engine.h"
 #include "platform/display/objects/Quad.h"
