@@ -42,6 +42,7 @@ fail() {
 check() {
   local target=$1 file=$2
   [ -n "${checked[$file]:-}" ] && return 0
+  [ -f "$file" ] || return 0
   checked[$file]=1
   local dir=${file%/*} line inc found m d
   while IFS= read -r line; do

@@ -12,7 +12,7 @@
 #include "WyPlatform/modal/LoadingIndicator.h"
 #include "WyPlatform/modal/ModalLayer.h"
 #include "WyPlatform/scene/StoryBoard.h"
-#include "WyPlatform/stage/AssetLookup.h"
+#include "WyPlatform/AssetLookup.h"
 #include "content/ResourceDownloader.h"
 #include "dialog/ModalDialog.h"
 #include "home/SceneLogin.h"

@@ -5,7 +5,7 @@
 
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/Util.h"
-#include "WyPlatform/stage/AssetLookup.h"
+#include "WyPlatform/AssetLookup.h"
 #include "WyPlatform/stage/UIFactory.h"
 #include "platform/core/Trace.h"
 #include "platform/display/Engine.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "WyPlatform/stage/AssetLookup.h"
+#include "WyPlatform/AssetLookup.h"
 
 namespace lexoria {
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "WyPlatform/Util.h"
-#include "WyPlatform/asset/ContentCacheResolver.h"
+#include "content/resolver/ContentCacheResolver.h"
 #include "WyPlatform/asset/SpriteManager.h"
 #include "WyPlatform/asset/SpriteManagerAssetSource.h"
 #include "WyPlatform/button/PushCancelButton.h"
@@ -13,7 +13,7 @@
 #include "WyPlatform/scene/LoadingScene.h"
 #include "WyPlatform/scene/Scene.h"
 #include "WyPlatform/scene/StoryBoard.h"
-#include "WyPlatform/stage/AssetLookup.h"
+#include "WyPlatform/AssetLookup.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "content/JSONFile.h"
 #include "content/ResourceDownloader.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "WyPlatform/stage/AssetLookup.h"
+#include "WyPlatform/AssetLookup.h"
 #include "platform/display/textures/TextureAtlas.h"
 #include "platform/storage/Files.h"
 

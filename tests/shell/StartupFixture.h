@@ -17,7 +17,7 @@
 #include "WyPlatform/modal/LoadingIndicator.h"
 #include "WyPlatform/modal/ModalLayer.h"
 #include "WyPlatform/scene/StoryBoard.h"
-#include "WyPlatform/stage/AssetLookup.h"
+#include "WyPlatform/AssetLookup.h"
 #include "content/ResourceDownloader.h"
 #include "content/sound/SoundManager.h"
 #include "dialog/ModalDialog.h"
