@@ -3,7 +3,7 @@
 #include <map>
 
 #include "WyPlatform/Util.h"
-#include "WyPlatform/stage/AssetLookup.h"
+#include "WyPlatform/AssetLookup.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "control/ColoredSprite.h"
 #include "platform/core/Trace.h"

@@ -1,6 +1,6 @@
 #include "dialog/PronounceHelpDialog.h"
 
-#include "WyPlatform/stage/AssetLookup.h"
+#include "WyPlatform/AssetLookup.h"
 
 namespace lexoria {
 
