@@ -2,7 +2,7 @@
 
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/scene/StoryBoard.h"
-#include "WyPlatform/stage/AssetLookup.h"
+#include "WyPlatform/AssetLookup.h"
 #include "platform/display/Engine.h"
 
 namespace lexoria {

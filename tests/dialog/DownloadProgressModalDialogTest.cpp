@@ -3,7 +3,7 @@
 
 #include "WyPlatform/asset/SpriteManager.h"
 #include "WyPlatform/asset/SpriteManagerAssetSource.h"
-#include "WyPlatform/stage/AssetLookup.h"
+#include "WyPlatform/AssetLookup.h"
 #include "dialog/DialogFixture.h"
 #include "dialog/DownloadProgressModalDialog.h"
 

@@ -1,6 +1,6 @@
 #include "content/manager/ResourcesSplitStageCarpenter.h"
 
-#include "WyPlatform/stage/AssetLookup.h"
+#include "WyPlatform/AssetLookup.h"
 #include "WyPlatform/stage/UIFactory.h"
 #include "content/manager/ResourcesSplitSpriteManager.h"
 
