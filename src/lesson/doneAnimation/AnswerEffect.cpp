@@ -1,7 +1,7 @@
 #include "lesson/doneAnimation/AnswerEffect.h"
 
 #include "WyPlatform/Util.h"
-#include "WyPlatform/stage/AssetLookup.h"
+#include "WyPlatform/AssetLookup.h"
 #include "lesson/doneAnimation/EffectView.h"
 
 namespace lexoria {

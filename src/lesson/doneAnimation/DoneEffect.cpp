@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "WyPlatform/stage/AssetLookup.h"
+#include "WyPlatform/AssetLookup.h"
 #include "content/sound/SoundManager.h"
 #include "lesson/doneAnimation/EffectView.h"
 #include "lesson/doneAnimation/Star.h"

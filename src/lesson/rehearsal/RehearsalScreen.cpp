@@ -2,7 +2,7 @@
 
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/modal/ModalLayer.h"
-#include "WyPlatform/stage/AssetLookup.h"
+#include "WyPlatform/AssetLookup.h"
 #include "content/sound/SoundManager.h"
 #include "control/chrome/CommonHeaderBar.h"
 #include "dialog/ModalDialog.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "WyPlatform/stage/AssetLookup.h"
+#include "WyPlatform/AssetLookup.h"
 #include "content/sound/SoundManager.h"
 
 namespace lexoria {
