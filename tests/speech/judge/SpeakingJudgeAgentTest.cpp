@@ -20,8 +20,12 @@ namespace {
 
 class AgentTest : public JudgeTest {
 protected:
-  // One attempt driven frame by frame as a judge would; the calls in order.
-  std::vector<std::string> attempt(SpeakingJudgeAgent& agent, double timeout = 20, int maxFrames = 6000) {
+  // One attempt driven frame by frame as a judge would; the calls in order. A paced attempt keeps
+  // the manual clock from running ahead of the audio recorded so far (a capture thread reads at
+  // its own pace): it steps without advancing time until the microphone has caught up, so the
+  // agent's timers see the same audio time a real device gives.
+  std::vector<std::string> attempt(SpeakingJudgeAgent& agent, double timeout = 20, int maxFrames = 6000,
+                                   bool paced = false) {
     std::vector<std::string> calls;
     agent.startRecording(
         timeout, "q1.gramx", false, std::nullopt, [&] { calls.push_back("listenStarted"); },
@@ -36,10 +40,14 @@ protected:
         if (c.rfind("result", 0) == 0 || c.rfind("failure", 0) == 0) return true;
       return false;
     };
-    stepUntil([&] {
+    const double start = now();
+    const auto& recorded = *agent.getLastRecordingBuffer();
+    for (int i = 0; i < maxFrames; ++i) {
       agent.enterFrame();
-      return reported() && calls.back() == "ready";
-    }, maxFrames);
+      if (reported() && calls.back() == "ready") break;
+      const double heard = static_cast<double>(recorded.length()) / (2.0 * SpeakingJudgeAgent::MICROPHONE_SAMPLERATE_OUTPUT);
+      engine_->step(paced && now() - start > heard ? 0.0 : -1.0);
+    }
     for (int i = 0; i < 30; ++i) {
       agent.enterFrame();
       frames(1);
@@ -269,9 +277,9 @@ TEST_F(AgentTest, SdlDiskDriverCaptureReachesTheRecognitionService) {
   if (!platform::Microphone::isSupported() || platform::Microphone::names().empty())
     GTEST_SKIP() << "disk driver unavailable";
   SpeakingJudgeAgent agent({}, *pref_);
-  // The driver reads the file at its own pace, not the manual clock's: a long limit, and as
-  // many frames as the file takes to arrive.
-  const auto calls = attempt(agent, 3600, 2000000);
+  // The driver reads the file at its own pace, not the manual clock's: the clock follows the audio,
+  // with as many steps as the file takes to arrive.
+  const auto calls = attempt(agent, 20, 2000000, true);
   EXPECT_EQ(calls, (Calls{"listenStarted", "listenEnded", "result utterance (loan back)", "ready"}));
   ASSERT_EQ(fake_->requestCount(), 1u);
   const auto audio = fake_->requests()[0].audio;
