@@ -5,7 +5,7 @@
 #include <map>
 
 #include "WyPlatform/ApplicationView.h"
-#include "WyPlatform/stage/AssetLookup.h"
+#include "WyPlatform/AssetLookup.h"
 #include "content/sound/SoundManager.h"
 #include "control/chrome/CommonHeaderBar.h"
 #include "dialog/ButtonsModalDialog.h"
