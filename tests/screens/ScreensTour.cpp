@@ -5,11 +5,13 @@
 
 namespace fs = std::filesystem;
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
 
+#include "WyPlatform/scene/StoryBoard.h"
 #include "home/SceneLogin.h"
 #include "shell/HardwareInfo.h"
 #include "shell/LexoriaQV.h"
@@ -37,7 +39,65 @@ std::string escapeHtml(const std::string& s) {
   return out;
 }
 
+struct SectionEntry {
+  int order;
+  std::string name;
+  std::function<std::vector<Step>()> rows;
+};
+
+// Function-local so sections registered from other files' static initialisers find it built.
+std::vector<SectionEntry>& sections() {
+  static std::vector<SectionEntry> all;
+  return all;
+}
+
 }  // namespace
+
+Section::Section(int order, std::string name, std::function<std::vector<Step>()> rows) {
+  sections().push_back({order, std::move(name), std::move(rows)});
+}
+
+const std::vector<Step>& steps() {
+  static const std::vector<Step> all = [] {
+    std::vector<SectionEntry> ordered = sections();
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const SectionEntry& a, const SectionEntry& b) { return a.order < b.order; });
+    std::vector<Step> rows;
+    for (const SectionEntry& s : ordered)
+      for (Step& step : s.rows()) rows.push_back(std::move(step));
+    return rows;
+  }();
+  return all;
+}
+
+bool phaseReached(Tour& t, std::initializer_list<const char*> phases, double maxSeconds) {
+  return t.waitUntil(
+      [&] {
+        for (const char* p : phases)
+          if (t.app().phase() == p) return true;
+        return false;
+      },
+      maxSeconds);
+}
+
+Step scene(std::string name, std::string title, const char* sceneName, platform::Value params,
+           double settleSeconds) {
+  return {std::move(name), std::move(title), [sceneName, params, settleSeconds](Tour& t) {
+            platform::Value options = platform::Value::object();
+            options.set("params", params);
+            lexoria::StoryBoard::gotoScene(platform::Value(sceneName), options);
+            bool entered =
+                t.waitUntil([&] { return lexoria::StoryBoard::getCurrentSceneName() == sceneName; }, 10);
+            t.settle(settleSeconds);
+            return entered;
+          }};
+}
+
+platform::Value object(std::initializer_list<std::pair<const char*, platform::Value>> entries) {
+  platform::Value v = platform::Value::object();
+  for (const auto& [k, x] : entries) v.set(k, x);
+  return v;
+}
 
 Tour::Tour(fs::path out) : out_(std::move(out)) {
   std::error_code ec;

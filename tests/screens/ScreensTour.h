@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Trace.h"
+#include "platform/core/Value.h"
 #include "support/engine/HeadlessEngine.h"
 
 namespace lexoria {
@@ -43,13 +44,33 @@ private:
 };
 
 // One row of the tour: a screen's file name, its caption and how to reach it from the screen of
-// the row before. A later screen adds a row to `steps()`.
+// the row before.
 struct Step {
   std::string name;
   std::string title;
   std::function<bool(Tour&)> reach;
 };
 
+// A topic's rows live in their own <Topic>Steps.cpp and register one section there:
+//   const screenstour::Section kHome(20, "home", [] { return std::vector<Step>{...}; });
+// Sections run in ascending `order`; the first row of a section reaches its screen from wherever
+// the section before left the application (enter scenes by name, dismiss what you opened).
+// Name rows "<order>_<nn>_<screen>" so the pictures sort in tour order.
+class Section {
+public:
+  Section(int order, std::string name, std::function<std::vector<Step>()> rows);
+};
+
+// Every registered row, sections in order.
 const std::vector<Step>& steps();
+
+// Helpers for rows.
+// Waits until the application's start-up phase is one of `phases`.
+bool phaseReached(Tour& t, std::initializer_list<const char*> phases, double maxSeconds);
+// Enters a scene by its qualified name with the default fade and waits until it is current.
+Step scene(std::string name, std::string title, const char* sceneName,
+           platform::Value params = platform::Value::object(),
+           double settleSeconds = 2.5);
+platform::Value object(std::initializer_list<std::pair<const char*, platform::Value>> entries);
 
 }  // namespace screenstour

@@ -1,12 +1,10 @@
-// The rows of the screens tour, in the order they are walked. Each row reaches its screen from
-// the one before; a screen that is built later adds its row here.
+// The tour's first section: start-up, the login scene, the shell's own screens and dialogs.
 #include "ScreensTour.h"
 
 #include "WyPlatform/scene/StoryBoard.h"
 #include "dialog/ModalDialog.h"
 #include "home/SceneLogin.h"
 #include "shell/LessonResults.h"
-#include "platform/core/Value.h"
 #include "shell/GlobalErrorHandler.h"
 #include "shell/LexoriaQV.h"
 #include "shell/SceneNames.h"
@@ -18,40 +16,8 @@ namespace {
 using lexoria::SceneNames;
 using platform::Value;
 
-bool phaseReached(Tour& t, std::initializer_list<const char*> phases, double maxSeconds) {
-  return t.waitUntil(
-      [&] {
-        for (const char* p : phases)
-          if (t.app().phase() == p) return true;
-        return false;
-      },
-      maxSeconds);
-}
-
-// Enters a scene by its qualified name with the default fade and waits until it is current.
-Step scene(std::string name, std::string title, const char* sceneName, Value params = Value::object(),
-           double settleSeconds = 2.5) {
-  return {std::move(name), std::move(title), [sceneName, params, settleSeconds](Tour& t) {
-            Value options = Value::object();
-            options.set("params", params);
-            lexoria::StoryBoard::gotoScene(Value(sceneName), options);
-            bool entered =
-                t.waitUntil([&] { return lexoria::StoryBoard::getCurrentSceneName() == sceneName; }, 10);
-            t.settle(settleSeconds);
-            return entered;
-          }};
-}
-
-Value object(std::initializer_list<std::pair<const char*, Value>> entries) {
-  Value v = Value::object();
-  for (const auto& [k, x] : entries) v.set(k, x);
-  return v;
-}
-
-}  // namespace
-
-const std::vector<Step>& steps() {
-  static const std::vector<Step> rows = {
+const Section kLogin(10, "login", [] {
+  return std::vector<Step>{
       {"01_loading", "起動: 共通素材の読み込み",
        [](Tour& t) { return phaseReached(t, {"loadingCommon", "network", "window", "firstScene"}, 20); }},
       {"02_login", "ログイン",
@@ -108,7 +74,8 @@ const std::vector<Step>& steps() {
          return s->errorDialog() != nullptr;
        }},
   };
-  return rows;
-}
+});
+
+}  // namespace
 
 }  // namespace screenstour
