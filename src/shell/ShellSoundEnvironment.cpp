@@ -1,6 +1,7 @@
 #include "shell/ShellSoundEnvironment.h"
 
 #include "lesson/LessonSe.h"
+#include "lesson/speakingShared/PronouncePartsTweenManager.h"
 #include "shell/HardwareInfo.h"
 #include "shell/Preference.h"
 #include "shell/PreferenceSaved.h"
@@ -20,6 +21,9 @@ bool ShellSoundEnvironment::isIOS() const { return HardwareInfo::getHardwareType
 double ShellSoundEnvironment::iOSSoundsIdleTimeAfterMicrophoneSwitched() const {
   return Preference::current().iOSSoundsIdleTimeAfterMicrophoneSwitched();
 }
+
+void ShellSoundEnvironment::pauseBlinkAnimation() { PronouncePartsTweenManager::spauseBlinkAnimation(); }
+void ShellSoundEnvironment::resumeBlinkAnimation() { PronouncePartsTweenManager::sresumeBlinkAnimation(); }
 
 std::shared_ptr<LessonSoundEffects> ShellSoundEnvironment::makeLessonSe() { return std::make_shared<LessonSe>(); }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The sound service's view of the application: the saved volumes, the developer volume factor,
-// the device kind and the lesson sound effects.
+// the device kind, the speaking tasks' blinking and the lesson sound effects.
 #include "content/sound/SoundEnvironment.h"
 
 namespace lexoria {
@@ -12,6 +12,8 @@ public:
   double volumeFactor() const override;
   bool isIOS() const override;
   double iOSSoundsIdleTimeAfterMicrophoneSwitched() const override;
+  void pauseBlinkAnimation() override;
+  void resumeBlinkAnimation() override;
   std::shared_ptr<LessonSoundEffects> makeLessonSe() override;
 };
 

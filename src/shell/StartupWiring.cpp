@@ -7,6 +7,7 @@
 #include "lesson/LessonContentHooks.h"
 #include "lesson/LessonDataManager.h"
 #include "lesson/LessonTimer.h"
+#include "lesson/speakingShared/SpeakingErrorDialog.h"
 #include "memberapi/LXQVServerAPIClient.h"
 #include "memberapi/util/LXQVContractUtil.h"
 #include "platform/core/ClassRegistry.h"
@@ -90,6 +91,7 @@ void StartupWiring::installEarly(Preference& pref) {
         GlobalErrorHandler::sceneChangeErrorDialog(place, std::move(onChoice));
       });
 
+  SpeakingErrorDialog::setOpener([](const std::string& code) { GlobalErrorHandler::commonErrorDialog(code); });
   SpeechGrading::setBandsSource(&StartupWiring::courseConfidenceBands);
   LessonTimer::setSpeedFactorSource([] {
     auto& p = Preference::current();

@@ -3,9 +3,12 @@
 #include <map>
 #include <stdexcept>
 
+#include "lesson/lessonDataPlayer/LessonDataPlayerDescription.h"
+#include "lesson/lessonDataPlayer/LessonDataPlayerInfo.h"
 #include "lesson/lessonDataPlayer/LessonDataPlayerListening.h"
 #include "lesson/lessonDataPlayer/LessonDataPlayerListeningTest.h"
 #include "lesson/lessonDataPlayer/LessonDataPlayerPatternPractice.h"
+#include "lesson/lessonDataPlayer/LessonDataPlayerReadAloud.h"
 #include "lesson/lessonDataPlayer/LessonDataPlayerRoleplay.h"
 
 namespace lexoria {
@@ -56,6 +59,15 @@ void registerLessonDataPlayers() {
   });
   LessonDataPlayerRegistry::add("LessonDataPlayerRoleplay", [](platform::Value d, const std::string& id) {
     return LessonDataPlayerRoleplay::create(nullptr, std::move(d), id);
+  });
+  LessonDataPlayerRegistry::add("LessonDataPlayerInfo", [](platform::Value d, const std::string& id) {
+    return LessonDataPlayerTimedSpeaking::create<LessonDataPlayerInfo>(std::move(d), id, {});
+  });
+  LessonDataPlayerRegistry::add("LessonDataPlayerDescription", [](platform::Value d, const std::string& id) {
+    return LessonDataPlayerTimedSpeaking::create<LessonDataPlayerDescription>(std::move(d), id, {});
+  });
+  LessonDataPlayerRegistry::add("LessonDataPlayerReadAloud", [](platform::Value d, const std::string& id) {
+    return LessonDataPlayerReadAloud::create(std::move(d), id, {});
   });
   LessonDataPlayerRegistry::add("LessonDataPlayerPatternPractice", [](platform::Value d, const std::string& id) {
     return LessonDataPlayerPatternPractice::create(nullptr, std::move(d), id);

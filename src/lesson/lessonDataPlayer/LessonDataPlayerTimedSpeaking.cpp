@@ -2,19 +2,18 @@
 
 #include <utility>
 
+#include "lesson/lessonDataPlayer/QueuedPartCheck.h"
+#include "lesson/speakingShared/SpeakingErrorDialog.h"
+
 namespace lexoria {
 
 using platform::Value;
 
 namespace {
-LessonDataPlayerTimedSpeaking::ErrorReporter& reporter() {
-  static LessonDataPlayerTimedSpeaking::ErrorReporter r;
-  return r;
-}
 int intOf(const Value& v) { return v.isNumber() ? static_cast<int>(v.toNumber()) : -1; }
 }  // namespace
 
-void LessonDataPlayerTimedSpeaking::setErrorReporter(ErrorReporter r) { reporter() = std::move(r); }
+void LessonDataPlayerTimedSpeaking::setErrorReporter(ErrorReporter r) { SpeakingErrorDialog::setOpener(std::move(r)); }
 
 LessonDataPlayerTimedSpeaking::LessonDataPlayerTimedSpeaking(Value document, const std::string& lessonId,
                                                              StepCallback onStep)
@@ -37,7 +36,7 @@ void LessonDataPlayerTimedSpeaking::createQue(int startPartNo) {
       if (intOf(std::as_const(part)["partNo"]) >= startPartNo) stock_.push_back(&part);
   }
   if (stock_.empty()) {
-    if (reporter()) reporter()(noPartErrorCode());
+    SpeakingErrorDialog::open(noPartErrorCode());
     return;
   }
   nowPartType_ = intOf(std::as_const(*stock_.front())["partType"]);
@@ -49,6 +48,10 @@ void LessonDataPlayerTimedSpeaking::createQue(int startPartNo) {
                             if (onStep_) onStep_(part, SCENE_TYPE_NEXT);
                           }});
   }
+}
+
+void LessonDataPlayerTimedSpeaking::checkQueuedParts(const std::set<int>& shownTypes) const {
+  QueuedPartCheck::check(stock_, "partNo", shownTypes);
 }
 
 void LessonDataPlayerTimedSpeaking::finish() {

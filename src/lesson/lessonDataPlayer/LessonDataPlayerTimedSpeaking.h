@@ -4,6 +4,7 @@
 // question displays hand over. Posting reads the part records, not the base's results.
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@ public:
   static constexpr const char* SCENE_TYPE_FINISH = "finish";
   // (part or null, step kind)
   using StepCallback = std::function<void(platform::Value* part, const std::string& kind)>;
-  // Opens the common error dialog with a code; set by the shell.
+  // Opens the common error dialog with a code (the speaking tasks' one opener, SpeakingErrorDialog).
   using ErrorReporter = std::function<void(const std::string& code)>;
   static void setErrorReporter(ErrorReporter reporter);
 
@@ -31,6 +32,9 @@ public:
 
   std::vector<std::string> getResourcesList() override;
   void createQue(int startPartNo);
+  // Refuses queued parts of a type the scene does not show and part numbers that are not 1 to
+  // n; see QueuedPartCheck.
+  void checkQueuedParts(const std::set<int>& shownTypes) const;
 
   int nowPartType() const { return nowPartType_; }
   int nowPartNo() const { return nowPartNo_; }

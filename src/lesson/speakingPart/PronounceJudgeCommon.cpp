@@ -1,0 +1,36 @@
+#include "lesson/speakingPart/PronounceJudgeCommon.h"
+
+namespace lexoria {
+
+namespace {
+std::shared_ptr<PronounceJudgeCommon>& slot() {
+  static std::shared_ptr<PronounceJudgeCommon> s;
+  return s;
+}
+}  // namespace
+
+PronounceJudgeCommon::PronounceJudgeCommon()
+    : judgeAgent_(std::make_shared<PronouncingJudgeAgent>()),
+      currentJudge_(std::make_shared<PronouncingJudgeUtil>(nullptr, judgeAgent_, nullptr)) {}
+
+std::shared_ptr<PronounceJudgeCommon> PronounceJudgeCommon::instance() {
+  auto& s = slot();
+  if (!s) s.reset(new PronounceJudgeCommon());
+  return s;
+}
+
+void PronounceJudgeCommon::release() {
+  if (judgeAgent_) judgeAgent_->dispose();
+  if (currentJudge_) currentJudge_->cancelRecordingOrProcessingAndLessonTimer();
+  judgeAgent_.reset();
+  currentJudge_.reset();
+}
+
+void PronounceJudgeCommon::dispose() {
+  // Emptied first: whatever the release calls back finds no holder to reuse.
+  auto holder = std::move(slot());
+  slot().reset();
+  if (holder) holder->release();
+}
+
+}  // namespace lexoria
