@@ -8,6 +8,7 @@
 #include "control/chrome/CommonHeaderBar.h"
 #include "home/SceneDoor.h"
 #include "home/SceneLogin.h"
+#include "lesson/listening/SceneListening.h"
 #include "lexoria/Version.h"
 #include "platform/runtime/Runtime.h"
 #include "shell/HardwareInfo.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   try {
     lexoria::SceneLogin::registerClass();
     lexoria::SceneDoor::registerClass();
+    lexoria::SceneListening::registerClass();
     lexoria::LexoriaQV app(options);
     app.run();
   } catch (const std::exception& e) {

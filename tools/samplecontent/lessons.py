@@ -112,6 +112,16 @@ def commentary(l, en, jp, text):
     return {"enText": en, "jpText": jp, "text": text, "soundFile": l.voice(en)}
 
 
+def listening_choice(no, text=None, image=None):
+    """A listening choice: its text, or its picture (the listening panels read `text`)."""
+    ch = {"choiceNo": no, "choice": {}}
+    if text:
+        ch["choice"]["text"] = text
+    if image:
+        ch["choice"]["imageFile"] = image
+    return ch
+
+
 def listening():
     l = Lesson("R201604LRLA03")
     cards = [("soccer", "star", CORAL), ("tennis", "dot", GREEN), ("music", "speaker", TEAL),
@@ -130,21 +140,19 @@ def listening():
                      "imageFile": l.picture("part1", scene_picture("Ken", ["from Osaka", "likes soccer"], 1100, 370,
                                                                    KIND["listening"], "headphones"))},
             "questions": [
-                {"questionNo": 1, "question": {"enText": "What sport does Ken like?",
-                                               "jpText": "ケンは何のスポーツが好きですか。",
+                {"questionNo": 1, "question": {"jpText": "ケンは何のスポーツが好きですか。",
                                                "soundFile": l.voice("What sport does Ken like?")},
                  "choicesType": {"LR": 1}, "choiceOrder": 1,
-                 "choices": [choice(i + 1, w, "", pics[w]) for i, (w, _, _) in enumerate(cards)],
+                 "choices": [listening_choice(i + 1, image=pics[w]) for i, (w, _, _) in enumerate(cards)],
                  "answer": 1,
                  "commentary": commentary(l, "I like soccer, and I play it every Sunday.",
                                           "ぼくはサッカーが好きで、毎週日曜日にしています。",
                                           "「I like soccer」と言っているので、サッカーの絵が正解です。")},
-                {"questionNo": 2, "question": {"enText": "When does Ken play soccer?",
-                                               "jpText": "ケンはいつサッカーをしますか。",
+                {"questionNo": 2, "question": {"jpText": "ケンはいつサッカーをしますか。",
                                                "soundFile": l.voice("When does Ken play soccer?")},
                  "choicesType": {"LR": 1}, "choiceOrder": 1,
-                 "choices": [choice(1, "Every Sunday.", "毎週日曜日。"), choice(2, "Every Monday.", "毎週月曜日。"),
-                             choice(3, "After school.", "放課後。")],
+                 "choices": [listening_choice(1, "Every Sunday."), listening_choice(2, "Every Monday."),
+                             listening_choice(3, "After school.")],
                  "answer": 1,
                  "commentary": commentary(l, "I play it every Sunday.", "毎週日曜日にしています。",
                                           "「every Sunday」は「毎週日曜日」という意味です。")},
@@ -171,7 +179,8 @@ def listening_test():
             qs.append({"questionNo": qn + 1,
                        "question": {"enText": q, "jpText": "", "soundFile": l.voice(q)},
                        "choicesType": {"LR": 1}, "choiceOrder": 1,
-                       "choices": [choice(1, a, ""), choice(2, b, ""), choice(3, c, "")], "answer": ans,
+                       "choices": [listening_choice(1, a), listening_choice(2, b), listening_choice(3, c)],
+                       "answer": ans,
                        "commentary": {"enText": q + " " + a, "jpText": "", "text": "質問に合う答えは1番です。"}})
         doc["lessonData"]["parts"].append({"partInitial": initial, "productFlag": flag, "partType": 2,
                                            "limitTimePart": 15, "questionOrder": 1,

@@ -1,0 +1,297 @@
+#include "lesson/listening/SceneListening.h"
+
+#include <limits>
+
+#include "WyPlatform/Util.h"
+#include "WyPlatform/scene/StoryBoard.h"
+#include "content/sound/SoundManager.h"
+#include "dialog/HelpDialog.h"
+#include "lesson/LessonDataManager.h"
+#include "memberapi/LXQVApiUtils.h"
+#include "memberapi/LXQVServerAPIClient.h"
+#include "memberapi/util/LXQVContractUtil.h"
+#include "platform/core/ClassRegistry.h"
+#include "shell/GlobalErrorHandler.h"
+#include "shell/Preference.h"
+#include "shell/SceneNames.h"
+#include "shell/ScenesPreference.h"
+
+namespace lexoria {
+
+using namespace platform;
+
+namespace {
+
+std::uint32_t unsignedOf(const Value& v) {
+  const double d = v.toNumber();
+  if (!(d >= 0) || d > std::numeric_limits<std::uint32_t>::max()) return 0;
+  return static_cast<std::uint32_t>(d);
+}
+
+bool debugSkip() {
+  const Preference& p = Preference::current();
+  return p.debug() && p.debugSkipTitle();
+}
+
+}  // namespace
+
+std::shared_ptr<SceneListening> SceneListening::create() { return SceneContents::makeScene<SceneListening>(); }
+
+void SceneListening::registerClass() {
+  ClassRegistry::instance().add(SceneNames::LISTENING, [] { return std::static_pointer_cast<Object>(create()); });
+}
+
+std::string SceneListening::className() const { return SceneNames::LISTENING; }
+
+Value SceneListening::requiredAssetsList() const {
+  Value resources = Value::array({"images/v1/v1_rehearsal_screen_0.atf", "images/v1/v1_rehearsal_screen_0.xml",
+                                  "images/v2/v2_rehearsal_screen_0.atf", "images/v2/v2_rehearsal_screen_0.xml",
+                                  "images/v1/v1_lesson_result_0.atf", "images/v1/v1_lesson_result_0.xml",
+                                  "images/v1/v1_listening_0.atf", "images/v1/v1_listening_0.xml",
+                                  "sounds/common/questions_a.mp3", "sounds/common/questions_b.mp3",
+                                  "sounds/common/questions_c.mp3", "sounds/common/se_tryAgain.mp3",
+                                  "sounds/common/se_Correct.mp3", "sounds/common/wrong_a.mp3",
+                                  "sounds/common/correct_a.mp3", "sounds/result/decision24.mp3"});
+  for (const auto& r : HelpDialog::assetList.arr()) resources.push(r);
+  return Value::array({Value::object({{"resources", resources}})});
+}
+
+Value SceneListening::getSceneSprites() {
+  return listeningPlan(
+      {BACKGROUND_COLOR, ListeningPartDisplay::DEFAULT_COLOR, ListeningQuestionDisplay::DEFAULT_TILE},
+      [this] {
+        _rehearsalScreen = make<RehearsalScreen>(juggler);
+        return std::static_pointer_cast<DisplayObject>(_rehearsalScreen);
+      },
+      [this] {
+        std::weak_ptr<SceneListening> weak = std::static_pointer_cast<SceneListening>(shared_from_this());
+        return make<ResultBoard>(
+            juggler,
+            [weak](const Value& data, const std::string& result) {
+              auto s = weak.lock();
+              return s ? s->resultBoardCallback(data, result) : ResultBoard::RowLine{};
+            },
+            0xFFD441);
+      });
+}
+
+Value SceneListening::getDisplayAssetsList(const Value& params) {
+  const std::string id = params["lessonData"].asString();
+  Value document = LessonDataManager::getLessonData(id);
+  checkAnswers(document);
+  disposePlayer(player_);
+  player_ = LessonDataPlayerListening::create(this, std::move(document), id);
+  pauseManager->add(player_);
+  Value resources = Value::array();
+  for (const auto& r : player_->getResourcesList()) resources.push(Value(r));
+  return Value::array({Value::object({{"resources", resources}, {"scaleFactor", 1}})});
+}
+
+void SceneListening::createScene(Event& e) { SceneListeningBase::createScene(e); }
+
+void SceneListening::willEnterScene(Event& e) {
+  SceneListeningBase::willEnterScene(e);
+  Util::disableSleep();
+  _lessonFinishButtons = make<LessonFinishButtons>(*this, sceneParameter, "Listening");
+  _lessonFinishButtons->setVisible(false);
+  lessonMainStarted_ = false;
+  if (auto* h = commonHeaderBar()) {
+    h->show(false);
+    h->setGlittering(false);
+    h->setProgressMax(player_ ? player_->numberOfQuestions() : 0);
+    h->hideTimer(false);
+    h->showTitle(lessonTitle(), "center", false);
+    const LessonID id = player_ ? player_->lessonId() : LessonID();
+    h->setCustomHelpButtonHandler([id] { return HelpDialog::create(HelpDialog::typeFromLessonID(id)); });
+  }
+  if (player_) _rehearsalScreen->setContents(player_->lessonData()["keyPhrase"]["phrases"]);
+  _resultBoard->clear();
+  activateButtons();
+}
+
+void SceneListening::enterScene(Event& e) {
+  SceneListeningBase::enterScene(e);
+  std::weak_ptr<SceneListening> weak = std::static_pointer_cast<SceneListening>(shared_from_this());
+  _rehearsalScreen->onNextButtonPushed = [weak] {
+    auto s = weak.lock();
+    if (!s) return;
+    if (auto* h = s->commonHeaderBar()) h->hideTitle(true);
+    s->startLessonMain();
+    if (s->player_) s->player_->start();
+  };
+  _rehearsalScreen->onResultButtonPushed = [weak] {
+    if (auto s = weak.lock()) s->startReview();
+  };
+  _resultBoard->showNormalBtn();
+  _rehearsalScreen->activate();
+  _rehearsalScreen->setResultButtonVisibility(true);
+  _rehearsalScreen->start(LXQVServerAPIClient::getInstance().unique_id(),
+                          player_ ? player_->lessonId().type() : std::string(LessonID::TYPE_LISTENINGANDREADING),
+                          [weak] {
+                            auto s = weak.lock();
+                            if (!s) return;
+                            if (auto* h = s->commonHeaderBar()) h->helpButtonPushed();
+                          });
+  setIsPausable(true);
+  if (debugSkip()) _rehearsalScreen->pushNextButton();
+}
+
+void SceneListening::startReview() {
+  if (auto* h = commonHeaderBar()) h->hideTitle(true);
+  stageCarpenter->dismissById("rehearsalScreen");
+  Array questions;
+  if (player_) {
+    for (const auto& part : player_->lessonData()["lessonData"]["parts"].arr())
+      for (const auto& q : part["questions"].arr()) {
+        Value item = q;
+        item.set("partNo", part["partNo"]);
+        questions.push_back(item);
+      }
+  }
+  std::stable_sort(questions.begin(), questions.end(), [](const Value& a, const Value& b) {
+    const double pa = a["partNo"].toNumber(), pb = b["partNo"].toNumber();
+    if (pa != pb) return pa < pb;
+    return a["questionNo"].toNumber() < b["questionNo"].toNumber();
+  });
+  _resultBoard->setContents(player_ ? player_->getResultForRehearsalBoardContent(questions) : Array{});
+  _resultBoard->showBackToRehearsalBtn();
+  std::weak_ptr<SceneListening> weak = std::static_pointer_cast<SceneListening>(shared_from_this());
+  _resultBoard->onBackToRehearsalPushed = [weak] {
+    auto s = weak.lock();
+    if (!s) return;
+    playTap();
+    s->lessonfinished_ = false;
+    if (s->_lessonFinishButtons) s->_lessonFinishButtons->retryScene();
+  };
+  startResultBoard([weak] {
+    auto s = weak.lock();
+    if (!s) return;
+    s->_resultBoard->activate();
+    s->activateButtons();
+  });
+  if (auto* h = commonHeaderBar()) h->showTitle(lessonTitle(), "center", true);
+  setIsPausable(false);
+}
+
+void SceneListening::startPart(Value& part, Continuation next) { performPartStep(part, std::move(next)); }
+
+void SceneListening::startQuestion(Value& question, double timeLimit, Continuation next) {
+  performQuestionStep(true, question, timeLimit, std::move(next));
+}
+
+void SceneListening::performFinish() {
+  _resultBoard->setContents(player_ ? player_->getResultForResultBoardContent() : Array{});
+  const std::uint32_t mode = ScenesPreference::getSelectModeId();
+  std::weak_ptr<SceneListening> weak = std::static_pointer_cast<SceneListening>(shared_from_this());
+  _resultBoard->onRetryButtonPushed = [weak] {
+    auto s = weak.lock();
+    if (!s) return;
+    playTap();
+    s->lessonfinished_ = false;
+    if (s->_lessonFinishButtons) s->_lessonFinishButtons->retryScene();
+  };
+  _resultBoard->onQuitButtonPushed = [weak, mode] {
+    auto s = weak.lock();
+    if (!s) return;
+    playTap();
+    s->gotoDoor(Value::object({{"endLesson", true}, {"modeId", static_cast<double>(mode)}}));
+  };
+  startResultBoard([weak] {
+    if (auto s = weak.lock()) s->post();
+  });
+  setIsPausable(false);
+  if (auto* h = commonHeaderBar()) h->showTitle(lessonTitle(), "center", true);
+}
+
+void SceneListening::post() {
+  const std::uint32_t mode = ScenesPreference::getSelectModeId();
+  if (mode != 1 && mode != 2) {
+    GlobalErrorHandler::commonErrorDialog(POST_MODE_ERROR_CODE);
+    return;
+  }
+  if (!player_ || player_->results().empty()) {
+    // Nothing was answered: the record would claim a clear, so none is sent.
+    _resultBoard->showScore(0);
+    _resultBoard->activate();
+    activateButtons();
+    return;
+  }
+  const Value& p = sceneParameter;
+  const std::uint32_t kind = unsignedOf(p["lessonKind"]);
+  auto& api = LXQVServerAPIClient::getInstance();
+  std::weak_ptr<SceneListening> weak = std::static_pointer_cast<SceneListening>(shared_from_this());
+  const bool staged = kind == 10 || kind == 11;
+  if (mode == 1) {
+    auto summary = api.summary();
+    std::uint32_t course = 0, year = 0, month = 0;
+    if (summary) {
+      LXQVContractUtil contract(summary->contract, api.unique_id());
+      course = contract.getCourseId();
+      year = contract.getYear() ? contract.getYear()->year : 0;
+      month = contract.getMonthId();
+    }
+    if (staged) {
+      course = unsignedOf(p["selectLevel"]);
+      month = unsignedOf(p["selectedStage"]);
+    }
+    auto record = std::make_shared<const LessonInfo>(player_->getResultAsLessonInfo());
+    api.postLessionList(course, year, month, kind, record,
+                        [weak](bool ok, std::uint32_t code, const std::optional<std::string>& message) {
+                          if (auto s = weak.lock()) s->onPosted(1, ok, code, message, std::nullopt);
+                        });
+  } else {
+    const std::uint32_t course = unsignedOf(staged ? p["selectLevel"] : p["courseId"]);
+    const std::uint32_t month = unsignedOf(staged ? p["selectedStage"] : p["monthId"]);
+    api.postShortTermLessonList(course, unsignedOf(p["year"]), month, kind, player_->getResultAsLessonInfo(),
+                                [weak](bool ok, std::uint32_t code, const std::optional<std::string>& message,
+                                       const std::optional<std::string>& errorCode) {
+                                  if (auto s = weak.lock()) s->onPosted(2, ok, code, message, errorCode);
+                                });
+  }
+}
+
+void SceneListening::onPosted(std::uint32_t mode, bool ok, std::uint32_t code,
+                              const std::optional<std::string>& message, const std::optional<std::string>& errorCode) {
+  if (ok) {
+    _resultBoard->showScore(player_ ? player_->getTotalClearedRate() : 0);
+    lessonfinished_ = true;
+  } else if (mode == 1) {
+    LXQVApiUtils::showErrorModalDialog(code, std::nullopt, std::string(SceneNames::APP_TOP));
+  } else if (errorCode) {
+    GlobalErrorHandler::commonErrorDialog(*errorCode);
+  } else {
+    LXQVApiUtils::showErrorModalDialog(code, message, std::string(SceneNames::SHORT_TERM_APP_TOP));
+  }
+  _resultBoard->activate();
+  activateButtons();
+}
+
+void SceneListening::didExitScene(Event& e) {
+  disposePlayer(player_);
+  player_.reset();
+  if (_lessonFinishButtons) {
+    _lessonFinishButtons->dispose();
+    _lessonFinishButtons.reset();
+  }
+  Util::enableSleep();
+  SceneListeningBase::didExitScene(e);
+}
+
+void SceneListening::destroyScene(Event& e) {
+  for (const auto& o : std::vector<DisplayObjectPtr>{_rehearsalScreen, _partDisplay, _questionDisplay})
+    if (o) o->dispose();
+  SceneListeningBase::destroyScene(e);
+}
+
+void SceneListening::exitPausedScene(Event& e) {
+  SceneListeningBase::exitPausedScene(e);
+  juggler->purge();
+  SoundManager::stopSpeech();
+  const std::uint32_t mode = ScenesPreference::getSelectModeId();
+  Value options = Value::object({{"modeId", static_cast<double>(mode)}});
+  if (lessonfinished_) options.set("endLesson", true);
+  else options.set("lessonCanceled", true);
+  gotoDoor(options);
+}
+
+}  // namespace lexoria

@@ -1,0 +1,108 @@
+// The tour's listening section: the listening lesson from its key phrases through a question with
+// pictures, the answer mark and the reveal to its result board.
+#include "ScreensTour.h"
+
+#include "WyPlatform/scene/StoryBoard.h"
+#include "control/chrome/CommonHeaderBar.h"
+#include "home/SceneLogin.h"
+#include "lesson/listening/SceneListening.h"
+#include "memberapi/LXQVServerAPIClient.h"
+#include "platform/data/Json.h"
+#include "shell/LessonResults.h"
+#include "shell/SceneNames.h"
+
+namespace screenstour {
+
+namespace {
+
+using lexoria::SceneNames;
+using platform::Value;
+
+template <class S> std::shared_ptr<S> current() {
+  return std::dynamic_pointer_cast<S>(lexoria::StoryBoard::getCurrentScene());
+}
+
+void tapCentre(Tour& t, const platform::DisplayObject& o) {
+  auto b = o.getBounds(&t.headless().stage());
+  t.headless().tap(b.x + b.width / 2, b.y + b.height / 2);
+}
+
+// Taps the cell, then OK, once the question's countdown runs.
+bool answer(Tour& t, std::size_t cell) {
+  auto s = current<lexoria::SceneListening>();
+  if (!s || !t.waitUntil([&] { return s->countdown() && s->countdown()->isStarted(); }, 10)) return false;
+  tapCentre(t, *s->questionDisplay()->cells().at(cell));
+  t.settle(0.2);
+  tapCentre(t, *s->questionDisplay()->buttonOK);
+  return true;
+}
+
+const Section kListening(30, "listening", [] {
+  return std::vector<Step>{
+      {"30_01_listening_rehearsal", "リスニング: キーフレーズ",
+       [](Tour& t) {
+         lexoria::SceneListening::registerClass();
+         // The section before may leave its error dialog open.
+         if (auto login = current<lexoria::SceneLogin>())
+           if (auto d = login->errorDialog()) d->dismiss();
+         t.settle(0.5);
+         lexoria::CommonHeaderBar::installAsContentSceneHeaderBar();
+         auto& api = lexoria::LXQVServerAPIClient::getInstance();
+         if (api.unique_id().empty()) {
+           bool answered = false;
+           api.login("demo0001", "lexoria", [&answered](bool, std::uint32_t, const std::optional<std::string>&) {
+             answered = true;
+           });
+           t.waitUntil([&answered] { return answered; }, 10);
+         }
+         const std::string member = lexoria::LXQVServerAPIClient::getInstance().unique_id();
+         lexoria::LessonResults::saveUserSelectInfo(member, platform::parseJson(R"({"selectedModeId":1})").value);
+         lexoria::LessonResults::saveHelpDialogShowed(member, lexoria::LessonID::TYPE_LISTENINGANDREADING);
+         lexoria::StoryBoard::gotoScene(
+             Value(SceneNames::LISTENING),
+             object({{"params", object({{"lessonData", Value("R201604LRLA03")}, {"lessonKind", Value(6)}})}}));
+         bool ok = t.waitUntil([] { return current<lexoria::SceneListening>() != nullptr; }, 15);
+         t.settle(1.5);
+         return ok;
+       }},
+      {"30_02_listening_question_pictures", "リスニング: 絵をえらぶ問題",
+       [](Tour& t) {
+         auto s = current<lexoria::SceneListening>();
+         if (!s) return false;
+         s->rehearsalScreen()->pushNextButton();
+         bool ok = t.waitUntil([&] { return s->countdown() && s->countdown()->isStarted(); }, 10);
+         t.settle(0.3);
+         return ok;
+       }},
+      {"30_03_listening_answer_mark", "リスニング: 正解のマーク",
+       [](Tour& t) {
+         bool ok = answer(t, 0);
+         t.settle(0.6);
+         return ok;
+       }},
+      {"30_04_listening_question_texts", "リスニング: 文をえらぶ問題",
+       [](Tour& t) {
+         auto s = current<lexoria::SceneListening>();
+         bool ok = s && t.waitUntil([&] { return s->countdown() && s->countdown()->isStarted(); }, 10);
+         t.settle(0.3);
+         return ok;
+       }},
+      {"30_05_listening_reveal", "リスニング: 正解の表示",
+       [](Tour& t) {
+         bool ok = answer(t, 1);
+         t.settle(3.2);
+         return ok;
+       }},
+      {"30_06_listening_result_board", "リスニング: 結果",
+       [](Tour& t) {
+         auto s = current<lexoria::SceneListening>();
+         bool ok = s && t.waitUntil([&] { return s->resultBoard()->isActive(); }, 15);
+         t.settle(2.5);
+         return ok;
+       }},
+  };
+});
+
+}  // namespace
+
+}  // namespace screenstour
