@@ -9,6 +9,7 @@
 #include "home/SceneDoor.h"
 #include "home/SceneLogin.h"
 #include "lesson/listening/SceneListening.h"
+#include "lesson/writing/SceneWriting.h"
 #include "lexoria/Version.h"
 #include "platform/runtime/Runtime.h"
 #include "shell/HardwareInfo.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     lexoria::SceneLogin::registerClass();
     lexoria::SceneDoor::registerClass();
     lexoria::SceneListening::registerClass();
+    lexoria::SceneWriting::registerClass();
     lexoria::LexoriaQV app(options);
     app.run();
   } catch (const std::exception& e) {
