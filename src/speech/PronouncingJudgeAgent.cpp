@@ -58,7 +58,12 @@ void PronouncingJudgeAgent::voiceSpeech(const std::optional<std::string>& path, 
 }
 
 void PronouncingJudgeAgent::playVoiceWithSound(Completion onComplete, const std::shared_ptr<platform::Sound>& sound) {
-  if (!sound) return;
+  // A voice that cannot be played must not hold up the screen that waits for its end.
+  if (!sound) {
+    platform::trace("[PronouncingJudgeAgent] no sound to play: completed at once");
+    if (onComplete) onComplete(false);
+    return;
+  }
   SoundManager::playSpeechFromSound(sound, std::move(onComplete));
 }
 

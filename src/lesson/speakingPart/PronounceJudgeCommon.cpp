@@ -1,5 +1,7 @@
 #include "lesson/speakingPart/PronounceJudgeCommon.h"
 
+#include "content/manager/ResourcesSplitSpriteManager.h"
+
 namespace lexoria {
 
 namespace {
@@ -15,7 +17,13 @@ PronounceJudgeCommon::PronounceJudgeCommon()
 
 std::shared_ptr<PronounceJudgeCommon> PronounceJudgeCommon::instance() {
   auto& s = slot();
-  if (!s) s.reset(new PronounceJudgeCommon());
+  if (!s) {
+    // Model voices come from the tasks' split-resource groups, the ordinary groups behind them.
+    PronouncingJudgeAgent::setSoundLookup([](const std::string& name) {
+      return ResourcesSplitSpriteManager::getSound(name);
+    });
+    s.reset(new PronounceJudgeCommon());
+  }
   return s;
 }
 

@@ -1,0 +1,86 @@
+#pragma once
+// Speaking-task screen pieces on the headless engine: a split-resource group of plain pictures
+// of the sizes a test asks for, a mixer without a device on the manual clock, storage in a
+// temporary folder, and the speaking tasks' error codes collected.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/manager/ResourcesSplitSpriteManager.h"
+#include "content/sound/SoundLibrary.h"
+#include "content/sound/SoundManager.h"
+#include "lesson/speakingPart/PronounceJudgeCommon.h"
+#include "lesson/speakingShared/SpeakingErrorDialog.h"
+#include "platform/audio/SoundMixer.h"
+#include "support/TempAppFolders.h"
+#include "support/engine/HeadlessEngine.h"
+
+namespace speakingtest {
+
+// Every sound by name from the split-resource groups, as the speaking scenes load them.
+class SplitSoundLibrary : public lexoria::SoundLibrary {
+public:
+  std::shared_ptr<platform::Sound> getSound(const std::string& name) override {
+    return lexoria::ResourcesSplitSpriteManager::getSound(name);
+  }
+  std::shared_ptr<platform::Sound> getSoundForResourceSplit(const std::string& name) override {
+    return getSound(name);
+  }
+};
+
+inline constexpr const char* kGroup = "LexoriaPackage.speakingPart::SceneAnnouncement";
+
+class SpeakingScreenTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    lexoria::ResourcesSplitSpriteManager::reset();
+    lexoria::ResourcesSplitSpriteManager::loadAssetCore(kGroup, platform::Value::array(), 1, platform::Value());
+    mixer = std::make_unique<platform::SoundMixer>(platform::SoundMixer::Options{.openDevice = false});
+    mixer->update();
+    lexoria::SoundManager::setMixer(mixer.get());
+    lexoria::SoundManager::setLibrary(std::make_shared<SplitSoundLibrary>());
+    lexoria::SoundManager::init();
+    sound("se_tapped", 0.1);
+    lexoria::SpeakingErrorDialog::setOpener([this](const std::string& c) { codes.push_back(c); });
+  }
+  void TearDown() override {
+    lexoria::SoundManager::resetSpeeches(true);
+    lexoria::SoundManager::setMixer(nullptr);
+    lexoria::SoundManager::setLibrary(nullptr);
+    lexoria::PronounceJudgeCommon::dispose();
+    lexoria::SpeakingErrorDialog::setOpener({});
+    lexoria::ResourcesSplitSpriteManager::reset();
+  }
+  void picture(const std::string& name, int width, int height, std::uint32_t argb = 0xFF3080C0) {
+    lexoria::ResourcesSplitSpriteManager::assetManager(kGroup)->addTexture(
+        name, platform::Texture::fromColor(width, height, argb));
+  }
+  void sound(const std::string& name, double seconds) {
+    lexoria::ResourcesSplitSpriteManager::assetManager(kGroup)->addSound(
+        name, platform::Sound::fromSamples(
+                  std::vector<float>(static_cast<std::size_t>(seconds * platform::Sound::kRate), 0.2f), 1));
+  }
+  void run(double seconds) {
+    for (double t = 0; t < seconds - 1e-9; t += 0.05) engine.step(0.05);
+  }
+  // Centre of an object in stage coordinates.
+  static platform::Point centreOf(const platform::DisplayObject& o) {
+    auto b = o.getBounds(o.stage());
+    return {b.x + b.width / 2, b.y + b.height / 2};
+  }
+  void tapOn(const platform::DisplayObject& o) {
+    auto c = centreOf(o);
+    engine.tap(c.x, c.y);
+    engine.step();
+  }
+
+  testsupport::TempAppFolders folders{"lexoria-speaking-screen"};
+  testsupport::HeadlessEngine engine{2208, 1242};
+  std::unique_ptr<platform::SoundMixer> mixer;
+  std::vector<std::string> codes;
+};
+
+}  // namespace speakingtest
