@@ -67,13 +67,16 @@ LessonStartPopup::LessonStartPopup(const std::string& preTime, const std::string
 
   auto cancel = ResourcesSplitStageCarpenter::newButton(this, "", "btn_end_hatsuon_lesson", "", [this] {
     SoundManager::commonButtonTapped();
-    if (_onCancel) _onCancel();
+    // The owner disposes the popup from here: the callback must outlive its own run.
+    auto cancelled = _onCancel;
+    if (cancelled) cancelled();
   });
   centreAt(*cancel, 836, 797);
   cancel->activate();
   auto start = ResourcesSplitStageCarpenter::newButton(this, "", "btn_start_hatsuon_lesson", "", [this] {
     SoundManager::commonButtonTapped();
-    if (_onStart) _onStart();
+    auto started = _onStart;
+    if (started) started();
   });
   centreAt(*start, 1370, 797);
   start->activate();

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +33,13 @@ public:
     return getSound(name);
   }
 };
+
+inline std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 inline constexpr const char* kGroup = "LexoriaPackage.speakingPart::SceneAnnouncement";
 
@@ -62,6 +72,27 @@ protected:
     lexoria::ResourcesSplitSpriteManager::assetManager(kGroup)->addSound(
         name, platform::Sound::fromSamples(
                   std::vector<float>(static_cast<std::size_t>(seconds * platform::Sound::kRate), 0.2f), 1));
+  }
+  // The speaking tasks' own atlases and the given content files, as the task scenes load them.
+  bool loadRealAssets(const std::vector<std::string>& contentFiles = {}) {
+    const std::string root = std::string(LEXORIA_SOURCE_DIR) + "/resources/Lexoria-QV-resources/contents_root/";
+    platform::Value files = platform::Value::array();
+    for (const char* atlas : {"QV_APP_N227_N235", "QV_APP_N236"}) {
+      files.push(platform::Value(root + "images/qv_pela/" + atlas + "/" + atlas + ".xml"));
+      files.push(platform::Value(root + "images/qv_pela/" + atlas + "/" + atlas + ".atf"));
+    }
+    for (const auto& f : contentFiles) files.push(platform::Value(root + f));
+    bool loaded = false;
+    lexoria::ResourcesSplitSpriteManager::loadAssetCore(kGroup, files, 1, platform::Value(), [&] { loaded = true; });
+    for (int i = 0; i < 5000 && !loaded; ++i) engine.step(0.001);
+    return loaded;
+  }
+  // build/screens/<name>.png, for the screens tour.
+  bool screenshot(const std::string& name) {
+    const auto out = std::filesystem::path(LEXORIA_SOURCE_DIR) / "build" / "screens";
+    std::filesystem::create_directories(out);
+    engine.stepFrames(3);
+    return engine.saveScreenshot((out / (name + ".png")).string());
   }
   void run(double seconds) {
     for (double t = 0; t < seconds - 1e-9; t += 0.05) engine.step(0.05);
