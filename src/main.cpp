@@ -5,6 +5,14 @@
 #include <string>
 
 #include "WyPlatform/ApplicationView.h"
+#include "benches/SceneTestContentsFW.h"
+#include "benches/SceneTestFirstTimeDownload.h"
+#include "benches/SceneTestGlobalErrorHandler.h"
+#include "benches/SceneTestHome.h"
+#include "benches/SceneTestLXServerAPIClient.h"
+#include "benches/SceneTestPreferenceSaved.h"
+#include "benches/SceneTestResourceDownloader.h"
+#include "benches/TestDummyLXQVServerAPIClient.h"
 #include "control/chrome/CommonHeaderBar.h"
 #include "home/SceneDoor.h"
 #include "home/SceneLogin.h"
@@ -39,6 +47,15 @@ int main(int argc, char** argv) {
     lexoria::SceneDoor::registerClass();
     lexoria::SceneListening::registerClass();
     lexoria::SceneWriting::registerClass();
+    // Developer scenes and the canned client: their factories make nothing without a debug deployment.
+    lexoria::SceneTestHome::registerClass();
+    lexoria::SceneTestLXServerAPIClient::registerClass();
+    lexoria::SceneTestResourceDownloader::registerClass();
+    lexoria::SceneTestFirstTimeDownload::registerClass();
+    lexoria::SceneTestPreferenceSaved::registerClass();
+    lexoria::SceneTestContentsFW::registerClass();
+    lexoria::SceneTestGlobalErrorHandler::registerClass();
+    lexoria::TestDummyLXQVServerAPIClient::registerFactory();
     lexoria::LexoriaQV app(options);
     app.run();
   } catch (const std::exception& e) {

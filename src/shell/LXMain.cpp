@@ -309,22 +309,19 @@ void LXMain::developerStart() {
   Preference& p = pref();
   auto start = p.debugStartScene();
   phase_ = "firstScene";
-  if (!start.autoLogin) {
+  auto enterStartScene = [start] {
     Value options = Value::object();
     if (!start.params.isUndefined()) {
       options.set("params", start.params.isNull() ? ScenesPreference::getDebugParameterForScene(start.scene) : start.params);
     }
     StoryBoard::gotoScene(Value(start.scene), options);
-    return;
-  }
+  };
+  if (!start.autoLogin) return enterStartScene();
   const auto& account = p.debugTestAccount();
   LXQVServerAPIClient::getInstance().login(
       account.id.reveal(), account.password.reveal(),
-      [](bool ok, std::uint32_t code, const std::optional<std::string>& detail) {
-        if (ok) {
-          ScenesPreference::gotoHome();
-          return;
-        }
+      [enterStartScene](bool ok, std::uint32_t code, const std::optional<std::string>& detail) {
+        if (ok) return enterStartScene();
         std::string message;
         try {
           message = LXQVServerAPIClient::getInstance().getMessageFromResultCode(code);

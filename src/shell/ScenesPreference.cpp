@@ -131,7 +131,12 @@ std::shared_ptr<Sprite> ScenesPreference::getDebugButtons(Scene& scene) {
   const auto& view = ApplicationView::view();
   double fw = view ? view->fullWidth() : 2208, fh = view ? view->fullHeight() : 1242;
   Array buttons;
-  buttons.push_back(Value::object({{"width", fw}, {"height", fh}, {"color", 0x000000}, {"alpha", 0.6}}));
+  // Plans apply only x and y of an entry's own keys; the rest of a placement goes in "start".
+  buttons.push_back(Value::object({{"width", fw},
+                                   {"height", fh},
+                                   {"color", 0x000000},
+                                   {"touchable", true},
+                                   {"start", Value::object({{"x", 0}, {"y", 0}, {"alpha", 0.6}})}}));
   const auto& list = debugButtonsList();
   for (std::size_t i = 0; i < list.size(); ++i) {
     const DebugButton b = list[i];
@@ -155,11 +160,8 @@ std::shared_ptr<Sprite> ScenesPreference::getDebugButtons(Scene& scene) {
                                     if (auto g = c->getById("debug_buttons")) g->setVisible(!g->visible());
                                   return Value();
                                 })},
-                               {"x", 0},
-                               {"y", 0},
-                               {"scaleX", 0.5},
-                               {"scaleY", 0.5},
-                               {"alpha", 0.4}});
+                               {"start", Value::object({{"x", 0}, {"y", 0}, {"scaleX", 0.5}, {"scaleY", 0.5},
+                                                        {"alpha", 0.4}})}});
   auto plan = std::make_shared<StageCarpenter>(Value::array({close}));
   carpenter->create(root, &scene);
   try {

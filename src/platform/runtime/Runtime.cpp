@@ -19,6 +19,9 @@ UncaughtErrorEvent UncaughtErrorEvent::fromException(std::exception_ptr e) {
     return UncaughtErrorEvent(x.id(), x.what(), x.stackTrace(), e);
   } catch (const std::exception& x) {
     return UncaughtErrorEvent(0, x.what(), std::string("Error: ") + x.what(), e);
+  } catch (const std::string& text) {
+    // A bare text raised by itself is its own message.
+    return UncaughtErrorEvent(0, text, "Error: " + text, e);
   } catch (...) {
     return UncaughtErrorEvent(0, "Unknown exception", "Error: Unknown exception", e);
   }

@@ -1,0 +1,104 @@
+#include "benches/SceneTest.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "WyPlatform/ApplicationView.h"
+#include "WyPlatform/scene/StoryBoard.h"
+#include "WyPlatform/stage/UIFactory.h"
+#include "platform/core/Trace.h"
+#include "platform/data/Error.h"
+#include "platform/display/objects/Quad.h"
+#include "shell/Preference.h"
+#include "shell/SceneNames.h"
+
+namespace lexoria {
+
+using namespace platform;
+
+bool SceneTest::available() { return Preference::current().debug(); }
+
+std::shared_ptr<Object> SceneTest::refuse() {
+  trace("[SceneTest] developer scenes exist only with a debug deployment");
+  return nullptr;
+}
+
+void SceneTest::requireDebug() {
+  if (!available()) throw Error("developer scenes exist only with a debug deployment");
+}
+
+void SceneTest::fitLabel(StandardButton& button, double minWidth, double minHeight) {
+  const auto& label = button.labelField();
+  if (!label) return;
+  label->setAutoSize("horizontal");
+  // Whole points, so the stretched picture has no seam.
+  const double width = std::ceil(std::max(minWidth, label->width() + 56));
+  const double height = std::ceil(std::max(minHeight, label->height() + 30));
+  button.setWidth(width);
+  button.setHeight(height);
+  const Value& style = StandardButton::STYLE_DEBUG;
+  label->setPivot(label->width() / 2, label->height() / 2);
+  label->setPosition(width / 2 + style["label_offset_x"].toNumber(),
+                     height / 2 + style["label_offset_y"].toNumber());
+}
+
+StandardButtonPtr SceneTest::textButton(DisplayObjectContainer& parent, const std::string& label,
+                                        std::function<void()> onPush, double x, double y,
+                                        const DisplayObjectPtr& after) {
+  static const Value style = [] {
+    Value s = StandardButton::STYLE_DEBUG;
+    s.set("min_width", 0);
+    s.set("min_height", 84);
+    Value labelStyle = s["label_style"];
+    labelStyle.set("size", 26);
+    s.set("label_style", labelStyle);
+    return s;
+  }();
+  auto button = make<StandardButton>(label, std::move(onPush), false, style);
+  button->setAvoidFilter(true);
+  fitLabel(*button, 0, 84);
+  if (after && after->parent() == &parent) x = std::max(x, after->x() + after->width() + 16);
+  // The home button holds the top-left corner of the scene.
+  if (hasHomeButton() && &parent == this && y < HOME_BUTTON_BOTTOM) x = std::max(x, HOME_BUTTON_RIGHT + 16);
+  button->setPosition(x, y);
+  parent.addChild(button);
+  registerButtons(button);
+  return button;
+}
+
+void SceneTest::createScene(Event& e) {
+  SceneContents::createScene(e);
+  // A plain paper under whatever the bench draws.
+  auto paper = make<Quad>(ApplicationView::kLogicalWidth, ApplicationView::kLogicalHeight, PAPER_COLOR);
+  paper->setTouchable(false);
+  addChildAt(paper, 0);
+}
+
+void SceneTest::willEnterScene(Event& e) {
+  SceneContents::willEnterScene(e);
+  runToken_ = std::make_shared<int>(0);
+  if (_headerBar) _headerBar->setVisible(false);
+}
+
+void SceneTest::enterScene(Event& e) {
+  SceneContents::enterScene(e);
+  if (!hasHomeButton()) return;
+  homeButton_ = UIFactory::newButton(this, "", HOME_BUTTON_TEXTURE, "", [] {
+    StoryBoard::gotoScene(Value(SceneNames::TEST_HOME));
+  });
+  homeButton_->setPosition(-20, 0);
+  homeButton_->activate();
+}
+
+void SceneTest::exitScene(Event& e) {
+  runToken_.reset();
+  if (homeButton_) {
+    homeButton_->deactivate();
+    homeButton_->removeFromParent();
+    homeButton_->dispose();
+    homeButton_.reset();
+  }
+  SceneContents::exitScene(e);
+}
+
+}  // namespace lexoria

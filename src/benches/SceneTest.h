@@ -1,0 +1,79 @@
+#pragma once
+// Base of the developer scenes: a content scene whose header bar stays hidden, a home button
+// back to the developer menu while the scene is on show, and a run token that the scene drops
+// when it is left, so that checks still pending then end quietly instead of running on.
+//
+// None of these scenes exists without a debug deployment: their factories refuse to make them
+// when the configuration's `debug` is off.
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "WyPlatform/button/ActivatableButton.h"
+#include "control/StandardButton.h"
+#include "platform/core/ClassRegistry.h"
+#include "shell/SceneContents.h"
+
+namespace lexoria {
+
+class SceneTest : public SceneContents {
+public:
+  static constexpr const char* HOME_BUTTON_TEXTURE = "Button_header_home";
+  // Where the home button's picture ends (it is placed at x -20, y 0).
+  static constexpr double HOME_BUTTON_RIGHT = 110;
+  static constexpr double HOME_BUTTON_BOTTOM = 130;
+
+  // True only with a debug deployment.
+  static bool available();
+  // Registers T under the qualified name; the factory makes nothing while `debug` is off.
+  template <class T> static void registerBench(const std::string& qualifiedName) {
+    platform::ClassRegistry::instance().add(qualifiedName, [] () -> std::shared_ptr<platform::Object> {
+      if (!available()) return refuse();
+      return T::create();
+    });
+  }
+  // Scenes are made through this: init() after construction, and never without debug.
+  template <class T> static std::shared_ptr<T> makeBench() {
+    requireDebug();
+    return makeScene<T>();
+  }
+
+  static constexpr std::uint32_t PAPER_COLOR = 0xFFFFFF;
+
+  void createScene(platform::Event& e) override;
+  void willEnterScene(platform::Event& e) override;
+  void enterScene(platform::Event& e) override;
+  void exitScene(platform::Event& e) override;
+
+  const ActivatableButtonPtr& homeButton() const { return homeButton_; }
+
+protected:
+  virtual bool hasHomeButton() const { return true; }
+
+  // A callback that runs only while this visit of the scene lasts.
+  template <class F> auto whileShown(F f) {
+    std::weak_ptr<int> token = runToken_;
+    return [token, f = std::move(f)](auto&&... args) {
+      if (token.lock()) f(std::forward<decltype(args)>(args)...);
+    };
+  }
+  bool shown() const { return static_cast<bool>(runToken_); }
+
+  // One line of label, the button as large as the label needs (at least the minimum size).
+  static void fitLabel(StandardButton& button, double minWidth, double minHeight);
+
+  // A compact developer text button registered with the scene (so the scene's activation covers
+  // it), placed at (x, y) in the parent, or just right of `after` when it would overlap it.
+  StandardButtonPtr textButton(platform::DisplayObjectContainer& parent, const std::string& label,
+                               std::function<void()> onPush, double x, double y,
+                               const platform::DisplayObjectPtr& after = nullptr);
+
+private:
+  static std::shared_ptr<platform::Object> refuse();
+  static void requireDebug();
+
+  ActivatableButtonPtr homeButton_;
+  std::shared_ptr<int> runToken_;
+};
+
+}  // namespace lexoria
