@@ -66,6 +66,20 @@ StandardButtonPtr SceneTest::textButton(DisplayObjectContainer& parent, const st
   return button;
 }
 
+TextInputPtr SceneTest::textInput(double x, double y, const std::string& text, bool masked) {
+  auto in = make<TextInput>();
+  in->setBackgroundSkin(make<Quad>(200, 85, 0xE4E4E4));
+  in->setSize(200, 85);
+  in->setFontSize(30);
+  in->setPadding(20, 10, 10, 10);
+  in->setDisplayAsPassword(masked);
+  in->setText(text);
+  in->setPosition(x, y);
+  addChild(in);
+  stageCarpenter->addRemovePool(in);
+  return in;
+}
+
 void SceneTest::createScene(Event& e) {
   SceneContents::createScene(e);
   // A plain paper under whatever the bench draws.

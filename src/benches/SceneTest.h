@@ -11,6 +11,7 @@
 
 #include "WyPlatform/button/ActivatableButton.h"
 #include "control/StandardButton.h"
+#include "platform/uikit/TextInput.h"
 #include "platform/core/ClassRegistry.h"
 #include "shell/SceneContents.h"
 
@@ -67,6 +68,9 @@ protected:
   StandardButtonPtr textButton(platform::DisplayObjectContainer& parent, const std::string& label,
                                std::function<void()> onPush, double x, double y,
                                const platform::DisplayObjectPtr& after = nullptr);
+
+  // A developer text input of 200 by 85 at font size 30, masked when asked, removed with the scene.
+  platform::TextInputPtr textInput(double x, double y, const std::string& text, bool masked);
 
 private:
   static std::shared_ptr<platform::Object> refuse();

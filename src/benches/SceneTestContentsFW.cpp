@@ -42,21 +42,6 @@ Value SceneTestContentsFW::requiredAssetsList() const {
   return Value::array({Value::object({{"resources", Value::array(std::move(sounds))}})});
 }
 
-TextInputPtr SceneTestContentsFW::input(double x, double y, const std::string& text, bool masked) {
-  auto in = make<TextInput>();
-  auto skin = make<Quad>(200, 85, 0xE4E4E4);
-  in->setBackgroundSkin(skin);
-  in->setSize(200, 85);
-  in->setFontSize(30);
-  in->setPadding(20, 10, 10, 10);
-  in->setDisplayAsPassword(masked);
-  in->setText(text);
-  in->setPosition(x, y);
-  addChild(in);
-  stageCarpenter->addRemovePool(in);
-  return in;
-}
-
 void SceneTestContentsFW::willEnterScene(Event& e) {
   SceneTest::willEnterScene(e);
   if (buttons_) return;
@@ -84,9 +69,9 @@ void SceneTestContentsFW::willEnterScene(Event& e) {
   }, 200, 600);
   // The inputs keep clear of the buttons beside them (the deployment chooses one label).
   const double inputX = std::max({400.0, 37 + online->x() + online->width() + 16, 37 + ovra->x() + ovra->width() + 16});
-  entryPoint_ = input(inputX, 450, s.onlineLessonEntryPoint, false);
-  pin_ = input(inputX, 540, s.onlineLessonPin.reveal(), true);
-  userName_ = input(inputX, 630, DEFAULT_USER_NAME, false);
+  entryPoint_ = textInput(inputX, 450, s.onlineLessonEntryPoint, false);
+  pin_ = textInput(inputX, 540, s.onlineLessonPin.reveal(), true);
+  userName_ = textInput(inputX, 630, DEFAULT_USER_NAME, false);
 }
 
 void SceneTestContentsFW::enterScene(Event& e) {

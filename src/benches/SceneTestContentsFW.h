@@ -37,7 +37,6 @@ public:
   void sessionKeyPushed();
 
 private:
-  platform::TextInputPtr input(double x, double y, const std::string& text, bool masked);
 
   std::shared_ptr<platform::Sprite> buttons_;
   platform::TextInputPtr entryPoint_, pin_, userName_;

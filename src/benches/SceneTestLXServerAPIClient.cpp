@@ -50,20 +50,6 @@ void SceneTestLXServerAPIClient::call(std::size_t index, Record done) {
   }
 }
 
-TextInputPtr SceneTestLXServerAPIClient::input(double x, const std::string& text, bool masked) {
-  auto in = make<TextInput>();
-  in->setBackgroundSkin(make<Quad>(200, 85, 0xE4E4E4));
-  in->setSize(200, 85);
-  in->setFontSize(30);
-  in->setPadding(20, 10, 10, 10);
-  in->setDisplayAsPassword(masked);
-  in->setText(text);
-  in->setPosition(x, 100);
-  addChild(in);
-  stageCarpenter->addRemovePool(in);
-  return in;
-}
-
 void SceneTestLXServerAPIClient::willEnterScene(Event& e) {
   SceneTest::willEnterScene(e);
   if (go_) return;
@@ -74,8 +60,8 @@ void SceneTestLXServerAPIClient::willEnterScene(Event& e) {
   addChild(label);
   // The account of the deployment; the password only ever shows masked.
   const auto& account = Preference::current().debugTestAccount();
-  memberId_ = input(LEFT, account.id.reveal(), false);
-  password_ = input(LEFT + 200, account.password.reveal(), true);
+  memberId_ = textInput(LEFT, 100, account.id.reveal(), false);
+  password_ = textInput(LEFT + 200, 100, account.password.reveal(), true);
   auto* self = this;
   go_ = textButton(*this, "GO!", [self] { self->run(self->memberId_->text(), self->password_->text()); }, LEFT, 200);
   go_->activate();

@@ -50,7 +50,6 @@ private:
   // Starts one facade operation; `done` hears its success flag and result code.
   static void call(std::size_t index, Record done);
 
-  platform::TextInputPtr input(double x, const std::string& text, bool masked);
 
   platform::TextInputPtr memberId_, password_;
   StandardButtonPtr go_;

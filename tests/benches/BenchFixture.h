@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "benches/DeveloperScenes.h"
 #include "benches/SceneTestContentsFW.h"
 #include "benches/SceneTestFirstTimeDownload.h"
 #include "benches/SceneTestGlobalErrorHandler.h"
@@ -40,17 +41,6 @@ inline const std::vector<std::string>& benchNames() {
   return names;
 }
 
-inline void registerBenches() {
-  lexoria::SceneTestHome::registerClass();
-  lexoria::SceneTestLXServerAPIClient::registerClass();
-  lexoria::SceneTestResourceDownloader::registerClass();
-  lexoria::SceneTestFirstTimeDownload::registerClass();
-  lexoria::SceneTestPreferenceSaved::registerClass();
-  lexoria::SceneTestContentsFW::registerClass();
-  lexoria::SceneTestGlobalErrorHandler::registerClass();
-  lexoria::TestDummyLXQVServerAPIClient::registerFactory();
-}
-
 class BenchFixture : public shelltest::StartupFixture {
 protected:
   void SetUp() override {
@@ -59,7 +49,7 @@ protected:
     for (const char* sub : {"images", "test_resources", "contents_RP"})
       std::filesystem::copy(sample / sub, resources / "contents_root" / sub,
                             std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    registerBenches();
+    lexoria::DeveloperScenes::registerAll();
     configure(true);
   }
   void TearDown() override {

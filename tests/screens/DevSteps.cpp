@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "WyPlatform/scene/StoryBoard.h"
+#include "benches/DeveloperScenes.h"
 #include "benches/SceneTestContentsFW.h"
 #include "benches/SceneTestFirstTimeDownload.h"
 #include "benches/SceneTestGlobalErrorHandler.h"
@@ -63,13 +64,7 @@ bool useDebugDeployment() {
   debugDeployment() = std::make_unique<DebugDeployment>(lexoria::DeploymentSettings::load(tourFile),
                                                         lexoria::Preference::getInstance());
   lexoria::Preference::setCurrent(debugDeployment().get());
-  lexoria::SceneTestHome::registerClass();
-  lexoria::SceneTestLXServerAPIClient::registerClass();
-  lexoria::SceneTestResourceDownloader::registerClass();
-  lexoria::SceneTestFirstTimeDownload::registerClass();
-  lexoria::SceneTestPreferenceSaved::registerClass();
-  lexoria::SceneTestContentsFW::registerClass();
-  lexoria::SceneTestGlobalErrorHandler::registerClass();
+  lexoria::DeveloperScenes::registerAll();
   return lexoria::Preference::current().debug();
 }
 
