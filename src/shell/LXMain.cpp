@@ -169,11 +169,12 @@ void LXMain::rootCreated() {
   if (!vars->shouldDownload) return initStoryBoardAndResourceDownloader();
   phase_ = "initFile";
   initLoader_ = std::make_unique<InitFileLoader>(vars, RunLoop::main(), net::HttpClient::main(), options_.initFileTiming);
-  auto listener = std::make_shared<Listener>();
+  // The listener removes itself; it holds itself only weakly, or it would never be freed.
+  auto listener = std::make_shared<std::weak_ptr<Listener::element_type>>();
   std::weak_ptr<bool> alive = alive_;
   *listener = initLoader_->addEventListener(InitFileLoader::INIT_DONE, [this, alive, listener](Event&) {
     if (!alive.lock()) return;
-    initLoader_->removeEventListener(InitFileLoader::INIT_DONE, *listener);
+    if (auto self = listener->lock()) initLoader_->removeEventListener(InitFileLoader::INIT_DONE, self);
     initStoryBoardAndResourceDownloader();
   });
   initLoader_->downloadInitFile();

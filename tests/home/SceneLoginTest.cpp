@@ -403,8 +403,10 @@ TEST_F(SceneLoginTest, LogOfAWholeLoginHoldsNoSecret) {
   formLogin("member01", "Secret-Pass-42");
   ASSERT_TRUE(reachEntered());
   ASSERT_FALSE(log.lines().empty());
-  for (const char* secret : {"Secret-Pass-42", "cookie-made-up-5c1e", "http-key-made-up-1a2b", "https-key-made-up-3c4d",
-                             "3f2a7c1e-9b4d-4e8a-a1c2-5d6e7f809a1b", LessonResults::getApiDeviceId().c_str()})
+  for (const std::string& secret :
+       {std::string("Secret-Pass-42"), std::string("cookie-made-up-5c1e"), std::string("http-key-made-up-1a2b"),
+        std::string("https-key-made-up-3c4d"), std::string("3f2a7c1e-9b4d-4e8a-a1c2-5d6e7f809a1b"),
+        LessonResults::getApiDeviceId()})
     EXPECT_FALSE(log.contains(secret)) << secret;
   // Nor does the input keep the password once the request is built.
   EXPECT_FALSE(scene());  // the scene has been left; its inputs are gone with it

@@ -10,6 +10,7 @@
 #include "shell/ContentsFWWrapper.h"
 #include "shell/HardwareInfo.h"
 #include "shell/ShellClientHost.h"
+#include "support/TempAppFolders.h"
 #include "support/engine/HeadlessEngine.h"
 #include "support/memberserver/MemberApiTestEnvironment.h"
 #include "support/net/LoopbackServer.h"
@@ -28,6 +29,9 @@ void setDevice(const std::string& manufacturer, const std::string& os = "Linux")
 
 class Device : public ::testing::Test {
 protected:
+  // The member-server client keeps its records in the storage folder: never the real one.
+  testsupport::TempAppFolders folders{"lexoria-device"};
+
   void TearDown() override {
     platform::Runtime::instance().overrideCapabilities(std::nullopt);
     HardwareInfo::forTest_reset();

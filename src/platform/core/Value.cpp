@@ -11,11 +11,13 @@ namespace platform {
 
 namespace {
 constexpr std::size_t kIndexThreshold = 16;
-const std::string kEmptyString;
-const Array kEmptyArray;
-const ObjectMap kEmptyObject;
-const std::shared_ptr<const Function> kNoFunction;
-const std::shared_ptr<Object> kNoObject;
+// Made on first use: values are read by static initializers of other files (style tables), which
+// may run before this file's globals are constructed.
+template <class T>
+const T& emptyOf() {
+  static const T v;
+  return v;
+}
 }  // namespace
 
 const Value& undefinedValue() {
@@ -216,7 +218,7 @@ Value Value::classRef(std::string qualifiedName) {
 
 bool Value::asBool(bool fallback) const { return isBool() ? std::get<bool>(v_) : fallback; }
 double Value::asNumber(double fallback) const { return isNumber() ? std::get<double>(v_) : fallback; }
-const std::string& Value::asString() const { return isString() ? std::get<std::string>(v_) : kEmptyString; }
+const std::string& Value::asString() const { return isString() ? std::get<std::string>(v_) : emptyOf<std::string>(); }
 std::string Value::asString(std::string fallback) const {
   return isString() ? std::get<std::string>(v_) : std::move(fallback);
 }
@@ -294,12 +296,12 @@ Array& Value::arr() {
   if (!isArray()) v_ = std::make_unique<Array>();
   return *std::get<5>(v_);
 }
-const Array& Value::arr() const { return isArray() ? *std::get<5>(v_) : kEmptyArray; }
+const Array& Value::arr() const { return isArray() ? *std::get<5>(v_) : emptyOf<Array>(); }
 ObjectMap& Value::obj() {
   if (!isObject()) v_ = std::make_unique<ObjectMap>();
   return *std::get<6>(v_);
 }
-const ObjectMap& Value::obj() const { return isObject() ? *std::get<6>(v_) : kEmptyObject; }
+const ObjectMap& Value::obj() const { return isObject() ? *std::get<6>(v_) : emptyOf<ObjectMap>(); }
 
 std::size_t Value::size() const {
   if (isArray()) return std::get<5>(v_)->size();
@@ -339,11 +341,13 @@ Value Value::call(const std::vector<Value>& args) const {
   return (*std::get<7>(v_))(args);
 }
 const std::shared_ptr<const Function>& Value::functionPtr() const {
-  return isFunction() ? std::get<7>(v_) : kNoFunction;
+  return isFunction() ? std::get<7>(v_) : emptyOf<std::shared_ptr<const Function>>();
 }
-const std::shared_ptr<Object>& Value::ref() const { return isReference() ? std::get<8>(v_) : kNoObject; }
+const std::shared_ptr<Object>& Value::ref() const {
+  return isReference() ? std::get<8>(v_) : emptyOf<std::shared_ptr<Object>>();
+}
 const std::string& Value::className() const {
-  return isClass() ? std::get<ClassRef>(v_).qualifiedName : kEmptyString;
+  return isClass() ? std::get<ClassRef>(v_).qualifiedName : emptyOf<std::string>();
 }
 
 bool Value::operator==(const Value& o) const {
