@@ -576,6 +576,7 @@ TEST_F(ContentCacheTest, CacheFolderFollowsTheApplicationIdAndFallsBackToStorage
       {"other-app", true, root / "cache/other-app"},
       {"lexoria-qv", false, root / "storage/Caches"},
   };
+  platform::setApplicationId("lexoria-qv");  // as the application does at start-up
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.appid) + (c.platformCache ? "" : " without a platform cache"));
     platform::useFoldersUnder(root, root / "package");

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <stdexcept>
 #include <system_error>
 
 #include "platform/storage/Files.h"
@@ -16,7 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct FolderState {
-  std::string appId = "lexoria-qv";
+  std::string appId;
   std::optional<fs::path> package, storage, documents, desktop, temporary;
   std::optional<std::optional<fs::path>> cache;
 };
@@ -72,9 +73,17 @@ fs::path userDir(const char* key, const char* fallback) {
   return home() / fallback;
 }
 
+const std::string& requiredAppId() {
+  const std::string& id = state().appId;
+  if (id.empty()) throw std::logic_error("platform: the application id is not set");
+  return id;
+}
+
 }  // namespace
 
 void setApplicationId(std::string id) {
+  if (checkRelativePath(id) != PathError::None || id.find('/') != std::string::npos || id == ".")
+    throw std::invalid_argument("platform: not a folder name for an application id: " + id);
   FolderState& s = state();
   s.appId = std::move(id);
   s.storage.reset();
@@ -91,19 +100,20 @@ const fs::path& applicationDirectory() {
 
 const fs::path& applicationStorageDirectory() {
   auto& p = state().storage;
-  if (!p) p = xdgBase("XDG_DATA_HOME", ".local/share") / state().appId;
+  if (!p) p = xdgBase("XDG_DATA_HOME", ".local/share") / requiredAppId();
   return *p;
 }
 
 const std::optional<fs::path>& cacheDirectory() {
   auto& p = state().cache;
   if (!p) {
+    const std::string& id = requiredAppId();
     std::string xdg = env("XDG_CACHE_HOME");
     std::optional<fs::path> dir;
     if (!xdg.empty() && xdg.front() == '/')
-      dir = fs::path(xdg) / state().appId;
+      dir = fs::path(xdg) / id;
     else if (!env("HOME").empty())
-      dir = home() / ".cache" / state().appId;
+      dir = home() / ".cache" / id;
     // A platform cache folder is one that exists: made here, absent when it cannot be.
     if (dir && !createDirectories(*dir)) dir.reset();
     p = dir;

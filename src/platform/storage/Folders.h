@@ -17,9 +17,14 @@
 
 namespace platform {
 
-// Names the storage and cache sub-folders; call before the first use of those folders.
+// Names the storage and cache sub-folders: the application hands its id in at start-up, before
+// the first use of those folders. Throws std::invalid_argument for an id that is not one plain
+// folder name.
 void setApplicationId(std::string id);
-const std::string& applicationId();  // "lexoria-qv" unless set
+const std::string& applicationId();  // empty until set
+
+// The storage and cache folders throw std::logic_error while no application id is set (and no
+// test override is in place): without one they would be the shared XDG folders themselves.
 
 const std::filesystem::path& applicationDirectory();
 const std::filesystem::path& applicationStorageDirectory();
@@ -36,7 +41,7 @@ SafePath applicationPath(std::string_view relative, PathKind kind = PathKind::Fi
 // ("storage", "cache", "documents", "desktop", "tmp", created 0700); the package folder too
 // when `package` is given, else it stays where it was found.
 void useFoldersUnder(const std::filesystem::path& root, const std::filesystem::path& package = {});
-// Forgets every override and computed folder.
+// Forgets every override and computed folder (the application id stays).
 void resetFolders();
 
 }  // namespace platform

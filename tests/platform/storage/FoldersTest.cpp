@@ -68,7 +68,25 @@ TEST_F(StorageTest, FoldersFollowXdgAndTheOverride) {
   env.set("HOME", nullptr);
   env.set("XDG_CACHE_HOME", nullptr);
   EXPECT_FALSE(cacheDirectory().has_value());
-  setApplicationId("lexoria-qv");
+}
+
+TEST(Folders, TheApplicationNamesItsFolders) {
+  const std::string saved = applicationId();
+  resetFolders();
+  for (const char* bad : {"", "a/b", "..", ".", "x\\y"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(setApplicationId(bad), std::invalid_argument);
+  }
+  if (saved.empty()) {
+    // Without an id the storage and cache folders would be the shared XDG folders themselves.
+    EXPECT_THROW(applicationStorageDirectory(), std::logic_error);
+    EXPECT_THROW(cacheDirectory(), std::logic_error);
+  }
+  setApplicationId("jp.example.other");
+  EXPECT_EQ(applicationId(), "jp.example.other");
+  EXPECT_EQ(applicationStorageDirectory().filename(), "jp.example.other");
+  resetFolders();
+  if (!saved.empty()) setApplicationId(saved);
 }
 
 TEST(Folders, PackageFallsBackToTheSourceTree) {
