@@ -9,7 +9,6 @@
 #include "platform/core/RunLoop.h"
 #include "platform/core/Trace.h"
 #include "platform/data/Json.h"
-#include "platform/data/PercentEncoding.h"
 #include "platform/display/Engine.h"
 #include "platform/display/text/BitmapFont.h"
 #include "platform/display/text/TextField.h"
@@ -61,29 +60,18 @@ bool hasScheme(const std::string& s) {
 // Every address a loader fetches has its path checked by the platform path validator: no "..",
 // backslash, control character or empty segment, whether it is a local file or an address.
 bool validAddress(const std::string& address, std::string& url, std::string& why) {
-  std::string path;
   if (hasScheme(address)) {
     std::string scheme = lower(address.substr(0, address.find("://")));
-    std::string rest = address.substr(address.find("://") + 3);
-    rest = rest.substr(0, rest.find_first_of("?#"));
-    auto slash = rest.find('/');
-    if (scheme == "file") {
-      path = slash == std::string::npos ? std::string() : rest.substr(slash);
-    } else if (scheme == "http" || scheme == "https") {
-      path = slash == std::string::npos ? std::string() : rest.substr(slash);
-    } else {
+    if (scheme != "file" && scheme != "http" && scheme != "https") {
       why = "unsupported address";
       return false;
     }
     url = address;
-    path = percentDecode(path).value_or(path);
   } else {
-    path = address.substr(0, address.find('?'));
+    std::string path = address.substr(0, address.find('?'));
     url = "file://" + (path.empty() || path[0] != '/' ? fs::absolute(path).string() : path);
   }
-  std::string relative = path;
-  while (!relative.empty() && relative[0] == '/') relative.erase(0, 1);
-  if (auto e = checkRelativePath(relative); e != PathError::None) {
+  if (auto e = checkAddressPath(address); e != PathError::None) {
     why = pathErrorText(e);
     return false;
   }

@@ -1,8 +1,12 @@
 #include "platform/storage/SafePath.h"
 
+#include <algorithm>
 #include <deque>
 #include <optional>
+#include <string>
 #include <system_error>
+
+#include "platform/data/PercentEncoding.h"
 
 namespace platform {
 
@@ -41,6 +45,21 @@ PathError checkRelativePath(std::string_view rel, PathKind kind) {
     start = slash + 1;
   }
   return PathError::None;
+}
+
+PathError checkAddressPath(std::string_view address) {
+  std::string path;
+  if (auto scheme = address.find("://"); scheme != std::string_view::npos) {
+    std::string_view rest = address.substr(scheme + 3);
+    rest = rest.substr(0, rest.find_first_of("?#"));
+    std::string_view raw = rest.substr(std::min(rest.find('/'), rest.size()));
+    path = percentDecode(raw).value_or(std::string(raw));
+  } else {
+    path = std::string(address.substr(0, address.find('?')));
+  }
+  std::string_view relative = path;
+  while (!relative.empty() && relative.front() == '/') relative.remove_prefix(1);
+  return checkRelativePath(relative);
 }
 
 namespace {

@@ -27,6 +27,9 @@ struct SafePath {
 
 // Checks only the text (no file system access).
 PathError checkRelativePath(std::string_view relative, PathKind kind = PathKind::File);
+// The same check on the path of an address: for "scheme://host/path?query#part" the path,
+// percent-decoded; for a plain file path the text before any "?". A leading "/" is allowed.
+PathError checkAddressPath(std::string_view address);
 // Checks and joins; `root` itself is trusted.
 SafePath resolveInside(const std::filesystem::path& root, std::string_view relative, PathKind kind = PathKind::File);
 // Whether `p` lies inside `root` (or is it), lexically and after resolving existing links.

@@ -40,6 +40,22 @@ TEST_F(SafePathTest, RefusesEveryEscapeAndAcceptsContentPaths) {
   EXPECT_EQ(resolveInside(root, "images/common0.atf").path, root / "images" / "common0.atf");
 }
 
+TEST(SafePath, ChecksThePathOfAnAddress) {
+  const std::pair<std::string, PathError> cases[] = {
+      {"https://cdn.example.jp/contents/a.png?v=1#top", PathError::None},
+      {"file:///srv/pkg/anim.lxanim", PathError::None},
+      {"/srv/pkg/anim.lxanim", PathError::None},
+      {"movies/intro.flv?x=/../", PathError::None},  // the query is not part of the path
+      {"https://cdn.example.jp/a/../b.png", PathError::ParentSegment},
+      {"https://cdn.example.jp/a/%2e%2e/b.png", PathError::ParentSegment},
+      {"https://cdn.example.jp/a%5cb.png", PathError::Backslash},
+      {"file:///srv//pkg", PathError::EmptySegment},
+      {"https://cdn.example.jp", PathError::Empty},
+      {"a/../b", PathError::ParentSegment},
+  };
+  for (const auto& [address, expected] : cases) EXPECT_EQ(checkAddressPath(address), expected) << address;
+}
+
 TEST_F(SafePathTest, SymlinkLeavingTheRootIsRefused) {
   fs::path inside = root / "content";
   fs::path outside = root / "elsewhere";
