@@ -7,7 +7,7 @@ PACKAGES=(
   g++ cmake ninja-build pkgconf git
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
   libcurl4-openssl-dev libssl-dev libpugixml-dev nlohmann-json3-dev uuid-dev
-  libmpg123-dev libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
+  libmpg123-dev libarchive-dev libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-texgyre fonts-dejavu-core fonts-vlgothic
   openssl ca-certificates xdg-utils ccache

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/audio/SoundMixer.h"
+#include "platform/video/AnimationPackage.h"
+
 namespace platform {
 
 namespace {
@@ -37,12 +40,61 @@ std::shared_ptr<AnimationClip> AnimationClip::load(std::span<const std::uint8_t>
   return std::make_shared<AnimationClip>(std::move(frames), std::move(delays), w, h, loop ? *loop : RunLoop::main());
 }
 
-AnimationClip::AnimationClip(std::vector<TexturePtr> frames, std::vector<double> delays, int w, int h, RunLoop& loop)
-    : frames_(std::move(frames)), delays_(std::move(delays)), nativeW_(w), nativeH_(h) {
+std::shared_ptr<AnimationClip> AnimationClip::loadPackage(std::span<const std::uint8_t> bytes, RunLoop* loop,
+                                                          SoundMixer* mixer) {
+  AnimationPackage p = AnimationPackage::read(bytes);
+  std::vector<double> delays(p.frames.size(), 1 / p.frameRate);
+  return std::make_shared<AnimationClip>(std::move(p.frames), std::move(delays), p.width, p.height,
+                                         loop ? *loop : RunLoop::main(), std::move(p.sound), mixer);
+}
+
+AnimationClip::AnimationClip(std::vector<TexturePtr> frames, std::vector<double> delays, int w, int h, RunLoop& loop,
+                             std::shared_ptr<Sound> sound, SoundMixer* mixer)
+    : frames_(std::move(frames)), delays_(std::move(delays)), nativeW_(w), nativeH_(h), sound_(std::move(sound)),
+      mixer_(mixer) {
   for (double d : delays_) cycle_ += d;
   width = w;
   height = h;
   token_ = loop.add(FramePhase::OsEvents, [this](double dt) { advance(dt); });
+  startSound();
+}
+
+AnimationClip::~AnimationClip() { stopSound(); }
+
+void AnimationClip::play() {
+  if (playing_) return;
+  playing_ = true;
+  startSound();
+}
+
+void AnimationClip::stop() {
+  playing_ = false;
+  stopSound();
+}
+
+void AnimationClip::setSoundVolume(double v) {
+  soundVolume_ = v;
+  if (channel_) channel_->setVolume(v);
+}
+
+double AnimationClip::timelineSeconds() const {
+  double t = inFrame_;
+  for (int i = 0; i < index_; ++i) t += delays_[static_cast<std::size_t>(i)];
+  return t;
+}
+
+void AnimationClip::startSound() {
+  stopSound();
+  if (!sound_ || !playing_) return;
+  const double ms = timelineSeconds() * 1000;
+  if (ms >= sound_->lengthMs()) return;
+  SoundMixer& mixer = mixer_ ? *mixer_ : SoundMixer::shared();
+  channel_ = mixer.play(sound_, ms, 0, SoundTransform{.volume = soundVolume_});
+}
+
+void AnimationClip::stopSound() {
+  if (channel_) channel_->stop();
+  channel_.reset();
 }
 
 void AnimationClip::seekFrame(int frame) {
@@ -52,12 +104,13 @@ void AnimationClip::seekFrame(int frame) {
 
 void AnimationClip::gotoAndStop(int frame) {
   seekFrame(frame);
-  playing_ = false;
+  stop();
 }
 
 void AnimationClip::gotoAndPlay(int frame) {
   seekFrame(frame);
   playing_ = true;
+  startSound();
 }
 
 const TexturePtr& AnimationClip::frameTexture(int frame) const {
@@ -67,11 +120,25 @@ const TexturePtr& AnimationClip::frameTexture(int frame) const {
 void AnimationClip::advance(double dt) {
   if (!playing_ || dt <= 0 || frames_.size() < 2) return;
   inFrame_ += dt;
-  if (inFrame_ >= cycle_ + delays_[static_cast<std::size_t>(index_)]) inFrame_ = std::fmod(inFrame_, cycle_);
+  bool looped = false;
+  if (inFrame_ >= cycle_ + delays_[static_cast<std::size_t>(index_)]) {
+    inFrame_ = std::fmod(inFrame_, cycle_);
+    looped = true;
+  }
   while (inFrame_ >= delays_[static_cast<std::size_t>(index_)]) {
     inFrame_ -= delays_[static_cast<std::size_t>(index_)];
     index_ = (index_ + 1) % totalFrames();
+    if (index_ == 0) looped = true;
+    // The listener may stop the clip, jump or drop the clip altogether; what it leaves stands.
+    if (onFrame_) {
+      const int before = index_;
+      std::weak_ptr<bool> alive = alive_;
+      auto listener = onFrame_;
+      listener(index_ + 1);
+      if (alive.expired() || !playing_ || index_ != before) return;
+    }
   }
+  if (looped) startSound();
 }
 
 void AnimationClip::drawContent(Painter& painter, const RenderState& state) {
