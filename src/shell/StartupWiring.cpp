@@ -3,6 +3,7 @@
 #include "WyPlatform/scene/Scene.h"
 #include "WyPlatform/scene/StoryBoard.h"
 #include "content/ResourceDownloader.h"
+#include "content/manager/ResourcesSplitSpriteManager.h"
 #include "content/sound/SoundManager.h"
 #include "lesson/LessonContentHooks.h"
 #include "lesson/LessonDataManager.h"
@@ -53,6 +54,9 @@ void StartupWiring::installEarly(Preference& pref) {
     http.setConfig(cfg);
   }
   http.warmUp();
+
+  // The task scenes' groups load through the split-resource loader, their sounds with them.
+  ResourcesSplitSpriteManager::install();
 
   if (!LXQVServerAPIClient::host()) LXQVServerAPIClient::setHost(std::make_shared<ShellClientHost>());
   MemberErrorRouting::install();

@@ -1,6 +1,7 @@
 // The start-up from the engine's first frame to the first scene, a fatal dialog or the
 // cache-reset flow, on the Stub access mode's local folders.
 #include "WyPlatform/ApplicationView.h"
+#include "WyPlatform/asset/SpriteManager.h"
 #include "content/sound/SoundEnvironment.h"
 #include "dialog/ButtonsModalDialog.h"
 #include "lesson/LessonDataManager.h"
@@ -157,6 +158,9 @@ TEST_F(StartupFixture, EveryHookIsInstalledAfterTheStartUp) {
   EXPECT_TRUE(SpeechGrading::hasBandsSource());
   EXPECT_TRUE(LessonTimer::hasSpeedFactorSource());
   EXPECT_TRUE(LXQVContractUtil::hasCourseChoiceSource());
+  // The task scenes' groups go to the split-resource loader.
+  ASSERT_TRUE(SpriteManager::splitRouter());
+  EXPECT_FALSE(SpriteManager::splitRouter()->isSplit("_common"));
   const auto& hooks = ResourceDownloader::lessonHooks();
   EXPECT_TRUE(hooks.documentPath && hooks.readLessonData && hooks.playerResources && hooks.sceneRequiredAssets);
   EXPECT_TRUE(Preference::soundInfoList().isArray());

@@ -265,6 +265,7 @@ void SpriteManager::inactivateAsset(const std::string& name) {
 }
 
 void SpriteManager::setSplitRouter(std::shared_ptr<SplitAssetRouter> router) { state().splitRouter = std::move(router); }
+const std::shared_ptr<SplitAssetRouter>& SpriteManager::splitRouter() { return state().splitRouter; }
 
 void SpriteManager::unloadAsset(const std::string& name) {
   if (state().splitRouter) state().splitRouter->unloadAsset(name);

@@ -34,6 +34,7 @@ public:
 
   // Split groups go to the router; null: every group is ordinary.
   static void setSplitRouter(std::shared_ptr<SplitAssetRouter> router);
+  static const std::shared_ptr<SplitAssetRouter>& splitRouter();
 
   // The content cache; null: paths go to the loader unchanged.
   static void setResolver(std::shared_ptr<AssetResolver> resolver);
