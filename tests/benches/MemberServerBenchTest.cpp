@@ -196,3 +196,39 @@ TEST_F(MemberBench, LeavingTheBenchEndsARunThatIsStillWaiting) {
 
 }  // namespace
 }  // namespace benchtest
+
+namespace benchtest {
+namespace {
+
+// A learning tablet's integration: a session key is there to be had.
+class TabletIntegration : public ContentsFWWrapper {
+public:
+  bool sessionKeyAvailable() const override { return true; }
+};
+
+TEST_F(BenchFixture, OnTheLearningTabletEveryCheckIsSkippedAndTheRunStillEnds) {
+  LXMainOptions options;
+  options.contentsFWClass = [] { return std::make_unique<TabletIntegration>(); };
+  start(2208, 1242, std::move(options));
+  ASSERT_TRUE(reachLogin());
+  auto bench = enter<SceneTestLXServerAPIClient>(SceneTestLXServerAPIClient::NAME);
+  ASSERT_TRUE(bench);
+  bool ended = false;
+  int checks = -1;
+  bench->run("", "", [&](const lexoria::Test& t) {
+    ended = true;
+    checks = t.count();
+  });
+  EXPECT_TRUE(ended) << "nothing is sent, so the run ends at once";
+  EXPECT_EQ(checks, 0);
+  const std::string& text = bench->resultField()->text();
+  std::size_t skips = 0;
+  for (auto at = text.find("学習タブレットではスキップします"); at != std::string::npos;
+       at = text.find("学習タブレットではスキップします", at + 1))
+    ++skips;
+  EXPECT_EQ(skips, 10u);
+  EXPECT_EQ(text.find("ステータスコード"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace benchtest

@@ -3,6 +3,7 @@
 
 #include "BenchFixture.h"
 #include "platform/core/Trace.h"
+#include "platform/data/Json.h"
 #include "platform/runtime/Browser.h"
 #include "shell/PreferenceSaved.h"
 
@@ -110,6 +111,31 @@ TEST_F(SmallBenches, TheDeviceBenchAsksTheDefaultIntegrationAndNeverShowsThePin)
   tapObject(bench->button("Online Talk"));
   EXPECT_FALSE(trace.contains("86421357"));
   shot("90_05_device_bench");
+}
+
+}  // namespace
+}  // namespace benchtest
+
+namespace benchtest {
+namespace {
+
+TEST(DeveloperSettings, ComeFromTheDeploymentsDeveloperObjectAndStayEmptyOtherwise) {
+  const auto repo = DeveloperSettings::load(std::filesystem::path(LEXORIA_SOURCE_DIR) / "resources/app/deployment.json");
+  EXPECT_FALSE(repo.onlineLessonServiceName.empty());
+  EXPECT_EQ(repo.onlineLessonEntryPoint.rfind("https://", 0), 0u);
+  EXPECT_EQ(repo.onlineLessonPin.reveal().size(), 8u);
+  EXPECT_EQ(repo.onlineLessonPin.toString(), Secret::MASK);
+  EXPECT_FALSE(repo.cameraCheckApp.empty());
+  struct Case {
+    const char* json;
+  };
+  for (const Case& c : {Case{"{}"}, Case{R"({"developer":7})"}, Case{R"({"developer":{"onlineLessonPin":1234}})"},
+                        Case{"[1]"}}) {
+    SCOPED_TRACE(c.json);
+    const auto s = DeveloperSettings::fromValue(platform::parseJson(c.json).value);
+    EXPECT_TRUE(s.onlineLessonServiceName.empty() && s.onlineLessonEntryPoint.empty() && s.onlineLessonPin.empty() &&
+                s.cameraCheckApp.empty());
+  }
 }
 
 }  // namespace
