@@ -108,8 +108,12 @@ def choice(no, en, jp, image=None, sound=None):
     return ch
 
 
-def commentary(l, en, jp, text):
-    return {"enText": en, "jpText": jp, "text": text, "soundFile": l.voice(en)}
+def commentary(l, en, jp, text, question=None):
+    """A listening commentary: the script heard, its explanation and its voice."""
+    c = {"explanationText": text, "script": {"enText": en, "jpText": jp}, "soundFile": l.voice(en)}
+    if question:
+        c["questionText"] = question
+    return c
 
 
 def listening_choice(no, text=None, image=None):
@@ -147,7 +151,8 @@ def listening():
                  "answer": 1,
                  "commentary": commentary(l, "I like soccer, and I play it every Sunday.",
                                           "ぼくはサッカーが好きで、毎週日曜日にしています。",
-                                          "「I like soccer」と言っているので、サッカーの絵が正解です。")},
+                                          "「I like soccer」と言っているので、サッカーの絵が正解です。",
+                                          "What sport does Ken like?")},
                 {"questionNo": 2, "question": {"jpText": "ケンはいつサッカーをしますか。",
                                                "soundFile": l.voice("When does Ken play soccer?")},
                  "choicesType": {"LR": 1}, "choiceOrder": 1,
@@ -181,7 +186,8 @@ def listening_test():
                        "choicesType": {"LR": 1}, "choiceOrder": 1,
                        "choices": [listening_choice(1, a), listening_choice(2, b), listening_choice(3, c)],
                        "answer": ans,
-                       "commentary": {"enText": q + " " + a, "jpText": "", "text": "質問に合う答えは1番です。"}})
+                       "commentary": {"questionText": q, "explanationText": "質問に合う答えは1番です。",
+                                      "script": {"enText": q + " " + a}}})
         doc["lessonData"]["parts"].append({"partInitial": initial, "productFlag": flag, "partType": 2,
                                            "limitTimePart": 15, "questionOrder": 1,
                                            "directiveText": "英語の質問を聞いて、正しい答えをえらびましょう。",

@@ -9,6 +9,8 @@
 #include "content/sound/SoundManager.h"
 #include "control/chrome/CommonHeaderBar.h"
 #include "dialog/ButtonsModalDialog.h"
+#include "dialog/ScrollableTextFieldModalDialog.h"
+#include "lesson/result/CommentaryView.h"
 #include "platform/display/Engine.h"
 #include "platform/core/Trace.h"
 #include "platform/display/animation/Tween.h"
@@ -178,7 +180,6 @@ double ResultBoard::drawResult(Value& row, DisplayObjectContainer& container, do
   const std::string result = row["result"].asString();
   RowLine line = _resultLineCallback ? _resultLineCallback(row["data"], result) : RowLine{};
   const bool showsPart = hasPart(row);
-  const double buttonsWidth = 2 * 130 + 20;
   const double cellHeight = std::max(CELL_MIN_HEIGHT, line.text ? line.text->height() + 2 * CELL_PADDING : 0.0);
   drawCellBackgroundForQuestion(showsPart, cellHeight, offset, container);
   const double number = showsPart ? row["partNo"].toNumber() : 0;
@@ -190,14 +191,25 @@ double ResultBoard::drawResult(Value& row, DisplayObjectContainer& container, do
     container.addChild(line.text);
   }
   const double markLeft = LIST_WIDTH - MARK_CELL - ROW_GAP;
-  const double buttonsLeft = markLeft - buttonsWidth - 20;
+  const double explanationLeft = markLeft - EXPLANATION_WIDTH - 30;
   if (line.speech) {
     auto voice = button("btn_result_voice");
-    voice->setPosition(buttonsLeft, offset + (cellHeight - voice->height()) / 2);
+    voice->setPosition(explanationLeft - 30 - voice->width(), offset + (cellHeight - voice->height()) / 2);
     const std::string name = SoundManager::soundNameFromPath(*line.speech);
     voice->setListener(listenerOf([name] { SoundManager::playSpeech(name); }));
     container.addChild(voice);
     _playButtons.push_back(voice);
+  }
+  if (line.popup.isObject()) {
+    auto explanation = button("btn_result_explanation");
+    explanation->setPosition(explanationLeft, offset + (cellHeight - explanation->height()) / 2);
+    Value commentary = line.popup;
+    explanation->setListener(listenerOf([this, commentary] {
+      SoundManager::commonButtonTapped();
+      openCommentaryPopup(commentary);
+    }));
+    container.addChild(explanation);
+    _playButtons.push_back(explanation);
   }
   const std::string mark = markTexture(result);
   if (!mark.empty()) {
@@ -262,6 +274,38 @@ void ResultBoard::showScore(double score) {
   count->animate("rate", score);
   count->setOnComplete(dock);
   juggler->add(count);
+}
+
+void ResultBoard::openCommentaryPopup(const Value& commentary) {
+  SoundManager::stopSpeech();
+  auto dialog = std::make_shared<ScrollableTextFieldModalDialog>("", "", Value::object({{"setCloseButton", true}}));
+  std::weak_ptr<ScrollField> dialogField = dialog->scrollField();
+  auto view = CommentaryView::create(
+      commentary, _juggler,
+      [dialogField] {
+        if (auto f = dialogField.lock()) f->scrollLock();
+      },
+      [dialogField] {
+        if (auto f = dialogField.lock()) f->scrollUnlock();
+      });
+  const auto& field = dialog->scrollField();
+  if (field) {
+    view->setPosition(std::max(0.0, (field->frameWidth() - CommentaryView::WIDTH_VIEW) / 2), COMMENTARY_MARGIN);
+    field->content()->addChild(view);
+    field->setContentsHeight(view->viewHeight() + 2 * COMMENTARY_MARGIN);
+    field->setScrollY(0);
+  }
+  _scrollField->scrollLock();
+  std::weak_ptr<ScrollField> list = _scrollField;
+  std::weak_ptr<CommentaryView> weakView = view;
+  dialog->setOnDismissed([list, weakView] {
+    if (auto l = list.lock()) l->scrollUnlock();
+    // Releasing the view releases its voice player, which stops the voice.
+    if (auto v = weakView.lock()) v->dispose();
+  });
+  commentaryDialog_ = dialog;
+  commentaryView_ = view;
+  dialog->start();
 }
 
 void ResultBoard::askRetry() {

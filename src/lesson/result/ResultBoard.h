@@ -22,6 +22,8 @@
 namespace lexoria {
 
 class ButtonsModalDialog;
+class CommentaryView;
+class ModalDialog;
 
 class ResultBoard : public platform::Sprite, public IActivatable {
 public:
@@ -41,6 +43,8 @@ public:
   static constexpr double BUTTONS_Y = 1130;
   static constexpr double CORNER_SIZE = 150;  // the white square the chart docks in
   static constexpr double CHART_RADIUS = 300;
+  static constexpr double EXPLANATION_WIDTH = 200;
+  static constexpr double COMMENTARY_MARGIN = 30;
 
   // The scene's row callback: (the row's data, its mark key) gives {text, speech, popup}.
   struct RowLine {
@@ -82,6 +86,8 @@ public:
   const std::shared_ptr<ScoreChart>& scoreChart() const { return chart_; }
   const std::shared_ptr<platform::Quad>& cornerSquare() const { return corner_; }
   const std::shared_ptr<ButtonsModalDialog>& retryDialog() const { return retryDialog_; }
+  const std::shared_ptr<ModalDialog>& commentaryDialog() const { return commentaryDialog_; }
+  const std::shared_ptr<CommentaryView>& commentaryView() const { return commentaryView_; }
   // The rows as last drawn, with their gaps.
   const platform::Array& drawnRows() const { return rows_; }
 
@@ -92,6 +98,8 @@ protected:
                                              platform::DisplayObjectContainer& container);
   virtual void drawPartNo(int partNo, double cellHeight, double offset, platform::DisplayObjectContainer& container);
   virtual void setHeaderOverlay();
+  // The scrolling popup with the commentary's view; the list stays still while it is open.
+  virtual void openCommentaryPopup(const platform::Value& commentary);
 
   platform::JugglerPtr _juggler;
   std::shared_ptr<ScrollField> _scrollField;
@@ -110,6 +118,8 @@ private:
   std::shared_ptr<ScoreChart> chart_;
   std::shared_ptr<platform::Quad> corner_;
   std::shared_ptr<ButtonsModalDialog> retryDialog_;
+  std::shared_ptr<ModalDialog> commentaryDialog_;
+  std::shared_ptr<CommentaryView> commentaryView_;
   platform::Array rows_;
   std::weak_ptr<platform::DisplayObjectContainer> lockSource_;
   platform::Listener onLock_, onUnlock_;

@@ -8,6 +8,7 @@
 #include "control/SampleAtlases.h"
 #include "dialog/ButtonsModalDialog.h"
 #include "dialog/ModalDialog.h"
+#include "lesson/result/CommentaryView.h"
 #include "lesson/EffectFixture.h"
 #include "platform/display/Engine.h"
 #include "platform/display/text/TextField.h"
@@ -214,8 +215,69 @@ TEST_F(ResultBoardTest, RetryAsksAndOnlyYesWithACallbackRetries) {
   }
 }
 
+TEST_F(ResultBoardTest, TheExplanationButtonOpensItsCommentaryAndHoldsTheListUntilTheDialogCloses) {
+  assets->add("btn_result_explanation", 200, 90, 0xFF35B36B);
+  assets->add("common_dialog_closebutton", 90, 90, 0xFF333333);
+  for (const char* l : {"label_commentary_question", "label_commentary_explanation", "label_commentary_entext",
+                        "label_commentary_jptext"})
+    assets->add(l, 260, 70, 0xFF2E9BFF);
+  struct Case {
+    const char* name;
+    Value commentary;
+    std::vector<std::string> labels;
+    bool seekBar;
+  };
+  const Case cases[] = {
+      {"explanation only", Value::object({{"explanationText", "Because <b>soccer</b> is heard."}}),
+       {"label_commentary_explanation"}, false},
+      {"sound only", Value::object({{"soundFile", "%/sounds/v09.mp3"}}), {}, true},
+      {"every block",
+       Value::object({{"soundFile", "%/sounds/v09.mp3"},
+                      {"questionText", "What sport?"},
+                      {"explanationText", "Soccer."},
+                      {"script", Value::object({{"enText", "I like soccer."}, {"jpText", "サッカーが好き。"}})}}),
+       {"label_commentary_question", "label_commentary_explanation", "label_commentary_entext",
+        "label_commentary_jptext"},
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Value commentary = c.commentary;
+    auto withPopup = platform::make<ResultBoard>(
+        scheduler,
+        [commentary](const Value& data, const std::string& result) {
+          auto l = line(data, result);
+          l.popup = commentary;
+          return l;
+        },
+        0xC9DCEB);
+    scene->addChild(withPopup);
+    withPopup->setContents({row("RESULT_OK", 1)});
+    withPopup->activate();
+    ASSERT_EQ(withPopup->playButtons().size(), 2u) << "voice and explanation";
+    tap(*withPopup->playButtons()[1]);
+    run(0.5);
+    ASSERT_TRUE(withPopup->commentaryDialog());
+    ASSERT_TRUE(withPopup->commentaryView());
+    EXPECT_EQ(withPopup->commentaryView()->labels(), c.labels);
+    EXPECT_EQ(static_cast<bool>(withPopup->commentaryView()->seekBar()), c.seekBar);
+    EXPECT_TRUE(withPopup->scrollField()->isScrollLocked());
+    auto player = withPopup->commentaryView()->seekablePlayer();
+    withPopup->commentaryDialog()->dismiss();
+    run(0.6);
+    EXPECT_FALSE(withPopup->scrollField()->isScrollLocked());
+    EXPECT_EQ(lexoria::ModalLayer::modalCount(), 0);
+    if (player) {
+      EXPECT_FALSE(player->isPlaying());
+    }
+    withPopup->removeFromParent(true);
+  }
+}
+
 TEST_F(ResultBoardTest, ScreenshotWithTheSamplePictures) {
   auto sample = testsupport::SampleAtlases::install({"images/v1/v1_common_0", "images/v1/v1_lesson_result_0"});
+  // The fixture's board of plain fake pictures would show through round corners of the real buttons.
+  board->removeFromParent();
   auto backdrop = platform::make<platform::Quad>(2208, 1242, 0xE8F1F8);
   scene->addChildAt(backdrop, 0);
   auto real = platform::make<ResultBoard>(scheduler, line, 0xC9DCEB);
