@@ -18,6 +18,7 @@
 #include "home/SceneLogin.h"
 #include "lesson/listening/SceneListening.h"
 #include "lesson/writing/SceneWriting.h"
+#include "lesson/listening/SceneListeningTest.h"
 #include "lexoria/Version.h"
 #include "platform/runtime/Runtime.h"
 #include "shell/HardwareInfo.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
     lexoria::SceneTestContentsFW::registerClass();
     lexoria::SceneTestGlobalErrorHandler::registerClass();
     lexoria::TestDummyLXQVServerAPIClient::registerFactory();
+    lexoria::SceneListeningTest::registerClass();
     lexoria::LexoriaQV app(options);
     app.run();
   } catch (const std::exception& e) {

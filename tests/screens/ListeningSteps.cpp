@@ -6,6 +6,7 @@
 #include "control/chrome/CommonHeaderBar.h"
 #include "home/SceneLogin.h"
 #include "lesson/listening/SceneListening.h"
+#include "lesson/listening/SceneListeningTest.h"
 #include "memberapi/LXQVServerAPIClient.h"
 #include "platform/data/Json.h"
 #include "shell/LessonResults.h"
@@ -28,8 +29,8 @@ void tapCentre(Tour& t, const platform::DisplayObject& o) {
 }
 
 // Taps the cell, then OK, once the question's countdown runs.
-bool answer(Tour& t, std::size_t cell) {
-  auto s = current<lexoria::SceneListening>();
+template <class S = lexoria::SceneListening> bool answer(Tour& t, std::size_t cell) {
+  auto s = current<S>();
   if (!s || !t.waitUntil([&] { return s->countdown() && s->countdown()->isStarted(); }, 10)) return false;
   tapCentre(t, *s->questionDisplay()->cells().at(cell));
   t.settle(0.2);
@@ -54,6 +55,12 @@ const Section kListening(30, "listening", [] {
              answered = true;
            });
            t.waitUntil([&answered] { return answered; }, 10);
+         }
+         if (!api.summary()) {
+           bool fetched = false;
+           api.updateCachedSummary([&fetched](bool, std::uint32_t, const std::optional<std::string>&,
+                                              const std::optional<std::string>&) { fetched = true; });
+           t.waitUntil([&fetched] { return fetched; }, 10);
          }
          const std::string member = lexoria::LXQVServerAPIClient::getInstance().unique_id();
          lexoria::LessonResults::saveUserSelectInfo(member, platform::parseJson(R"({"selectedModeId":1})").value);
@@ -98,6 +105,39 @@ const Section kListening(30, "listening", [] {
          auto s = current<lexoria::SceneListening>();
          bool ok = s && t.waitUntil([&] { return s->resultBoard()->isActive(); }, 15);
          t.settle(2.5);
+         return ok;
+       }},
+      {"30_07_listening_test_info", "リスニングテスト: はじめに",
+       [](Tour& t) {
+         lexoria::SceneListeningTest::registerClass();
+         const std::string member = lexoria::LXQVServerAPIClient::getInstance().unique_id();
+         lexoria::LessonResults::saveHelpDialogShowed(member, lexoria::LessonID::TYPE_LISTENINGTEST);
+         lexoria::StoryBoard::gotoScene(Value(SceneNames::LISTENING_TEST),
+                                        object({{"params", object({{"lessonData", Value("R201600AC")}})}}));
+         bool ok = t.waitUntil([] { return current<lexoria::SceneListeningTest>() != nullptr; }, 15);
+         t.settle(1.5);
+         return ok;
+       }},
+      {"30_08_listening_test_practice", "リスニングテスト: 練習問題",
+       [](Tour& t) {
+         auto s = current<lexoria::SceneListeningTest>();
+         if (!s) return false;
+         s->rehearsalScreen()->pushNextButton();
+         bool ok = t.waitUntil([&] { return s->countdown() && s->countdown()->isStarted(); }, 10);
+         t.settle(0.3);
+         return ok;
+       }},
+      {"30_09_listening_test_board", "リスニングテスト: 結果",
+       [](Tour& t) {
+         auto s = current<lexoria::SceneListeningTest>();
+         if (!s) return false;
+         // The practice question, then the actual ones: right, wrong, right.
+         for (std::size_t cell : {0u, 0u, 1u, 0u}) {
+           if (!answer<lexoria::SceneListeningTest>(t, cell)) return false;
+           t.settle(0.5);
+         }
+         bool ok = t.waitUntil([&] { return s->resultBoard()->isActive(); }, 20);
+         t.settle(3.5);
          return ok;
        }},
   };

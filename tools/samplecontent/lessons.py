@@ -170,7 +170,8 @@ def listening_test():
     l = Lesson("R201600AC")
     doc = {
         "lessonMeta": {"testId": l.id, "lessonDataPlayerClass": PLAYERS["AC"], "requiredResources": [],
-                       "questionOrder": 1, "clearCondition": 60},
+                       "questionOrder": 1, "clearCondition": 60, "okCondition": 50, "goodCondition": 70,
+                       "greatCondition": 90},
         "keyPhrase": {"title": {"jpText": "確認テスト"}, "phrases": []},
         "lessonData": {"parts": []},
     }
