@@ -11,6 +11,7 @@
 #include "WyPlatform/scene/StoryBoard.h"
 #include "control/chrome/CommonHeaderBar.h"
 #include "lesson/listening/SceneListening.h"
+#include "memberapi/definitions/Summary.h"
 #include "platform/data/Json.h"
 #include "shell/LessonResults.h"
 #include "shell/StartupFixture.h"
@@ -23,6 +24,18 @@ inline constexpr const char* kTest = "R201600AC";
 
 class PostingClient : public lexoria::LXQVServerAPIClient {
 public:
+  // A member whose contract's current course is 2 in April 2016.
+  PostingClient() {
+    auto summary = std::make_shared<lexoria::Summary>();
+    lexoria::Course course;
+    course.courseId = 2;
+    course.year.push_back({2016, {lexoria::Month{4, "", ""}}});
+    summary->contract.course.push_back(course);
+    summary->contract.currentCourseId = 2;
+    summary->contract.latestYear = 2016;
+    summary->contract.latestMonthId = 4;
+    cachedSummary = summary;
+  }
   struct Post {
     std::string service;
     std::uint32_t course = 0, year = 0, month = 0, kind = 0;
@@ -98,6 +111,14 @@ protected:
     return std::dynamic_pointer_cast<S>(lexoria::StoryBoard::getCurrentScene());
   }
   void run(double seconds) { headless->stepFrames(static_cast<int>(seconds * 60 + 0.5)); }
+  // Like pumpUntil in coarser steps of 50 ms: every frame is drawn at full size, so fewer is faster.
+  bool pumpCoarse(const std::function<bool()>& pred, double maxSeconds = 30) {
+    for (double t = 0; t < maxSeconds; t += 0.05) {
+      if (pred()) return true;
+      headless->step(0.05);
+    }
+    return pred();
+  }
   void tapCentre(const platform::DisplayObject& o) {
     auto b = o.getBounds(&headless->stage());
     headless->tap(b.x + b.width / 2, b.y + b.height / 2);
