@@ -28,11 +28,6 @@ std::uint32_t unsignedOf(const Value& v) {
   return static_cast<std::uint32_t>(d);
 }
 
-bool debugSkip() {
-  const Preference& p = Preference::current();
-  return p.debug() && p.debugSkipTitle();
-}
-
 }  // namespace
 
 std::shared_ptr<SceneListening> SceneListening::create() { return SceneContents::makeScene<SceneListening>(); }
@@ -44,16 +39,7 @@ void SceneListening::registerClass() {
 std::string SceneListening::className() const { return SceneNames::LISTENING; }
 
 Value SceneListening::requiredAssetsList() const {
-  Value resources = Value::array({"images/v1/v1_rehearsal_screen_0.atf", "images/v1/v1_rehearsal_screen_0.xml",
-                                  "images/v2/v2_rehearsal_screen_0.atf", "images/v2/v2_rehearsal_screen_0.xml",
-                                  "images/v1/v1_lesson_result_0.atf", "images/v1/v1_lesson_result_0.xml",
-                                  "images/v1/v1_listening_0.atf", "images/v1/v1_listening_0.xml",
-                                  "sounds/common/questions_a.mp3", "sounds/common/questions_b.mp3",
-                                  "sounds/common/questions_c.mp3", "sounds/common/se_tryAgain.mp3",
-                                  "sounds/common/se_Correct.mp3", "sounds/common/wrong_a.mp3",
-                                  "sounds/common/correct_a.mp3", "sounds/result/decision24.mp3"});
-  for (const auto& r : HelpDialog::assetList.arr()) resources.push(r);
-  return Value::array({Value::object({{"resources", resources}})});
+  return listeningAssets({"images/v1/v1_rehearsal_screen_0", "images/v2/v2_rehearsal_screen_0", "images/v1/v1_lesson_result_0", "images/v1/v1_listening_0"});
 }
 
 Value SceneListening::getSceneSprites() {
@@ -76,25 +62,18 @@ Value SceneListening::getSceneSprites() {
 }
 
 Value SceneListening::getDisplayAssetsList(const Value& params) {
-  const std::string id = params["lessonData"].asString();
-  Value document = LessonDataManager::getLessonData(id);
-  checkAnswers(document);
+  std::string id;
+  Value document = readDocument(params, id);
   disposePlayer(player_);
   player_ = LessonDataPlayerListening::create(this, std::move(document), id);
-  pauseManager->add(player_);
-  Value resources = Value::array();
-  for (const auto& r : player_->getResourcesList()) resources.push(Value(r));
-  return Value::array({Value::object({{"resources", resources}, {"scaleFactor", 1}})});
+  return displayAssetsOf(player_);
 }
 
 void SceneListening::createScene(Event& e) { SceneListeningBase::createScene(e); }
 
 void SceneListening::willEnterScene(Event& e) {
   SceneListeningBase::willEnterScene(e);
-  Util::disableSleep();
-  _lessonFinishButtons = make<LessonFinishButtons>(*this, sceneParameter, "Listening");
-  _lessonFinishButtons->setVisible(false);
-  lessonMainStarted_ = false;
+  prepareVisit();
   if (auto* h = commonHeaderBar()) {
     h->show(false);
     h->setGlittering(false);
@@ -112,13 +91,7 @@ void SceneListening::willEnterScene(Event& e) {
 void SceneListening::enterScene(Event& e) {
   SceneListeningBase::enterScene(e);
   std::weak_ptr<SceneListening> weak = std::static_pointer_cast<SceneListening>(shared_from_this());
-  _rehearsalScreen->onNextButtonPushed = [weak] {
-    auto s = weak.lock();
-    if (!s) return;
-    if (auto* h = s->commonHeaderBar()) h->hideTitle(true);
-    s->startLessonMain();
-    if (s->player_) s->player_->start();
-  };
+  _rehearsalScreen->onNextButtonPushed = lessonStarter();
   _rehearsalScreen->onResultButtonPushed = [weak] {
     if (auto s = weak.lock()) s->startReview();
   };
@@ -127,13 +100,9 @@ void SceneListening::enterScene(Event& e) {
   _rehearsalScreen->setResultButtonVisibility(true);
   _rehearsalScreen->start(LXQVServerAPIClient::getInstance().unique_id(),
                           player_ ? player_->lessonId().type() : std::string(LessonID::TYPE_LISTENINGANDREADING),
-                          [weak] {
-                            auto s = weak.lock();
-                            if (!s) return;
-                            if (auto* h = s->commonHeaderBar()) h->helpButtonPushed();
-                          });
+                          helpOpener());
   setIsPausable(true);
-  if (debugSkip()) _rehearsalScreen->pushNextButton();
+  if (debugSkipTitle()) _rehearsalScreen->pushNextButton();
 }
 
 void SceneListening::startReview() {
@@ -267,13 +236,8 @@ void SceneListening::onPosted(std::uint32_t mode, bool ok, std::uint32_t code,
 }
 
 void SceneListening::didExitScene(Event& e) {
-  disposePlayer(player_);
+  endVisit(player_);
   player_.reset();
-  if (_lessonFinishButtons) {
-    _lessonFinishButtons->dispose();
-    _lessonFinishButtons.reset();
-  }
-  Util::enableSleep();
   SceneListeningBase::didExitScene(e);
 }
 

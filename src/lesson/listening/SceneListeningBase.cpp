@@ -5,6 +5,10 @@
 #include <cstdlib>
 
 #include "WyPlatform/ApplicationView.h"
+#include "WyPlatform/Util.h"
+#include "dialog/HelpDialog.h"
+#include "lesson/LessonDataManager.h"
+#include "shell/Preference.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "content/sound/SoundManager.h"
 #include "lesson/doneAnimation/AnswerEffect.h"
@@ -232,7 +236,8 @@ void SceneListeningBase::performQuestionStep(bool isActual, Value& question, dou
   questionEnded_ = ended;
   std::weak_ptr<SceneListeningBase> weak = std::static_pointer_cast<SceneListeningBase>(shared_from_this());
   Value q = question;
-  auto finish = [weak, ended, isActual, q, correct, next](std::optional<Answer> answered) {
+  // The answer given, or null for a time-out.
+  auto finish = [weak, ended, isActual, q, correct, next](const Answer* answered) {
     auto s = weak.lock();
     if (!s || *ended) return;
     *ended = true;
@@ -245,7 +250,7 @@ void SceneListeningBase::performQuestionStep(bool isActual, Value& question, dou
     auto* h = s->commonHeaderBar();
     if (secondsLeft <= 0) {
       if (h) h->setTime(0);
-      finish(std::nullopt);
+      finish(nullptr);
     } else if (h) {
       h->setTime(secondsLeft);
     }
@@ -265,7 +270,7 @@ void SceneListeningBase::performQuestionStep(bool isActual, Value& question, dou
         if (replay && replay->visible()) replay->activate();
         if (auto t = timer.lock()) t->start();
       },
-      [finish](const Answer& a) { finish(a); });
+      [finish](const Answer& a) { finish(&a); });
 }
 
 void SceneListeningBase::dropCountdown() {
@@ -276,10 +281,10 @@ void SceneListeningBase::dropCountdown() {
 }
 
 void SceneListeningBase::endQuestion(bool isActual, const Value& question, const Answer& correct,
-                                     const std::optional<Answer>& answered, Continuation next) {
+                                     const Answer* answered, Continuation next) {
   dropCountdown();
   bool right = false;
-  Answer given = answered.value_or(Answer{});
+  Answer given = answered ? *answered : Answer{};
   if (answered) {
     Answer expected = correct;
     switch (static_cast<int>(question["choicesType"]["LR"].toNumber())) {
@@ -336,6 +341,76 @@ void SceneListeningBase::pauseScene(Event& e) {
 void SceneListeningBase::resumePausedScene(Event& e) {
   SceneContents::resumePausedScene(e);
   SoundManager::resumeSpeech();
+}
+
+Value SceneListeningBase::listeningAssets(std::initializer_list<const char*> atlases) {
+  Value resources = Value::array();
+  for (const char* atlas : atlases) {
+    resources.push(Value(std::string(atlas) + ".atf"));
+    resources.push(Value(std::string(atlas) + ".xml"));
+  }
+  for (const char* sound : {"sounds/common/questions_a.mp3", "sounds/common/questions_b.mp3",
+                            "sounds/common/questions_c.mp3", "sounds/common/se_tryAgain.mp3",
+                            "sounds/common/se_Correct.mp3", "sounds/common/wrong_a.mp3", "sounds/common/correct_a.mp3",
+                            "sounds/result/decision24.mp3"})
+    resources.push(Value(sound));
+  for (const auto& r : HelpDialog::assetList.arr()) resources.push(r);
+  return Value::array({Value::object({{"resources", resources}})});
+}
+
+Value SceneListeningBase::readDocument(const Value& params, std::string& lessonId) {
+  lessonId = params["lessonData"].asString();
+  Value document = LessonDataManager::getLessonData(lessonId);
+  checkAnswers(document);
+  return document;
+}
+
+Value SceneListeningBase::displayAssetsOf(const std::shared_ptr<LessonDataPlayer>& player) {
+  pauseManager->add(player);
+  Value resources = Value::array();
+  for (const auto& r : player->getResourcesList()) resources.push(Value(r));
+  return Value::array({Value::object({{"resources", resources}, {"scaleFactor", 1}})});
+}
+
+void SceneListeningBase::prepareVisit() {
+  Util::disableSleep();
+  _lessonFinishButtons = make<LessonFinishButtons>(*this, sceneParameter, "Listening");
+  _lessonFinishButtons->setVisible(false);
+  lessonMainStarted_ = false;
+}
+
+void SceneListeningBase::endVisit(const std::shared_ptr<LessonDataPlayer>& player) {
+  disposePlayer(player);
+  if (_lessonFinishButtons) {
+    _lessonFinishButtons->dispose();
+    _lessonFinishButtons.reset();
+  }
+  Util::enableSleep();
+}
+
+std::function<void()> SceneListeningBase::lessonStarter() {
+  std::weak_ptr<SceneListeningBase> weak = std::static_pointer_cast<SceneListeningBase>(shared_from_this());
+  return [weak] {
+    auto s = weak.lock();
+    if (!s) return;
+    if (auto* h = s->commonHeaderBar()) h->hideTitle(true);
+    s->startLessonMain();
+    if (auto* player = s->lessonPlayer()) player->start();
+  };
+}
+
+std::function<void()> SceneListeningBase::helpOpener() {
+  std::weak_ptr<SceneListeningBase> weak = std::static_pointer_cast<SceneListeningBase>(shared_from_this());
+  return [weak] {
+    auto s = weak.lock();
+    if (!s) return;
+    if (auto* h = s->commonHeaderBar()) h->helpButtonPushed();
+  };
+}
+
+bool SceneListeningBase::debugSkipTitle() {
+  const Preference& p = Preference::current();
+  return p.debug() && p.debugSkipTitle();
 }
 
 void SceneListeningBase::gotoDoor(const Value& options) {

@@ -5,6 +5,7 @@
 // reveal, the part step and the result board's rows.
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,6 +77,20 @@ protected:
   void performQuestionStep(bool isActual, platform::Value& question, double timeLimit, Continuation next);
   virtual LessonDataPlayer* lessonPlayer() const = 0;
 
+  // The scene's required assets: the atlases given, then the lesson sounds and the help dialog's.
+  static platform::Value listeningAssets(std::initializer_list<const char*> atlases);
+  // The lesson document of the `lessonData` parameter, its answers checked.
+  static platform::Value readDocument(const platform::Value& params, std::string& lessonId);
+  // Registers a new player with the pause manager and lists its media.
+  platform::Value displayAssetsOf(const std::shared_ptr<LessonDataPlayer>& player);
+  // What both scenes do on entering and after leaving: the device kept awake, the navigation
+  // object made (and released).
+  void prepareVisit();
+  void endVisit(const std::shared_ptr<LessonDataPlayer>& player);
+  // The next button's action (the lesson starts) and the first-visit help's opener.
+  std::function<void()> lessonStarter();
+  std::function<void()> helpOpener();
+  static bool debugSkipTitle();
   // Leaves to the door through the navigation object.
   void gotoDoor(const platform::Value& options);
   static void playTap();
@@ -90,7 +105,7 @@ protected:
 
 private:
   void endQuestion(bool isActual, const platform::Value& question, const Answer& correct,
-                   const std::optional<Answer>& answered, Continuation next);
+                   const Answer* answered, Continuation next);
   void dropCountdown();
 
   std::shared_ptr<LessonTimer> countdown_;

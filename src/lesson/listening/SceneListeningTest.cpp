@@ -29,16 +29,7 @@ void SceneListeningTest::registerClass() {
 std::string SceneListeningTest::className() const { return SceneNames::LISTENING_TEST; }
 
 Value SceneListeningTest::requiredAssetsList() const {
-  Value resources = Value::array({"images/v1/v1_lesson_result_0.atf", "images/v1/v1_lesson_result_0.xml",
-                                  "images/v1/v1_rehearsal_screen_0.atf", "images/v1/v1_rehearsal_screen_0.xml",
-                                  "images/v2/v2_rehearsal_screen_0.atf", "images/v2/v2_rehearsal_screen_0.xml",
-                                  "images/v1/v1_listening_test_0.atf", "images/v1/v1_listening_test_0.xml",
-                                  "sounds/common/questions_a.mp3", "sounds/common/questions_b.mp3",
-                                  "sounds/common/questions_c.mp3", "sounds/common/se_tryAgain.mp3",
-                                  "sounds/common/se_Correct.mp3", "sounds/common/wrong_a.mp3",
-                                  "sounds/common/correct_a.mp3", "sounds/result/decision24.mp3"});
-  for (const auto& r : HelpDialog::assetList.arr()) resources.push(r);
-  return Value::array({Value::object({{"resources", resources}})});
+  return listeningAssets({"images/v1/v1_lesson_result_0", "images/v1/v1_rehearsal_screen_0", "images/v2/v2_rehearsal_screen_0", "images/v1/v1_listening_test_0"});
 }
 
 Value SceneListeningTest::getSceneSprites() {
@@ -61,23 +52,16 @@ Value SceneListeningTest::getSceneSprites() {
 }
 
 Value SceneListeningTest::getDisplayAssetsList(const Value& params) {
-  const std::string id = params["lessonData"].asString();
-  Value document = LessonDataManager::getLessonData(id);
-  checkAnswers(document);
+  std::string id;
+  Value document = readDocument(params, id);
   disposePlayer(player_);
   player_ = LessonDataPlayerListeningTest::create(this, std::move(document), id);
-  pauseManager->add(player_);
-  Value resources = Value::array();
-  for (const auto& r : player_->getResourcesList()) resources.push(Value(r));
-  return Value::array({Value::object({{"resources", resources}, {"scaleFactor", 1}})});
+  return displayAssetsOf(player_);
 }
 
 void SceneListeningTest::willEnterScene(Event& e) {
   SceneListeningBase::willEnterScene(e);
-  Util::disableSleep();
-  _lessonFinishButtons = make<LessonFinishButtons>(*this, sceneParameter, "Listening");
-  _lessonFinishButtons->setVisible(false);
-  lessonMainStarted_ = false;
+  prepareVisit();
   if (auto* h = commonHeaderBar()) {
     h->setColor(HEADER_COLOR);
     h->show(false);
@@ -94,23 +78,11 @@ void SceneListeningTest::willEnterScene(Event& e) {
 
 void SceneListeningTest::enterScene(Event& e) {
   SceneListeningBase::enterScene(e);
-  std::weak_ptr<SceneListeningTest> weak = std::static_pointer_cast<SceneListeningTest>(shared_from_this());
-  _rehearsalScreen->onNextButtonPushed = [weak] {
-    auto s = weak.lock();
-    if (!s) return;
-    if (auto* h = s->commonHeaderBar()) h->hideTitle(true);
-    s->startLessonMain();
-    if (s->player_) s->player_->start();
-  };
+  _rehearsalScreen->onNextButtonPushed = lessonStarter();
   _rehearsalScreen->activate();
-  _rehearsalScreen->start(LXQVServerAPIClient::getInstance().unique_id(), LessonID::TYPE_LISTENINGTEST, [weak] {
-    auto s = weak.lock();
-    if (!s) return;
-    if (auto* h = s->commonHeaderBar()) h->helpButtonPushed();
-  });
+  _rehearsalScreen->start(LXQVServerAPIClient::getInstance().unique_id(), LessonID::TYPE_LISTENINGTEST, helpOpener());
   setIsPausable(true);
-  const Preference& p = Preference::current();
-  if (p.debug() && p.debugSkipTitle()) _rehearsalScreen->pushNextButton();
+  if (debugSkipTitle()) _rehearsalScreen->pushNextButton();
 }
 
 void SceneListeningTest::startPart(Value& part, Continuation next) {
@@ -185,13 +157,8 @@ void SceneListeningTest::onPosted(bool ok, std::uint32_t code) {
 }
 
 void SceneListeningTest::didExitScene(Event& e) {
-  disposePlayer(player_);
+  endVisit(player_);
   player_.reset();
-  if (_lessonFinishButtons) {
-    _lessonFinishButtons->dispose();
-    _lessonFinishButtons.reset();
-  }
-  Util::enableSleep();
   SceneListeningBase::didExitScene(e);
 }
 
