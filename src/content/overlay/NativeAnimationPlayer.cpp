@@ -91,15 +91,21 @@ void NativeAnimationPlayer::fetch(net::HttpRequest request) {
   fetch_ = std::make_unique<net::HttpHandle>(net::HttpClient::main().start(std::move(request), std::move(h)));
 }
 
-void NativeAnimationPlayer::ioError(const std::string& id, const std::string& text, const std::string& type) {
+void NativeAnimationPlayer::fetchEnded() {
+  // Called from the request's own callback: let it finish rather than cancel it from inside.
+  if (fetch_) fetch_->release();
   fetch_.reset();
+}
+
+void NativeAnimationPlayer::ioError(const std::string& id, const std::string& text, const std::string& type) {
+  fetchEnded();
   trace("NativeAnimationPlayer IO ERROR: errorID=" + id + " text=" + text + " type=" + type +
         " [IOErrorEvent type=\"" + type + "\" text=\"" + text + "\" errorID=" + id + "]");
   finalCallback();
 }
 
 void NativeAnimationPlayer::load(const std::vector<std::uint8_t>& bytes) {
-  fetch_.reset();
+  fetchEnded();
   std::shared_ptr<AnimationClip> clip;
   try {
     clip = AnimationClip::loadPackage(bytes, nullptr, mixerSlot());

@@ -58,6 +58,7 @@ private:
   static std::shared_ptr<NativeAnimationPlayer> makePlayer(bool autoPlay, LoadedCallback onLoaded, Callback onLastFrame,
                                                            Callback onFinally);
   void fetch(platform::net::HttpRequest request);
+  void fetchEnded();
   void load(const std::vector<std::uint8_t>& bytes);
   void ioError(const std::string& id, const std::string& text, const std::string& type);
   void onFrame(int frame);
