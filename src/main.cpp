@@ -14,6 +14,7 @@
 #include "benches/SceneTestResourceDownloader.h"
 #include "benches/TestDummyLXQVServerAPIClient.h"
 #include "control/chrome/CommonHeaderBar.h"
+#include "home/SceneAppTop.h"
 #include "home/SceneDoor.h"
 #include "home/SceneLogin.h"
 #include "lesson/listening/SceneListening.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
     lexoria::SceneTestGlobalErrorHandler::registerClass();
     lexoria::TestDummyLXQVServerAPIClient::registerFactory();
     lexoria::SceneListeningTest::registerClass();
+    lexoria::SceneAppTop::registerClass();
     lexoria::LexoriaQV app(options);
     app.run();
   } catch (const std::exception& e) {

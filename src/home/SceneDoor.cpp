@@ -12,6 +12,7 @@
 #include "control/chrome/CommonHeaderBar.h"
 #include "dialog/HelpDialog.h"
 #include "lesson/LessonID.h"
+#include "lesson/doneAnimation/DoneEffect.h"
 #include "memberapi/LXQVServerAPIClient.h"
 #include "platform/core/ClassRegistry.h"
 #include "shell/ContentsFWWrapper.h"
@@ -125,6 +126,9 @@ std::string SceneDoor::atlas() const {
 
 void SceneDoor::willEnterScene(Event& e) {
   SceneContents::willEnterScene(e);
+  // A re-entry through the pass-through scene meets this instance again.
+  alive_ = true;
+  selectLevel_.reset();
   lessonKind_ = unsignedOf(sceneParameter["lessonKind"], DoorBase::KIND_LISTENING);
   if (sceneParameter["selectLevel"].isNumber()) selectLevel_ = unsignedOf(sceneParameter["selectLevel"]);
   fetchHistory();
@@ -194,6 +198,7 @@ void SceneDoor::buildScreen() {
   bg->setHeight(1242);
   bg->setTouchable(false);
   addChild(bg);
+  screenObjects_.push_back(bg);
 
   auto* bar = dynamic_cast<CommonHeaderBar*>(_headerBar.get());
   auto help = UIFactory::newButton(this, a, "btn_help", "", [bar] {
@@ -210,6 +215,8 @@ void SceneDoor::buildScreen() {
   });
   UIFactory::place(close, this, Value::object({{"pivotX", "center"}, {"pivotY", "center"}, {"x", 2113}, {"y", 85}}));
   registerButtons(close);
+  screenObjects_.push_back(help);
+  screenObjects_.push_back(close);
   help->activate();
   close->activate();
 
@@ -231,6 +238,7 @@ void SceneDoor::buildScreen() {
     levelText_->setX(421 - 300);
     levelText_->setY(292.5 - 30);
     addChild(levelText_);
+    screenObjects_.push_back(levelText_);
     backArrow_ = UIFactory::newButton(this, a, "bt_back", "", [weak] {
       if (auto self = weak.lock()) self->page(false);
     });
@@ -358,56 +366,19 @@ void SceneDoor::buildRows() {
 
 void SceneDoor::startDoneAnimation(const Row& target) {
   effectRunning_ = true;
-  auto layer = std::make_shared<ModalLayer>(Value::object({{"alpha", 0}}));
-  layer->start();
+  auto effect = make<DoneEffect>(juggler);
   const bool stageChange = DoorBase::isStageKind(lessonKind_) && wrapper_->effectStage() != 0 &&
                            wrapper_->stage() != wrapper_->effectStage();
   std::weak_ptr<SceneDoor> weak = std::static_pointer_cast<SceneDoor>(shared_from_this());
-  SoundManager::play("audiostock_139418");
-  auto icon = AssetLookup::getImage("done01_icon", atlas());
-  icon->setTouchable(false);
-  icon->setPivotX(icon->width() / 2);
-  icon->setPivotY(icon->height() / 2);
-  icon->setX(45 + icon->width() / 2);
-  icon->setY(4 + icon->height() / 2);
-  target.button->contents()->addChild(icon);
-  juggler->tween(icon, 1.5, Value::object({{"scaleX", 2}, {"scaleY", 2}, {"alpha", 0}}));
-  auto finish = [weak, layer] {
-    layer->dismiss();
+  if (stageChange)
+    effect->onStageChange = [weak] {
+      if (auto self = weak.lock(); self && self->alive_) self->stageChangeDoneAnimaAfter();
+    };
+  effect->setOnDismissed([weak] {
     if (auto self = weak.lock()) self->effectRunning_ = false;
-  };
-  if (!stageChange) {
-    juggler->delayedCall(finish, 1.5);
-    return;
-  }
-  juggler->delayedCall(
-      [weak, finish] {
-        auto self = weak.lock();
-        if (!self) return;
-        self->whiteOut_ = make<Quad>(2208, 1242, 0xFFFFFFFF);
-        self->whiteOut_->setAlpha(0);
-        self->whiteOut_->setTouchable(false);
-        self->addChild(self->whiteOut_);
-        self->juggler->tween(self->whiteOut_, 0.2, Value::object({{"alpha", 1}}));
-        self->juggler->delayedCall(
-            [weak, finish] {
-              auto s = weak.lock();
-              if (!s) return;
-              s->stageChangeDoneAnimaAfter();
-              s->addChild(s->whiteOut_);
-              s->juggler->tween(s->whiteOut_, 1.0,
-                                Value::object({{"alpha", 0}, {"onComplete", Value::function([weak, finish](const Array&) {
-                                                 if (auto t = weak.lock()) {
-                                                   t->removeChild(t->whiteOut_);
-                                                   t->whiteOut_.reset();
-                                                 }
-                                                 finish();
-                                                 return Value();
-                                               })}}));
-            },
-            0.4);
-      },
-      1.7);
+  });
+  effect->start();
+  effect->doneAnimation(*target.button);
 }
 
 void SceneDoor::stageChangeDoneAnimaAfter() {
@@ -490,6 +461,9 @@ void SceneDoor::didExitScene(Event& e) {
   backArrow_.reset();
   nextArrow_.reset();
   stageText_.reset();
+  for (auto& o : screenObjects_) o->removeFromParent(true);
+  screenObjects_.clear();
+  levelText_.reset();
   SceneContents::didExitScene(e);
 }
 

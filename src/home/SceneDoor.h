@@ -13,7 +13,6 @@
 #include "home/DoorBase.h"
 #include "memberapi/definitions/StudyHistory.h"
 #include "memberapi/util/StudyHistoryListWrapper.h"
-#include "platform/display/objects/Quad.h"
 #include "platform/display/text/TextField.h"
 #include "shell/SceneContents.h"
 
@@ -93,7 +92,7 @@ private:
   std::vector<Row> rows_;
   std::shared_ptr<ActivatableButton> backArrow_, nextArrow_;
   platform::TextFieldPtr stageText_, levelText_;
-  std::shared_ptr<platform::Quad> whiteOut_;
+  std::vector<platform::DisplayObjectPtr> screenObjects_;
   bool effectRunning_ = false;
   bool built_ = false;
   bool alive_ = true;

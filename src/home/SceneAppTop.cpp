@@ -1,0 +1,809 @@
+#include "home/SceneAppTop.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "WyPlatform/AssetLookup.h"
+#include "WyPlatform/Util.h"
+#include "WyPlatform/flow/GlobalDelay.h"
+#include "WyPlatform/modal/LoadingIndicator.h"
+#include "WyPlatform/modal/ModalLayer.h"
+#include "WyPlatform/scene/StoryBoard.h"
+#include "WyPlatform/text/TypeWriter.h"
+#include "content/sound/SoundManager.h"
+#include "dialog/CommonListModalDialog.h"
+#include "dialog/HelpDialog.h"
+#include "dialog/PauseModalDialog.h"
+#include "home/HomeChoices.h"
+#include "home/HomeMessageHooks.h"
+#include "home/SceneLoginBase.h"
+#include "memberapi/LXQVApiUtils.h"
+#include "memberapi/LXQVServerAPIClient.h"
+#include "memberapi/util/LXQVContractUtil.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Trace.h"
+#include "platform/display/objects/Quad.h"
+#include "platform/display/textures/Texture.h"
+#include "shell/ContentsFWWrapper.h"
+#include "shell/GlobalErrorHandler.h"
+#include "shell/HardwareInfo.h"
+#include "shell/LessonResults.h"
+#include "shell/Preference.h"
+#include "shell/SceneNames.h"
+#include "shell/ScenesPreference.h"
+
+namespace lexoria {
+
+using namespace platform;
+
+namespace {
+
+constexpr const char* HEADER_ATLAS = "QV_APP_N122";
+constexpr const char* CHROME_ATLAS = "QV_APP_N517";
+constexpr const char* FOUR_SKILLS_ATLAS = "QV_APP_N123";
+constexpr const char* VOGR_ATLAS = "QV_APP_N121";
+constexpr double HEADER_HEIGHT = 340;
+constexpr double HEADER_BUTTON_Y = 28;
+constexpr std::uint32_t GREY = 0x999999;
+
+Value fn(std::function<void()> f) {
+  return Value::function([f = std::move(f)](const Array&) {
+    f();
+    return Value();
+  });
+}
+
+TextFieldPtr text(const std::string& s, double size, std::uint32_t color, const char* hAlign, double w, double h,
+                  bool bold = true) {
+  auto f = TypeWriter::textField(s, TypeWriter::STYLE_BASE,
+                                 Value::object({{"size", size},
+                                                {"color", static_cast<double>(color)},
+                                                {"bold", bold},
+                                                {"hAlign", hAlign},
+                                                {"vAlign", "center"},
+                                                {"autoScale", true},
+                                                {"autoSize", "none"}}),
+                                 w, h);
+  f->setWidth(w);
+  f->setHeight(h);
+  f->setTouchable(false);
+  return f;
+}
+
+std::uint32_t unsignedOf(const Value& v, std::uint32_t fallback) {
+  if (!v.isNumber() || v.toNumber() < 0) return fallback;
+  return static_cast<std::uint32_t>(v.toNumber());
+}
+
+void reenterHome() {
+  StoryBoard::gotoScene(
+      Value(SceneNames::TRANSITION),
+      Value::object({{"params", Value::object({{"next", SceneNames::APP_TOP},
+                                               {"option", Value::object({{"params", Value::object()}})}})}}));
+}
+
+// The simple dialog's "ホーム" re-enters the home from inside the dialog; its other button ends
+// the application.
+void simpleDialog(const std::string& message) {
+  GlobalErrorHandler::simpleErrorDialog(message, [](const std::string& answer) {
+    if (answer == StoryBoard::SCENECHANGE_IGNORE) ScenesPreference::exitApplication();
+  });
+}
+
+}  // namespace
+
+std::shared_ptr<SceneAppTop> SceneAppTop::create() { return SceneContents::makeScene<SceneAppTop>(); }
+
+void SceneAppTop::registerClass() {
+  ClassRegistry::instance().add(SceneNames::APP_TOP, [] { return std::static_pointer_cast<Object>(create()); });
+}
+
+std::string SceneAppTop::className() const { return SceneNames::APP_TOP; }
+
+std::weak_ptr<SceneAppTop> SceneAppTop::weakSelf() {
+  return std::static_pointer_cast<SceneAppTop>(shared_from_this());
+}
+
+Value SceneAppTop::requiredAssetsList() const {
+  Value images = Value::array();
+  for (const char* atlas : {"QV_APP_N122", "QV_APP_N123", "QV_APP_N125", "QV_APP_N121", "QV_APP_N517"}) {
+    const std::string base = std::string("images/qv_pela/") + atlas + "/" + atlas;
+    images.push(Value(base + ".atf"));
+    images.push(Value(base + ".xml"));
+  }
+  Value help = HelpDialog::getDisplayHelpAssetsList(HelpDialog::TYPE_TOP);
+  if (help.isArray())
+    for (const auto& r : help.arr()) images.push(r);
+  Value list = Value::array({Value::object({{"scaleFactor", 1}, {"resources", images}})});
+  Value sounds = Value::array();
+  for (const auto& s : SoundManager::resourcesFromSoundInfoList("sounds/Home/")) sounds.push(Value(s));
+  if (sounds.arr().empty()) trace("[SceneAppTop] the sound list has no sounds/Home/ sound");
+  else list.push(Value::object({{"resources", sounds}}));
+  return list;
+}
+
+Value SceneAppTop::getSceneSprites() {
+  auto act = [this](void (SceneAppTop::*m)(), bool sound = true) {
+    return fn([this, m, sound] {
+      if (sound) SoundManager::commonButtonTapped();
+      (this->*m)();
+    });
+  };
+  auto button = [](const char* id, const char* name, const char* atlas, double x, Value action, bool visible = true) {
+    return Value::object({{"id", id},
+                          {"name", name},
+                          {"atlasName", atlas},
+                          {"button", std::move(action)},
+                          {"start", Value::object({{"x", x}, {"y", HEADER_BUTTON_Y}, {"visible", visible}})}});
+  };
+  // Left to right: member page, notices, learning record, goal, push setting, how-to-use, quit.
+  return Value::array(
+      {Value::object({{"id", "background"}, {"name", "background"}, {"atlasName", HEADER_ATLAS},
+                      {"start", Value::object({{"x", 0}, {"y", 0}})}}),
+       button("btnHome", "btn_home", CHROME_ATLAS, 48, act(&SceneAppTop::openHomeBtnBrowser)),
+       button("icon_notice", "icon_notice", CHROME_ATLAS, 226, fn([this] {
+                if (auto& open = HomeMessageHooks::installed().openNoticeList) open(*this, SceneNames::APP_TOP);
+                else SoundManager::commonButtonTapped();
+              })),
+       button("record_btn", "record_btn", CHROME_ATLAS, 1114, act(&SceneAppTop::openLearningRecord, false)),
+       button("goal_btn", "goal_btn", HEADER_ATLAS, 1292, fn([] {
+                SoundManager::commonButtonTapped();
+                StoryBoard::gotoScene(Value(SceneNames::FIRST_GOAL_SETTING),
+                                      Value::object({{"params", Value::object({{"skipFlg", 1}, {"transitionSource", 0}})}}));
+              })),
+       button("bell_btn", "bell_btn", CHROME_ATLAS, 1470, act(&SceneAppTop::openPushNotificationSettingDialog), false),
+       button("help_btn", "help_btn", CHROME_ATLAS, 1648, act(&SceneAppTop::openHelp)),
+       button("close_btn", "close_btn", CHROME_ATLAS, 1826, act(&SceneAppTop::openQuitQuestion, false))});
+}
+
+DisplayObjectPtr SceneAppTop::byId(const std::string& id) const {
+  return stageCarpenter ? stageCarpenter->getById(id) : nullptr;
+}
+
+DisplayObjectPtr SceneAppTop::pageById(bool vocabularyGrammar, const std::string& id) const {
+  const auto& c = vocabularyGrammar ? vocabularyGrammarTopStageCarpenter_ : fourSkillsTopStageCarpenter_;
+  return c ? c->getById(id) : nullptr;
+}
+
+// ---- life cycle ---------------------------------------------------------------------------
+
+void SceneAppTop::createScene(Event&) {
+  stageCarpenter->create(std::static_pointer_cast<DisplayObjectContainer>(shared_from_this()), this);
+  noticeInfoButton_ = std::dynamic_pointer_cast<ActivatableButton>(byId("icon_notice"));
+  if (noticeInfoButton_) noticeInfoButton_->setScaleWhenDown(1.03);
+}
+
+void SceneAppTop::willEnterScene(Event& e) {
+  sceneParameter = e.data().isObject() ? e.data() : Value::object();
+  // A re-entry through the pass-through scene meets this instance again.
+  alive_ = true;
+  started_ = false;
+  dispFunc_ = nullptr;
+  stageCarpenter->start();
+  elapsedTime = 0;
+  if (!frameListener_)
+    frameListener_ = addEventListener("enterFrame", [this](Event& ev) { onEnterFrame(ev.data().toNumber()); });
+  apiErrorCode_ = 0;
+  apiErrorMessage_.clear();
+  apiSystemErrorCode_.clear();
+  apiClient_ = &LXQVServerAPIClient::getInstance();
+  uniqueId_ = apiClient_->unique_id();
+  const Value& kind = sceneParameter["lessonKind"];
+  prepareTabScenes(unsignedOf(kind, 6));
+  deactivateButtons();
+  checkForceUpdate();
+}
+
+void SceneAppTop::onEnterFrame(double seconds) {
+  elapsedTime += seconds;
+  stageCarpenter->enterFrame({Value(elapsedTime)});
+  juggler->advanceTime(seconds);
+}
+
+void SceneAppTop::enterScene(Event&) { trace("[SceneAppTop] enterScene"); }
+
+void SceneAppTop::exitScene(Event&) { deactivateButtons(); }
+
+void SceneAppTop::didExitScene(Event&) {
+  alive_ = false;
+  closeCourseModal();
+  if (frameListener_) {
+    removeEventListener("enterFrame", frameListener_);
+    frameListener_.reset();
+  }
+  stageCarpenter->removeRemovePool();
+  for (auto& o : issueObjects_) Util::disposeObject(o);
+  issueObjects_.clear();
+  if (tabBar_ && tabListener_) tabBar_->removeEventListener("change", tabListener_);
+  for (auto& t : toggleButtons_) t->dispose();
+  toggleButtons_.clear();
+  tabBar_.reset();
+  fourSkillsTopScene_.reset();
+  vocabularyGrammarTopScene_.reset();
+  fourSkillsTopStageCarpenter_.reset();
+  vocabularyGrammarTopStageCarpenter_.reset();
+}
+
+void SceneAppTop::destroyScene(Event&) { dispFunc_ = nullptr; }
+
+void SceneAppTop::pauseScene(Event&) {}
+void SceneAppTop::resumePausedScene(Event&) {}
+
+// ---- entry sequence -----------------------------------------------------------------------
+
+void SceneAppTop::checkForceUpdate() {
+  auto weak = weakSelf();
+  auto goOn = [weak] {
+    auto s = weak.lock();
+    if (!s || !s->alive_) return;
+    LoadingIndicator::show(true);
+    s->fetchSummary();
+  };
+  auto* fw = ContentsFWWrapper::instance();
+  if (!fw) return goOn();
+  fw->checkForceUpdates(
+      [weak](const std::string& version, const std::string& url) {
+        ScenesPreference::gotoForceUpdate(version, url);
+        if (auto s = weak.lock()) s->failureStep();
+      },
+      goOn);
+}
+
+void SceneAppTop::fetchSummary() {
+  auto weak = weakSelf();
+  apiClient_->updateCachedSummary([weak](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text& message,
+                                         const LXQVServerAPIClient::Text& errorCode) {
+    auto s = weak.lock();
+    if (!s || !s->alive_) return;
+    if (!ok || !s->apiClient_->summary()) {
+      s->apiErrorCode_ = code == 0 ? LXQVServerAPIClient::RESULTCODE_SYSTEM_ERROR : code;
+      s->apiErrorMessage_ = message.value_or(s->apiClient_->messageOrSystemError(s->apiErrorCode_));
+      s->apiSystemErrorCode_ = errorCode.value_or("");
+      return s->failureStep();
+    }
+    s->layoutThisMonthsIssue();
+    s->postPushSetting();
+  });
+}
+
+void SceneAppTop::postPushSetting() {
+  Value info = LessonResults::getPushNotificationInfo(uniqueId_);
+  const Value& token = info["token"];
+  if (!token.isString() || token.asString().empty()) return finishEntry();
+  auto weak = weakSelf();
+  apiClient_->sendPushSettings(token.asString(), unsignedOf(info["sendFlg"], 1),
+                               [weak](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text& message) {
+                                 auto s = weak.lock();
+                                 if (!s || !s->alive_) return;
+                                 if (!ok || code != 0) {
+                                   s->apiErrorCode_ = code == 0 ? LXQVServerAPIClient::RESULTCODE_SYSTEM_ERROR : code;
+                                   s->apiErrorMessage_ =
+                                       ok ? s->apiClient_->messageOrSystemError(s->apiErrorCode_)
+                                          : message.value_or(s->apiClient_->messageOrSystemError(s->apiErrorCode_));
+                                 }
+                                 s->finishEntry();
+                               });
+}
+
+void SceneAppTop::finishEntry() {
+  Util::enableSleep();
+  onSceneStart();
+  LoadingIndicator::hide();
+}
+
+void SceneAppTop::failureStep() {
+  LoadingIndicator::hide();
+  const auto f = HomeChoices::entryFailure(apiErrorCode_, apiSystemErrorCode_);
+  auto weak = weakSelf();
+  switch (f.dialog) {
+    case HomeChoices::Dialog::None:
+      return;
+    case HomeChoices::Dialog::Common:
+      return GlobalErrorHandler::commonErrorDialog(f.code);
+    case HomeChoices::Dialog::Simple:
+      return simpleDialog(apiErrorMessage_);
+    case HomeChoices::Dialog::Retry:
+      return GlobalErrorHandler::retryErrorDialog(apiErrorMessage_, f.code, [weak](const std::string& answer) {
+        if (answer != StoryBoard::SCENECHANGE_RETRY) return;
+        if (auto s = weak.lock()) s->reenter();
+      });
+  }
+}
+
+void SceneAppTop::reenter() { reenterHome(); }
+
+void SceneAppTop::onSceneStart() {
+  started_ = true;
+  if (apiErrorCode_ != 0) {
+    LXQVApiUtils::showErrorModalDialog(apiErrorCode_, apiErrorMessage_, std::string(SceneNames::LOGIN));
+    if (auto bell = byId("bell_btn")) bell->setVisible(false);
+    activateButtons();
+    applyUsageLimit();
+    return;
+  }
+  auto weak = weakSelf();
+  dispFunc_ = [weak](bool addDebugButtons) {
+    if (auto s = weak.lock()) s->dispFunc(addDebugButtons);
+  };
+  dispFunc_(true);
+  startChains();
+}
+
+void SceneAppTop::dispFunc(bool addDebugButtons) {
+  auto bell = std::dynamic_pointer_cast<ActivatableButton>(byId("bell_btn"));
+  bool debug = false;
+  try {
+    debug = Preference::current().debug();
+  } catch (const std::exception&) {
+  }
+  if (debug) {
+    if (bell) bell->setVisible(true);
+    if (addDebugButtons) {
+      auto overlay = ScenesPreference::getDebugButtons(*this);
+      addChild(overlay);
+      issueObjects_.push_back(overlay);
+    }
+    activateButtons();
+  } else if (HardwareInfo::getHardwareType() == HardwareInfo::IOS) {
+    if (bell) bell->setVisible(true);
+    activateButtons();
+  } else {
+    if (bell) bell->setVisible(false);
+    activateButtons();
+    if (bell) bell->deactivate();
+  }
+  applyUsageLimit();
+}
+
+void SceneAppTop::applyUsageLimit() {
+  auto summary = apiClient_ ? apiClient_->summary() : nullptr;
+  if (summary && summary->contract.usageLimitFlg != 0 && vocabularyGrammarTopScene_)
+    vocabularyGrammarTopScene_->deactivateButtons();
+}
+
+void SceneAppTop::startChains() {
+  auto summary = apiClient_->summary();
+  if (!summary) return;
+  auto weak = weakSelf();
+  auto praise = [weak] {
+    auto s = weak.lock();
+    if (!s || !s->alive_) return;
+    auto sum = s->apiClient_->summary();
+    if (!sum || sum->contract.homehageList.empty()) return;
+    if (auto& start = HomeMessageHooks::installed().startPraiseChain)
+      start(*s, s->levelName_, sum->contract.homehageList);
+  };
+  auto& notice = HomeMessageHooks::installed().startNoticeChain;
+  if (summary->contract.noticeList.empty() || !notice) return praise();
+  notice(*this, summary->contract.noticeList, praise);
+}
+
+// ---- buttons ------------------------------------------------------------------------------
+
+void SceneAppTop::activateButtons(bool changeLook) {
+  Scene::activateButtons(changeLook);
+  if (vocabularyGrammarTopScene_) vocabularyGrammarTopScene_->activateButtons(true);
+  for (auto& t : toggleButtons_) t->setIsEnabled(true);
+}
+
+void SceneAppTop::deactivateButtons(bool changeLook) {
+  // Once enabled, the notice button keeps its normal look whenever the home disables it.
+  if (noticeInfoButton_) noticeInfoButton_->deactivate(false);
+  Scene::deactivateButtons(changeLook);
+  if (vocabularyGrammarTopScene_) vocabularyGrammarTopScene_->deactivateButtons(changeLook);
+  for (auto& t : toggleButtons_) t->setIsEnabled(false);
+}
+
+void SceneAppTop::openHomeBtnBrowser() {
+  auto& fw = ContentsFWWrapper::getInstance();
+  Preference& p = Preference::current();
+  if (fw.homeLoadingAvailable()) {
+    fw.callHomeLoading(p.ovraHomeLoadingUrl());
+    return;
+  }
+  LoadingIndicator::show(true);
+  apiClient_->getOneTimeKey([](bool ok, const LXQVServerAPIClient::Text& key, std::uint32_t code,
+                               const LXQVServerAPIClient::Text& message) {
+    LoadingIndicator::hide();
+    auto& api = LXQVServerAPIClient::getInstance();
+    if (!ok || !key) return simpleDialog(message.value_or(api.messageOrSystemError(code)));
+    Preference& pr = Preference::current();
+    const std::string address = SceneLoginBase::memberPageAddress(pr.ssoUrl(), *key, pr.ssoAppId(), pr.topPortalUrl());
+    if (address.rfind("https://", 0) != 0) {
+      trace("[SceneAppTop] the member page is not an https address: not opened");
+      return;
+    }
+    ContentsFWWrapper::openInBrowser(address);
+  });
+}
+
+void SceneAppTop::openPushNotificationSettingDialog() {
+  auto& open = HomeMessageHooks::installed().openPushSetting;
+  if (!open) return;
+  auto weak = weakSelf();
+  open(*this, uniqueId_, [weak](std::function<void()> closeDialog) {
+    auto s = weak.lock();
+    Value info = LessonResults::getPushNotificationInfo(s ? std::optional<std::string>(s->uniqueId_) : std::nullopt);
+    const Value& token = info["token"];
+    if (!s || !token.isString() || token.asString().empty()) {
+      if (closeDialog) closeDialog();
+      return;
+    }
+    s->apiClient_->sendPushSettings(token.asString(), unsignedOf(info["sendFlg"], 1),
+                                    [closeDialog](bool, std::uint32_t, const LXQVServerAPIClient::Text&) {
+                                      if (closeDialog) closeDialog();
+                                    });
+  });
+}
+
+void SceneAppTop::openLearningRecord() {
+  auto& open = HomeMessageHooks::installed().openLearningRecord;
+  if (!open) return SoundManager::commonButtonTapped();
+  auto mask = make<Quad>(4000, 4000, 0x000000);
+  mask->setAlpha(0);
+  mask->setPosition(-900, -900);
+  addChild(mask);
+  recordMask_ = mask;
+  LoadingIndicator::show(true);
+  SoundManager::commonButtonTapped();
+  auto record = std::dynamic_pointer_cast<ActivatableButton>(byId("record_btn"));
+  if (record) record->deactivate();
+  auto weak = weakSelf();
+  open(*this, [weak] {
+    auto s = weak.lock();
+    if (!s) return;
+    if (auto b = std::dynamic_pointer_cast<ActivatableButton>(s->byId("record_btn"))) b->activate();
+    if (s->recordMask_) s->recordMask_->removeFromParent(true);
+    s->recordMask_.reset();
+  });
+}
+
+void SceneAppTop::openHelp() {
+  try {
+    HelpDialog::create<HelpDialog>(HelpDialog::TYPE_TOP)->start();
+  } catch (const std::exception& e) {
+    trace(std::string("[SceneAppTop] how-to-use not shown: ") + e.what());
+  }
+}
+
+void SceneAppTop::openQuitQuestion() {
+  auto* fw = ContentsFWWrapper::instance();
+  auto holder = std::make_shared<std::weak_ptr<PauseModalDialog>>();
+  std::function<void()> quit;
+  if (fw && fw->sessionKeyAvailable()) {
+    quit = [] { ScenesPreference::exitApplication(); };
+  } else {
+    quit = [holder] {
+      auto* w = ContentsFWWrapper::instance();
+      if (!w || w->isFinalizable()) return ScenesPreference::exitApplication();
+      if (auto d = holder->lock())
+        for (const auto& b : d->buttons()) b->deactivate();
+      StoryBoard::gotoScene(Value(SceneNames::TRANSITION),
+                            Value::object({{"params", Value::object({{"next", SceneNames::LOGIN}, {"option", Value::object()}})}}));
+      callOnGlobalJuggler(0.75, [holder] {
+        if (auto d = holder->lock()) d->dismiss();
+      });
+    };
+  }
+  auto dialog = make<PauseModalDialog>(
+      Value::object(), [] { SoundManager::commonButtonTapped(); }, quit, false);
+  *holder = dialog;
+  dialog->start();
+}
+
+// ---- tab area -----------------------------------------------------------------------------
+
+Value SceneAppTop::fourSkillsPlan() {
+  auto door = [this](std::uint32_t kind) { return fn([this, kind] { gotoDoor(kind); }); };
+  auto doorButton = [&](const char* id, const char* name, double x, std::uint32_t kind) {
+    return Value::object({{"id", id},
+                          {"name", name},
+                          {"atlasName", FOUR_SKILLS_ATLAS},
+                          {"button", door(kind)},
+                          {"start", Value::object({{"x", x}, {"y", 236}})}});
+  };
+  return Value::array({Value::object({{"name", "ginou_tab_base"}, {"atlasName", FOUR_SKILLS_ATLAS},
+                                      {"start", Value::object({{"x", 0}, {"y", 0}})}}),
+                       Value::object({{"id", "title_btn"},
+                                      {"name", "title_btn"},
+                                      {"atlasName", FOUR_SKILLS_ATLAS},
+                                      {"button", fn([this] {
+                                         SoundManager::commonButtonTapped();
+                                         openChangeIssueDialog();
+                                       })},
+                                      {"start", Value::object({{"x", 154}, {"y", 52}})}}),
+                       doorButton("listeningButton", "listening_btn", 154, 6),
+                       doorButton("speakingButton", "speaking_btn", 654, 1),
+                       doorButton("readingButton", "reading_btn", 1154, 8),
+                       doorButton("writingButton", "writing_btn", 1654, 9)});
+}
+
+Value SceneAppTop::vocabularyGrammarPlan() {
+  auto entry = [this](std::uint32_t kind) { return fn([this, kind] { updateSelectLevelId(kind); }); };
+  auto list = [this](std::uint32_t kind) {
+    return fn([this, kind] {
+      SoundManager::commonButtonTapped();
+      openChangeLevelDialog(kind);
+    });
+  };
+  auto b = [](const char* id, const char* name, double x, double y, Value action) {
+    return Value::object({{"id", id},
+                          {"name", name},
+                          {"atlasName", VOGR_ATLAS},
+                          {"button", std::move(action)},
+                          {"start", Value::object({{"x", x}, {"y", y}})}});
+  };
+  return Value::array({Value::object({{"name", "goi_tab_base"}, {"atlasName", VOGR_ATLAS},
+                                      {"start", Value::object({{"x", 0}, {"y", 0}})}}),
+                       b("vocabularyButton", "vocaburaly", 404, 96, entry(10)),
+                       b("grammarButton", "grammar", 1244, 96, entry(11)),
+                       b("vocaburalyBtn", "vocaburaly_btn", 404, 600, list(10)),
+                       b("grammarBtn", "grammar_btn", 1244, 600, list(11))});
+}
+
+void SceneAppTop::prepareTabScenes(std::uint32_t lessonKind) {
+  if (!fourSkillsTopScene_) {
+    fourSkillsTopScene_ = Scene::create();
+    fourSkillsTopScene_->setY(HEADER_HEIGHT);
+    fourSkillsTopStageCarpenter_ = std::make_shared<StageCarpenter>(fourSkillsPlan());
+    // Its buttons are the home's own.
+    fourSkillsTopStageCarpenter_->create(fourSkillsTopScene_, this);
+    fourSkillsTopStageCarpenter_->start();
+    if (auto t = std::dynamic_pointer_cast<ActivatableButton>(fourSkillsTopStageCarpenter_->getById("title_btn")))
+      t->setScaleWhenDown(1.05);
+    issueObjects_.push_back(fourSkillsTopScene_);
+  }
+  if (!vocabularyGrammarTopScene_) {
+    vocabularyGrammarTopScene_ = Scene::create();
+    vocabularyGrammarTopScene_->setY(HEADER_HEIGHT);
+    vocabularyGrammarTopStageCarpenter_ = std::make_shared<StageCarpenter>(vocabularyGrammarPlan());
+    vocabularyGrammarTopStageCarpenter_->create(vocabularyGrammarTopScene_, vocabularyGrammarTopScene_.get());
+    vocabularyGrammarTopStageCarpenter_->start();
+    for (const char* id : {"vocaburalyBtn", "grammarBtn"})
+      if (auto t = std::dynamic_pointer_cast<ActivatableButton>(vocabularyGrammarTopStageCarpenter_->getById(id)))
+        t->setScaleWhenDown(1.05);
+    issueObjects_.push_back(vocabularyGrammarTopScene_);
+  }
+  const int index = static_cast<int>(HomeChoices::tabIndexFor(lessonKind));
+  initializeTab(index);
+  auto& shown = index == 1 ? vocabularyGrammarTopScene_ : fourSkillsTopScene_;
+  addChildAt(shown, 1);
+}
+
+void SceneAppTop::initializeTab(int index) {
+  tabBar_ = make<TabBar>();
+  tabBar_->setGap(48);
+  tabBar_->setDataProvider({{"", AssetLookup::getTexture("ginou_btn", VOGR_ATLAS), AssetLookup::getTexture("tab_left", VOGR_ATLAS)},
+                            {"", AssetLookup::getTexture("goi_btn", VOGR_ATLAS), AssetLookup::getTexture("tab_right", VOGR_ATLAS)}});
+  tabBar_->setSelectedIndex(index);
+  tabBar_->setPosition(154, HEADER_HEIGHT - 110);
+  toggleButtons_.clear();
+  for (int i = 0; i < tabBar_->numTabs(); ++i) {
+    toggleButtons_.push_back(tabBar_->tabAt(i));
+    tabBar_->tabAt(i)->setIsEnabled(false);
+  }
+  tabListener_ = tabBar_->addEventListener("change", [this](Event&) { tabsChangeHandler(); });
+  addChild(tabBar_);
+  issueObjects_.push_back(tabBar_);
+}
+
+void SceneAppTop::tabsChangeHandler() {
+  if (!tabBar_ || !fourSkillsTopScene_ || !vocabularyGrammarTopScene_) return;
+  const bool second = tabBar_->selectedIndex() == 1;
+  auto& off = second ? fourSkillsTopScene_ : vocabularyGrammarTopScene_;
+  auto& on = second ? vocabularyGrammarTopScene_ : fourSkillsTopScene_;
+  if (off->parent()) removeChild(off);
+  if (!on->parent()) addChildAt(on, 1);
+}
+
+void SceneAppTop::layoutThisMonthsIssue() {
+  Value info = LessonResults::getUserSelectInfo(uniqueId_);
+  objectLevelList_ = info["objectLevelList"];
+  voGrLevelList_ = info["voGrLevelList"];
+  auto summary = apiClient_->summary();
+  selectedVocabularyLevel_ = HomeChoices::shownLevel(summary->selectVocabularyLevel);
+  selectedGrammarLevel_ = HomeChoices::shownLevel(summary->selectGrammarLevel);
+  updateMonthSelectButton(true);
+  createVGSelectButton(true, 10);
+  createVGSelectButton(true, 11);
+  levelName_ = HomeChoices::goalLevelName(objectLevelList_, info["levelId"]);
+  levelNameField_ = text(levelName_, 72, 0x333333, "left", 1200, 110);
+  levelNameField_->setPosition(154, 730);
+  fourSkillsTopScene_->addChild(levelNameField_);
+  issueObjects_.push_back(levelNameField_);
+  layoutNoticeButton();
+}
+
+void SceneAppTop::layoutNoticeButton() {
+  if (!noticeInfoButton_) return;
+  const Contract& c = apiClient_->summary()->contract;
+  auto sign = AssetLookup::getImage("sign_notice", CHROME_ATLAS);
+  sign->setPosition(22, 30);
+  sign->setTouchable(false);
+  auto label = text("お知らせ", 26, 0xF8567B, "left", 200, 36);
+  label->setPosition(128, 8);
+  auto title = text(c.latestTitle, 32, 0x1B4270, "left", 600, 120);
+  title->setPosition(128, 24);
+  std::vector<DisplayObjectPtr> parts = {sign, label, title};
+  if (!c.latestBroadCastStartTime.empty()) {
+    auto when = text(c.latestBroadCastStartTime, 20, 0x666666, "right", 300, 30, false);
+    when->setPosition(540, 112);
+    parts.push_back(when);
+  }
+  for (auto& p : parts) {
+    noticeInfoButton_->contents()->addChild(p);
+    issueObjects_.push_back(p);
+  }
+}
+
+void SceneAppTop::updateMonthSelectButton(bool firstTime) {
+  auto button = std::dynamic_pointer_cast<ActivatableButton>(pageById(false, "title_btn"));
+  auto summary = apiClient_ ? apiClient_->summary() : nullptr;
+  if (!button || !summary) return;
+  LXQVContractUtil util(summary->contract, uniqueId_);
+  if (!firstTime && themeText_) themeText_->removeFromParent(true);
+  themeText_ = text(util.getTheme(), 52, 0x333333, "left", 1300, 68);
+  themeText_->setPosition(48, 36);
+  button->contents()->addChild(themeText_);
+  issueObjects_.push_back(themeText_);
+}
+
+void SceneAppTop::createVGSelectButton(bool firstTime, std::uint32_t lessonKind) {
+  auto button = std::dynamic_pointer_cast<ActivatableButton>(
+      pageById(true, lessonKind == 11 ? "grammarBtn" : "vocaburalyBtn"));
+  if (!button) return;
+  auto& field = lessonKind == 11 ? grammarNameText_ : vocabularyNameText_;
+  if (!firstTime && field) field->removeFromParent(true);
+  field = text(HomeChoices::voGrLevelName(voGrLevelList_, getSelectedLevel(lessonKind)), 44, 0x000000, "left", 440, 120);
+  field->setPosition(40, 0);
+  button->contents()->addChild(field);
+  issueObjects_.push_back(field);
+}
+
+std::uint32_t SceneAppTop::getSelectedLevel(std::uint32_t lessonKind) const {
+  return lessonKind == 11 ? selectedGrammarLevel_ : selectedVocabularyLevel_;
+}
+
+std::shared_ptr<ActivatableButtonWithProperty> SceneAppTop::listEntry(const std::string& label, bool current) {
+  auto b = make<ActivatableButtonWithProperty>(Texture::fromColor(520, 130, 0xFFFFFFFF));
+  b->disposeTexture();
+  auto t = text(label, 48, current ? 0x000000 : GREY, "left", 1200, 130);
+  t->setPosition(20, 0);
+  b->contents()->addChild(t);
+  b->setScaleWhenDown(1);
+  return b;
+}
+
+void SceneAppTop::openList(const std::vector<std::shared_ptr<ActivatableButtonWithProperty>>& entries,
+                           double scrollTo) {
+  closeCourseModal();
+  listEntries_ = entries;
+  std::vector<ActivatableButtonPtr> buttons(entries.begin(), entries.end());
+  courseModal_ = make<CommonListModalDialog>(
+      buttons, "", "",
+      Value::object({{"width", 1556}, {"height", 1000}, {"scrollWidth", 1300}, {"x", 0}, {"y", 18}}));
+  if (auto field = courseModal_->modalScrollField()) {
+    const double range = std::max(0.0, field->contentsHeight() - field->frameHeight());
+    field->setScrollY(std::min(scrollTo, range));
+  }
+  std::weak_ptr<SceneAppTop> weak = weakSelf();
+  courseModal_->setOnDismissed([weak] {
+    if (auto s = weak.lock()) s->courseModal_.reset();
+  });
+  // The lines lie on the next entry's top edge: above the entries, so that they show.
+  for (const auto& line : courseModal_->separators())
+    if (auto parent = line->parent()) parent->addChild(line);
+  courseModal_->start();
+  for (auto& b : entries) b->activate();
+}
+
+void SceneAppTop::closeCourseModal() {
+  if (!courseModal_) return;
+  auto m = courseModal_;
+  courseModal_.reset();
+  if (!m->isDismissing() && !m->isDismissed()) m->dismiss();
+}
+
+void SceneAppTop::openChangeIssueDialog() {
+  auto summary = apiClient_ ? apiClient_->summary() : nullptr;
+  if (!summary) return;
+  LXQVContractUtil util(summary->contract, uniqueId_);
+  const std::uint32_t chosenYear = util.getYear() ? util.getYear()->year : 0;
+  const std::string chosenTheme = util.getTheme();
+  const std::uint32_t chosenMonth = util.getMonthId();
+  std::vector<std::shared_ptr<ActivatableButtonWithProperty>> entries;
+  std::size_t current = 0;
+  for (const auto& m : util.getAllMonths()) {
+    const bool isCurrent = m.year == chosenYear && m.month->theme == chosenTheme;
+    if (isCurrent) current = entries.size();
+    auto b = listEntry(m.month->theme, isCurrent);
+    b->property().set("year", static_cast<double>(m.year));
+    b->property().set("month", Value::object({{"monthId", static_cast<double>(m.month->monthId)},
+                                              {"theme", m.month->theme},
+                                              {"themeDetail", m.month->themeDetail}}));
+    entries.push_back(b);
+  }
+  auto weak = weakSelf();
+  for (auto& b : entries) {
+    std::weak_ptr<ActivatableButtonWithProperty> wb = b;
+    b->setListener(makeListener([weak, wb, chosenYear, chosenMonth](Event&) {
+      auto s = weak.lock();
+      auto button = wb.lock();
+      if (!s || !button) return;
+      SoundManager::commonButtonTapped();
+      for (auto& e : s->listEntries_) e->deactivate(false);
+      const auto year = unsignedOf(button->property()["year"], 0);
+      const auto month = unsignedOf(button->property()["month"]["monthId"], 0);
+      if (year != chosenYear || month != chosenMonth) {
+        const auto course = unsignedOf(LessonResults::getCurrentCourseInfo(s->uniqueId_)["courseId"], 0);
+        LessonResults::updateCurrentCourseInfo(s->uniqueId_, course, year, month);
+        s->updateMonthSelectButton(false);
+      }
+      s->closeCourseModal();
+    }));
+  }
+  openList(entries, 135.0 * static_cast<double>(current));
+}
+
+void SceneAppTop::openChangeLevelDialog(std::uint32_t lessonKind) {
+  const std::uint32_t currentLevel = getSelectedLevel(lessonKind);
+  std::vector<Value> levels;
+  if (voGrLevelList_.isArray())
+    for (const auto& e : voGrLevelList_.arr()) levels.push_back(e);
+  std::vector<std::shared_ptr<ActivatableButtonWithProperty>> entries;
+  auto weak = weakSelf();
+  for (std::size_t i : HomeChoices::levelOrder(levels.size())) {
+    const Value& level = levels[i];
+    const std::string name = level["name"].isString() ? level["name"].asString() : "";
+    auto b = listEntry(name, unsignedOf(level["voGrLevel"], 0) == currentLevel && level["voGrLevel"].isNumber());
+    b->property().set("level", level);
+    std::weak_ptr<ActivatableButtonWithProperty> wb = b;
+    b->setListener(makeListener([weak, wb, lessonKind, currentLevel](Event&) {
+      auto s = weak.lock();
+      auto button = wb.lock();
+      if (!s || !button) return;
+      SoundManager::commonButtonTapped();
+      for (auto& e : s->listEntries_) e->deactivate(false);
+      const Value& picked = button->property()["level"];
+      const std::uint32_t value = unsignedOf(picked["voGrLevel"], 0);
+      if (picked["voGrLevel"].isNumber() && value != currentLevel) {
+        (lessonKind == 11 ? s->selectedGrammarLevel_ : s->selectedVocabularyLevel_) = value;
+        s->createVGSelectButton(false, lessonKind);
+      }
+      s->closeCourseModal();
+    }));
+    entries.push_back(b);
+  }
+  openList(entries, 0);
+}
+
+void SceneAppTop::gotoDoor(std::uint32_t lessonKind) {
+  deactivateButtons();
+  SoundManager::commonButtonTapped();
+  Value params = Value::object({{"lessonKind", static_cast<double>(lessonKind)}});
+  if (lessonKind == 10 || lessonKind == 11) params.set("selectLevel", static_cast<double>(getSelectedLevel(lessonKind)));
+  StoryBoard::gotoScene(Value(SceneNames::DOOR), Value::object({{"params", params}}));
+}
+
+void SceneAppTop::updateSelectLevelId(std::uint32_t lessonKind) {
+  auto summary = apiClient_ ? apiClient_->summary() : nullptr;
+  const std::uint32_t held = !summary ? 0 : lessonKind == 11 ? summary->selectGrammarLevel : summary->selectVocabularyLevel;
+  const std::uint32_t selected = getSelectedLevel(lessonKind);
+  if (!HomeChoices::needsLevelPost(selected, held)) return gotoDoor(lessonKind);
+  deactivateButtons();
+  SoundManager::commonButtonTapped();
+  auto weak = weakSelf();
+  apiClient_->postSelectLesson(lessonKind, selected,
+                               [weak, lessonKind](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text& message) {
+                                 auto s = weak.lock();
+                                 if (!s || !s->alive_) return;
+                                 if (ok) return s->gotoDoor(lessonKind);
+                                 s->apiErrorCode_ = code;
+                                 s->apiErrorMessage_ = message.value_or(s->apiClient_->messageOrSystemError(code));
+                                 simpleDialog(s->apiErrorMessage_);
+                                 if (s->dispFunc_) s->dispFunc_(false);
+                                 else s->dispFunc(false);
+                               });
+}
+
+}  // namespace lexoria
