@@ -667,7 +667,7 @@ std::uint32_t SceneAppTop::getSelectedLevel(std::uint32_t lessonKind) const {
 std::shared_ptr<ActivatableButtonWithProperty> SceneAppTop::listEntry(const std::string& label, bool current) {
   auto b = make<ActivatableButtonWithProperty>(Texture::fromColor(520, 130, 0xFFFFFFFF));
   b->disposeTexture();
-  auto t = text(label, 48, current ? 0x000000 : GREY, "left", 1200, 130);
+  auto t = text(label, 48, current ? 0x000000 : GREY, "left", 480, 130);
   t->setPosition(20, 0);
   b->contents()->addChild(t);
   b->setScaleWhenDown(1);

@@ -12,6 +12,7 @@
 #include "control/StandardButton.h"
 #include "dialog/ModalDialog.h"
 #include "dialog/ScrollableTextFieldModalDialog.h"
+#include "control/chrome/CommonHeaderBar.h"
 #include "home/SceneDoor.h"
 #include "platform/data/Json.h"
 #include "shell/LessonResults.h"
@@ -81,6 +82,7 @@ protected:
     LessonResults::saveUserSelectInfo(
         kMember, platform::parseJson(R"({"levelId":1,"objectLevelList":[],"voGrLevelList":[{"voGrLevel":2,"name":"レベル2"}]})").value);
     SceneDoor::registerClass();
+    CommonHeaderBar::installAsContentSceneHeaderBar();
     for (const char* n : {SceneNames::APP_TOP, SceneNames::LISTENING, SceneNames::WRITING})
       shelltest::registerNamedScene(n);
   }
@@ -132,8 +134,9 @@ TEST_F(Door, AnUnparsableLessonIdSkipsItsRowAndShowsTheTypeError) {
   ASSERT_TRUE(door);
   EXPECT_EQ(door->rows().size(), 2u);
   EXPECT_EQ(door->rows()[1].history->id, "R201604LRLA03");
-  auto dialog = GlobalErrorHandler::lastDialog();
+  auto dialog = std::dynamic_pointer_cast<ScrollableTextFieldModalDialog>(GlobalErrorHandler::lastDialog());
   ASSERT_TRUE(dialog);
+  EXPECT_NE(dialog->textField()->text().find(SceneDoor::TYPE_ERROR_CODE), std::string::npos);
 }
 
 TEST_F(Door, EffectStage3WithStage4Shows3PlaysTheEffectThenShows4UnderTheWhiteOut) {
@@ -191,7 +194,9 @@ TEST_F(Door, TheFirstVisitHelpOpensOnceAfterTheEffect) {
   ASSERT_TRUE(door);
   EXPECT_TRUE(door->isDoneEffectRunning());
   EXPECT_TRUE(LessonResults::isHelpDialogShowed(kMember, HelpDialog::TYPE_N180)) << "recorded at once";
+  EXPECT_EQ(ModalDialog::openDialogCount(), 0u) << "the help waits for the effect";
   ASSERT_TRUE(pumpUntil([&] { return !door->isDoneEffectRunning(); }, 600));
+  ASSERT_TRUE(pumpUntil([] { return ModalDialog::openDialogCount() == 1; }, 120));
 }
 
 TEST_F(Door, RetryAfterAFailedVocabularyFetchRepeatsTheSameRequest) {
