@@ -8,6 +8,8 @@
 #include "control/chrome/CommonHeaderBar.h"
 #include "dialog/PauseModalDialog.h"
 #include "home/HomeFixture.h"
+#include "lesson/LessonID.h"
+#include "lesson/listening/SceneListening.h"
 #include "platform/data/Json.h"
 
 using namespace lexoria;
@@ -27,29 +29,16 @@ std::string historyReply(bool played) {
          "</effectFlag></lessonHistoryInfo></lessonHistoryList></body></response>";
 }
 
-// The listening lesson as the door meets it: entered once its data document is cached, it posts
-// its result and returns to the door as a finished lesson does.
-class ListeningStandIn : public SceneContents {
-public:
-  std::string className() const override { return SceneNames::LISTENING; }
-  void enterScene(platform::Event& e) override {
-    SceneContents::enterScene(e);
-    if (onEnter) onEnter(*this);
-  }
-  static inline std::function<void(ListeningStandIn&)> onEnter;
-};
-
 class MainRoad : public hometest::HomeFixture {
 protected:
   void SetUp() override {
     HomeFixture::SetUp();
-    std::filesystem::copy(fs::path(LEXORIA_SOURCE_DIR) / "resources" / "Lexoria-QV-resources" / "contents_root" / "contents_LR",
-                          resources / "contents_root" / "contents_LR", fs::copy_options::recursive);
+    for (const char* dir : {"contents_LR", "contents_AC"})
+      fs::copy(fs::path(LEXORIA_SOURCE_DIR) / "resources" / "Lexoria-QV-resources" / "contents_root" / dir,
+               resources / "contents_root" / dir, fs::copy_options::recursive);
     SceneDoor::registerClass();
+    SceneListening::registerClass();
     CommonHeaderBar::installAsContentSceneHeaderBar();
-    platform::ClassRegistry::instance().add(SceneNames::LISTENING, [] {
-      return std::static_pointer_cast<platform::Object>(SceneContents::makeScene<ListeningStandIn>());
-    });
     server.setReply("object_level_setting/get",
                     "<response><header><resultCode>0</resultCode></header><body><memberInfo><levelId>2</levelId>"
                     "<date>2016-04-01 09:30:00</date></memberInfo><objectLevelList><objectLevelInfo>"
@@ -68,40 +57,10 @@ protected:
     s.praise = false;
     server.setReply("summary/get", s.xml());
     server.setReply("study_history/get", historyReply(false));
-    ListeningStandIn::onEnter = [this](ListeningStandIn& lesson) {
-      lessonParams = lesson.sceneParameter;
-      dataFetchedAgain = fs::exists(lessonFolder() / "data.json");
-      Value params = lesson.sceneParameter;
-      auto record = std::make_shared<LessonInfo>();
-      PL_Lesson played;
-      played.id = "R201604LRLA03";
-      played.clearState = 1;
-      played.time = 42;
-      played.questionNum = played.answerNum = 1;
-      PL_Item item;
-      item.id = "R201604LRLA03001";
-      item.cleared = 1;
-      played.item.push_back(item);
-      record->content.push_back({"LA", {played}});
-      LXQVServerAPIClient::getInstance().postLessionList(
-          1, 2016, 4, 6, record, [this, params](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text&) {
-            posted = true;
-            postOk = ok;
-            postCode = code;
-            // The server now counts the lesson as played and flags its done effect.
-            server.setReply("study_history/get", historyReply(true));
-            StoryBoard::gotoScene(Value(SceneNames::DOOR),
-                                  Value::object({{"params", Value::object({{"lessonKind", params["lessonKind"]},
-                                                                           {"selectLevel", params["selectLevel"]},
-                                                                           {"selectedStage", params["selectedStage"]},
-                                                                           {"lessonCanceled", false},
-                                                                           {"lessonFinishd", true}})}}));
-          });
-    };
   }
   void TearDown() override {
-    ListeningStandIn::onEnter = nullptr;
     HomeFixture::TearDown();
+    SceneContents::setHeaderBarFactory(nullptr);
   }
 
   fs::path lessonFolder() const { return ResourceDownloader::cacheFolder() / "contents_LR" / "201604" / "rookie" / "lesson_03"; }
@@ -125,11 +84,17 @@ protected:
   }
   std::shared_ptr<SceneDoor> door() const { return std::dynamic_pointer_cast<SceneDoor>(StoryBoard::getCurrentScene()); }
 
-  Value lessonParams;
-  bool posted = false;
-  bool postOk = false;
-  std::uint32_t postCode = 0;
-  bool dataFetchedAgain = false;
+  std::shared_ptr<SceneListening> lesson() const {
+    return std::dynamic_pointer_cast<SceneListening>(StoryBoard::getCurrentScene());
+  }
+  // Taps a choice and the OK button once the question's countdown runs.
+  void answer(std::size_t choice) {
+    ASSERT_TRUE(follow([this] { return lesson()->countdown() && lesson()->countdown()->isStarted(); }, 600));
+    tapObject(lesson()->questionDisplay()->cells().at(choice));
+    headless->step();
+    tapObject(lesson()->questionDisplay()->buttonOK);
+    headless->step();
+  }
   std::vector<std::string> scenes;
 };
 
@@ -153,19 +118,30 @@ TEST_F(MainRoad, LoginHomeDoorLessonDoorHome) {
   const std::string member = LXQVServerAPIClient::getInstance().unique_id();
   // The help of the kind counts as seen for this member.
   LessonResults::saveHelpDialogShowed(member, HelpDialog::TYPE_N180);
+  LessonResults::saveHelpDialogShowed(member, LessonID::TYPE_LISTENINGANDREADING);
 
   tapObject(home()->pageById(false, "listeningButton"));
   ASSERT_TRUE(follow([this] { return door() && !door()->rows().empty() && stackIdle() && !LoadingIndicator::isShowing(); }));
   EXPECT_FALSE(fs::exists(lessonFolder())) << "the stale lesson folder is deleted";
   headless->step(0.5);
   tapObject(door()->rows()[0].button);
-  ASSERT_TRUE(follow([this] { return door() && posted && !door()->rows().empty() && stackIdle(); }));
-  EXPECT_TRUE(postOk) << postCode;
-  EXPECT_TRUE(dataFetchedAgain) << "the lesson's data document came back before the lesson";
-  EXPECT_EQ(lessonParams["lessonData"], Value("R201604LRLA03"));
-  EXPECT_EQ(lessonParams["lessonKind"], Value(6));
-  EXPECT_EQ(lessonParams["selectedStage"], Value(0));
-  EXPECT_FALSE(lessonParams.has("selectLevel"));
+  ASSERT_TRUE(follow([this] { return lesson() && stackIdle(); }));
+  EXPECT_TRUE(fs::exists(lessonFolder() / "data.json")) << "the lesson's data document came back before the lesson";
+  EXPECT_EQ(lesson()->sceneParameter["lessonData"], Value("R201604LRLA03"));
+  EXPECT_EQ(lesson()->sceneParameter["lessonKind"], Value(6));
+  EXPECT_EQ(lesson()->sceneParameter["selectedStage"], Value(0));
+  EXPECT_FALSE(lesson()->sceneParameter.has("selectLevel"));
+  headless->stepFrames(30);
+  tapObject(lesson()->rehearsalScreen()->nextButton());
+  answer(0);  // the first choice is right
+  answer(1);  // the second is wrong
+  ASSERT_TRUE(follow([this] { return server.countFor("lesson/post") == 1; }, 900));
+  // The server now counts the lesson as played and flags its done effect.
+  server.setReply("study_history/get", historyReply(true));
+  ASSERT_TRUE(follow([this] { return lesson()->resultBoard() && lesson()->resultBoard()->isActive(); }, 600));
+  headless->step(2.5);
+  tapObject(lesson()->resultBoard()->finishButton());
+  ASSERT_TRUE(follow([this] { return door() && !door()->rows().empty() && stackIdle(); }));
   ASSERT_TRUE(follow([this] { return door()->isDoneEffectRunning(); }, 200)) << "the done effect once";
   EXPECT_TRUE(door()->rows()[0].stamp);
   ASSERT_TRUE(follow([this] { return !door()->isDoneEffectRunning(); }, 600));
@@ -188,6 +164,11 @@ TEST_F(MainRoad, LoginHomeDoorLessonDoorHome) {
                                              "summary/get", "study_history/get", "lesson/post", "study_history/get",
                                              "home/get_version", "summary/get"}));
   for (const auto& r : server.requests()) EXPECT_TRUE(r.valid()) << r.path << ": " << r.problem;
+  auto post = server.requestsFor("lesson/post");
+  EXPECT_EQ(post[0].value("courseId").value_or(""), "1");
+  EXPECT_EQ(post[0].value("year").value_or(""), "2016");
+  EXPECT_EQ(post[0].value("monthId").value_or(""), "4");
+  EXPECT_EQ(post[0].value("lessonKindId").value_or(""), "6");
   auto login = server.requestsFor("account/login");
   EXPECT_EQ(login[0].value("userId").value_or(""), "member01");
   for (const auto& h : server.requestsFor("study_history/get")) {
@@ -212,6 +193,25 @@ TEST_F(MainRoad, LoginHomeDoorLessonDoorHome) {
   EXPECT_EQ(platform::toJson(LessonResults::getUserSelectContentsInfo(member)),
             R"({"contentsList":[],"listeningFlg":1,"readingFlg":1,"writingFlg":1,"speakingEikenFlg":0,)"
             R"("speakingPlixFlg":0,"vocabularyFlg":1,"grammerFlg":1})");
+}
+
+TEST_F(MainRoad, AFailedHistoryOffersTheRetryWithTheDoorsCodeAndRepeatsTheRequest) {
+  member();
+  LessonResults::saveHelpDialogShowed(std::string(hometest::kMember), HelpDialog::TYPE_N180);
+  ASSERT_TRUE(enterHome() && home()->started());
+  server.scriptResultCode("study_history/get", 300);
+  tapObject(home()->pageById(false, "listeningButton"));
+  ASSERT_TRUE(follow([] { return GlobalErrorHandler::lastDialog() != nullptr; }));
+  auto dialog = GlobalErrorHandler::lastDialog();
+  EXPECT_NE(dialogText(dialog).find("[AE02-LexoriaPackage.scenes.SceneDoor-300]"), std::string::npos);
+  auto buttons = dialogButtons(dialog);
+  ASSERT_EQ(labels(buttons), (std::vector<std::string>{"ホーム", "アプリを終了する", "やりなおす"}));
+  headless->step(0.5);
+  tapObject(buttons[2]);
+  ASSERT_TRUE(follow([this] { return door() && !door()->rows().empty() && stackIdle(); }));
+  auto asked = server.requestsFor("study_history/get");
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].body, asked[1].body) << "the same request again";
 }
 
 // 202 from any member-server call of the road returns to the login scene and calls nothing back.
