@@ -15,6 +15,7 @@
 #include "dialog/HelpDialog.h"
 #include "dialog/PauseModalDialog.h"
 #include "home/HomeChoices.h"
+#include "home/HomeText.h"
 #include "home/HomeMessageHooks.h"
 #include "home/SceneLoginBase.h"
 #include "memberapi/LXQVApiUtils.h"
@@ -51,23 +52,6 @@ Value fn(std::function<void()> f) {
     f();
     return Value();
   });
-}
-
-TextFieldPtr text(const std::string& s, double size, std::uint32_t color, const char* hAlign, double w, double h,
-                  bool bold = true) {
-  auto f = TypeWriter::textField(s, TypeWriter::STYLE_BASE,
-                                 Value::object({{"size", size},
-                                                {"color", static_cast<double>(color)},
-                                                {"bold", bold},
-                                                {"hAlign", hAlign},
-                                                {"vAlign", "center"},
-                                                {"autoScale", true},
-                                                {"autoSize", "none"}}),
-                                 w, h);
-  f->setWidth(w);
-  f->setHeight(h);
-  f->setTouchable(false);
-  return f;
 }
 
 std::uint32_t unsignedOf(const Value& v, std::uint32_t fallback) {
@@ -395,25 +379,8 @@ void SceneAppTop::deactivateButtons(bool changeLook) {
 }
 
 void SceneAppTop::openHomeBtnBrowser() {
-  auto& fw = ContentsFWWrapper::getInstance();
-  Preference& p = Preference::current();
-  if (fw.homeLoadingAvailable()) {
-    fw.callHomeLoading(p.ovraHomeLoadingUrl());
-    return;
-  }
-  LoadingIndicator::show(true);
-  apiClient_->getOneTimeKey([](bool ok, const LXQVServerAPIClient::Text& key, std::uint32_t code,
-                               const LXQVServerAPIClient::Text& message) {
-    LoadingIndicator::hide();
-    auto& api = LXQVServerAPIClient::getInstance();
-    if (!ok || !key) return simpleDialog(message.value_or(api.messageOrSystemError(code)));
-    Preference& pr = Preference::current();
-    const std::string address = SceneLoginBase::memberPageAddress(pr.ssoUrl(), *key, pr.ssoAppId(), pr.topPortalUrl());
-    if (address.rfind("https://", 0) != 0) {
-      trace("[SceneAppTop] the member page is not an https address: not opened");
-      return;
-    }
-    ContentsFWWrapper::openInBrowser(address);
+  SceneLoginBase::openMemberPage(*apiClient_, [](std::uint32_t code, const std::optional<std::string>& message) {
+    simpleDialog(message.value_or(LXQVServerAPIClient::getInstance().messageOrSystemError(code)));
   });
 }
 
@@ -607,7 +574,7 @@ void SceneAppTop::layoutThisMonthsIssue() {
   createVGSelectButton(true, 10);
   createVGSelectButton(true, 11);
   levelName_ = HomeChoices::goalLevelName(objectLevelList_, info["levelId"]);
-  levelNameField_ = text(levelName_, 72, 0x333333, "left", 1200, 110);
+  levelNameField_ = HomeText::field(levelName_, 72, 0x333333, "left", 1200, 110);
   levelNameField_->setPosition(154, 730);
   fourSkillsTopScene_->addChild(levelNameField_);
   issueObjects_.push_back(levelNameField_);
@@ -620,13 +587,13 @@ void SceneAppTop::layoutNoticeButton() {
   auto sign = AssetLookup::getImage("sign_notice", CHROME_ATLAS);
   sign->setPosition(22, 30);
   sign->setTouchable(false);
-  auto label = text("お知らせ", 26, 0xF8567B, "left", 200, 36);
+  auto label = HomeText::field("お知らせ", 26, 0xF8567B, "left", 200, 36);
   label->setPosition(128, 8);
-  auto title = text(c.latestTitle, 32, 0x1B4270, "left", 600, 120);
+  auto title = HomeText::field(c.latestTitle, 32, 0x1B4270, "left", 600, 120);
   title->setPosition(128, 24);
   std::vector<DisplayObjectPtr> parts = {sign, label, title};
   if (!c.latestBroadCastStartTime.empty()) {
-    auto when = text(c.latestBroadCastStartTime, 20, 0x666666, "right", 300, 30, false);
+    auto when = HomeText::field(c.latestBroadCastStartTime, 20, 0x666666, "right", 300, 30, false);
     when->setPosition(540, 112);
     parts.push_back(when);
   }
@@ -642,7 +609,7 @@ void SceneAppTop::updateMonthSelectButton(bool firstTime) {
   if (!button || !summary) return;
   LXQVContractUtil util(summary->contract, uniqueId_);
   if (!firstTime && themeText_) themeText_->removeFromParent(true);
-  themeText_ = text(util.getTheme(), 52, 0x333333, "left", 1300, 68);
+  themeText_ = HomeText::field(util.getTheme(), 52, 0x333333, "left", 1300, 68);
   themeText_->setPosition(48, 36);
   button->contents()->addChild(themeText_);
   issueObjects_.push_back(themeText_);
@@ -654,7 +621,7 @@ void SceneAppTop::createVGSelectButton(bool firstTime, std::uint32_t lessonKind)
   if (!button) return;
   auto& field = lessonKind == 11 ? grammarNameText_ : vocabularyNameText_;
   if (!firstTime && field) field->removeFromParent(true);
-  field = text(HomeChoices::voGrLevelName(voGrLevelList_, getSelectedLevel(lessonKind)), 44, 0x000000, "left", 440, 120);
+  field = HomeText::field(HomeChoices::voGrLevelName(voGrLevelList_, getSelectedLevel(lessonKind)), 44, 0x000000, "left", 440, 120);
   field->setPosition(40, 0);
   button->contents()->addChild(field);
   issueObjects_.push_back(field);
@@ -667,7 +634,7 @@ std::uint32_t SceneAppTop::getSelectedLevel(std::uint32_t lessonKind) const {
 std::shared_ptr<ActivatableButtonWithProperty> SceneAppTop::listEntry(const std::string& label, bool current) {
   auto b = make<ActivatableButtonWithProperty>(Texture::fromColor(520, 130, 0xFFFFFFFF));
   b->disposeTexture();
-  auto t = text(label, 48, current ? 0x000000 : GREY, "left", 480, 130);
+  auto t = HomeText::field(label, 48, current ? 0x000000 : GREY, "left", 480, 130);
   t->setPosition(20, 0);
   b->contents()->addChild(t);
   b->setScaleWhenDown(1);

@@ -1,5 +1,7 @@
 #include "home/SceneDoor.h"
 
+#include "home/HomeText.h"
+
 #include <exception>
 
 #include "WyPlatform/modal/LoadingIndicator.h"
@@ -34,23 +36,6 @@ std::uint32_t unsignedOf(const Value& v, std::uint32_t fallback = 0) {
   if (!v.isNumber()) return fallback;
   double d = v.toNumber();
   return d < 0 ? fallback : static_cast<std::uint32_t>(d);
-}
-
-TextFieldPtr boldText(const std::string& text, double size, std::uint32_t color, const char* hAlign, double w,
-                      double h) {
-  auto f = TypeWriter::textField(text, TypeWriter::STYLE_BASE,
-                                 Value::object({{"size", size},
-                                                {"color", static_cast<double>(color)},
-                                                {"bold", true},
-                                                {"hAlign", hAlign},
-                                                {"vAlign", "center"},
-                                                {"autoScale", true},
-                                                {"autoSize", "none"}}),
-                                 w, h);
-  f->setWidth(w);
-  f->setHeight(h);
-  f->setTouchable(false);
-  return f;
 }
 
 }  // namespace
@@ -234,7 +219,7 @@ void SceneDoor::buildScreen() {
           break;
         }
     const KindStyle* s = styleOf(lessonKind_);
-    levelText_ = boldText(levelName, 36, s ? s->textColor : 0, "center", 600, 60);
+    levelText_ = HomeText::field(levelName, 36, s ? s->textColor : 0, "center", 600, 60);
     levelText_->setX(421 - 300);
     levelText_->setY(292.5 - 30);
     addChild(levelText_);
@@ -275,7 +260,7 @@ void SceneDoor::decideArrow(bool next) {
 
 void SceneDoor::addStageText() {
   if (stageText_) removeChild(stageText_);
-  stageText_ = boldText("ステージ" + std::to_string(voGrCurrentStage_), 54, STAGE_TEXT_COLOR, "center", 311, 75);
+  stageText_ = HomeText::field("ステージ" + std::to_string(voGrCurrentStage_), 54, STAGE_TEXT_COLOR, "center", 311, 75);
   stageText_->setPivotX(311 / 2.0);
   stageText_->setPivotY(75 / 2.0);
   stageText_->setX(1105.5);
@@ -329,7 +314,7 @@ void SceneDoor::buildRows() {
                                     {"pivotY", "center"},
                                     {"x", ROW_X},
                                     {"y", ROW_FIRST_Y + ROW_STEP * static_cast<double>(index)}}));
-    auto name = boldText(h->lessonName, 48, color, "left", 1000, 148);
+    auto name = HomeText::field(h->lessonName, 48, color, "left", 1000, 148);
     name->setX(234);
     row.button->contents()->addChild(name);
     if (h->playFlag == 1) {
@@ -345,7 +330,7 @@ void SceneDoor::buildRows() {
     }
     // The row picture has no dark badge under the accuracy, so it takes the kind's colour and
     // ends short of the row's arrow.
-    auto answer = boldText(std::to_string(h->answer), 48, color, "right", 112, 147);
+    auto answer = HomeText::field(std::to_string(h->answer), 48, color, "right", 112, 147);
     answer->setX(1270);
     row.button->contents()->addChild(answer);
     if (row.enabled) {

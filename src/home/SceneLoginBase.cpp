@@ -944,6 +944,14 @@ void SceneLoginBase::openDialog(std::uint32_t resultCode) {
 }
 
 void SceneLoginBase::openMyPage() {
+  std::weak_ptr<SceneLoginBase> weak = weakSelf();
+  openMemberPage(*apiClient_, [weak](std::uint32_t code, const std::optional<std::string>& message) {
+    if (auto s = weak.lock()) s->onApiError(code, message);
+  });
+}
+
+void SceneLoginBase::openMemberPage(LXQVServerAPIClient& client,
+                                    std::function<void(std::uint32_t, const std::optional<std::string>&)> onFailure) {
   auto& fw = ContentsFWWrapper::getInstance();
   Preference& p = Preference::current();
   if (fw.homeLoadingAvailable()) {
@@ -951,13 +959,13 @@ void SceneLoginBase::openMyPage() {
     return;
   }
   LoadingIndicator::show(true);
-  std::weak_ptr<SceneLoginBase> weak = weakSelf();
-  apiClient_->getOneTimeKey([weak](bool, const LXQVServerAPIClient::Text& key, std::uint32_t code,
+  client.getOneTimeKey([onFailure](bool, const LXQVServerAPIClient::Text& key, std::uint32_t code,
                                    const LXQVServerAPIClient::Text& message) {
-    auto s = weak.lock();
     LoadingIndicator::hide();
-    if (!s) return;
-    if (!key) return s->onApiError(code, message);
+    if (!key) {
+      if (onFailure) onFailure(code, message);
+      return;
+    }
     Preference& pr = Preference::current();
     std::string address = memberPageAddress(pr.ssoUrl(), *key, pr.ssoAppId(), pr.topPortalUrl());
     if (address.rfind("https://", 0) != 0) {

@@ -5,6 +5,7 @@
 // scene's own error dialog with the hand-over to the member page.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,6 +66,10 @@ public:
   void displayError(std::uint32_t resultCode, const std::optional<std::string>& errorText);
   void openDialog(std::uint32_t resultCode);
   void openMyPage();
+  // The member page: the device's home-loading page where it has one, else the sign-on page with
+  // a one-time key in the browser; `onFailure` gets a failed key request.
+  static void openMemberPage(LXQVServerAPIClient& client,
+                             std::function<void(std::uint32_t, const std::optional<std::string>&)> onFailure);
 
   // The member-page address: escaped application id and portal page, the key as it comes.
   static std::string memberPageAddress(const std::string& ssoUrl, const std::string& oneTimeKey,
