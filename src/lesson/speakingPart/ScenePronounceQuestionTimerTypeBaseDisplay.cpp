@@ -30,7 +30,7 @@ const char* const kSlotLabels[] = {"btnRecTxt", "btnRecStopTxt", "btnPlayTxt", "
 
 // The place of the record and play slot, and of the preparation bar's bottom edge.
 constexpr double kSlotX = 974, kSlotY = 900;
-constexpr double kBarX = 60, kBarBottom = 900;
+constexpr double kBarX = 60, kBarBottom = 940;
 
 void openError(const char* code) { SpeakingErrorDialog::open(ReadAloudErrorCode::getErroeCode(code)); }
 

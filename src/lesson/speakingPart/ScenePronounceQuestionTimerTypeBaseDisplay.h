@@ -47,8 +47,9 @@ public:
   template <class T, class... A>
   static std::shared_ptr<T> create(A&&... args) {
     auto display = platform::make<T>(std::forward<A>(args)...);
-    display->setStage();
-    display->resetUI();
+    ScenePronounceQuestionTimerTypeBaseDisplay& base = *display;
+    base.setStage();
+    base.resetUI();
     return display;
   }
 
