@@ -146,23 +146,6 @@ void AnnouncementOpinionDisplay::resume() {
   ScenePronounceQuestionTimerTypeBaseDisplay::resume();
 }
 
-void AnnouncementOpinionDisplay::onPushCloseButton() {
-  ScenePronounceQuestionTimerTypeBaseDisplay::onPushCloseButton();
-  pauseDisplay();
-}
-
-void AnnouncementOpinionDisplay::pauseModalDialogNo() {
-  ScenePronounceQuestionTimerTypeBaseDisplay::pauseModalDialogNo();
-  resume();
-}
-
-void AnnouncementOpinionDisplay::onPushHelpButton() {
-  ScenePronounceQuestionTimerTypeBaseDisplay::onPushHelpButton();
-  pauseDisplay();
-}
-
-void AnnouncementOpinionDisplay::helpCloseCallBack() { resume(); }
-
 void AnnouncementOpinionDisplay::callBackFinish() {
   sendToScene("finish");
   ScenePronounceQuestionTimerTypeBaseDisplay::callBackFinish();

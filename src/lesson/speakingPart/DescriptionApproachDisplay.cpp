@@ -198,23 +198,6 @@ void DescriptionApproachDisplay::resume() {
   Base::resume();
 }
 
-void DescriptionApproachDisplay::onPushCloseButton() {
-  Base::onPushCloseButton();
-  pause();
-}
-
-void DescriptionApproachDisplay::pauseModalDialogNo() {
-  Base::pauseModalDialogNo();
-  resume();
-}
-
-void DescriptionApproachDisplay::onPushHelpButton() {
-  Base::onPushHelpButton();
-  pause();
-}
-
-void DescriptionApproachDisplay::helpCloseCallBack() { resume(); }
-
 void DescriptionApproachDisplay::callBackFinish() {
   Base::callBackFinish();
   if (_questionRetryFlg) {

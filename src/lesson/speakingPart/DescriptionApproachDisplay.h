@@ -40,10 +40,6 @@ protected:
   void onPushBtnRetry() override;
   void onPushQuestionPlaySoundButton() override;
   void onPushOkButton() override;
-  void onPushCloseButton() override;
-  void pauseModalDialogNo() override;
-  void onPushHelpButton() override;
-  void helpCloseCallBack() override;
   void callBackFinish() override;
 
 private:

@@ -509,6 +509,7 @@ void Base::onPushCloseButton() {
         if (auto s = weak.lock()) s->pauseModalDialogYes();
       });
   _pauseDialog->start();
+  pause();
 }
 
 void Base::pauseModalDialogYes() {
@@ -521,6 +522,7 @@ void Base::pauseModalDialogYes() {
 void Base::pauseModalDialogNo() {
   _pauseDialog.reset();
   SoundManager::commonButtonTapped();
+  resume();
 }
 
 void Base::onPushHelpButton() {
@@ -532,6 +534,7 @@ void Base::onPushHelpButton() {
       if (auto s = weak.lock()) s->helpCloseCallBack();
     });
     dialog->start();
+    pause();
   } catch (const std::exception& e) {
     platform::trace(std::string("[ScenePronounceQuestionTimerTypeBaseDisplay] help: ") + e.what());
   }

@@ -2,7 +2,7 @@
 // The common base of the question displays of the timed speaking tasks. For each question it
 // resets the screen, decides whether the start popup shows, plays the start sounds, shows the
 // question's content and directive and runs the preparation countdown; the answer phase belongs
-// to the subclass. It owns the part's question controller and record lists, the bottom buttons
+// to the subclass. The close and help dialogs pause the display while they are open. It owns the part's question controller and record lists, the bottom buttons
 // of the free answers, the close and help buttons, and the process-wide microphone gate.
 //
 // Made through create(), which builds the stage from the plan lists of the concrete kind and
@@ -134,7 +134,7 @@ protected:
   virtual void pauseModalDialogYes();
   virtual void pauseModalDialogNo();
   virtual void onPushHelpButton();
-  virtual void helpCloseCallBack() {}
+  virtual void helpCloseCallBack() { resume(); }
   virtual void callBackFinish();
   virtual void allQuestionImageDispose();
 

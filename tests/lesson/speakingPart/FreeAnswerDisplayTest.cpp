@@ -28,13 +28,7 @@ class FreeAnswerTest : public speakingtest::SpeakingScreenTest {
 protected:
   void SetUp() override {
     SpeakingScreenTest::SetUp();
-    for (const char* name : {"bg-1_n228_n231_n232_n229_n233_n235", "bg-2_n229_n233_n235", "btn_retry_base",
-                             "btn_user_voice_base", "btn_rec_off_txt", "btn_rec_stop_on_txt", "btn_play_off_txt",
-                             "btn_play_stop_on_txt", "btn_retry_on", "btn_rec_on", "btn_rec_stop_on", "btn_play_on",
-                             "btn_close_n227_n235", "btn_help_n227_n235", "btn_ok", "timer_icon", "timer_base",
-                             "timer_co", "btn_zoom", "btn_zoom_close", "btn_question_play_n227_n230",
-                             "btn_question_stop_n227_n230", "hint_base", "info_base"})
-      picture(name, 100, 100);
+    addDisplayPictures();
     sound("questions_a_sp", 0.2);
     sound("questions_b", 0.2);
     // Three seconds of a quiet tone on the microphone, over and over.

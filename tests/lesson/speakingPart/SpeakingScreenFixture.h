@@ -68,6 +68,17 @@ protected:
     lexoria::ResourcesSplitSpriteManager::assetManager(kGroup)->addTexture(
         name, platform::Texture::fromColor(width, height, argb));
   }
+  // Plain pictures for every name a timed question display and its popup ask for.
+  void addDisplayPictures() {
+    for (const char* name : {"bg-1_n228_n231_n232_n229_n233_n235", "bg-2_n229_n233_n235", "btn_retry_base",
+                             "btn_user_voice_base", "btn_rec_off_txt", "btn_rec_stop_on_txt", "btn_play_off_txt",
+                             "btn_play_stop_on_txt", "btn_retry_on", "btn_rec_on", "btn_rec_stop_on", "btn_play_on",
+                             "btn_close_n227_n235", "btn_help_n227_n235", "btn_ok", "timer_icon", "timer_base",
+                             "btn_zoom", "btn_zoom_close", "btn_question_play_n227_n230", "btn_question_stop_n227_n230",
+                             "base_n514", "btn_end_hatsuon_lesson", "btn_start_hatsuon_lesson", "hint_base", "info_base"})
+      picture(name, 100, 100);
+    picture("timer_co", 50, 500);
+  }
   void sound(const std::string& name, double seconds) {
     lexoria::ResourcesSplitSpriteManager::assetManager(kGroup)->addSound(
         name, platform::Sound::fromSamples(
