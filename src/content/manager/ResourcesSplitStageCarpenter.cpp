@@ -48,6 +48,11 @@ ActivatableButtonPtr ResourcesSplitStageCarpenter::newButton(DisplayObjectContai
                               avoidFilter);
 }
 
+void ResourcesSplitStageCarpenter::withSplitLookups(const std::function<void()>& build) {
+  UseSplitLookups lookups;
+  if (build) build();
+}
+
 void ResourcesSplitStageCarpenter::create_rec(const std::shared_ptr<DisplayObjectContainer>& parent, const Value& plans,
                                               Scene* scene) {
   UseSplitLookups lookups;

@@ -20,6 +20,9 @@ public:
                                         std::function<void()> onPush, const platform::Value& overTexture = {},
                                         bool avoidFilter = false);
 
+  // Runs `build` with the split groups as the picture lookups of whatever it makes.
+  static void withSplitLookups(const std::function<void()>& build);
+
 protected:
   void create_rec(const std::shared_ptr<platform::DisplayObjectContainer>& parent, const platform::Value& plans,
                   Scene* scene) override;

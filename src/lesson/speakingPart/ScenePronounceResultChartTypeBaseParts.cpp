@@ -67,7 +67,7 @@ platform::DisplayObjectPtr Row::seekBarBlock(const std::string& soundFile) {
   seekBar_->font = "PronunciationTeachingFontRegular";
   seekBar_->fontSize = 50;
   seekBar_->color = 0x0099FF;
-  seekBar_->createUI();
+  ResourcesSplitStageCarpenter::withSplitLookups([this] { seekBar_->createUI(); });
   seekBar_->activate();
   seekBar_->setPosition(100, 80);
   auto block = platform::make<platform::Sprite>();

@@ -19,18 +19,7 @@ class RowsTest : public speakingtest::SpeakingScreenTest {
 protected:
   void SetUp() override {
     SpeakingScreenTest::SetUp();
-    for (const char* name : {"result_t_question", "result_t_comment", "result_t_eng", "result_t_ip"})
-      picture(name, 260, 70);
-    for (const char* name : {"btn_play_on_hatsuon_result", "btn_play_stop_on_hatsuon_result",
-                             "btn_sound_play_on_hatsuon_result", "btn_sound_stop_on_hatsuon_result"})
-      picture(name, 110, 110);
-    for (const char* name : {"btn_retry_on", "btn_question_play_n227_n230", "btn_question_stop_n227_n230"})
-      picture(name, 120, 120);
-    picture("icon_retry", 70, 70);
-    picture("sound_indi_base_co", 40, 20);
-    picture("sound_indi_co", 40, 20);
-    picture("sound_indi_grip", 44, 44);
-    picture("shadow", 64, 16);
+    addResultPictures();
     picture("pic", 600, 300);
     sound("model", 2);
     sound("se_tapped", 0.1);

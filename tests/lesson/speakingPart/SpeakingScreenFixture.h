@@ -79,6 +79,22 @@ protected:
       picture(name, 100, 100);
     picture("timer_co", 50, 500);
   }
+  // Plain pictures for every name a result row or board asks for.
+  void addResultPictures() {
+    for (const char* name : {"result_t_question", "result_t_comment", "result_t_eng", "result_t_ip"})
+      picture(name, 260, 70);
+    for (const char* name : {"btn_play_on_hatsuon_result", "btn_play_stop_on_hatsuon_result",
+                             "btn_sound_play_on_hatsuon_result", "btn_sound_stop_on_hatsuon_result", "btn_retry_on",
+                             "btn_question_play_n227_n230", "btn_question_stop_n227_n230", "btn_close_n227_n235",
+                             "btn_help_n227_n235", "btn_ok"})
+      picture(name, 110, 110);
+    picture("icon_retry", 70, 70);
+    picture("bg-2_n229_n233_n235", 2208, 149);
+    picture("sound_indi_base_co", 40, 20);
+    picture("sound_indi_co", 40, 20);
+    picture("sound_indi_grip", 44, 44);
+    picture("shadow", 64, 16);
+  }
   void sound(const std::string& name, double seconds) {
     lexoria::ResourcesSplitSpriteManager::assetManager(kGroup)->addSound(
         name, platform::Sound::fromSamples(
