@@ -6,6 +6,8 @@
 #include "lesson/EffectFixture.h"
 #include "lesson/listening/subControls/ListeningPartDisplay.h"
 #include "lesson/listening/subControls/ListeningQuestionDisplay.h"
+#include "platform/data/Error.h"
+#include "platform/display/textures/Texture.h"
 
 using lexoria::ListeningPartDisplay;
 using lexoria::ListeningQuestionDisplay;
@@ -158,6 +160,24 @@ TEST_F(ListeningPanels, ATapDuringTheIntroCutsTheQuestionSound) {
   EXPECT_GE(asked("c2"), 1);
   EXPECT_EQ(asked("q1"), 0);
   EXPECT_TRUE(panel->buttonRepeat->isActive());
+}
+
+TEST_F(ListeningPanels, ARefusedFullWidthTextureNarrowsTheTextCellsFromThenOn) {
+  int refused = 0;
+  panel->setTextureMaker([&refused](int w, int h, std::uint32_t argb) {
+    if (w > 1700) {
+      ++refused;
+      throw platform::Error("texture too wide");
+    }
+    return platform::Texture::fromColor(w, h, argb);
+  });
+  ask(Value::array({textChoice(1, "one"), textChoice(2, "two")}), false, false, {1});
+  run(0.6);
+  EXPECT_EQ(refused, 1) << "the second cell is made narrow at once";
+  EXPECT_EQ(panel->textSettingInUse().width, 1690);
+  EXPECT_EQ(panel->textSettingInUse().centerX, 845);
+  ASSERT_EQ(panel->cells().size(), 2u);
+  EXPECT_NEAR(panel->cells()[1]->offTexture()->width(), 1690, 0.5);
 }
 
 TEST_F(ListeningPanels, PartLabelsDirectivesPicturesAndTheReplayButton) {

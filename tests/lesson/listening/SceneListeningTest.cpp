@@ -200,6 +200,23 @@ TEST_F(ListeningScene, AFailedPostKeepsTheBoardWithoutAScoreAndItsFinishStillRet
   EXPECT_EQ(PostingClient::posts[0].lesson->content.at(0).lesson.at(0).item.size(), 2u) << "the results are kept";
 }
 
+TEST_F(ListeningScene, ALessonWithoutQuestionsShowsNoneRightAndPostsNothing) {
+  content("contents_LR/201604/rookie/lesson_06/data.json",
+          R"({"lessonMeta":{"lessonId":"R201604LRLA06","limitTimeQuestion":20,"clearCondition":60},)"
+          R"("keyPhrase":{"title":{"jpText":"もんだいなし"},"phrases":[]},)"
+          R"("lessonData":{"parts":[{"partNo":1,"partType":3,"directiveText":"読みましょう。",)"
+          R"("part":{"text":"Nothing to answer."},"questions":[]}]}})");
+  auto scene = enterLesson(Value::object({{"lessonData", "R201604LRLA06"}, {"lessonKind", 6}}));
+  ASSERT_TRUE(scene);
+  tapCentre(*scene->rehearsalScreen()->nextButton());
+  ASSERT_TRUE(pumpCoarse([&] { return scene->resultBoard()->isActive(); }, 10));
+  EXPECT_TRUE(PostingClient::posts.empty()) << "a record without answers would claim a clear";
+  ASSERT_TRUE(scene->resultBoard()->scoreChart());
+  run(1);
+  EXPECT_EQ(scene->resultBoard()->scoreChart()->rate(), 0);
+  EXPECT_FALSE(scene->lessonFinished());
+}
+
 TEST_F(ListeningScene, UnreadableAnswersAreRefusedOnEntryAndAnOrderOfTheWrongLengthReachesTheErrorDialog) {
   auto doc = [](const char* answer) {
     return std::string(R"({"lessonMeta":{"lessonId":"R201604LRLA0X","limitTimeQuestion":20,"clearCondition":60},)") +
