@@ -4,6 +4,7 @@
 
 #include "WyPlatform/scene/StoryBoard.h"
 #include "control/chrome/CommonHeaderBar.h"
+#include "dialog/ModalDialog.h"
 #include "home/SceneLogin.h"
 #include "lesson/listening/SceneListening.h"
 #include "lesson/listening/SceneListeningTest.h"
@@ -107,9 +108,20 @@ const Section kListening(30, "listening", [] {
          t.settle(2.5);
          return ok;
        }},
+      {"30_06b_listening_commentary", "リスニング: 解説",
+       [](Tour& t) {
+         auto s = current<lexoria::SceneListening>();
+         if (!s || s->resultBoard()->playButtons().size() < 2) return false;
+         tapCentre(t, *s->resultBoard()->playButtons()[1]);  // the first row's explanation
+         t.settle(1);
+         return s->resultBoard()->commentaryDialog() != nullptr;
+       }},
       {"30_07_listening_test_info", "リスニングテスト: はじめに",
        [](Tour& t) {
          lexoria::SceneListeningTest::registerClass();
+         if (auto s = current<lexoria::SceneListening>())
+           if (auto d = s->resultBoard()->commentaryDialog()) d->dismiss();
+         t.settle(0.5);
          const std::string member = lexoria::LXQVServerAPIClient::getInstance().unique_id();
          lexoria::LessonResults::saveHelpDialogShowed(member, lexoria::LessonID::TYPE_LISTENINGTEST);
          lexoria::StoryBoard::gotoScene(Value(SceneNames::LISTENING_TEST),
