@@ -105,7 +105,7 @@ const Section kListening(30, "listening", [] {
        [](Tour& t) {
          auto s = current<lexoria::SceneListening>();
          bool ok = s && t.waitUntil([&] { return s->resultBoard()->isActive(); }, 15);
-         t.settle(2.5);
+         t.settle(1.6);  // the chart counts up for 0.5 s, waits 0.5 s and docks in 0.3 s
          return ok;
        }},
       {"30_06b_listening_commentary", "リスニング: 解説",
@@ -113,7 +113,7 @@ const Section kListening(30, "listening", [] {
          auto s = current<lexoria::SceneListening>();
          if (!s || s->resultBoard()->playButtons().size() < 2) return false;
          tapCentre(t, *s->resultBoard()->playButtons()[1]);  // the first row's explanation
-         t.settle(1);
+         t.settle(0.6);
          return s->resultBoard()->commentaryDialog() != nullptr;
        }},
       {"30_07_listening_test_info", "リスニングテスト: はじめに",
@@ -149,7 +149,7 @@ const Section kListening(30, "listening", [] {
            t.settle(0.5);
          }
          bool ok = t.waitUntil([&] { return s->resultBoard()->isActive(); }, 20);
-         t.settle(3.5);
+         t.settle(2.3);  // count-up, wait, docking and the status fade
          return ok;
        }},
   };
