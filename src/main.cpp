@@ -20,6 +20,7 @@
 #include "lesson/listening/SceneListening.h"
 #include "lesson/writing/SceneWriting.h"
 #include "lesson/listening/SceneListeningTest.h"
+#include "lesson/writing/wordsort/SceneWordSortsAndFillInTheBlanks.h"
 #include "lexoria/Version.h"
 #include "platform/runtime/Runtime.h"
 #include "shell/HardwareInfo.h"
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
     lexoria::TestDummyLXQVServerAPIClient::registerFactory();
     lexoria::SceneListeningTest::registerClass();
     lexoria::SceneAppTop::registerClass();
+    lexoria::SceneWordSortsAndFillInTheBlanks::registerClass();
     lexoria::LexoriaQV app(options);
     app.run();
   } catch (const std::exception& e) {

@@ -294,6 +294,8 @@ void SceneWordSortsAndFillInTheBlanks::layoutQuestionArea(const Value& question,
                                                          0x000000);
         field->setAutoSize(platform::TextFieldAutoSize::BOTH_DIRECTIONS);
         field->setTouchable(false);
+        // Centred on the blank boxes' line so that the sentence reads on one line.
+        field->setY((texture("parts_blank_box", 260, 120)->height() - field->height()) / 2);
         b->contents()->addChild(field);
         width = field->width();
         b->background()->setVisible(false);
