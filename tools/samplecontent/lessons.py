@@ -272,60 +272,6 @@ def pattern_practice():
     return l, doc
 
 
-def writing(sub):
-    l = Lesson("R201604WR%s%02d" % (sub, 3 + "ABCDEF".index(sub[1])))
-    scene = l.picture("scene", scene_picture("My family", ["I have a brother.", "He is ten."], 762, 374,
-                                             KIND["writing"], "home"))
-    kinds = {
-        "WA": (3, "単語を書きましょう。", "brother", "兄弟", None),
-        "WB": (2, "ことばを並べかえて文を作りましょう。", "I have a brother.", "わたしには兄弟がいます。",
-               ["I", "have", "a", "brother."]),
-        "WC": (3, "文を書きましょう。", "He is ten.", "彼は10才です。", None),
-        "WD": (3, "質問に答えましょう。", "I have two brothers.", "わたしには兄弟が2人います。", None),
-        "WE": (2, "絵について文を並べかえましょう。", "My brother likes baseball.", "兄は野球が好きです。",
-               ["My", "brother", "likes", "baseball."]),
-        "WF": (3, "自己紹介を書きましょう。", "My name is Aki. I live in Nagoya.", "わたしの名前はアキです。名古屋に住んでいます。",
-               None),
-    }
-    ctype, directive, answer, jp, words = kinds[sub]
-    q = {"questionNo": 1, "choicesType": {"WR": ctype},
-         "question": {"enText": answer, "jpText": jp}, "answer": answer,
-         "commentary": {"enText": answer, "jpText": jp, "text": "お手本の文をたしかめましょう。"}}
-    if words:
-        q["choices"] = [choice(i + 1, w, "") for i, w in enumerate(words)]
-        q["answer"] = list(range(1, len(words) + 1))
-    part = {"partNo": 1, "partType": 7, "directiveText": directive,
-            "part": {"text": "Look at the picture.", "imageFile": scene}, "questions": [q]}
-    doc = {"lessonMeta": l.meta({"subtype": sub, "requiredResources": [scene]}),
-           "keyPhrase": {"title": {"jpText": "家族について書こう"}, "phrases": []},
-           "lessonData": {"parts": [part]}}
-    return l, doc
-
-
-def word_sort():
-    l = Lesson("R201604FIZA03")
-    sentence = "I usually walk to school."
-    words = ["I", "usually", "walk", "to", "school."]
-    doc = {"lessonMeta": l.meta(),
-           "keyPhrase": {"title": {"jpText": "ことばを並べよう"},
-                         "phrases": [l.phrase(1, sentence, "わたしはふだん歩いて学校に行きます。", 1)]},
-           "lessonData": {"parts": [{
-               "partNo": 1, "partType": 2, "directiveText": "英語を聞いて、ことばを正しい順に並べましょう。",
-               "part": {"soundFile": l.voice("Listen and put the words in order.", "part1")},
-               "questions": [{
-                   "questionNo": 1,
-                   "question": {"enText": sentence, "jpText": "わたしはふだん歩いて学校に行きます。",
-                                "soundFile": l.voice(sentence)},
-                   "placeHolder": {"text": "I ___ ___ ___ ___", "soundFile": l.voice(sentence, "placeholder")},
-                   "choices": [{"choiceNo": i + 1, "choice": {"enText": w, "soundFile": l.voice(w.strip("."))}}
-                               for i, w in enumerate(words)],
-                   "answer": list(range(1, len(words) + 1)),
-                   "commentary": {"enText": sentence, "jpText": "わたしはふだん歩いて学校に行きます。",
-                                  "text": "「usually」は動詞の前に置きます。",
-                                  "soundFile": l.voice(sentence, "commentary")}}]}]}}
-    return l, doc
-
-
 def speaking(kind):
     lid = "R201604%s%s01" % (kind, kind)
     l = Lesson(lid)
@@ -372,6 +318,8 @@ def speaking(kind):
 
 
 def all_lessons():
+    import writing_lessons
+    word_sort, writing = writing_lessons.word_sort, writing_lessons.writing
     out = [listening(), listening_test(), reading("RA"), reading("RB"), reading("RC"), roleplay(),
            pattern_practice(), word_sort()]
     out += [writing(s) for s in ("WA", "WB", "WC", "WD", "WE", "WF")]
