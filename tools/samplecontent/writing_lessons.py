@@ -40,7 +40,8 @@ def page(no, kind):
 def writing(sub):
     l = Lesson("R201604WR%s%02d" % (sub, 3 + "ABCDEF".index(sub[1])))
     col = KIND["writing"]
-    scene = l.picture("scene", scene_picture("My family", ["I have a brother.", "He is ten."], 762, 374, col, "home"))
+    # Each lesson's own picture name: asset names are shared by every lesson loaded at once.
+    scene = l.picture("family_" + sub.lower(), scene_picture("My family", ["I have a brother.", "He is ten."], 762, 374, col, "home"))
     parts = []
     if sub == "WA":
         parts.append({"partNo": 1, "partType": 7, "directiveText": "絵を見て、単語を書きましょう。\n兄弟は英語で何と言うでしょう。",
@@ -54,7 +55,7 @@ def writing(sub):
                                      "question": {"jpText": "ねこはどれですか。", "time": 30},
                                      "choices": [{"choiceNo": i + 1, "choice": {"imageFile": c}} for i, c in enumerate(cards)],
                                      "answer": "2"}]})
-        parts.append({"partNo": 2, "partType": 3, "directiveText": "ねこは英語で cat と書きます。",
+        parts.append({"partNo": 2, "partType": 1, "directiveText": "ねこは英語で cat と書きます。",
                       "part": {"text": "cat"},
                       "questions": [typing(1, ["It", "is", "a", "cat."], ["cat"], "それはねこです。", hint=True)]})
     elif sub == "WC":
@@ -64,11 +65,11 @@ def writing(sub):
     elif sub in ("WD", "WF"):
         passage = ("Hi, I am Aki. I live in Nagoya. I like music." if sub == "WD"
                    else "My name is Aki. I live in Nagoya.\nI play the piano every day.")
-        rows = ["名前", "住んでいる所", "好きなもの"]
+        rows = ["My name is ___.", "I live in ___.", "I like ___."] if sub == "WD" else ["名前", "住んでいる所", "好きなこと"]
         texts = [("Aki", False), ("Nagoya", True), ("music", True)] if sub == "WD" else \
             [("My name is Aki.", False), ("I live in Nagoya.", True), ("I play the piano every day.", True)]
         choices = [{"choiceNo": i + 1, "choice": {"text": t, "bool": b}} for i, (t, b) in enumerate(texts)]
-        parts.append({"partNo": 1, "partType": 9, "directiveText": passage, "part": {"imageFile": scene},
+        parts.append({"partNo": 1, "partType": 9, "directiveText": passage, "part": {},
                       "questions": [ordering(1, rows, choices, [2, 3], order=2)]})
         parts.append({"partNo": 2, "partType": 6, "directiveText": "表を見て、自分のことを書いてみましょう。",
                       "part": {"imageFile": scene}, "questions": [page(1, 6)]})

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "lesson/writing/QuestionOrder.h"
 #include "lesson/writing/WritingAnswers.h"
 
 namespace lexoria {
@@ -65,22 +66,13 @@ LessonDataPlayer::Queue LessonDataPlayerWriting::queueFromData(Value& document) 
   if (!document["lessonData"]["parts"].isArray()) return queue;
   Array& parts = document["lessonData"]["parts"].arr();
   // Serials in document order, before any shuffle or sort.
-  for (auto& part : parts)
-    if (part["questions"].isArray())
-      for (auto& q : part["questions"].arr()) q.set("__serialNo", ++numberOfQuestions_);
+  numberOfQuestions_ = QuestionOrder::numberQuestions(parts);
   const Value& meta = std::as_const(document)["lessonMeta"];
   const bool shuffle = meta["questionOrder"].toNumber() == 2;
   const std::string subType = meta["subtype"].asString();
   const double limit = meta["limitTimeQuestion"].asNumber();
   for (std::size_t pi = 0; pi < parts.size(); ++pi) {
-    std::vector<std::size_t> order;
-    const std::size_t n = std::as_const(parts[pi])["questions"].size();
-    if (shuffle) {
-      order = shuffledIndexes(n);
-    } else {
-      if (n) sortByNumber(parts[pi]["questions"], "questionNo");
-      for (std::size_t i = 0; i < n; ++i) order.push_back(i);
-    }
+    const std::vector<std::size_t> order = QuestionOrder::of(parts[pi], shuffle);
     auto part = [this, pi]() -> Value& { return data_["lessonData"]["parts"].arr()[pi]; };
     queue.push_back({"startPart", [this, part, subType](const Continuation& next) {
                        Value& p = part();

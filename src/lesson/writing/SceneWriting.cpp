@@ -12,11 +12,10 @@
 #include "lesson/LessonSe.h"
 #include "lesson/lessonDataPlayer/LessonDataPlayerRegistry.h"
 #include "lesson/doneAnimation/AnswerEffect.h"
+#include "lesson/writing/LessonRecordPost.h"
 #include "lesson/writing/WritingAnswers.h"
 #include "lesson/writing/keyboard/KeycodeToCharactor.h"
-#include "memberapi/LXQVApiUtils.h"
 #include "memberapi/LXQVServerAPIClient.h"
-#include "memberapi/util/LXQVContractUtil.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/display/objects/Quad.h"
 #include "shell/GlobalErrorHandler.h"
@@ -420,53 +419,31 @@ void SceneWriting::performFinish() {
   if (auto* h = header()) h->hideTimer(false);
   setIsPausable(false);
   const std::uint32_t mode = ScenesPreference::getSelectModeId();
-  std::weak_ptr<SceneWriting> weak = weakSelf();
-  auto& api = LXQVServerAPIClient::getInstance();
-  const LessonInfo record = player_->getResultAsLessonInfo();
-  const std::uint32_t kind = number(sceneParameter["lessonKind"]);
-  auto leave = [weak, mode] {
-    if (auto s = weak.lock(); s && s->finishButtons_)
-      s->finishButtons_->gotoHomeWithParams(Value{{"endLesson", true}, {"modeId", static_cast<double>(mode)}});
-  };
-  auto reactivateHeader = [weak] {
-    if (auto s = weak.lock(); s && s->header()) s->header()->activateButtons();
-  };
-  if (mode == 1) {
-    std::uint32_t course = 0, year = 0, month = 0;
-    if (auto summary = api.summary()) {
-      LXQVContractUtil contract(summary->contract, api.unique_id());
-      course = contract.getCourseId();
-      year = contract.getYear() ? contract.getYear()->year : 0;
-      month = contract.getMonthId();
-    }
-    api.postLessionList(course, year, month, kind, std::make_shared<LessonInfo>(record),
-                        [leave, reactivateHeader](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text&) {
-                          if (ok) {
-                            leave();
-                          } else {
-                            LXQVApiUtils::showErrorModalDialog(code, std::nullopt, std::string(SceneNames::APP_TOP));
-                            reactivateHeader();
-                          }
-                          LoadingIndicator::hide();
-                        });
-  } else if (mode == 2) {
-    api.postShortTermLessonList(
-        number(sceneParameter["courseId"]), number(sceneParameter["year"]), number(sceneParameter["monthId"]), kind, record,
-        [leave, reactivateHeader](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text& message,
-                                  const LXQVServerAPIClient::Text& errorCode) {
-          if (ok) {
-            leave();
-          } else if (errorCode && !errorCode->empty()) {
-            GlobalErrorHandler::commonErrorDialog(*errorCode);
-          } else {
-            LXQVApiUtils::showErrorModalDialog(code, message, std::string(SceneNames::SHORT_TERM_APP_TOP));
-            reactivateHeader();
-          }
-          LoadingIndicator::hide();
-        });
-  } else {
+  if (mode != 1 && mode != 2) {
     GlobalErrorHandler::commonErrorDialog(MODE_ERROR_CODE);
+    return;
   }
+  LessonRecordPost::Target target;
+  if (mode == 1) {
+    target = LessonRecordPost::contractTarget();
+  } else {
+    target = {number(sceneParameter["courseId"]), number(sceneParameter["year"]), number(sceneParameter["monthId"])};
+  }
+  std::weak_ptr<SceneWriting> weak = weakSelf();
+  LessonRecordPost::post(mode, target, number(sceneParameter["lessonKind"]), player_->getResultAsLessonInfo(),
+                         [weak, mode](LessonRecordPost::Outcome outcome) {
+                           LoadingIndicator::hide();
+                           auto s = weak.lock();
+                           if (!s) return;
+                           if (outcome == LessonRecordPost::Outcome::Posted) {
+                             if (s->finishButtons_)
+                               s->finishButtons_->gotoHomeWithParams(
+                                   Value{{"endLesson", true}, {"modeId", static_cast<double>(mode)}});
+                           } else if (outcome == LessonRecordPost::Outcome::Failed && s->header()) {
+                             // The pause menu stays the way out.
+                             s->header()->activateButtons();
+                           }
+                         });
 }
 
 void SceneWriting::activateButtons(bool changeLook) {

@@ -50,7 +50,7 @@ platform::TextFieldPtr text(const std::string& t, double size, bool bold, double
                             bool english, std::uint32_t color = 0x000000) {
   auto f = TypeWriter::textField(t, english ? TypeWriter::STYLE_ENGLISH : TypeWriter::STYLE_BASE,
                                  Value{{"size", size}, {"bold", bold}, {"color", color}, {"hAlign", hAlign},
-                                       {"vAlign", "center"}},
+                                       {"vAlign", "center"}, {"autoSize", "none"}},
                                  w, h);
   f->setTouchable(false);
   return f;

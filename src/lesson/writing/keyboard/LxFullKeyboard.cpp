@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "WyPlatform/AssetLookup.h"
+#include "platform/core/Trace.h"
 #include "platform/display/input/KeyboardEvent.h"
 #include "platform/display/objects/Quad.h"
 #include "platform/display/objects/Stage.h"
@@ -14,8 +15,15 @@ std::string lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
 }
+// A key whose picture is missing still works, drawn as a plain key.
 platform::TexturePtr texture(const std::string& name) {
-  return name.empty() ? nullptr : AssetLookup::getTexture(name, LxFullKeyboard::ATLAS);
+  if (name.empty()) return nullptr;
+  try {
+    return AssetLookup::getTexture(name, LxFullKeyboard::ATLAS);
+  } catch (const std::exception& e) {
+    platform::trace(std::string("[LxFullKeyboard] ") + e.what());
+    return platform::Texture::fromColor(160, 150, 0xFFFAFAFA);
+  }
 }
 }  // namespace
 

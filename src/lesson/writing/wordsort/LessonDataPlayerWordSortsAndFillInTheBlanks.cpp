@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "lesson/writing/QuestionOrder.h"
 #include "lesson/writing/wordsort/WordSortPlaceholder.h"
 
 namespace lexoria {
@@ -40,9 +41,7 @@ LessonDataPlayer::Queue LessonDataPlayerWordSortsAndFillInTheBlanks::queueFromDa
   Queue queue;
   if (!document["lessonData"]["parts"].isArray()) return queue;
   Array& parts = document["lessonData"]["parts"].arr();
-  for (auto& part : parts)
-    if (part["questions"].isArray())
-      for (auto& q : part["questions"].arr()) q.set("__serialNo", ++numberOfQuestions_);
+  numberOfQuestions_ = QuestionOrder::numberQuestions(parts);
   const Value& meta = std::as_const(document)["lessonMeta"];
   const bool shuffle = meta["questionOrder"].toNumber() == 2;
   const double limit = meta["limitTimeQuestion"].asNumber();
@@ -53,14 +52,7 @@ LessonDataPlayer::Queue LessonDataPlayerWordSortsAndFillInTheBlanks::queueFromDa
   for (std::size_t pi : partOrder) {
     parts[pi].set("partNo", ++playNo);
     auto part = [this, pi]() -> Value& { return data_["lessonData"]["parts"].arr()[pi]; };
-    const std::size_t n = std::as_const(parts[pi])["questions"].size();
-    std::vector<std::size_t> order;
-    if (shuffle) {
-      order = shuffledIndexes(n);
-    } else {
-      if (n) sortByNumber(parts[pi]["questions"], "questionNo");
-      for (std::size_t i = 0; i < n; ++i) order.push_back(i);
-    }
+    const std::vector<std::size_t> order = QuestionOrder::of(parts[pi], shuffle);
     queue.push_back({"startPart", [this, part](const Continuation& next) {
                        Value& p = part();
                        setCurrentPart(std::as_const(p)["partNo"]);

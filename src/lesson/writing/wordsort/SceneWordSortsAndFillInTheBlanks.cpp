@@ -13,10 +13,9 @@
 #include "lesson/LessonSe.h"
 #include "lesson/doneAnimation/AnswerEffect.h"
 #include "lesson/lessonDataPlayer/LessonDataPlayerRegistry.h"
+#include "lesson/writing/LessonRecordPost.h"
 #include "lesson/writing/wordsort/WordSortPlaceholder.h"
-#include "memberapi/LXQVApiUtils.h"
 #include "memberapi/LXQVServerAPIClient.h"
-#include "memberapi/util/LXQVContractUtil.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/display/objects/Quad.h"
 #include "platform/display/text/FontRegistry.h"
@@ -615,44 +614,22 @@ void SceneWordSortsAndFillInTheBlanks::post() {
     GlobalErrorHandler::commonErrorDialog(MODE_ERROR_CODE);
     return;
   }
-  auto& api = LXQVServerAPIClient::getInstance();
-  std::uint32_t course = 0, year = 0, month = 0;
-  if (mode == 1)
-    if (auto summary = api.summary()) {
-      LXQVContractUtil contract(summary->contract, api.unique_id());
-      course = contract.getCourseId();
-      year = contract.getYear() ? contract.getYear()->year : 0;
-      month = contract.getMonthId();
-    }
-  const PostTarget t = postTarget(mode, sceneParameter, course, year, month);
-  const std::uint32_t kind = number(sceneParameter["lessonKind"]);
+  const auto contract = mode == 1 ? LessonRecordPost::contractTarget() : LessonRecordPost::Target{};
+  const PostTarget t = postTarget(mode, sceneParameter, contract.course, contract.year, contract.month);
   std::weak_ptr<SceneWordSortsAndFillInTheBlanks> weak = weakSelf();
-  auto done = [weak, mode](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text& message,
-                           const LXQVServerAPIClient::Text& errorCode) {
-    auto s = weak.lock();
-    if (!s) return;
-    if (ok) {
-      s->resultBoard_->showScore(s->player_ ? s->player_->getTotalClearedRate() : 0);
-      s->lessonfinished_ = true;
-    } else if (mode == 1) {
-      LXQVApiUtils::showErrorModalDialog(code, std::nullopt, std::string(SceneNames::APP_TOP));
-    } else if (errorCode && !errorCode->empty()) {
-      GlobalErrorHandler::commonErrorDialog(*errorCode);
-    } else {
-      LXQVApiUtils::showErrorModalDialog(code, message, std::string(SceneNames::SHORT_TERM_APP_TOP));
-    }
-    s->resultBoard_->activate();
-    s->activateButtons();
-    if (auto* h = s->header()) h->activateButtons();
-  };
-  const LessonInfo record = player_ ? player_->getResultAsLessonInfo() : LessonInfo{};
-  if (mode == 1)
-    api.postLessionList(t.course, t.year, t.month, kind, std::make_shared<LessonInfo>(record),
-                        [done](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text& message) {
-                          done(ok, code, message, std::nullopt);
-                        });
-  else
-    api.postShortTermLessonList(t.course, t.year, t.month, kind, record, done);
+  LessonRecordPost::post(mode, {t.course, t.year, t.month}, number(sceneParameter["lessonKind"]),
+                         player_ ? player_->getResultAsLessonInfo() : LessonInfo{},
+                         [weak](LessonRecordPost::Outcome outcome) {
+                           auto s = weak.lock();
+                           if (!s) return;
+                           if (outcome == LessonRecordPost::Outcome::Posted) {
+                             s->resultBoard_->showScore(s->player_ ? s->player_->getTotalClearedRate() : 0);
+                             s->lessonfinished_ = true;
+                           }
+                           s->resultBoard_->activate();
+                           s->activateButtons();
+                           if (auto* h = s->header()) h->activateButtons();
+                         });
 }
 
 void SceneWordSortsAndFillInTheBlanks::startReview() {
