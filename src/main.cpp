@@ -21,6 +21,10 @@
 #include "lesson/writing/SceneWriting.h"
 #include "lesson/listening/SceneListeningTest.h"
 #include "lesson/writing/wordsort/SceneWordSortsAndFillInTheBlanks.h"
+#include "lesson/patternPractice/ScenePatternPractice.h"
+#include "lesson/reading/SceneReading.h"
+#include "lesson/roleplay/LessonSpeechHost.h"
+#include "lesson/roleplay/SceneRoleplay.h"
 #include "lexoria/Version.h"
 #include "platform/runtime/Runtime.h"
 #include "shell/HardwareInfo.h"
@@ -45,6 +49,8 @@ int main(int argc, char** argv) {
   }
   // Content scenes carry the common header bar.
   lexoria::CommonHeaderBar::installAsContentSceneHeaderBar();
+  // The speech judges' dialogs and device queries.
+  lexoria::SpeechHost::install(std::make_shared<lexoria::LessonSpeechHost>());
   try {
     lexoria::SceneLogin::registerClass();
     lexoria::SceneDoor::registerClass();
@@ -62,6 +68,9 @@ int main(int argc, char** argv) {
     lexoria::SceneListeningTest::registerClass();
     lexoria::SceneAppTop::registerClass();
     lexoria::SceneWordSortsAndFillInTheBlanks::registerClass();
+    lexoria::SceneReading::registerClass();
+    lexoria::SceneRoleplay::registerClass();
+    lexoria::ScenePatternPractice::registerClass();
     lexoria::LexoriaQV app(options);
     app.run();
   } catch (const std::exception& e) {

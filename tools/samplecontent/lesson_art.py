@@ -130,13 +130,14 @@ def reading():
         ("btnOK", button(340, 130, "OK", CORAL)),
         ("btnAreaBase132", plate(745, 200, lighter(col, 0.88), 0, None, False)),
         ("btnAreaBase133", plate(745, 200, lighter(col, 0.88), 0, None, False)),
-        ("radio1Base", mark(60, "radio", False)),
-        ("radio1On", dot(60, TEAL)),
+        ("radio1Base", mark(40, "radio", False)),
+        ("radio1On", dot(40, TEAL)),
         ("audioOff", speaker_picture(200, 180, False)),
         ("audioOn", speaker_picture(200, 180, True)),
-        ("tableTop", card_frame(1300, 120, "語数")),
-        ("tableCenter", card_frame(1300, 120, "速さ")),
-        ("tableBottom", card_frame(1300, 120, "問題")),
+        # Wide enough for the five speed marks, which start 500 right of the frame's centre.
+        ("tableTop", card_frame(1700, 120, "語数")),
+        ("tableCenter", card_frame(1700, 120, "速さ")),
+        ("tableBottom", card_frame(1700, 120, "問題")),
     ]
     for n in range(1, 6):
         out.append(("level%dOn" % n, level_mark(n, True)))

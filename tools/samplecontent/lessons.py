@@ -87,12 +87,13 @@ def scene_picture(title, lines, w, h, color=TEAL, icon_name="book"):
 
 
 def person(name, color):
+    # Fits the turn row: its bottom centre stands 170 down the 231-high row, left of the line.
     def make():
-        c = Canvas(231, 231)
-        c.circle(115, 115, 110, lighter(color, 0.8), color, 6)
-        c.circle(115, 88, 40, color)
-        c.ellipse((55, 130, 175, 230), color)
-        c.text(name, 115, 205, 28, WHITE, True, True)
+        c = Canvas(140, 140)
+        c.circle(70, 70, 66, lighter(color, 0.8), color, 5)
+        c.circle(70, 53, 24, color)
+        c.ellipse((33, 79, 107, 139), color)
+        c.text(name, 70, 124, 18, WHITE, True, True)
         return c.image()
     return make
 
@@ -212,16 +213,18 @@ def reading(sub):
                "When does the festival start?", "At 9:00 a.m.", "At 3:00 p.m.", "At noon."),
     }
     passage, jp, q, a, b, c = texts[sub]
-    part = {"partNo": 1, "partType": 3 if sub != "RC" else 7, "directiveText": "英文を読んで、質問に答えましょう。",
+    # The passage is the text (part type 3) or, for "RC", the picture (part type 1).
+    part = {"partNo": 1, "partType": 3 if sub != "RC" else 1, "directiveText": "英文を読んで、質問に答えましょう。",
             "part": {"text": passage, "jpText": jp, "soundFile": l.voice(passage, "passage")}}
     if sub == "RC":
         part["part"]["imageFile"] = l.picture("poster", scene_picture("School Festival",
                                                                       ["Saturday, October 15", "9:00 a.m. - 3:00 p.m.",
-                                                                       "Music, food and games!"], 1400, 830,
+                                                                       "Music, food and games!"], 700, 415,
                                                                       KIND["reading"], "star"))
-    part["questions"] = [{"questionNo": 1, "question": {"enText": q, "jpText": "", "soundFile": l.voice(q)},
+    part["questions"] = [{"questionNo": 1, "question": {"enText": q, "soundFile": l.voice(q)},
                           "choicesType": {"LR": 1}, "choiceOrder": 1,
-                          "choices": [choice(1, a, ""), choice(2, b, ""), choice(3, c, "")], "answer": 1,
+                          "choices": [{"choiceNo": n, "choice": {"text": t}} for n, t in ((1, a), (2, b), (3, c))],
+                          "answer": 1,
                           "commentary": {"enText": passage, "jpText": jp, "text": "本文に答えが書かれています。"}}]
     doc = {"lessonMeta": l.meta({"subtype": sub}),
            "keyPhrase": {"title": {"jpText": {"RA": "短い文を読もう", "RB": "メールを読もう", "RC": "ポスターを読もう"}[sub]},
@@ -240,14 +243,18 @@ def roleplay():
              (0, "You", you, "She lives in Hokkaido.", "北海道に住んでいるよ。")]
     turns = []
     for i, (kind, name, pic, en, jp) in enumerate(lines):
+        speech = {"text": en, "jpText": jp, "soundFile": l.voice(en)}
+        if kind == 0:
+            speech["grammarFile"] = "rp_%02d.gramx" % (i + 1)
         turns.append({"turnNo": i + 1, "speakerType": kind, "speaker": {"name": name, "imageFile": pic},
-                      "speech": {"enText": en, "jpText": jp, "soundFile": l.voice(en)},
-                      "commentary": {"text": "", "soundFile": ""}})
+                      "speech": speech, "partNo": 1})
     doc = {"lessonMeta": l.meta(),
            "keyPhrase": {"title": {"jpText": "冬休みの予定を話そう"},
                          "phrases": [l.phrase(1, "I'm going to visit my grandmother.", "祖母の家に行く予定です。", 1),
                                      l.phrase(2, "That sounds nice.", "それはいいですね。")]},
-           "lessonData": {"parts": [{"partNo": 1, "partType": 1, "directiveText": "会話を練習しましょう。",
+           "lessonData": {"parts": [{"partNo": 1, "partType": 1, "directiveText": "会話を聞きましょう。",
+                                     "directiveText2nd": "あなたの役を話しましょう。",
+                                     "directiveText3rd": "自分の声で会話を聞きましょう。",
                                      "scenes": [{"changeTiming": 1, "scene": {"imageFile": l.picture(
                                          "scene1", scene_picture("Winter vacation", ["at school"], 589, 375, TEAL,
                                                                  "home"))}}],
@@ -262,7 +269,8 @@ def pattern_practice():
              ("I study English.", "Tom", "Tom studies English.", "トムは英語を勉強します。")]
     qs = []
     for i, (base, cue, answer, jp) in enumerate(items):
-        qs.append({"questionNo": i + 1, "question": {"enText": answer, "jpText": jp, "soundFile": l.voice(answer)},
+        qs.append({"questionNo": i + 1, "question": {"enText": answer, "jpText": jp, "soundFile": l.voice(answer),
+                                                     "grammarFile": "pp_%02d.gramx" % (i + 1)},
                    "hint": {"enText": cue + " ...", "soundFile": l.voice(base)}})
     doc = {"lessonMeta": l.meta(),
            "keyPhrase": {"title": {"jpText": "主語をかえて言ってみよう"},

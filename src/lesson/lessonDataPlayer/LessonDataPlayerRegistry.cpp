@@ -9,6 +9,7 @@
 #include "lesson/lessonDataPlayer/LessonDataPlayerListeningTest.h"
 #include "lesson/lessonDataPlayer/LessonDataPlayerPatternPractice.h"
 #include "lesson/lessonDataPlayer/LessonDataPlayerReadAloud.h"
+#include "lesson/lessonDataPlayer/LessonDataPlayerReading.h"
 #include "lesson/lessonDataPlayer/LessonDataPlayerRoleplay.h"
 
 namespace lexoria {
@@ -68,6 +69,9 @@ void registerLessonDataPlayers() {
   });
   LessonDataPlayerRegistry::add("LessonDataPlayerReadAloud", [](platform::Value d, const std::string& id) {
     return LessonDataPlayerReadAloud::create(std::move(d), id, {});
+  });
+  LessonDataPlayerRegistry::add("LessonDataPlayerReading", [](platform::Value d, const std::string& id) {
+    return LessonDataPlayerReading::create(nullptr, std::move(d), id);
   });
   LessonDataPlayerRegistry::add("LessonDataPlayerPatternPractice", [](platform::Value d, const std::string& id) {
     return LessonDataPlayerPatternPractice::create(nullptr, std::move(d), id);

@@ -27,7 +27,7 @@ public:
   static std::string classNameOf(const std::string& qualifiedName);
 };
 
-// Registers the listening, listening-test, role-play, pattern-practice and speaking-task players.
+// Registers the listening, listening-test, reading, role-play, pattern-practice and speaking-task players.
 void registerLessonDataPlayers();
 
 }  // namespace lexoria

@@ -1,0 +1,33 @@
+#pragma once
+// What the spoken lessons share: the microphone check at entry, the wait before a feedback sound
+// on devices whose sounds stay idle after the microphone switched, the expected word count and
+// a turn's time limit.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/core/Value.h"
+#include "platform/display/animation/Juggler.h"
+#include "speech/SpeakingJudgeAgent.h"
+
+namespace lexoria {
+
+class SpeakingLesson {
+public:
+  static constexpr double DEFAULT_TIMELIMIT_FOR_SPEECH = 60;
+  static constexpr const char* MICROPHONE_OK = "Microphone ok.";
+
+  // "Microphone ok." makes the agent and calls onAgent; any other answer opens the microphone
+  // dialog, whose buttons check again or go home.
+  static void checkMicrophone(std::function<void(std::shared_ptr<SpeakingJudgeAgent>)> onAgent,
+                              std::function<void()> onRetry, std::function<void()> onHome);
+  // On iOS `next` runs after the idle time on `scheduler`, elsewhere at once.
+  static void delayForIOS(const platform::JugglerPtr& scheduler, std::function<void()> next);
+  // The length of `tokens` when it is a list, else the pieces of `text` cut at each single space.
+  static std::int32_t expectedWordCount(const platform::Value& tokens, const std::string& text);
+  static std::vector<std::string> expectedWords(const platform::Value& tokens, const std::string& text);
+  // `time` in seconds when present, else 60.
+  static double timeLimit(const platform::Value& time);
+};
+
+}  // namespace lexoria
