@@ -7,6 +7,7 @@
 #include "dialog/ModalDialog.h"
 #include "home/SceneLoginBase.h"
 #include "lesson/LessonID.h"
+#include "lesson/patternPractice/ScenePatternPractice.h"
 #include "lesson/reading/SceneReading.h"
 #include "lesson/roleplay/LessonSpeechHost.h"
 #include "lesson/roleplay/SceneRoleplay.h"
@@ -91,6 +92,10 @@ Step roleplayRehearsal() {
           }};
 }
 
+std::shared_ptr<lexoria::ScenePatternPractice> patternPractice() {
+  return std::dynamic_pointer_cast<lexoria::ScenePatternPractice>(lexoria::StoryBoard::getCurrentScene());
+}
+
 const Section kReading(40, "reading", [] {
   return std::vector<Step>{
       lesson("40_01_reading_rehearsal", "リーディング: 練習カード (RA)", "R201604RERA01", "TYPE_RERA"),
@@ -147,6 +152,36 @@ const Section kReading(40, "reading", [] {
          bool ok = s && t.waitUntil([s] { return s->currentJudge() != nullptr; }, 40);
          t.settle(3);
          return ok;
+       }},
+      {"40_14_pattern_practice_rehearsal", "パターンプラクティス: キーフレーズ",
+       [](Tour& t) {
+         lexoria::ScenePatternPractice::registerClass();
+         const std::string member = lexoria::LXQVServerAPIClient::getInstance().unique_id();
+         lexoria::LessonResults::saveHelpDialogShowed(member.empty() ? std::nullopt : std::optional(member),
+                                                      lexoria::LessonID::TYPE_PATTERNPRACTICE);
+         lexoria::StoryBoard::gotoScene(
+             Value(SceneNames::PATTERN_PRACTICE),
+             object({{"params", object({{"lessonData", Value("P201612PPZA01")}, {"lessonKind", Value(12)}})}}));
+         bool ok = t.waitUntil([] { return patternPractice() && patternPractice()->rehearsalScreen()->isActive(); }, 10);
+         t.settle(1);
+         return ok;
+       }},
+      {"40_15_pattern_practice_question", "パターンプラクティス: 日本語の文",
+       [](Tour& t) {
+         auto s = patternPractice();
+         if (!s || s->rehearsalScreen()->startButtons().empty()) return false;
+         s->rehearsalScreen()->startButtons().front()->dispatchEventWith("triggered", true);
+         bool ok = t.waitUntil([s] { return s->buttonHint()->isActive(); }, 30);
+         t.settle(0.5);
+         return ok;
+       }},
+      {"40_16_pattern_practice_hint", "パターンプラクティス: ヒント",
+       [](Tour& t) {
+         auto s = patternPractice();
+         if (!s) return false;
+         s->buttonHint()->dispatchEventWith("triggered", true);
+         t.settle(0.6);
+         return s->hintDisplaying();
        }},
   };
 });

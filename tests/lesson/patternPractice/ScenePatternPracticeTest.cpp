@@ -66,8 +66,6 @@ class PatternPractice : public LessonSceneFixture {
 protected:
   void SetUp() override {
     withRecognition = true;
-    windowWidth = 552;
-    windowHeight = 311;
     LessonSceneFixture::SetUp();
     ScenePatternPractice::registerClass();
     speak(testsupport::speech::speechBytes(SPEECH_CLIPS, 1, 1.0, 2.0));
@@ -92,6 +90,7 @@ TEST_F(PatternPractice, APartIsSpokenScoredPostedAndTheNextPartContinuesTheSeria
   ASSERT_TRUE(finished(*s));
   EXPECT_EQ(s->shownScores(), (std::vector<int>{3, 2, 0}));
   EXPECT_TRUE(s->resultDisplaying());
+  shot("40_pattern_practice_scores");
   // The finished question runs again from its voice and records a second result.
   tapObject(s->buttonReplay());
   ASSERT_TRUE(stepFor(30, [&] { return s->currentJudge() != nullptr; }));
