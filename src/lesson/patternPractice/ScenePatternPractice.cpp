@@ -12,6 +12,7 @@
 #include "dialog/HelpDialog.h"
 #include "lesson/LessonDataManager.h"
 #include "lesson/reading/LessonRecordPostByMode.h"
+#include "lesson/reading/PanelMotion.h"
 #include "lesson/roleplay/MicIndicatorLink.h"
 #include "lesson/roleplay/SpeakingLesson.h"
 #include "memberapi/LXQVServerAPIClient.h"
@@ -25,6 +26,7 @@
 namespace lexoria {
 
 using namespace platform;
+using namespace panelmotion;
 
 namespace {
 
@@ -33,12 +35,6 @@ constexpr double kViewHeight = ApplicationView::kLogicalHeight;
 constexpr double kBandY = 149, kBandHeight = 76, kLowerTop = 662, kHintUp = 462;
 constexpr double kResultX = 181, kScoresY = 845, kTextY = 1030, kArrowGap = 34;
 constexpr double kButtonsY = 562;
-
-Listener listenerOf(std::function<void()> f) {
-  return std::make_shared<std::function<void(Event&)>>([f = std::move(f)](Event&) { f(); });
-}
-
-JugglerPtr globalJuggler() { return Engine::current() ? Engine::current()->jugglerPtr() : nullptr; }
 
 bool digitsOnly(const std::string& s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });

@@ -7,6 +7,7 @@
 #include "WyPlatform/AssetLookup.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "content/sound/SoundManager.h"
+#include "lesson/reading/PanelMotion.h"
 #include "platform/display/Engine.h"
 #include "platform/display/animation/Tween.h"
 #include "platform/display/objects/Quad.h"
@@ -14,29 +15,11 @@
 namespace lexoria {
 
 using namespace platform;
+using namespace panelmotion;
 
 namespace {
 
 constexpr double kBandY = 149, kBandHeight = 76;
-
-Listener listenerOf(std::function<void()> f) {
-  return std::make_shared<std::function<void(Event&)>>([f = std::move(f)](Event&) { f(); });
-}
-
-JugglerPtr globalJuggler() { return Engine::current() ? Engine::current()->jugglerPtr() : nullptr; }
-
-void fade(const DisplayObjectPtr& target, double alpha, double time, std::function<void()> done) {
-  auto j = globalJuggler();
-  if (!j) {
-    target->setAlpha(alpha);
-    if (done) done();
-    return;
-  }
-  auto t = make<Tween>(target, time);
-  t->fadeTo(alpha);
-  if (done) t->setOnComplete(std::move(done));
-  j->add(t);
-}
 
 void emptyOf(DisplayObjectContainer& c) {
   while (c.numChildren() > 0) c.getChildAt(0)->removeFromParent(true);

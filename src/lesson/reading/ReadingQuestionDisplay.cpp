@@ -6,6 +6,7 @@
 #include "WyPlatform/AssetLookup.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "content/sound/SoundManager.h"
+#include "lesson/reading/PanelMotion.h"
 #include "platform/display/Engine.h"
 #include "platform/display/animation/Transitions.h"
 #include "platform/display/animation/Tween.h"
@@ -14,6 +15,7 @@
 namespace lexoria {
 
 using namespace platform;
+using namespace panelmotion;
 
 namespace {
 
@@ -21,25 +23,6 @@ constexpr double kRadioLeft = 63, kTextLeft = 112;
 constexpr double kPictureWidth = 416, kPictureHeight = 332, kPicturePlateWidth = 404, kPicturePlateHeight = 320;
 constexpr double kPictureX = 165, kPictureRowWidth = 1600, kPictureRow = 374;
 constexpr double kSoundWidth = 745, kSoundHeight = 200;
-
-Listener listenerOf(std::function<void()> f) {
-  return std::make_shared<std::function<void(Event&)>>([f = std::move(f)](Event&) { f(); });
-}
-
-JugglerPtr globalJuggler() { return Engine::current() ? Engine::current()->jugglerPtr() : nullptr; }
-
-void fade(const DisplayObjectPtr& target, double alpha, double time, std::function<void()> done) {
-  auto j = globalJuggler();
-  if (!j) {
-    target->setAlpha(alpha);
-    if (done) done();
-    return;
-  }
-  auto t = make<Tween>(target, time);
-  t->fadeTo(alpha);
-  if (done) t->setOnComplete(std::move(done));
-  j->add(t);
-}
 
 TexturePtr plain(double w, double h, std::uint32_t rgb) {
   return Texture::fromColor(static_cast<int>(w), static_cast<int>(h), 0xFF000000u | rgb);

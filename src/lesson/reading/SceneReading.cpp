@@ -13,6 +13,7 @@
 #include "lesson/LessonDataManager.h"
 #include "lesson/doneAnimation/AnswerEffect.h"
 #include "lesson/reading/LessonRecordPostByMode.h"
+#include "lesson/reading/PanelMotion.h"
 #include "memberapi/LXQVServerAPIClient.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/display/Engine.h"
@@ -23,13 +24,12 @@
 namespace lexoria {
 
 using namespace platform;
+using namespace panelmotion;
 
 namespace {
 
 constexpr double kViewWidth = ApplicationView::kLogicalWidth;
 constexpr double kViewHeight = ApplicationView::kLogicalHeight;
-
-JugglerPtr globalJuggler() { return Engine::current() ? Engine::current()->jugglerPtr() : nullptr; }
 
 std::optional<std::string> textOf(const Value& v) {
   if (v.isString() && !v.asString().empty()) return v.asString();

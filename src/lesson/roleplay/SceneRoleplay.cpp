@@ -12,6 +12,7 @@
 #include "dialog/HelpDialog.h"
 #include "lesson/LessonDataManager.h"
 #include "lesson/reading/LessonRecordPostByMode.h"
+#include "lesson/reading/PanelMotion.h"
 #include "lesson/roleplay/MicIndicatorLink.h"
 #include "lesson/roleplay/SpeakingLesson.h"
 #include "memberapi/LXQVServerAPIClient.h"
@@ -25,6 +26,7 @@
 namespace lexoria {
 
 using namespace platform;
+using namespace panelmotion;
 
 namespace {
 
@@ -32,12 +34,6 @@ constexpr double kViewWidth = ApplicationView::kLogicalWidth;
 constexpr double kViewHeight = ApplicationView::kLogicalHeight;
 constexpr double kBandY = 149, kBandHeight = 76, kSkitWidth = 1600;
 constexpr double kRowPitch = SceneRoleplay::phrasesTableCellHeight + SceneRoleplay::phrasesTableCellSpacing;
-
-Listener listenerOf(std::function<void()> f) {
-  return std::make_shared<std::function<void(Event&)>>([f = std::move(f)](Event&) { f(); });
-}
-
-JugglerPtr globalJuggler() { return Engine::current() ? Engine::current()->jugglerPtr() : nullptr; }
 
 std::optional<std::string> uniqueId() {
   const std::string& id = LXQVServerAPIClient::getInstance().unique_id();
