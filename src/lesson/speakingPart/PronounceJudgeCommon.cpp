@@ -1,6 +1,7 @@
 #include "lesson/speakingPart/PronounceJudgeCommon.h"
 
 #include "content/manager/ResourcesSplitSpriteManager.h"
+#include "shell/Preference.h"
 
 namespace lexoria {
 
@@ -12,7 +13,8 @@ std::shared_ptr<PronounceJudgeCommon>& slot() {
 }  // namespace
 
 PronounceJudgeCommon::PronounceJudgeCommon()
-    : judgeAgent_(std::make_shared<PronouncingJudgeAgent>()),
+    // The configuration of this run, as every other judge of the application takes it.
+    : judgeAgent_(std::make_shared<PronouncingJudgeAgent>(SpeakingJudgeAgent::DataLoaded{}, Preference::current())),
       currentJudge_(std::make_shared<PronouncingJudgeUtil>(nullptr, judgeAgent_, nullptr)) {}
 
 std::shared_ptr<PronounceJudgeCommon> PronounceJudgeCommon::instance() {

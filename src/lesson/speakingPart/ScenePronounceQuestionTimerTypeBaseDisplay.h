@@ -64,7 +64,7 @@ public:
   void setLessonID(const std::string& lessonId) { _lessonID = lessonId; }
   // Stops the preparation countdown, or starts it again when it stands.
   void pauseTimer();
-  void timerDispose();
+  virtual void timerDispose();
   bool isPaused() const override { return _isPaused; }
   void pause() override;
   void resume() override;
