@@ -25,6 +25,9 @@
 #include "lesson/reading/SceneReading.h"
 #include "lesson/roleplay/LessonSpeechHost.h"
 #include "lesson/roleplay/SceneRoleplay.h"
+#include "lesson/speakingPart/SceneAnnouncement.h"
+#include "lesson/speakingPart/ScenePronounceDescription.h"
+#include "lesson/speakingPart/SceneResponse.h"
 #include "lexoria/Version.h"
 #include "platform/runtime/Runtime.h"
 #include "shell/HardwareInfo.h"
@@ -71,6 +74,9 @@ int main(int argc, char** argv) {
     lexoria::SceneReading::registerClass();
     lexoria::SceneRoleplay::registerClass();
     lexoria::ScenePatternPractice::registerClass();
+    lexoria::SceneAnnouncement::registerClass();
+    lexoria::SceneResponse::registerClass();
+    lexoria::ScenePronounceDescription::registerClass();
     lexoria::LexoriaQV app(options);
     app.run();
   } catch (const std::exception& e) {

@@ -1,8 +1,10 @@
 #include "lesson/roleplay/LessonSpeechHost.h"
 
+#include "WyPlatform/scene/StoryBoard.h"
 #include "control/StandardButton.h"
 #include "dialog/ButtonsModalDialog.h"
 #include "dialog/ScrollableTextFieldModalDialog.h"
+#include "lesson/speakingShared/ISpeakingTaskScene.h"
 #include "shell/GlobalErrorHandler.h"
 #include "shell/HardwareInfo.h"
 #include "shell/ScenesPreference.h"
@@ -78,5 +80,21 @@ void LessonSpeechHost::pushButton(int index) {
 void LessonSpeechHost::commonErrorDialog(const std::string& code) { GlobalErrorHandler::commonErrorDialog(code); }
 
 void LessonSpeechHost::gotoHome() { ScenesPreference::gotoHome(); }
+
+namespace {
+ISpeakingTaskScene* currentTask() { return dynamic_cast<ISpeakingTaskScene*>(StoryBoard::getCurrentScene().get()); }
+}  // namespace
+
+void LessonSpeechHost::micPauseScene() {
+  if (auto* task = currentTask()) task->micPauseScene();
+}
+
+void LessonSpeechHost::setMicEnable(bool enabled) {
+  if (auto* task = currentTask()) task->setMicEnable(enabled);
+}
+
+void LessonSpeechHost::reenterCurrentScene() {
+  if (auto* task = currentTask()) task->retryScene();
+}
 
 }  // namespace lexoria

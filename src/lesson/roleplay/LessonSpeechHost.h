@@ -21,6 +21,10 @@ public:
                                           std::function<void(int index)> onButtonPushed) override;
   void commonErrorDialog(const std::string& code) override;
   void gotoHome() override;
+  // The speaking-task scene on screen, when there is one.
+  void micPauseScene() override;
+  void setMicEnable(bool enabled) override;
+  void reenterCurrentScene() override;
 
   // The dialog opened last (tests).
   std::shared_ptr<ModalDialog> lastDialog() const { return last_.lock(); }

@@ -1,0 +1,44 @@
+#include "lesson/speakingPart/SceneResponse.h"
+
+#include "lesson/speakingPart/ResponseResultChartTypeDisplay.h"
+#include "lesson/speakingPart/ResponseResultListTypeDisplay.h"
+#include "platform/core/ClassRegistry.h"
+#include "shell/SceneNames.h"
+#if __has_include("lesson/speakingPart/ResponseQuestionDisplay.h")
+#include "lesson/speakingPart/ResponseQuestionDisplay.h"
+#define LEXORIA_HAS_RESPONSE_DISPLAY 1
+#endif
+
+namespace lexoria {
+
+using Board = ScenePronounceResultBaseDisplay;
+
+std::shared_ptr<SceneResponse> SceneResponse::create() { return SceneContents::makeScene<SceneResponse>(); }
+
+void SceneResponse::registerClass() {
+  platform::ClassRegistry::instance().add(SceneNames::RESPONSE,
+                                          [] { return std::static_pointer_cast<platform::Object>(create()); });
+}
+
+std::string SceneResponse::className() const { return SceneNames::RESPONSE; }
+
+std::shared_ptr<ScenePronounceQuestionTimerTypeBaseDisplay> SceneResponse::makeJudgedDisplay() {
+#ifdef LEXORIA_HAS_RESPONSE_DISPLAY
+  return ScenePronounceQuestionTimerTypeBaseDisplay::create<ResponseQuestionDisplay>(juggler, displayCallbackForDisplays(),
+                                                                                     player_);
+#else
+  return nullptr;
+#endif
+}
+
+std::shared_ptr<Board> SceneResponse::makeResultChartDisplay() {
+  return Board::create<ResponseResultChartTypeDisplay>(juggler, displayCallbackForDisplays(), retryCallbackForDisplays());
+}
+
+std::shared_ptr<Board> SceneResponse::makeResultListDisplay() {
+  return Board::create<ResponseResultListTypeDisplay>(juggler, displayCallbackForDisplays(), retryCallbackForDisplays());
+}
+
+int SceneResponse::boardTotal(int) const { return judgedFixScore(); }
+
+}  // namespace lexoria

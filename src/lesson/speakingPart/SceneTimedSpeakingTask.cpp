@@ -1,0 +1,371 @@
+#include "lesson/speakingPart/SceneTimedSpeakingTask.h"
+
+#include <utility>
+
+#include "WyPlatform/modal/LoadingIndicator.h"
+#include "WyPlatform/scene/StoryBoard.h"
+#include "content/manager/ResourcesSplitSpriteManager.h"
+#include "content/sound/SoundManager.h"
+#include "control/chrome/CommonHeaderBar.h"
+#include "dialog/HelpDialog.h"
+#include "lesson/LessonDataManager.h"
+#include "lesson/speakingPart/PronounceJudgeCommon.h"
+#include "lesson/speakingPart/ScenePronouncePostData.h"
+#include "lesson/speakingPart/ScenePronounceQuestionTimerTypeBaseDisplay.h"
+#include "lesson/speakingPart/ScenePronounceResultBaseDisplay.h"
+#include "platform/display/Engine.h"
+#include "platform/display/animation/Tween.h"
+#include "shell/SceneNames.h"
+#include "shell/ScenesPreference.h"
+#include "speech/SpeakingJudgeAgent.h"
+#include "speech/SpeakingJudgeUtil.h"
+
+namespace lexoria {
+
+using platform::Value;
+using Task = SceneTimedSpeakingTask;
+
+namespace {
+constexpr const char* kMicrophoneOk = "Microphone ok.";
+bool& micEnable() { return ScenePronounceQuestionTimerTypeBaseDisplay::micEnable; }
+}  // namespace
+
+std::uint32_t Task::parameter(const char* key) const {
+  const Value& v = _sceneParameter[key];
+  const double n = v.isNumber() ? v.toNumber() : 0;
+  return n > 0 ? static_cast<std::uint32_t>(n) : 0u;
+}
+
+std::function<void(const std::string&)> Task::displayCallbackForDisplays() {
+  std::weak_ptr<Task> weak = std::static_pointer_cast<Task>(shared_from_this());
+  return [weak](const std::string& type) {
+    if (auto self = weak.lock()) self->displayCallBack(type);
+  };
+}
+
+std::function<void(int, int)> Task::retryCallbackForDisplays() {
+  std::weak_ptr<Task> weak = std::static_pointer_cast<Task>(shared_from_this());
+  return [weak](int part, int question) {
+    if (auto self = weak.lock()) self->retryQuestionCallBack(part, question);
+  };
+}
+
+// --- Entering ---------------------------------------------------------------------------------
+
+Value Task::getDisplayAssetsList(const Value& params) {
+  const std::string id = params["lessonData"].toString();
+  Value document = LessonDataManager::getLessonData(id);
+  std::weak_ptr<Task> weak = std::static_pointer_cast<Task>(shared_from_this());
+  auto player = makePlayer(std::move(document), id, [weak](Value* part, const std::string& kind) {
+    if (auto self = weak.lock()) self->nextCheck(part, kind);
+  });
+  _sceneParameter = params;
+  isMeasuresFormat_ = player->lessonId().lessonNumber() == LESSON_ID_MEASURES_FORM;
+  player->createQue(1);
+  player->checkQueuedParts(shownPartTypes());
+  player_ = std::move(player);
+  Value resources = Value::array();
+  for (const auto& r : player_->getResourcesList()) resources.push(Value(r));
+  Value help = HelpDialog::getDisplayHelpAssetsList(HelpDialog::typeFromLessonID(player_->lessonId()));
+  if (help.isArray())
+    for (const auto& r : help.arr()) resources.push(r);
+  return Value::array({Value::object({{"scaleFactor", 1}, {"resources", resources}})});
+}
+
+void Task::createScene(platform::Event& e) {
+  SceneContents::createScene(e);
+  if (auto* bar = dynamic_cast<CommonHeaderBar*>(_headerBar.get())) {
+    std::weak_ptr<Task> weak = std::static_pointer_cast<Task>(shared_from_this());
+    bar->setCustomPauseButtonHandler([weak] {
+      if (auto self = weak.lock()) self->onPushCloseButton();
+    });
+  }
+  setIsPausable(true);
+}
+
+void Task::startEntryAfresh() {
+  entry_ = std::make_shared<int>(0);
+  if (_pauseDialog) _pauseDialog->dismiss();
+  _pauseDialog.reset();
+  disposeDisplays();
+  if (pronounceQuestionNumber_) pronounceQuestionNumber_->dispose();
+  pronounceQuestionNumber_.reset();
+  if (bPartResultDisplay_) bPartResultDisplay_->dispose();
+  bPartResultDisplay_.reset();
+  retryData_ = Value();
+  nowDisplay_.reset();
+  posted_ = false;
+  leaving_ = false;
+  micFailed_ = false;
+  if (juggler && juggler->isPaused()) pauseManager->resume();
+}
+
+void Task::willEnterScene(platform::Event& e) {
+  startEntryAfresh();
+  SceneContents::willEnterScene(e);
+  setIsPausable(true);
+  // A reply to an earlier task's post no longer marks anything finished.
+  ScenePronouncePostData::clearSendData();
+}
+
+void Task::enterScene(platform::Event& e) {
+  SceneContents::enterScene(e);
+  if (!player_) return;
+  buildDisplays();
+  const auto parts = static_cast<int>(player_->stockLessonQueueData().size());
+  if (parts > 0) {
+    pronounceQuestionNumber_ = platform::make<PronounceQuestionNumber>();
+    pronounceQuestionNumber_->questionLength(parts, "progress_off", "progress_on", 294, false, player_->nowPartNo());
+    pronounceQuestionNumber_->setPosition(0, 40);
+  }
+  voiceInitialConfiguration();
+  // A lesson without parts has had its error dialog; nothing begins.
+  if (parts > 0) player_->next();
+}
+
+void Task::voiceInitialConfiguration() {
+  std::weak_ptr<Task> weak = std::static_pointer_cast<Task>(shared_from_this());
+  std::weak_ptr<int> entry = entry_;
+  SpeakingJudgeAgent::getMicrophoneStatus([weak, entry](const std::string& reason) {
+    auto self = weak.lock();
+    if (!self || entry.expired()) return;
+    if (reason == kMicrophoneOk) {
+      micEnable() = true;
+      return;
+    }
+    self->setMicEnable(false);
+    self->disposeDisplay();
+    SpeakingJudgeUtil::showMicrophoneNotAvailableDialog(
+        reason,
+        [weak] {
+          micEnable() = true;
+          if (auto s = weak.lock()) s->retryScene();
+        },
+        [weak] {
+          micEnable() = true;
+          if (auto s = weak.lock()) s->gotoHome();
+        });
+  });
+}
+
+// --- The judges' microphone re-check ------------------------------------------------------------
+
+void Task::micPauseScene() { onPause(false); }
+
+void Task::setMicEnable(bool enabled) {
+  micEnable() = enabled;
+  if (!enabled) micFailed_ = true;
+}
+
+void Task::retryScene() {
+  StoryBoard::gotoScene(Value(SceneNames::TRANSITION),
+                        Value{{"params", Value{{"next", className()}, {"option", Value{{"params", _sceneParameter}}}}}});
+}
+
+void Task::gotoHome() { ScenesPreference::gotoHome(); }
+
+// --- Display callback -----------------------------------------------------------------------------
+
+void Task::afterNextFromCallBack() {
+  if (pronounceQuestionNumber_ && player_) pronounceQuestionNumber_->setNowQuesntionNumber(player_->nowPartNo());
+}
+
+void Task::displayCallBack(const std::string& type) {
+  if (leaving_ || !player_) return;
+  beforeDisplayCallBack();
+  if (type == ScenePronounceQuestionTimerTypeBaseDisplay::TYPE_CALL_CLOSE ||
+      type == ScenePronounceResultBaseDisplay::TYPE_RESULT_CALL_CLOSE) {
+    finishFunciton(ScenePronouncePostData::isSendData());
+  } else if (type == ScenePronounceQuestionTimerTypeBaseDisplay::TYPE_CALL_NEXT_LESSON) {
+    if (isMeasuresFormat_) {
+      player_->next();
+      afterNextFromCallBack();
+    } else {
+      if (isLastOfPerPart()) postLesson();
+      callResult();
+    }
+  } else if (type == ScenePronounceResultBaseDisplay::TYPE_CALL_RESULT_NEXT_QUESTION) {
+    player_->next();
+    afterNextFromCallBack();
+  } else if (type == ScenePronounceQuestionTimerTypeBaseDisplay::TYPE_CALL_RETRY_NEXT) {
+    if (isMeasuresFormat_) callMeasuresFormatResult(true);
+    else callResult();
+  }
+}
+
+void Task::postLesson() {
+  if (posted_ || micFailed_ || !player_) return;
+  posted_ = true;
+  ScenePronouncePostData::postLessonData(lessonIdText(), parameter("lessonKind"), parameter("courseId"),
+                                         parameter("year"), parameter("monthId"), player_->stockLessonQueueData(),
+                                         player_->resultModelList(), [] {});
+}
+
+void Task::callMeasuresFormatResult(bool retry) {
+  if (!bPartResultDisplay_) {
+    bPartResultDisplay_ = ScenePronounceResultDisplay::create<ScenePronounceBPartResultDisplay>(
+        juggler, displayCallbackForDisplays(), player_, player_->stockLessonQueueData(), player_->resultModelList(),
+        retryCallbackForDisplays());
+    bPartResultDisplay_->setVisible(false);
+    addChild(bPartResultDisplay_);
+    bPartResultDisplay_->setLessonID(lessonIdText());
+  }
+  if (!retry) {
+    postLesson();
+    bPartResultDisplay_->updateUI(lessonName());
+  } else {
+    bPartResultDisplay_->retryUpdate(static_cast<int>(retryData_["partType"].toNumber()),
+                                     static_cast<int>(retryData_["partNo"].toNumber()));
+  }
+  displayAnimation(bPartResultDisplay_);
+}
+
+Value Task::buildRetryData(int partNum, int questionNum) const {
+  const Value* part = player_ ? player_->getNowData(partNum) : nullptr;
+  if (!part) return Value();
+  Value questions = Value::array();
+  const Value& all = (*part)["questions"];
+  if (all.isArray())
+    for (const Value& q : all.arr())
+      if (q["questionNo"].isNumber() && static_cast<int>(q["questionNo"].toNumber()) == questionNum) questions.push(q);
+  return Value{{"partNo", (*part)["partNo"]},
+               {"partType", (*part)["partType"]},
+               {"timerPopupType", (*part)["timerPopupType"]},
+               {"questions", questions}};
+}
+
+// --- Leaving ------------------------------------------------------------------------------------
+
+void Task::finishFunciton(bool lessonFinished) {
+  if (leaving_) return;
+  leaving_ = true;
+  setIsPausable(false);
+  LoadingIndicator::show(true);
+  PronounceJudgeCommon::dispose();
+  _sceneParameter.set("lessonFinished", lessonFinished);
+  StoryBoard::gotoScene(Value(SceneNames::SPEAKING_PART_DOOR), Value{{"params", _sceneParameter}});
+}
+
+void Task::exitScene(platform::Event& e) {
+  if (_pauseDialog) _pauseDialog->dismiss();
+  _pauseDialog.reset();
+  SoundManager::resetSpeeches(true);
+  // Every way out (the door, home from the microphone dialog, the pass-through to enter again)
+  // gives back the judge holder and with it the microphone.
+  PronounceJudgeCommon::dispose();
+  SceneContents::exitScene(e);
+}
+
+void Task::destroyScene(platform::Event& e) {
+  entry_ = std::make_shared<int>(0);
+  if (pronounceQuestionNumber_) pronounceQuestionNumber_->dispose();
+  pronounceQuestionNumber_.reset();
+  disposeDisplays();
+  if (bPartResultDisplay_) bPartResultDisplay_->dispose();
+  bPartResultDisplay_.reset();
+  nowDisplay_.reset();
+  _pauseDialog.reset();
+  SceneContents::destroyScene(e);
+  ResourcesSplitSpriteManager::allDisposeTexture();
+}
+
+// --- Pause --------------------------------------------------------------------------------------
+
+void Task::onPushCloseButton() {
+  if (tapsOnPauseEntry()) SoundManager::commonButtonTapped();
+  dispatchEventWith(PAUSE_PAUSED);
+}
+
+void Task::pauseScene(platform::Event& e) {
+  SceneContents::pauseScene(e);
+  onPause(micEnable());
+}
+
+void Task::onPause(bool dialogAllowed) {
+  SoundManager::pauseSpeech();
+  IPausable* visible = getVisibleDisplay();
+  if (!_pauseDialog && dialogAllowed && (!visible || !visible->isPaused())) {
+    std::weak_ptr<Task> weak = std::static_pointer_cast<Task>(shared_from_this());
+    _pauseDialog = platform::make<PauseModalDialog>(
+        Value(),
+        [weak] {
+          if (auto self = weak.lock()) self->pauseModalDialogNo();
+        },
+        [weak] {
+          if (auto self = weak.lock()) self->pauseModalDialogYes();
+        });
+    if (!visible) {
+      auto opened = _pauseDialog->onStarted();
+      _pauseDialog->setOnStarted([weak, opened] {
+        if (opened) opened();
+        auto self = weak.lock();
+        if (!self) return;
+        if (IPausable* now = self->getVisibleDisplay()) now->pause();
+        if (self->_pauseDialog)
+          for (const auto& b : self->_pauseDialog->buttons()) b->activate();
+      });
+    }
+    _pauseDialog->start();
+  }
+  if (visible) visible->pause();
+}
+
+void Task::pauseModalDialogNo() {
+  _pauseDialog.reset();
+  SoundManager::commonButtonTapped();
+  dispatchEventWith(PAUSE_RESUMED);
+}
+
+void Task::resumePausedScene(platform::Event& e) {
+  SceneContents::resumePausedScene(e);
+  if (IPausable* visible = getVisibleDisplay()) visible->resume();
+}
+
+void Task::pauseModalDialogYes() {
+  if (_pauseDialog) _pauseDialog->dismiss();
+  _pauseDialog.reset();
+  SoundManager::commonButtonTapped();
+  displayCallBack(ScenePronounceQuestionTimerTypeBaseDisplay::TYPE_CALL_CLOSE);
+}
+
+void Task::onEnterFrame(double seconds) {
+  // A pause that came while a display's own dialog was open opened no dialog of the scene, so no
+  // scene resume follows it: the scheduler runs again once that display is no longer paused.
+  if (juggler && juggler->isPaused() && !_pauseDialog && micEnable()) {
+    if (IPausable* visible = getVisibleDisplay(); visible && !visible->isPaused()) pauseManager->resume();
+  }
+  SceneContents::onEnterFrame(seconds);
+}
+
+// --- Fades --------------------------------------------------------------------------------------
+
+void Task::fade(const platform::DisplayObjectPtr& target, double alpha, double seconds, std::function<void()> done) {
+  auto* engine = platform::Engine::current();
+  auto global = engine ? engine->jugglerPtr() : nullptr;
+  if (!global || !target) {
+    if (target) target->setAlpha(alpha);
+    if (done) done();
+    return;
+  }
+  global->removeTweens(target.get());
+  auto tween = platform::make<platform::Tween>(target, seconds);
+  tween->fadeTo(alpha);
+  std::weak_ptr<int> entry = entry_;
+  if (done)
+    tween->setOnComplete([entry, done = std::move(done)] {
+      if (!entry.expired()) done();
+    });
+  global->add(tween);
+}
+
+void Task::fadeIn(const platform::DisplayObjectPtr& incoming) {
+  incoming->setTouchable(false);
+  incoming->setAlpha(0);
+  incoming->setVisible(true);
+  std::weak_ptr<platform::DisplayObject> weak = incoming;
+  fade(incoming, 1, DISPLAY_IN_TIME, [weak] {
+    if (auto d = weak.lock()) d->setTouchable(true);
+  });
+}
+
+}  // namespace lexoria
