@@ -5,14 +5,7 @@
 #include <string>
 
 #include "WyPlatform/ApplicationView.h"
-#include "benches/SceneTestContentsFW.h"
-#include "benches/SceneTestFirstTimeDownload.h"
-#include "benches/SceneTestGlobalErrorHandler.h"
-#include "benches/SceneTestHome.h"
-#include "benches/SceneTestLXServerAPIClient.h"
-#include "benches/SceneTestPreferenceSaved.h"
-#include "benches/SceneTestResourceDownloader.h"
-#include "benches/TestDummyLXQVServerAPIClient.h"
+#include "benches/DeveloperScenes.h"
 #include "control/chrome/CommonHeaderBar.h"
 #include "home/SceneAppTop.h"
 #include "home/SceneDoor.h"
@@ -60,14 +53,7 @@ int main(int argc, char** argv) {
     lexoria::SceneListening::registerClass();
     lexoria::SceneWriting::registerClass();
     // Developer scenes and the canned client: their factories make nothing without a debug deployment.
-    lexoria::SceneTestHome::registerClass();
-    lexoria::SceneTestLXServerAPIClient::registerClass();
-    lexoria::SceneTestResourceDownloader::registerClass();
-    lexoria::SceneTestFirstTimeDownload::registerClass();
-    lexoria::SceneTestPreferenceSaved::registerClass();
-    lexoria::SceneTestContentsFW::registerClass();
-    lexoria::SceneTestGlobalErrorHandler::registerClass();
-    lexoria::TestDummyLXQVServerAPIClient::registerFactory();
+    lexoria::DeveloperScenes::registerAll();
     lexoria::SceneListeningTest::registerClass();
     lexoria::SceneAppTop::registerClass();
     lexoria::SceneWordSortsAndFillInTheBlanks::registerClass();

@@ -8,6 +8,15 @@
 #include "benches/SceneTestPreferenceSaved.h"
 #include "benches/SceneTestResourceDownloader.h"
 #include "benches/TestDummyLXQVServerAPIClient.h"
+#include "benches/SceneTestScrollField.h"
+#include "benches/SceneTestTextField.h"
+#include "benches/SceneTestLoadingIndicator.h"
+#include "benches/SceneTestFontsAndTypeWriter.h"
+#include "benches/SceneTestHeaderBar.h"
+#include "benches/SceneTestModalDialogs.h"
+#include "benches/SceneTestMailbox.h"
+#include "benches/SceneTestBackgroundImage.h"
+#include "benches/SceneTestDragDropClasses.h"
 
 namespace lexoria {
 
@@ -19,6 +28,15 @@ void DeveloperScenes::registerAll() {
   SceneTestPreferenceSaved::registerClass();
   SceneTestContentsFW::registerClass();
   SceneTestGlobalErrorHandler::registerClass();
+  SceneTestScrollField::registerClass();
+  SceneTestTextField::registerClass();
+  SceneTestLoadingIndicator::registerClass();
+  SceneTestFontsAndTypeWriter::registerClass();
+  SceneTestHeaderBar::registerClass();
+  SceneTestModalDialogs::registerClass();
+  SceneTestMailbox::registerClass();
+  SceneTestBackgroundImage::registerClass();
+  SceneTestDragDropClasses::registerClass();
   TestDummyLXQVServerAPIClient::registerFactory();
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "WyPlatform/ApplicationView.h"
+#include "WyPlatform/Util.h"
+#include "WyPlatform/flow/GlobalDelay.h"
 #include "WyPlatform/scene/StoryBoard.h"
 #include "WyPlatform/stage/UIFactory.h"
 #include "platform/core/Trace.h"
@@ -64,6 +66,50 @@ StandardButtonPtr SceneTest::textButton(DisplayObjectContainer& parent, const st
   parent.addChild(button);
   registerButtons(button);
   return button;
+}
+
+Value SceneTest::assetList(const std::vector<std::string>& paths) {
+  Array resources(paths.begin(), paths.end());
+  return Value::array({Value::object({{"scaleFactor", 1}, {"resources", Value::array(std::move(resources))}})});
+}
+
+Value SceneTest::debugButtonsPlan(const std::string& id,
+                                  const std::vector<std::pair<std::string, std::function<void()>>>& buttons) {
+  Array inner;
+  for (const auto& [label, push] : buttons)
+    inner.push_back(Value::object({{"debugButton", Value::function([push](const Array&) {
+                                     push();
+                                     return Value();
+                                   })},
+                                   {"text", label}}));
+  return Value::object({{"id", id}, {"x", 0}, {"y", 0}, {"inner", Value::array(std::move(inner))}});
+}
+
+void SceneTest::layOutButtons(const std::string& id, double width, double height, double minWidth,
+                              double minHeight) {
+  auto box = std::dynamic_pointer_cast<DisplayObjectContainer>(stageCarpenter->getById(id));
+  if (!box) return;
+  for (int i = 0; i < box->numChildren(); ++i)
+    if (auto b = std::dynamic_pointer_cast<StandardButton>(box->getChildAt(i))) fitLabel(*b, minWidth, minHeight);
+  Util::distributeObjects(*box, width, height);
+}
+
+void SceneTest::runSequence(Test& test, std::vector<Test::Step> steps) {
+  std::vector<std::function<void(std::function<void()>)>> functions;
+  functions.reserve(steps.size());
+  std::weak_ptr<int> token = runToken_;
+  for (auto& step : steps) {
+    functions.push_back([step = std::move(step), token](std::function<void()> next) {
+      if (!token.lock()) return;
+      callOnGlobalJuggler(step.delay, [step, token, next = std::move(next)] {
+        if (!token.lock()) return;
+        trace("[Test] sequencialExecute: " + step.label);
+        if (step.fn) step.fn();
+        next();
+      });
+    });
+  }
+  test.serialExecute(std::move(functions));
 }
 
 TextInputPtr SceneTest::textInput(double x, double y, const std::string& text, bool masked) {

@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "WyPlatform/Test.h"
 #include "WyPlatform/button/ActivatableButton.h"
 #include "control/StandardButton.h"
 #include "platform/uikit/TextInput.h"
@@ -59,6 +61,14 @@ protected:
     };
   }
   bool shown() const { return static_cast<bool>(runToken_); }
+  // Brings the home button over what the bench added after entering.
+  void homeButtonToFront() {
+    if (homeButton_) addChild(homeButton_);
+  }
+  // The steps of sequencialExecute (each waits its delay on the application-wide scheduler, is
+  // traced with its label and runs), for this visit only: once the scene is left the pending
+  // step does nothing and the rest never start.
+  void runSequence(Test& test, std::vector<Test::Step> steps);
 
   // One line of label, the button as large as the label needs (at least the minimum size).
   static void fitLabel(StandardButton& button, double minWidth, double minHeight);
@@ -68,6 +78,17 @@ protected:
   StandardButtonPtr textButton(platform::DisplayObjectContainer& parent, const std::string& label,
                                std::function<void()> onPush, double x, double y,
                                const platform::DisplayObjectPtr& after = nullptr);
+
+  // An asset list of the given paths at a scale factor of 1.
+  static platform::Value assetList(const std::vector<std::string>& paths);
+
+  // A stage-plan container `id` of developer buttons, one per (label, push) in order.
+  static platform::Value debugButtonsPlan(const std::string& id,
+                                          const std::vector<std::pair<std::string, std::function<void()>>>& buttons);
+  // Sizes the developer buttons of the plan's container `id` to their labels (at least the
+  // minimum size) and lays them out over width by height with distributeObjects.
+  void layOutButtons(const std::string& id, double width, double height, double minWidth = 0,
+                     double minHeight = 84);
 
   // A developer text input of 200 by 85 at font size 30, masked when asked, removed with the scene.
   platform::TextInputPtr textInput(double x, double y, const std::string& text, bool masked);

@@ -44,11 +44,7 @@ Value SceneTestHome::getSceneSprites() {
 
 void SceneTestHome::willEnterScene(Event& e) {
   SceneTest::willEnterScene(e);
-  if (auto box = std::dynamic_pointer_cast<DisplayObjectContainer>(stageCarpenter->getById("buttons"))) {
-    for (int i = 0; i < box->numChildren(); ++i)
-      if (auto b = std::dynamic_pointer_cast<StandardButton>(box->getChildAt(i))) fitLabel(*b, 300, 150);
-    Util::distributeObjects(*box, ApplicationView::kLogicalWidth, ApplicationView::kLogicalHeight);
-  }
+  layOutButtons("buttons", ApplicationView::kLogicalWidth, ApplicationView::kLogicalHeight, 300, 150);
 }
 
 void SceneTestHome::enterScene(Event& e) {

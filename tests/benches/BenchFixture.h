@@ -37,7 +37,11 @@ inline const std::vector<std::string>& benchNames() {
       lexoria::SceneNames::TEST_HOME, lexoria::SceneTestLXServerAPIClient::NAME,
       lexoria::SceneTestResourceDownloader::NAME, lexoria::SceneTestFirstTimeDownload::NAME,
       "LexoriaPackage.benches::SceneTestPreferenceSaved", lexoria::SceneTestContentsFW::NAME,
-      "LexoriaPackage.benches::SceneTestGlobalErrorHandler"};
+      "LexoriaPackage.benches::SceneTestGlobalErrorHandler", "LexoriaPackage.benches::SceneTestScrollField",
+      "LexoriaPackage.benches::SceneTestTextField", "LexoriaPackage.benches::SceneTestLoadingIndicator",
+      "LexoriaPackage.benches::SceneTestFontsAndTypeWriter", "LexoriaPackage.benches::SceneTestHeaderBar",
+      "LexoriaPackage.benches::SceneTestModalDialogs", "LexoriaPackage.benches::SceneTestMailbox",
+      "LexoriaPackage.benches::SceneTestBackgroundImage", "LexoriaPackage.benches::SceneTestDragDropClasses"};
   return names;
 }
 

@@ -8,7 +8,16 @@
 
 #include "WyPlatform/scene/StoryBoard.h"
 #include "benches/DeveloperScenes.h"
+#include "benches/SceneTestBackgroundImage.h"
 #include "benches/SceneTestContentsFW.h"
+#include "benches/SceneTestDragDropClasses.h"
+#include "benches/SceneTestFontsAndTypeWriter.h"
+#include "benches/SceneTestHeaderBar.h"
+#include "benches/SceneTestLoadingIndicator.h"
+#include "benches/SceneTestMailbox.h"
+#include "benches/SceneTestModalDialogs.h"
+#include "benches/SceneTestScrollField.h"
+#include "benches/SceneTestTextField.h"
 #include "benches/SceneTestFirstTimeDownload.h"
 #include "benches/SceneTestGlobalErrorHandler.h"
 #include "benches/SceneTestHome.h"
@@ -158,10 +167,74 @@ const Section kDeveloper(90, "developer", [] {
          t.settle(1);
          return lexoria::GlobalErrorHandler::lastDialog() != nullptr;
        }},
-      {"90_08_test_menu_again", "開発者メニュー(もどる)",
+      {"90_08_scroll_field_bench", "開発者: スクロールフィールドのテスト",
        [](Tour& t) {
          if (auto d = lexoria::GlobalErrorHandler::lastDialog()) d->dismiss();
          t.settle(0.5);
+         if (!enterBench(t, lexoria::SceneTestScrollField::NAME)) return false;
+         auto bench = current<lexoria::SceneTestScrollField>();
+         if (!bench) return false;
+         bench->moveBottom();
+         t.settle(1);
+         return true;
+       }},
+      {"90_09_text_field_bench", "開発者: テキストフィールドのテスト",
+       [](Tour& t) { return enterBench(t, lexoria::SceneTestTextField::NAME); }},
+      {"90_10_loading_indicator_bench", "開発者: 読み込み中表示のテスト",
+       [](Tour& t) { return enterBench(t, lexoria::SceneTestLoadingIndicator::NAME); }},
+      {"90_11_fonts_bench", "開発者: 文字スタイルのテスト",
+       [](Tour& t) { return enterBench(t, lexoria::SceneTestFontsAndTypeWriter::NAME); }},
+      {"90_12_header_bar_bench", "開発者: ヘッダーバーのテスト(タイトル表示中)",
+       [](Tour& t) {
+         // The centred title shows from 3 s to 5 s after entering.
+         if (!enterBench(t, lexoria::SceneTestHeaderBar::NAME, 0)) return false;
+         t.settle(3.6);
+         return true;
+       }},
+      {"90_13_modal_dialogs_bench", "開発者: ダイアログのテスト",
+       [](Tour& t) {
+         if (!enterBench(t, lexoria::SceneTestModalDialogs::NAME)) return false;
+         auto bench = current<lexoria::SceneTestModalDialogs>();
+         if (!bench) return false;
+         bench->spawnBox();
+         t.settle(1);
+         return true;
+       }},
+      {"90_14_modal_dialogs_buttons", "開発者: ダイアログのテスト(ButtonsModalDialog)",
+       [](Tour& t) {
+         auto bench = current<lexoria::SceneTestModalDialogs>();
+         if (!bench) return false;
+         t.settle(2.5);
+         bench->startButtonsModalDialog();
+         t.settle(1);
+         return true;
+       }},
+      {"90_15_mailbox_bench", "開発者: おしらせ一覧のモック",
+       [](Tour& t) {
+         if (auto bench = current<lexoria::SceneTestModalDialogs>(); bench && bench->lastLayer())
+           bench->lastLayer()->dismiss();
+         t.settle(0.5);
+         return enterBench(t, lexoria::SceneTestMailbox::NAME);
+       }},
+      {"90_16_background_bench", "開発者: 背景とロックのテスト",
+       [](Tour& t) {
+         if (!enterBench(t, lexoria::SceneTestBackgroundImage::NAME)) return false;
+         t.settle(12);
+         return true;
+       }},
+      {"90_17_drag_drop_bench", "開発者: ドラッグ&ドロップのテスト",
+       [](Tour& t) {
+         if (!enterBench(t, lexoria::SceneTestDragDropClasses::NAME)) return false;
+         auto bench = current<lexoria::SceneTestDragDropClasses>();
+         if (!bench) return false;
+         const auto& tile = bench->tiles()[0];
+         const auto& target = bench->targets()[0];
+         t.headless().drag(tile->x(), tile->y(), target->x(), target->y(), 4);
+         t.settle(1);
+         return true;
+       }},
+      {"90_99_test_menu_again", "開発者メニュー(もどる)",
+       [](Tour& t) {
          bool ok = enterBench(t, SceneNames::TEST_HOME);
          // Back to the tour's own deployment.
          lexoria::Preference::setCurrent(&lexoria::Preference::getInstance());

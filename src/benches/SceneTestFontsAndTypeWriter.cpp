@@ -1,0 +1,71 @@
+#include "benches/SceneTestFontsAndTypeWriter.h"
+
+#include "WyPlatform/ApplicationView.h"
+#include "WyPlatform/text/TypeWriter.h"
+
+namespace lexoria {
+
+using namespace platform;
+
+namespace {
+
+const char* const kProse = "今日は朝から雨が降っていたので家で英語の単語をたくさん覚えました。";
+
+Value withSize(const Value& style, double size, bool bold) {
+  Value s = style;
+  s.set("size", size);
+  s.set("bold", bold);
+  return s;
+}
+
+Value line(double y, const std::string& text, const Value& style) {
+  return Value::object({{"text", text}, {"style", style}, {"x", 60}, {"y", y}, {"maxWidth", 2100}, {"maxHeight", 60}});
+}
+
+Value longText(double x, double width) {
+  // Wrapping at its width, growing downwards.
+  Value style = TypeWriter::STYLE_BASE;
+  style.set("autoSize", "vertical");
+  return Value::object({{"longText", "自動で折り返す文字描画のテストです。 This is Test for 'longText'. The quick brown fox jumps over the lazy dog"},
+                        {"style", style},
+                        {"x", x},
+                        {"y", 640},
+                        {"maxWidth", width},
+                        {"maxHeight", 600}});
+}
+
+}  // namespace
+
+void SceneTestFontsAndTypeWriter::registerClass() { registerBench<SceneTestFontsAndTypeWriter>(NAME); }
+
+Value SceneTestFontsAndTypeWriter::getSceneSprites() {
+  const std::string sample = "文字スタイルのテストです。 Test for text styles. ";
+  const std::string latin = "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz ";
+  return Value::array({
+      Value::object({{"width", ApplicationView::kLogicalWidth}, {"height", ApplicationView::kLogicalHeight},
+                     {"color", 0x909090}, {"x", 0}, {"y", 0}}),
+      line(60, sample + "(STYLE_BASE)", TypeWriter::STYLE_BASE),
+      line(120, sample + "(STYLE_STANDARDBUTTON)", TypeWriter::STYLE_STANDARDBUTTON),
+      line(180, sample + "(STYLE_CIRCLEENDEDBUTTON)", TypeWriter::STYLE_CIRCLEENDEDBUTTON),
+      line(240, std::string(kProse) + "(日本語)", withSize(TypeWriter::STYLE_BASE, 32, false)),
+      line(300, std::string(kProse) + "(日本語+bold)", withSize(TypeWriter::STYLE_BASE, 32, true)),
+      line(360, latin + "(English)", withSize(TypeWriter::STYLE_ENGLISH, 32, true)),
+      line(420, latin + "(English+bold)", withSize(TypeWriter::STYLE_ENGLISH, 32, true)),
+      longText(60, 400),
+      longText(500, 300),
+      longText(840, 200),
+      longText(1080, 100),
+  });
+}
+
+void SceneTestFontsAndTypeWriter::enterScene(Event& e) {
+  SceneTest::enterScene(e);
+  activateButtons();
+}
+
+void SceneTestFontsAndTypeWriter::exitScene(Event& e) {
+  deactivateButtons();
+  SceneTest::exitScene(e);
+}
+
+}  // namespace lexoria
