@@ -8,6 +8,8 @@
 #include "benches/SceneTestPreferenceSaved.h"
 #include "benches/SceneTestResourceDownloader.h"
 #include "benches/TestDummyLXQVServerAPIClient.h"
+#include "benches/SceneTestNativeAnimationPlayer.h"
+#include "benches/SceneTestNativeMoviePlayer.h"
 #include "benches/SceneTestScrollField.h"
 #include "benches/SceneTestTextField.h"
 #include "benches/SceneTestLoadingIndicator.h"
@@ -37,6 +39,8 @@ void DeveloperScenes::registerAll() {
   SceneTestMailbox::registerClass();
   SceneTestBackgroundImage::registerClass();
   SceneTestDragDropClasses::registerClass();
+  SceneTestNativeAnimationPlayer::registerClass();
+  SceneTestNativeMoviePlayer::registerClass();
   TestDummyLXQVServerAPIClient::registerFactory();
 }
 

@@ -74,10 +74,11 @@ Value SceneTest::assetList(const std::vector<std::string>& paths) {
 }
 
 Value SceneTest::debugButtonsPlan(const std::string& id,
-                                  const std::vector<std::pair<std::string, std::function<void()>>>& buttons) {
+                                  const std::vector<std::pair<std::string, std::function<void()>>>& buttons,
+                                  const char* kind) {
   Array inner;
   for (const auto& [label, push] : buttons)
-    inner.push_back(Value::object({{"debugButton", Value::function([push](const Array&) {
+    inner.push_back(Value::object({{kind, Value::function([push](const Array&) {
                                      push();
                                      return Value();
                                    })},

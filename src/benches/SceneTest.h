@@ -83,8 +83,10 @@ protected:
   static platform::Value assetList(const std::vector<std::string>& paths);
 
   // A stage-plan container `id` of developer buttons, one per (label, push) in order.
+  // `kind` is the plan's button key: "debugButton" or "textButton" (a standard text button).
   static platform::Value debugButtonsPlan(const std::string& id,
-                                          const std::vector<std::pair<std::string, std::function<void()>>>& buttons);
+                                          const std::vector<std::pair<std::string, std::function<void()>>>& buttons,
+                                          const char* kind = "debugButton");
   // Sizes the developer buttons of the plan's container `id` to their labels (at least the
   // minimum size) and lays them out over width by height with distributeObjects.
   void layOutButtons(const std::string& id, double width, double height, double minWidth = 0,

@@ -16,6 +16,8 @@
 #include "benches/SceneTestLoadingIndicator.h"
 #include "benches/SceneTestMailbox.h"
 #include "benches/SceneTestModalDialogs.h"
+#include "benches/SceneTestNativeAnimationPlayer.h"
+#include "benches/SceneTestNativeMoviePlayer.h"
 #include "benches/SceneTestScrollField.h"
 #include "benches/SceneTestTextField.h"
 #include "benches/SceneTestFirstTimeDownload.h"
@@ -231,6 +233,24 @@ const Section kDeveloper(90, "developer", [] {
          const auto& target = bench->targets()[0];
          t.headless().drag(tile->x(), tile->y(), target->x(), target->y(), 4);
          t.settle(1);
+         return true;
+       }},
+      {"90_18_animation_bench", "開発者: パッケージアニメーションのテスト",
+       [](Tour& t) {
+         if (!enterBench(t, lexoria::SceneTestNativeAnimationPlayer::NAME)) return false;
+         auto bench = current<lexoria::SceneTestNativeAnimationPlayer>();
+         if (!bench) return false;
+         for (std::size_t slot = 0; slot < bench->slotCount(); ++slot) bench->showSlot(slot);
+         t.settle(1);
+         return true;
+       }},
+      {"90_19_movie_bench", "開発者: 動画プレイヤーのテスト",
+       [](Tour& t) {
+         if (!enterBench(t, lexoria::SceneTestNativeMoviePlayer::NAME)) return false;
+         auto bench = current<lexoria::SceneTestNativeMoviePlayer>();
+         if (!bench) return false;
+         bench->showSlot(0);
+         t.settle(1.5);
          return true;
        }},
       {"90_99_test_menu_again", "開発者メニュー(もどる)",
