@@ -8,6 +8,9 @@
 #include "benches/SceneTestPreferenceSaved.h"
 #include "benches/SceneTestResourceDownloader.h"
 #include "benches/TestDummyLXQVServerAPIClient.h"
+#include "benches/SceneTestBGM.h"
+#include "benches/SceneTestSpeakingJudgeAgent.h"
+#include "benches/SceneTestResultBoard.h"
 #include "benches/SceneTestNativeAnimationPlayer.h"
 #include "benches/SceneTestNativeMoviePlayer.h"
 #include "benches/SceneTestScrollField.h"
@@ -41,6 +44,9 @@ void DeveloperScenes::registerAll() {
   SceneTestDragDropClasses::registerClass();
   SceneTestNativeAnimationPlayer::registerClass();
   SceneTestNativeMoviePlayer::registerClass();
+  SceneTestBGM::registerClass();
+  SceneTestSpeakingJudgeAgent::registerClass();
+  SceneTestResultBoard::registerClass();
   TestDummyLXQVServerAPIClient::registerFactory();
 }
 

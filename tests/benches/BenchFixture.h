@@ -42,7 +42,9 @@ inline const std::vector<std::string>& benchNames() {
       "LexoriaPackage.benches::SceneTestFontsAndTypeWriter", "LexoriaPackage.benches::SceneTestHeaderBar",
       "LexoriaPackage.benches::SceneTestModalDialogs", "LexoriaPackage.benches::SceneTestMailbox",
       "LexoriaPackage.benches::SceneTestBackgroundImage", "LexoriaPackage.benches::SceneTestDragDropClasses",
-      "LexoriaPackage.benches::SceneTestNativeAnimationPlayer", "LexoriaPackage.benches::SceneTestNativeMoviePlayer"};
+      "LexoriaPackage.benches::SceneTestNativeAnimationPlayer", "LexoriaPackage.benches::SceneTestNativeMoviePlayer",
+      "LexoriaPackage.benches::SceneTestBGM", "LexoriaPackage.benches::SceneTestSpeakingJudgeAgent",
+      "LexoriaPackage.benches::SceneTestResultBoard"};
   return names;
 }
 
@@ -51,7 +53,7 @@ protected:
   void SetUp() override {
     StartupFixture::SetUp();
     const auto sample = std::filesystem::path(LEXORIA_SOURCE_DIR) / "resources" / "Lexoria-QV-resources" / "contents_root";
-    for (const char* sub : {"images", "test_resources", "contents_RP", "movies", "contents_in", "contents_FI"})
+    for (const char* sub : {"images", "test_resources", "contents_RP", "movies", "contents_in", "contents_FI", "contents_LR"})
       std::filesystem::copy(sample / sub, resources / "contents_root" / sub,
                             std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     lexoria::DeveloperScenes::registerAll();

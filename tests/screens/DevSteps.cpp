@@ -8,6 +8,7 @@
 
 #include "WyPlatform/scene/StoryBoard.h"
 #include "benches/DeveloperScenes.h"
+#include "benches/SceneTestBGM.h"
 #include "benches/SceneTestBackgroundImage.h"
 #include "benches/SceneTestContentsFW.h"
 #include "benches/SceneTestDragDropClasses.h"
@@ -18,7 +19,9 @@
 #include "benches/SceneTestModalDialogs.h"
 #include "benches/SceneTestNativeAnimationPlayer.h"
 #include "benches/SceneTestNativeMoviePlayer.h"
+#include "benches/SceneTestResultBoard.h"
 #include "benches/SceneTestScrollField.h"
+#include "benches/SceneTestSpeakingJudgeAgent.h"
 #include "benches/SceneTestTextField.h"
 #include "benches/SceneTestFirstTimeDownload.h"
 #include "benches/SceneTestGlobalErrorHandler.h"
@@ -28,6 +31,8 @@
 #include "benches/SceneTestResourceDownloader.h"
 #include "dialog/ModalDialog.h"
 #include "home/SceneLogin.h"
+#include "platform/audio/FakeMicrophone.h"
+#include "platform/audio/Microphone.h"
 #include "platform/core/Trace.h"
 #include "platform/data/Json.h"
 #include "platform/storage/Files.h"
@@ -252,6 +257,24 @@ const Section kDeveloper(90, "developer", [] {
          bench->showSlot(0);
          t.settle(1.5);
          return true;
+       }},
+      {"90_20_speech_bench", "開発者: 音声判定と音声変換のテスト",
+       [](Tour& t) {
+         // A quiet microphone, so that the bench finds one.
+         platform::Microphone::setBackend(std::make_shared<platform::FakeMicrophone>(std::vector<float>(16000, 0.0f)));
+         if (!enterBench(t, lexoria::SceneTestSpeakingJudgeAgent::NAME)) return false;
+         auto bench = current<lexoria::SceneTestSpeakingJudgeAgent>();
+         return t.waitUntil([&] { return bench && bench->ready(); }, 10);
+       }},
+      {"90_21_sound_bench", "開発者: サウンドのテスト",
+       [](Tour& t) { return enterBench(t, lexoria::SceneTestBGM::NAME); }},
+      {"90_22_result_board_bench", "開発者: 結果ボードのテスト",
+       [](Tour& t) {
+         if (!enterBench(t, lexoria::SceneTestResultBoard::NAME)) return false;
+         auto bench = current<lexoria::SceneTestResultBoard>();
+         bool ok = t.waitUntil([&] { return bench && bench->resultBoard() && bench->resultBoard()->isActive(); }, 20);
+         t.settle(1);
+         return ok;
        }},
       {"90_99_test_menu_again", "開発者メニュー(もどる)",
        [](Tour& t) {
