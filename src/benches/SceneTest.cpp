@@ -74,11 +74,10 @@ Value SceneTest::assetList(const std::vector<std::string>& paths) {
 }
 
 Value SceneTest::debugButtonsPlan(const std::string& id,
-                                  const std::vector<std::pair<std::string, std::function<void()>>>& buttons,
-                                  const char* kind) {
+                                  const std::vector<std::pair<std::string, std::function<void()>>>& buttons) {
   Array inner;
   for (const auto& [label, push] : buttons)
-    inner.push_back(Value::object({{kind, Value::function([push](const Array&) {
+    inner.push_back(Value::object({{"debugButton", Value::function([push](const Array&) {
                                      push();
                                      return Value();
                                    })},
@@ -87,11 +86,19 @@ Value SceneTest::debugButtonsPlan(const std::string& id,
 }
 
 void SceneTest::layOutButtons(const std::string& id, double width, double height, double minWidth,
-                              double minHeight) {
+                              double minHeight, double scale) {
   auto box = std::dynamic_pointer_cast<DisplayObjectContainer>(stageCarpenter->getById(id));
   if (!box) return;
+  // The home button holds the top-left corner of the scene.
+  if (hasHomeButton() && box->x() < HOME_BUTTON_RIGHT + 16 && box->y() < HOME_BUTTON_BOTTOM) {
+    width -= HOME_BUTTON_RIGHT + 16 - box->x();
+    box->setX(HOME_BUTTON_RIGHT + 16);
+  }
   for (int i = 0; i < box->numChildren(); ++i)
-    if (auto b = std::dynamic_pointer_cast<StandardButton>(box->getChildAt(i))) fitLabel(*b, minWidth, minHeight);
+    if (auto b = std::dynamic_pointer_cast<StandardButton>(box->getChildAt(i))) {
+      fitLabel(*b, minWidth, minHeight);
+      b->setScale(scale);
+    }
   Util::distributeObjects(*box, width, height);
 }
 

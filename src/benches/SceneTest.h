@@ -83,14 +83,13 @@ protected:
   static platform::Value assetList(const std::vector<std::string>& paths);
 
   // A stage-plan container `id` of developer buttons, one per (label, push) in order.
-  // `kind` is the plan's button key: "debugButton" or "textButton" (a standard text button).
   static platform::Value debugButtonsPlan(const std::string& id,
-                                          const std::vector<std::pair<std::string, std::function<void()>>>& buttons,
-                                          const char* kind = "debugButton");
+                                          const std::vector<std::pair<std::string, std::function<void()>>>& buttons);
   // Sizes the developer buttons of the plan's container `id` to their labels (at least the
-  // minimum size) and lays them out over width by height with distributeObjects.
+  // minimum size), scales them and lays them out over width by height with distributeObjects,
+  // right of the home button when the container starts under it.
   void layOutButtons(const std::string& id, double width, double height, double minWidth = 0,
-                     double minHeight = 84);
+                     double minHeight = 84, double scale = 1);
 
   // A developer text input of 200 by 85 at font size 30, masked when asked, removed with the scene.
   platform::TextInputPtr textInput(double x, double y, const std::string& text, bool masked);

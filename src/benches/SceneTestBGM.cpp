@@ -33,8 +33,7 @@ Value SceneTestBGM::getSceneSprites() {
                                     {std::string("Speech ") + SPEECH_B, [] { SoundManager::playSpeech(SPEECH_B); }},
                                     {"test start", [this] { testStart(); }},
                                     {"Mic On ", [this] { micOn(); }},
-                                    {"Mic Off", [this] { micOff(); }}},
-                                   "textButton");
+                                    {"Mic Off", [this] { micOff(); }}});
   buttons.set("x", 100);
   buttons.set("y", 250);
   Value bar = Value::object({{"id", "levelBar"}, {"width", 120}, {"height", 5}, {"color", BAR_OFF},

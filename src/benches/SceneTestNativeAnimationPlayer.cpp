@@ -38,8 +38,7 @@ Value SceneTestNativeAnimationPlayer::getSceneSprites() {
                                          {"Hide 3", [this] { hideSlot(2); }},
                                          {"Hide 4", [this] { hideSlot(3); }},
                                          {"Sound Max", [] { SoundManager::setSpeechVolume(1); }},
-                                         {"Sound Small", [] { SoundManager::setSpeechVolume(0.3); }}},
-                                        "textButton")});
+                                         {"Sound Small", [] { SoundManager::setSpeechVolume(0.3); }}})});
 }
 
 OverlayMediaBench::Player SceneTestNativeAnimationPlayer::makePlayer(std::size_t slot) {

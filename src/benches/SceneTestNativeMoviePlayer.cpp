@@ -20,8 +20,7 @@ Value SceneTestNativeMoviePlayer::getSceneSprites() {
                                          {"2: movie in lesson", [this] { showSlot(1); }},
                                          {"new Video", [] { newVideo(); }},
                                          {"Sound Max", [] { SoundManager::setSpeechVolume(1); }},
-                                         {"Sound Small", [] { SoundManager::setSpeechVolume(0.3); }}},
-                                        "textButton")});
+                                         {"Sound Small", [] { SoundManager::setSpeechVolume(0.3); }}})});
 }
 
 void SceneTestNativeMoviePlayer::newVideo() { std::make_shared<VideoView>().reset(); }

@@ -66,9 +66,8 @@ Value SceneTestScrollField::getSceneSprites() {
 
 void SceneTestScrollField::willEnterScene(Event& e) {
   SceneTest::willEnterScene(e);
-  // Right of the home button, which holds the top-left corner.
-  if (auto box = stageCarpenter->getById("buttons")) box->setX(HOME_BUTTON_RIGHT + 16);
-  layOutButtons("buttons", ApplicationView::kLogicalWidth - HOME_BUTTON_RIGHT - 16, 200);
+  // Seven in one row above the fields.
+  layOutButtons("buttons", ApplicationView::kLogicalWidth, 200, 0, 84, 0.85);
   if (field1_ || field2_) return;
   std::minstd_rand random(20150101);
   field1_ = ScrollField::create(600, 600, 600, 1800, 0xF2F2F2, 1, juggler);

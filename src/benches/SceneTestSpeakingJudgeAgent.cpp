@@ -121,7 +121,7 @@ Value SceneTestSpeakingJudgeAgent::getSceneSprites() {
   std::vector<std::pair<std::string, std::function<void()>>> buttons = {{"(Test Converter)", [this] { startConverter(); }}};
   for (std::size_t i = 0; i < sentences().size(); ++i)
     buttons.emplace_back(sentences()[i].text, [this, i] { startAttempt(i); });
-  return Value::array({debugButtonsPlan("main", buttons, "textButton"),
+  return Value::array({debugButtonsPlan("main", buttons),
                        Value::object({{"id", "wordScores"}, {"x", 120}, {"y", 340}, {"inner", Value::array()}}),
                        Value::object({{"id", "accentGraph"}, {"x", 120}, {"y", 620}, {"inner", Value::array()}})});
 }

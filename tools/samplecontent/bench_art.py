@@ -103,7 +103,16 @@ MEDIA = [
      "When the subject is he, she or it, we add s to the verb. He plays the piano. She studies English every day. "
      "To make a question, we use do or does. Do you like music? Does your brother play tennis? "
      "Let's practise these sentences together, slowly and clearly."),
+    # Speeches B and C of the sound bench's check run, whose phases need B of 2.6 to 4 s and C of
+    # 4 to 4.8 s beside speech A above.
+    ("test_resources/sounds/L-cv-Talk-B.mp3", "voice", "Good morning. How are you today?"),
+    ("test_resources/sounds/L-cv-Talk-C.mp3", "voice", "Fine, thank you. Let's read the story."),
     ("test_resources/SoundConverter/in.raw", "raw", "This is a sound conversion test."),
+    # The media bench's packaged animations (anim.py): a voice, a timeline, held frames, plain.
+    ("test_resources/animations/anim_voice.lxanim", "anim", "voice"),
+    ("test_resources/animations/anim_timeline.lxanim", "anim", "timeline"),
+    ("test_resources/animations/anim_holds.lxanim", "anim", "holds"),
+    ("test_resources/animations/anim_plain.lxanim", "anim", "plain"),
     ("movies/OP_F8_FLV_VP6_400Kbps_480p.flv", "movie", "Welcome to Lexoria."),
     ("contents_in/common/videos/ICOP-1.flv", "movie", "Let's learn English together."),
 ]

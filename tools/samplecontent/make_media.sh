@@ -42,6 +42,7 @@ while IFS=$'\t' read -r rel kind text; do
     voice) voice "$content/$rel" "$text" ;;
     movie) movie "$content/$rel" "$text" ;;
     raw) raw "$content/$rel" "$text" ;;
+    anim) /usr/bin/python3 "$here/anim.py" "$content/$rel" "$text" ;;
   esac
 done < "$root/media.tsv"
 
