@@ -12,6 +12,11 @@
 #include "home/SceneLogin.h"
 #include "lesson/listening/SceneListening.h"
 #include "lesson/writing/SceneWriting.h"
+#include "home/shortTerm/SceneShortTermAppTop.h"
+#include "home/shortTerm/SceneShortTermDoor.h"
+#include "home/shortTerm/SceneSpeakingDoor.h"
+#include "home/shortTerm/SceneSpeakingPartDoor.h"
+#include "home/shortTerm/SceneWritingTop.h"
 #include "lesson/listening/SceneListeningTest.h"
 #include "lesson/writing/wordsort/SceneWordSortsAndFillInTheBlanks.h"
 #include "lesson/patternPractice/ScenePatternPractice.h"
@@ -63,6 +68,11 @@ int main(int argc, char** argv) {
     lexoria::SceneAnnouncement::registerClass();
     lexoria::SceneResponse::registerClass();
     lexoria::ScenePronounceDescription::registerClass();
+    lexoria::SceneShortTermAppTop::registerClass();
+    lexoria::SceneShortTermDoor::registerClass();
+    lexoria::SceneWritingTop::registerClass();
+    lexoria::SceneSpeakingDoor::registerClass();
+    lexoria::SceneSpeakingPartDoor::registerClass();
     lexoria::LexoriaQV app(options);
     app.run();
   } catch (const std::exception& e) {

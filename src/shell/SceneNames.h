@@ -13,7 +13,10 @@ public:
   static constexpr const char* FORCE_UPDATE_OV = "LexoriaPackage::SceneForceUpdateOV";
   static constexpr const char* DOOR = "LexoriaPackage.scenes::SceneDoor";
   static constexpr const char* SHORT_TERM_DOOR = "LexoriaPackage.shortTerm::SceneShortTermDoor";
+  static constexpr const char* WRITING_TOP = "LexoriaPackage.shortTerm::SceneWritingTop";
+  static constexpr const char* SPEAKING_DOOR = "LexoriaPackage.shortTerm::SceneSpeakingDoor";
   static constexpr const char* SPEAKING_PART_DOOR = "LexoriaPackage.shortTerm::SceneSpeakingPartDoor";
+  static constexpr const char* PRONOUNCE_READ_ALOUD = "LexoriaPackage.scenes::ScenePronounceReadAloud";
   static constexpr const char* RESPONSE = "LexoriaPackage.scenes::SceneResponse";
   static constexpr const char* ANNOUNCEMENT = "LexoriaPackage.scenes::SceneAnnouncement";
   static constexpr const char* PRONOUNCE_DESCRIPTION = "LexoriaPackage.scenes::ScenePronounceDescription";

@@ -198,8 +198,21 @@ def half_backgrounds(color, title=None):
     return full.crop((0, 0, 1200, 1242)), full.crop((1200, 0, 2400, 1242))
 
 
+def goal_band(left, right):
+    """The band under the short-term home's goal line (white text at y 402): the left half carries
+    it from x 80, the right half (placed from x 1008 of the view) up to x 1560."""
+    import PIL.Image
+    col = lighter(CORAL, 0.15)
+    out = []
+    for img, x0, x1, r in ((left, 80, 1260, 40), (right, -60, 552, 40)):
+        c = Canvas(1200, 1242, ss=1)
+        c.rrect((x0, 330, x1, 475), r, col)
+        out.append(PIL.Image.alpha_composite(img, c.image()))
+    return out
+
+
 def n201():
-    b1, b2 = half_backgrounds(CORAL, "短期集中コース")
+    b1, b2 = goal_band(*half_backgrounds(CORAL, "短期集中コース"))
     out = home_common() + [
         ("background1", b1), ("background2", b2),
         ("setting_btn", labelled_round(150, "gear", "もくひょう")),

@@ -68,12 +68,12 @@ ScenePtr makeEmpty() {
 }
 
 // The end of a scene that is not retained: "destroyScene", out of the registry, disposed, and
-// its own group unloaded.
-void destroy(const std::string& name, const ScenePtr& scene) {
+// its own group unloaded (unless a new instance of the same class now uses that group).
+void destroy(const std::string& name, const ScenePtr& scene, bool groupInUse = false) {
   scene->dispatchEventWith(Scene::DESTROY_SCENE);
   bool ownGroup = hasList(scene->requiredAssetsList());
   drop(name, scene);
-  if (ownGroup) SceneAssetGroups(name).unloadOwn();
+  if (ownGroup && !groupInUse) SceneAssetGroups(name).unloadOwn();
 }
 
 // One running change (or the root entry), phase by phase: the target is found or made with its
@@ -171,7 +171,9 @@ private:
     if (old_) {
       SceneAssetGroups oldGroups(oldName_);
       oldGroups.inactivateDisplay();
-      if (!old_->keepSceneInstance() && !next_->keepPreviousSceneInstance() && hasList(old_->requiredAssetsList()))
+      // A new instance of the scene on show shares its groups.
+      if (!old_->keepSceneInstance() && !next_->keepPreviousSceneInstance() && hasList(old_->requiredAssetsList()) &&
+          oldName_ != name_)
         oldGroups.inactivateOwn();
     }
     if (!next_->created) {
@@ -326,8 +328,9 @@ private:
     ScenePtr old = old_;
     old->dispatchEventWith(Scene::DID_EXIT_SCENE);
     old->removeFromParent(false);
-    SceneAssetGroups(oldName_).unloadDisplay();
-    if (!old->keepSceneInstance() && !next_->keepPreviousSceneInstance()) destroy(oldName_, old);
+    const bool sameClass = oldName_ == name_;
+    if (!sameClass) SceneAssetGroups(oldName_).unloadDisplay();
+    if (!old->keepSceneInstance() && !next_->keepPreviousSceneInstance()) destroy(oldName_, old, sameClass);
     state().mutexOut->unlock();
   }
 

@@ -1,0 +1,598 @@
+#include "home/shortTerm/SceneShortTermAppTop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "WyPlatform/AssetLookup.h"
+#include "WyPlatform/Util.h"
+#include "WyPlatform/modal/LoadingIndicator.h"
+#include "WyPlatform/scene/StoryBoard.h"
+#include "content/sound/SoundManager.h"
+#include "dialog/HelpDialog.h"
+#include "dialog/PauseModalDialog.h"
+#include "home/HomeMessageHooks.h"
+#include "home/SceneLoginBase.h"
+#include "home/shortTerm/ShortTermDoorKit.h"
+#include "lesson/doneAnimation/EffectView.h"
+#include "memberapi/LXQVApiUtils.h"
+#include "memberapi/LXQVServerAPIClient.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/core/Trace.h"
+#include "shell/ContentsFWWrapper.h"
+#include "shell/GlobalErrorHandler.h"
+#include "shell/HardwareInfo.h"
+#include "shell/LXMain.h"
+#include "shell/LessonResults.h"
+#include "shell/SceneNames.h"
+#include "shell/ScenesPreference.h"
+
+namespace lexoria {
+
+using namespace platform;
+using Kit = ShortTermDoorKit;
+
+namespace {
+
+constexpr double GAUGE_RADIUS = 164, GAUGE_INNER_RADIUS = 110;
+constexpr double CONTENT_Y = 700, CONTENT_FIRST_X = 244, CONTENT_STEP = 344;
+constexpr double PACE_BAR_LEFT = 468, PACE_BAR_Y = 1043, PACE_BAR_HEIGHT = 100;
+constexpr std::uint32_t NOTICE_TEXT_COLOR = 0x1b4270;
+
+Value fn(std::function<void()> f) {
+  return Value::function([f](const Array&) {
+    f();
+    return Value();
+  });
+}
+
+Value at(double x, double y) { return Value::object({{"x", x}, {"y", y}}); }
+
+}  // namespace
+
+const std::array<SceneShortTermAppTop::Content, 6>& SceneShortTermAppTop::CONTENTS() {
+  static const std::array<Content, 6> table = {{
+      {"listening", "listeningButton", "listening_btn", "listeningGauge", 0xce5d11, 6},
+      {"speaking", "speakingButton", "speaking_btn", "speakingGauge", 0x961c1c, 12},
+      {"reading", "readingButton", "reading_btn", "readingGauge", 0x7b2c89, 8},
+      {"writing", "writingButton", "writing_btn", "writingGauge", 0x67770e, 9},
+      {"vocabulary", "vocabularyButton", "vocabulary_btn", "vocabularyGauge", 0x4822c5, 10},
+      {"grammar", "grammarButton", "grammar_btn", "grammarGauge", 0xe13260, 11},
+  }};
+  return table;
+}
+
+std::shared_ptr<SceneShortTermAppTop> SceneShortTermAppTop::create() {
+  return SceneContents::makeScene<SceneShortTermAppTop>();
+}
+
+void SceneShortTermAppTop::registerClass() {
+  ClassRegistry::instance().add(SceneNames::SHORT_TERM_APP_TOP,
+                                [] { return std::static_pointer_cast<Object>(create()); });
+}
+
+std::string SceneShortTermAppTop::className() const { return SceneNames::SHORT_TERM_APP_TOP; }
+
+Value SceneShortTermAppTop::requiredAssetsList() const {
+  Value resources = Value::array();
+  for (const char* atlas : {"QV_APP_N201", "QV_APP_N125", "QV_APP_N517"}) {
+    const std::string base = std::string("images/qv_pela/") + atlas + "/" + atlas;
+    resources.push(Value(base + ".atf"));
+    resources.push(Value(base + ".xml"));
+  }
+  Value help = HelpDialog::getDisplayHelpAssetsList(HelpDialog::TYPE_TOP);
+  if (help.isArray())
+    for (const auto& r : help.arr()) resources.push(r);
+  return Value::array({Value::object({{"scaleFactor", 1}, {"resources", resources}})});
+}
+
+Value SceneShortTermAppTop::getSceneSprites() {
+  std::weak_ptr<SceneShortTermAppTop> weak = std::static_pointer_cast<SceneShortTermAppTop>(shared_from_this());
+  auto call = [weak](void (SceneShortTermAppTop::*m)()) {
+    return fn([weak, m] {
+      if (auto s = weak.lock()) ((*s).*m)();
+    });
+  };
+  auto button = [](const char* id, const char* sprite, Value onPush, double x, double y, bool visible = true) {
+    Value start = at(x, y);
+    if (!visible) start.set("visible", false);
+    return Value::object({{"id", id},
+                          {"name", sprite},
+                          {"atlasName", "QV_APP_N201"},
+                          {"button", std::move(onPush)},
+                          {"pivotX", "center"},
+                          {"pivotY", "center"},
+                          {"start", start}});
+  };
+  Value plan = Value::array();
+  plan.push(Value::object({{"name", "background1"}, {"atlasName", "QV_APP_N201"}, {"start", at(Kit::fullLeft(), Kit::fullTop())}}));
+  plan.push(Value::object({{"name", "background2"},
+                           {"atlasName", "QV_APP_N201"},
+                           {"pivotX", "right"},
+                           {"start", at(Kit::fullRight(), Kit::fullTop())}}));
+  for (std::size_t i = 0; i < CONTENTS().size(); ++i) {
+    const Content& c = CONTENTS()[i];
+    const double x = CONTENT_FIRST_X + CONTENT_STEP * static_cast<double>(i);
+    plan.push(Value::object({{"id", c.gaugeId},
+                             {"creator", Value::function([c](const Array&) {
+                                return Value::reference(make<CircleGauge>(0, GAUGE_RADIUS, GAUGE_INNER_RADIUS, c.color));
+                              })},
+                             {"start", at(x, CONTENT_Y)}}));
+    plan.push(button(c.buttonId, c.sprite, fn([weak, i] {
+                       if (auto s = weak.lock()) s->onContentButton(i);
+                     }),
+                     x, CONTENT_Y));
+  }
+  plan.push(Value::object({{"id", "paceProgressBar"},
+                           {"creator", Value::function([](const Array&) {
+                              return Value::reference(make<ColoredSprite>(0xcd0d00, 1, PACE_BAR_HEIGHT));
+                            })},
+                           {"start", Value::object({{"x", PACE_BAR_LEFT},
+                                                    {"y", PACE_BAR_Y - PACE_BAR_HEIGHT / 2},
+                                                    {"visible", false}})}}));
+  plan.push(Value::object({{"name", "graph_line"},
+                           {"atlasName", "QV_APP_N201"},
+                           {"start", Value::object({{"x", PACE_BAR_LEFT},
+                                                    {"y", PACE_BAR_Y - PACE_BAR_HEIGHT / 2},
+                                                    {"width", MAX_PROGRESS_BAR_WIDTH},
+                                                    {"height", PACE_BAR_HEIGHT}})}}));
+  plan.push(button("icon_notice", "icon_notice", call(&SceneShortTermAppTop::onNoticeButton), 560, 130));
+  plan.push(button("btnHome", "btn_home", call(&SceneShortTermAppTop::openHomeBtnBrowser), 1295, 95));
+  plan.push(button("record_btn", "record_btn", call(&SceneShortTermAppTop::onRecordButton), 1460, 95));
+  plan.push(button("setting_btn", "setting_btn", call(&SceneShortTermAppTop::onSettingButton), 1625, 95));
+  plan.push(button("bell_btn", "bell_btn", call(&SceneShortTermAppTop::onPushNotificationButtonPushed), 1790, 95, false));
+  plan.push(button("help_btn", "help_btn", call(&SceneShortTermAppTop::onHelpButton), 1955, 95));
+  plan.push(button("close_btn", "close_btn", call(&SceneShortTermAppTop::onPauseButtonPushed), 2120, 95));
+  return plan;
+}
+
+void SceneShortTermAppTop::createScene(Event&) {
+  // The plan only: this home has no header bar.
+  stageCarpenter->create(std::static_pointer_cast<SceneContents>(shared_from_this()), this);
+  for (std::size_t i = 0; i < CONTENTS().size(); ++i)
+    gauges_[i] = std::dynamic_pointer_cast<CircleGauge>(byId(CONTENTS()[i].gaugeId));
+  paceBar_ = std::dynamic_pointer_cast<ColoredSprite>(byId("paceProgressBar"));
+}
+
+DisplayObjectPtr SceneShortTermAppTop::byId(const std::string& id) const { return stageCarpenter->getById(id); }
+
+std::shared_ptr<ActivatableButton> SceneShortTermAppTop::buttonById(const std::string& id) const {
+  return std::dynamic_pointer_cast<ActivatableButton>(byId(id));
+}
+
+std::shared_ptr<CircleGauge> SceneShortTermAppTop::gauge(std::size_t content) const {
+  return content < gauges_.size() ? gauges_[content] : nullptr;
+}
+
+std::shared_ptr<ActivatableButton> SceneShortTermAppTop::contentButton(std::size_t content) const {
+  return content < CONTENTS().size() ? buttonById(CONTENTS()[content].buttonId) : nullptr;
+}
+
+void SceneShortTermAppTop::willEnterScene(Event& e) {
+  // No per-frame update: the parameters and the plan only.
+  sceneParameter = e.data();
+  stageCarpenter->start();
+  runEntry();
+}
+
+void SceneShortTermAppTop::runEntry() {
+  visit_ = std::make_shared<int>(0);
+  resultCode_ = 0;
+  message_.reset();
+  serverErrorCode_.reset();
+  auto& api = LXQVServerAPIClient::getInstance();
+  uniqueId_ = api.unique_id();
+  std::weak_ptr<int> visit = visit_;
+  std::weak_ptr<SceneShortTermAppTop> weak = std::static_pointer_cast<SceneShortTermAppTop>(shared_from_this());
+  auto* fw = ContentsFWWrapper::instance();
+  if (!fw) return afterForceUpdateCheck();
+  fw->checkForceUpdates([](const std::string& version, const std::string& url) { ScenesPreference::gotoForceUpdate(version, url); },
+                        [weak, visit] {
+                          auto s = weak.lock();
+                          if (s && !visit.expired()) s->afterForceUpdateCheck();
+                        });
+}
+
+void SceneShortTermAppTop::afterForceUpdateCheck() {
+  LoadingIndicator::show(true);
+  std::weak_ptr<int> visit = visit_;
+  std::weak_ptr<SceneShortTermAppTop> weak = std::static_pointer_cast<SceneShortTermAppTop>(shared_from_this());
+  LXQVServerAPIClient::getInstance().getShortTermSummary(
+      [weak, visit](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text& message,
+                    const LXQVServerAPIClient::Text& errorCode) {
+        auto s = weak.lock();
+        if (!s || visit.expired()) return;
+        if (!ok) {
+          s->resultCode_ = code == 0 ? LXQVServerAPIClient::RESULTCODE_SYSTEM_ERROR : code;
+          s->message_ = message;
+          s->serverErrorCode_ = errorCode;
+          return s->summaryFailed();
+        }
+        s->afterSummary();
+      });
+}
+
+void SceneShortTermAppTop::afterSummary() {
+  Value push = LessonResults::getPushNotificationInfo(uniqueId_);
+  const Value& token = push["token"];
+  if (!token.isString() || token.asString().empty()) return afterPush();
+  std::weak_ptr<int> visit = visit_;
+  std::weak_ptr<SceneShortTermAppTop> weak = std::static_pointer_cast<SceneShortTermAppTop>(shared_from_this());
+  auto& api = LXQVServerAPIClient::getInstance();
+  api.sendPushSettings(token.asString(), Kit::unsignedOf(push["sendFlg"], 1),
+                       [weak, visit](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text&) {
+                         auto s = weak.lock();
+                         if (!s || visit.expired()) return;
+                         if (!ok) {
+                           s->resultCode_ = code == 0 ? LXQVServerAPIClient::RESULTCODE_SYSTEM_ERROR : code;
+                           s->message_ = LXQVServerAPIClient::getInstance().messageOrSystemError(s->resultCode_);
+                         }
+                         s->afterPush();
+                       });
+}
+
+void SceneShortTermAppTop::afterPush() {
+  Util::enableSleep();
+  if (resultCode_ == 0) {
+    initSettings();
+    LoadingIndicator::hide();
+    return;
+  }
+  LoadingIndicator::hide();
+  LXQVApiUtils::showErrorModalDialog(resultCode_, message_, std::string(SceneNames::LOGIN));
+  activateButtons();
+  // Only the member's own contents take taps, as on a home that showed its summary.
+  setLessonBtnState(LessonResults::getUserSelectContentsInfo(uniqueId_));
+  if (auto bell = buttonById("bell_btn")) bell->deactivate();
+}
+
+void SceneShortTermAppTop::summaryFailed() {
+  LoadingIndicator::hide();
+  std::weak_ptr<SceneShortTermAppTop> weak = std::static_pointer_cast<SceneShortTermAppTop>(shared_from_this());
+  // "ホーム" of both dialogs comes back here on its own (the error dialogs go home from a home).
+  Kit::showFetchFailure(resultCode_, message_, serverErrorCode_, Kit::placeOf(SceneNames::SHORT_TERM_APP_TOP), nullptr,
+                        [weak] {
+                          if (auto s = weak.lock()) s->reloadHome();
+                        });
+}
+
+void SceneShortTermAppTop::reloadHome() { Kit::reenter(SceneNames::SHORT_TERM_APP_TOP); }
+
+void SceneShortTermAppTop::initSettings() {
+  activateButtons();
+  if (auto bell = buttonById("bell_btn")) {
+    const bool shown = LXMain::pref().debug() || HardwareInfo::getHardwareType() == HardwareInfo::IOS;
+    bell->setVisible(shown);
+    if (!shown) bell->deactivate();
+  }
+  Value select = LessonResults::getUserSelectInfo(uniqueId_);
+  if (!select.isObject()) return GlobalErrorHandler::commonErrorDialog(ERROR_CODE_FAILED_USER_SELECT_INFO);
+  Value flags = LessonResults::getUserSelectContentsInfo(uniqueId_);
+  if (!flags.isObject()) return GlobalErrorHandler::commonErrorDialog(ERROR_CODE_FAILED_USER_SELECT_CONTENTS_INFO);
+  levelName_.clear();
+  const std::uint32_t levelId = Kit::unsignedOf(select["levelId"], 0xFFFFFFFFu);
+  if (select["objectLevelList"].isArray())
+    for (const auto& level : select["objectLevelList"].arr())
+      if (Kit::unsignedOf(level["id"], 0xFFFFFFFEu) == levelId) {
+        levelName_ = level["name"].isString() ? level["name"].asString() : "";
+        break;
+      }
+  setLessonBtnState(flags);
+  auto summary = LXQVServerAPIClient::getInstance().shortTermSummary();
+  if (!summary) return;
+  setDispSummryInfoObject(*summary);
+  startConciergeNoticeEvent(*summary);
+}
+
+bool SceneShortTermAppTop::contentEnabled(const Value& flags, std::size_t content) {
+  if (!flags.isObject() || content >= CONTENTS().size()) return false;
+  auto on = [&flags](const char* key) { return Kit::unsignedOf(flags[key]) == 1; };
+  const std::string key = CONTENTS()[content].key;
+  if (key == "speaking") return on("speakingEikenFlg") || on("speakingPlixFlg");
+  if (key == "grammar") return on("grammerFlg");
+  return on((key + "Flg").c_str());
+}
+
+void SceneShortTermAppTop::setLessonBtnState(const Value& flags) {
+  for (std::size_t i = 0; i < CONTENTS().size(); ++i) {
+    const bool enabled = contentEnabled(flags, i);
+    if (auto b = contentButton(i); b && !enabled) b->deactivate();
+    if (gauges_[i]) gauges_[i]->setVisible(enabled);
+  }
+}
+
+void SceneShortTermAppTop::setDispSummryInfoObject(const ShortTermSummary& summary) {
+  setLessonProgress(summary);
+  setNoticePanel(summary);
+  setGoalText();
+  setStampCount(summary);
+  setPaceProgressBar(summary);
+  setLimitDate(summary);
+  setProgressPaceMsg(summary);
+}
+
+void SceneShortTermAppTop::setLessonProgress(const ShortTermSummary& summary) {
+  for (const auto& row : summary.contentType)
+    for (std::size_t i = 0; i < CONTENTS().size(); ++i)
+      if (CONTENTS()[i].lessonKind == row.lessonKindId && gauges_[i])
+        gauges_[i]->setRate(static_cast<double>(row.contentProgressLesson) / 100.0);
+}
+
+void SceneShortTermAppTop::addIssue(const DisplayObjectPtr& o, DisplayObjectContainer* parent) {
+  (parent ? parent : this)->addChild(o);
+  issueObjects_.push_back(o);
+}
+
+void SceneShortTermAppTop::setNoticePanel(const ShortTermSummary& summary) {
+  auto panel = buttonById("icon_notice");
+  if (!panel) return;
+  panel->setScaleWhenDown(1.03);
+  // Laid out from the panel's top-left corner.
+  auto* box = panel->contents().get();
+  auto sign = AssetLookup::getImage("sign_notice");
+  sign->setPosition(34, 30);
+  sign->setTouchable(false);
+  addIssue(sign, box);
+  auto label = Kit::fitText("お知らせ", {26, 0xf8567b});
+  label->setPosition(150, 12);
+  addIssue(label, box);
+  if (!summary.contract.latestBroadCastStartTime.empty()) {
+    auto date = Kit::fitText(summary.contract.latestBroadCastStartTime, {26, NOTICE_TEXT_COLOR});
+    date->setPosition(label->x() + label->width() + 24, 12);
+    addIssue(date, box);
+  }
+  auto title = Kit::boxText(summary.contract.latestTitle, {32, NOTICE_TEXT_COLOR}, 600, 120);
+  title->setPosition(150, 30);
+  addIssue(title, box);
+}
+
+void SceneShortTermAppTop::setGoalText() {
+  auto prefix = Kit::fitText("目標：", {54, 0xFEFC00});
+  prefix->setPosition(145, 402 - prefix->height() / 2);
+  addIssue(prefix);
+  const double w = std::max(0.0, 1350 - prefix->width());
+  auto name = Kit::boxText(levelName_, {54, 0xFFFFFF}, w, 150);
+  name->setPosition(145 + prefix->width(), 402 - 75);
+  addIssue(name);
+}
+
+void SceneShortTermAppTop::setStampCount(const ShortTermSummary& summary) {
+  struct Part {
+    std::string text;
+    double size, bottom;
+  };
+  const Part parts[] = {{std::to_string(summary.totalStamp), 60, 1200},
+                        {"/", 60, 1200},
+                        {std::to_string(summary.totalLevel), 50, 1197},
+                        {"レッスン", 36, 1190}};
+  double x = 1686;
+  for (const auto& p : parts) {
+    auto t = Kit::fitText(p.text, {p.size, 0x000000});
+    t->setPosition(x, p.bottom - t->height());
+    addIssue(t);
+    x += t->width();
+  }
+}
+
+double SceneShortTermAppTop::paceBarWidth(std::uint32_t totalStamp, std::uint32_t totalLevel) {
+  if (totalLevel == 0) return 0;
+  const double w = static_cast<double>(totalStamp) / static_cast<double>(totalLevel) * MAX_PROGRESS_BAR_WIDTH;
+  return std::floor(w * 10 + 0.5) / 10;
+}
+
+void SceneShortTermAppTop::setPaceProgressBar(const ShortTermSummary& summary) {
+  if (!paceBar_) return;
+  const double w = paceBarWidth(summary.totalStamp, summary.totalLevel);
+  if (w > 0) {
+    paceBar_->setWidth(w);
+    paceBar_->setVisible(true);
+  } else {
+    paceBar_->setVisible(false);
+  }
+}
+
+std::vector<int> SceneShortTermAppTop::limitDateDigits(std::uint32_t daysLeft) {
+  std::vector<int> digits;
+  if (daysLeft == 0) return digits;
+  const std::string text = std::to_string(daysLeft);
+  for (std::size_t i = 0; i < text.size() && i < 2; ++i) digits.push_back(text[i] - '0');
+  return digits;
+}
+
+void SceneShortTermAppTop::setLimitDate(const ShortTermSummary& summary) {
+  const double xs[] = {1810.5, 1924.5};
+  const auto digits = limitDateDigits(summary.daysLeftDate);
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    auto img = AssetLookup::getImage("countdown_" + std::to_string(digits[i]));
+    img->setPivot(img->width() / 2, img->height() / 2);
+    img->setPosition(xs[i], 341.5);
+    img->setTouchable(false);
+    addIssue(img);
+  }
+}
+
+std::optional<SceneShortTermAppTop::PaceLines> SceneShortTermAppTop::splitPaceMessage(const std::string& message) {
+  for (const char* mark : {"*", "#"}) {
+    const auto first = message.find(mark);
+    if (first == std::string::npos) continue;
+    const auto second = message.find(mark, first + 1);
+    PaceLines lines;
+    lines.small = message.substr(0, first);
+    lines.large = message.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    lines.starLayout = std::string(mark) == "*";
+    return lines;
+  }
+  return std::nullopt;
+}
+
+void SceneShortTermAppTop::setProgressPaceMsg(const ShortTermSummary& summary) {
+  auto lines = splitPaceMessage(summary.lessonPaceMsg);
+  if (!lines) return;
+  auto small = Kit::boxText(lines->small, {28, 0x000000, true, "center"}, 500, 180);
+  small->setPosition((lines->starLayout ? 312 : 346.5) - 250, 1137 - 90);
+  addIssue(small);
+  auto large = Kit::boxText(lines->large, {48, 0x000000, true, "center"}, 1000, 180);
+  large->setPosition((lines->starLayout ? 539.5 : 494) - 500, 1192 - 90);
+  addIssue(large);
+}
+
+void SceneShortTermAppTop::startConciergeNoticeEvent(const ShortTermSummary& summary) {
+  std::weak_ptr<int> visit = visit_;
+  std::weak_ptr<SceneShortTermAppTop> weak = std::static_pointer_cast<SceneShortTermAppTop>(shared_from_this());
+  auto praise = summary.homehageList;
+  auto onEnd = [weak, visit, praise] {
+    auto s = weak.lock();
+    if (s && !visit.expired()) s->startMessageNoticeEvent(praise);
+  };
+  const auto& chain = HomeMessageHooks::installed().startNoticeChain;
+  if (summary.noticeList.empty() || !chain) return onEnd();
+  chain(*this, summary.noticeList, onEnd);
+}
+
+void SceneShortTermAppTop::startMessageNoticeEvent(const std::vector<Homehage>& list) {
+  const auto& chain = HomeMessageHooks::installed().startPraiseChain;
+  if (list.empty() || !chain) return;
+  chain(*this, levelName_, list);
+}
+
+void SceneShortTermAppTop::onContentButton(std::size_t content) {
+  if (content >= CONTENTS().size()) return;
+  LoadingIndicator::show(true);
+  SoundManager::commonButtonTapped();
+  const Content& c = CONTENTS()[content];
+  Value params = Value::object({{"lessonKind", static_cast<double>(c.lessonKind)}});
+  auto summary = LXQVServerAPIClient::getInstance().shortTermSummary();
+  if (c.lessonKind == 10) params.set("selectLevel", static_cast<double>(summary ? summary->selectVocabularyLevel : 0));
+  if (c.lessonKind == 11) params.set("selectLevel", static_cast<double>(summary ? summary->selectGrammarLevel : 0));
+  if (c.lessonKind == 12) return Kit::enter(SceneNames::SPEAKING_DOOR);
+  if (c.lessonKind == 9) return Kit::enter(SceneNames::WRITING_TOP, params);
+  Kit::enter(SceneNames::SHORT_TERM_DOOR, params);
+}
+
+void SceneShortTermAppTop::onSettingButton() {
+  LoadingIndicator::show(true);
+  SoundManager::commonButtonTapped();
+  Kit::enter(SceneNames::FIRST_GOAL_SETTING, Value::object({{"skipFlg", 1}, {"transitionSource", 1}}));
+}
+
+void SceneShortTermAppTop::onRecordButton() {
+  touchBlocker_ = make<Quad>(2208, 1242, 0xFFFFFF);
+  touchBlocker_->setAlpha(0);
+  touchBlocker_->setTouchable(true);
+  addChild(touchBlocker_);
+  LoadingIndicator::show(true);
+  SoundManager::commonButtonTapped();
+  auto record = buttonById("record_btn");
+  if (record) record->deactivate();
+  std::weak_ptr<SceneShortTermAppTop> weak = std::static_pointer_cast<SceneShortTermAppTop>(shared_from_this());
+  auto onClosed = [weak] {
+    auto s = weak.lock();
+    if (!s) return;
+    LoadingIndicator::hide();
+    if (auto r = s->buttonById("record_btn")) r->activate();
+    if (s->touchBlocker_) s->touchBlocker_->removeFromParent(true);
+    s->touchBlocker_.reset();
+  };
+  const auto& open = HomeMessageHooks::installed().openLearningRecord;
+  if (open) open(*this, onClosed);
+  else onClosed();
+}
+
+void SceneShortTermAppTop::onPushNotificationButtonPushed() {
+  SoundManager::commonButtonTapped();
+  if (const auto& open = HomeMessageHooks::installed().openPushSetting)
+    open(*this, uniqueId_.value_or(""), [](std::function<void()> closeDialog) {
+      if (closeDialog) closeDialog();
+    });
+}
+
+void SceneShortTermAppTop::onHelpButton() {
+  SoundManager::commonButtonTapped();
+  try {
+    HelpDialog::create<HelpDialog>(HelpDialog::TYPE_TOP)->start();
+  } catch (const std::exception& e) {
+    trace(std::string("[SceneShortTermAppTop] help not shown: ") + e.what());
+  }
+}
+
+void SceneShortTermAppTop::onNoticeButton() {
+  if (const auto& open = HomeMessageHooks::installed().openNoticeList) open(*this, SceneNames::SHORT_TERM_APP_TOP);
+}
+
+void SceneShortTermAppTop::onPauseButtonPushed() {
+  SoundManager::commonButtonTapped();
+  auto* fw = ContentsFWWrapper::instance();
+  const bool tabletKey = fw && fw->sessionKeyAvailable();
+  auto dialog = std::make_shared<std::weak_ptr<PauseModalDialog>>();
+  auto onContinue = [tabletKey] {
+    if (!tabletKey) SoundManager::commonButtonTapped();
+  };
+  auto onQuit = [dialog, tabletKey] {
+    auto* f = ContentsFWWrapper::instance();
+    if (tabletKey || (f && f->isFinalizable())) {
+      if (f) f->finalize();
+      return;
+    }
+    auto d = dialog->lock();
+    if (HardwareInfo::getHardwareType() == HardwareInfo::IOS && d) {
+      for (const auto& b : d->buttons()) b->deactivate();
+      Kit::reenter(SceneNames::LOGIN);
+      if (auto j = effectView::juggler(nullptr)) {
+        std::weak_ptr<PauseModalDialog> w = d;
+        j->delayedCall([w] {
+          if (auto x = w.lock()) x->dismiss();
+        }, 0.75);
+      } else {
+        d->dismiss();
+      }
+      return;
+    }
+    Kit::reenter(SceneNames::LOGIN);
+    if (d) d->dismiss();
+  };
+  auto d = make<PauseModalDialog>(Value(), onContinue, onQuit, false);
+  *dialog = d;
+  d->start();
+}
+
+void SceneShortTermAppTop::openHomeBtnBrowser() {
+  SoundManager::commonButtonTapped();
+  auto* fw = ContentsFWWrapper::instance();
+  if (fw && fw->homeLoadingAvailable()) {
+    fw->callHomeLoading(LXMain::pref().ovraHomeLoadingUrl());
+    return;
+  }
+  LoadingIndicator::show(true);
+  LXQVServerAPIClient::getInstance().getOneTimeKey(
+      [](bool ok, const LXQVServerAPIClient::Text& key, std::uint32_t code, const LXQVServerAPIClient::Text& message) {
+        LoadingIndicator::hide();
+        if (ok && key) {
+          auto& pr = LXMain::pref();
+          ContentsFWWrapper::openInBrowser(
+              SceneLoginBase::memberPageAddress(pr.ssoUrl(), *key, pr.ssoAppId(), pr.topPortalUrl()));
+          return;
+        }
+        const std::string text =
+            message && !message->empty() ? *message : LXQVServerAPIClient::getInstance().messageOrSystemError(code);
+        GlobalErrorHandler::simpleErrorDialog(text, [](const std::string& answer) {
+          if (answer != StoryBoard::SCENECHANGE_ABORT) ScenesPreference::exitApplication();
+        });
+      });
+}
+
+void SceneShortTermAppTop::exitScene(Event&) {
+  visit_ = std::make_shared<int>(0);
+  deactivateButtons(false);
+}
+
+void SceneShortTermAppTop::didExitScene(Event& e) {
+  SceneContents::didExitScene(e);
+  for (auto& o : issueObjects_) o->removeFromParent(true);
+  issueObjects_.clear();
+  if (touchBlocker_) touchBlocker_->removeFromParent(true);
+  touchBlocker_.reset();
+}
+
+void SceneShortTermAppTop::destroyScene(Event& e) { SceneContents::destroyScene(e); }
+
+}  // namespace lexoria
