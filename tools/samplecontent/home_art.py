@@ -51,13 +51,14 @@ def kind_circle(d, kind):
     return c.image()
 
 
-def list_button(w, h, color=WHITE, accent=TEAL):
+def list_button(w, h, color=WHITE, accent=TEAL, arrow=True):
     """A row that carries a text drawn by the screen: a white plate with a coloured edge and arrow."""
     c = Canvas(w, h)
     c.rrect((2, 10, w - 2, h - 2), h * 0.3, darker(lighter(accent, 0.6), 0.85))
     c.rrect((2, 2, w - 2, h - 10), h * 0.3, color, accent, 4)
     c.rrect((2, 2, 26, h - 10), 12, accent)
-    icon(c, "next", w - h * 0.45, (h - 8) / 2, h * 0.32, accent)
+    if arrow:
+        icon(c, "next", w - h * 0.45, (h - 8) / 2, h * 0.32, accent)
     return c.image()
 
 
@@ -186,9 +187,9 @@ def n121():
     ]
 
 
-def half_backgrounds(color, title=None):
+def half_backgrounds(color, title=None, band_h=170):
     """Two halves of a full-screen background (left part at the top-left, right part at the top-right)."""
-    full = background(2400, 1242, lighter(color, 0.88), PAPER, band=lighter(color, 0.15), band_h=170,
+    full = background(2400, 1242, lighter(color, 0.88), PAPER, band=lighter(color, 0.15), band_h=band_h,
                       dots=[(300, 1100, 260, lighter(color, 0.8) + (110,)), (2150, 700, 300, lighter(color, 0.82) + (90,))])
     if title:
         c = Canvas(2400, 1242, ss=1)
@@ -256,11 +257,19 @@ def regular_door(kind, arrows=False):
 def short_term_door(kind, layout, arrows=False):
     col = KIND[kind]
     b1, b2 = half_backgrounds(col, KIND_JP[kind])
+    if layout == "grid":
+        # The trainings' names head the grid lines in white, from x 60.5: a column of the kind's
+        # colour carries them.
+        import PIL.Image
+        c = Canvas(1200, 1242, ss=1)
+        c.rrect((40, 440, 325, 1190), 36, lighter(col, 0.1))
+        b1 = PIL.Image.alpha_composite(b1, c.image())
     out = [
         ("background1", b1), ("background2", b2),
         ("btn_help", round_button(106, "help", darker(col, 0.85))),
         ("btn_close", round_button(106, "close", INK)),
-        ("btn_01", list_button(426, 148, WHITE, col) if layout == "grid" else list_button(1500, 162, WHITE, col)),
+        # The grid's lesson name runs to the plate's right end.
+        ("btn_01", list_button(426, 148, WHITE, col, False) if layout == "grid" else list_button(1500, 162, WHITE, col)),
         ("done_icon", stamp(176, 160, "クリア", CORAL)),
     ]
     if layout == "list":
@@ -292,7 +301,8 @@ def part_button(d, icon_name, label, color):
 
 def n221():
     col = KIND["speaking"]
-    b1, b2 = half_backgrounds(col, "スピーキング")
+    # The course's name is drawn large and white across the top (centre y 223): a deep band carries it.
+    b1, b2 = half_backgrounds(col, None, 380)
     return [("bg-1_n221", b1), ("bg-2_n221", b2),
             ("btn_help_n221", round_button(106, "help", darker(col, 0.85))),
             ("btn_close_n221", round_button(106, "close", INK)),
@@ -311,8 +321,8 @@ def n222():
     col = KIND["speaking"]
     out = [("btn_help_n222", round_button(106, "help", darker(col, 0.85))),
            ("btn_close_n222", round_button(106, "close", INK)),
-           ("btn_start", list_button(900, 380, WHITE, col)),
-           ("btn_step", list_button(1300, 220, WHITE, col)),
+           ("btn_start", list_button(820, 380, WHITE, col)),
+           ("btn_step", list_button(900, 220, WHITE, col)),
            ("done", stamp(176, 160, "クリア", CORAL))]
     for i, t in enumerate(["音読", "応答", "説明", "アナウンス"]):
         out.append(("part_txt%d" % (i + 1), label_picture(700, 110, t + "パート", WHITE, 62, bg=col, radius=55)))

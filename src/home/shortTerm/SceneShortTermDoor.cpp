@@ -77,7 +77,9 @@ std::string SceneShortTermDoor::className() const { return SceneNames::SHORT_TER
 
 Value SceneShortTermDoor::getDisplayAssetsList(const Value& params) {
   const std::uint32_t kind = Kit::unsignedOf(params["lessonKind"], DoorBase::KIND_LISTENING);
-  const KindStyle* style = style_ ? style_ : styleOf(kind);
+  // A door entered again through the pass-through scene may show another kind.
+  if (const KindStyle* entered = styleOf(kind)) style_ = entered;
+  const KindStyle* style = style_;
   Value resources = Value::array();
   if (style) {
     const std::string base = std::string("images/qv_pela/") + style->screenId + "/" + style->screenId;
@@ -367,8 +369,10 @@ void SceneShortTermDoor::buildList(const std::vector<std::shared_ptr<ST_LessonHi
       row.button->contents()->addChild(row.stamp);
       if (!target && takesEffect(*h)) target = i;
     }
-    auto answer = Kit::boxText(std::to_string(h->answer), {48, 0xFFFFFF, true, "right"}, 112, 147);
-    answer->setPosition(1300, (row.button->height() - 147) / 2);
+    // The row picture has no dark badge under the accuracy: it takes the kind's colour and ends
+    // short of the row's arrow, as on the regular door.
+    auto answer = Kit::boxText(std::to_string(h->answer), {48, style_->textColor, true, "right"}, 112, 147);
+    answer->setPosition(1270, (row.button->height() - 147) / 2);
     row.button->contents()->addChild(answer);
     if (row.enabled) {
       registerButtons(row.button);

@@ -213,7 +213,7 @@ void SceneSpeakingPartDoor::createLessonButtons(const std::vector<std::shared_pt
     UIFactory::place(row.button, this,
                      first ? centred(START_X, START_Y) : centred(STEP_X, STEP_FIRST_Y + STEP_PITCH * static_cast<double>(i)));
     const double w = row.button->width(), hgt = row.button->height();
-    Kit::TextStyle nameStyle{50, 0xFFFFFF, false, first ? "center" : "left", FONT};
+    Kit::TextStyle nameStyle{50, TypeWriter::COLOR_BLACK, false, first ? "center" : "left", FONT};
     auto name = Kit::boxText(h->lessonName, nameStyle, first ? w - 60 : w - 254, first ? 200 : hgt);
     name->setPosition(first ? 30 : 310, first ? 20 : -14);
     row.button->contents()->addChild(name);

@@ -1,0 +1,136 @@
+// The short-term course's section: its home, the doors of listening, reading and writing, the
+// writing top, the speaking door and a speaking-part door, on the Stub member's replies. The
+// Stub answers one history for every door; the section's facade hands each door the rows of
+// its own kind, as the member server does.
+#include "ScreensTour.h"
+
+#include "WyPlatform/modal/ModalLayer.h"
+#include "WyPlatform/scene/StoryBoard.h"
+#include "dialog/HelpDialog.h"
+#include "home/SceneLogin.h"
+#include "home/shortTerm/SceneShortTermAppTop.h"
+#include "home/shortTerm/SceneShortTermDoor.h"
+#include "home/shortTerm/SceneSpeakingDoor.h"
+#include "home/shortTerm/SceneSpeakingPartDoor.h"
+#include "home/shortTerm/SceneWritingTop.h"
+#include "memberapi/LXQVServerAPIClient.h"
+#include "platform/data/Json.h"
+#include "shell/LessonResults.h"
+#include "shell/SceneNames.h"
+
+namespace screenstour {
+
+namespace {
+
+using lexoria::LXQVServerAPIClient;
+using lexoria::SceneNames;
+using platform::Value;
+
+constexpr const char* kMember = "shortterm-tour";
+
+class PerKindClient : public LXQVServerAPIClient {
+public:
+  void getShortTermStudyHistory(std::uint32_t courseId, std::uint32_t year, std::uint32_t month,
+                                std::uint32_t lessonKind, const std::string& screenId,
+                                RecordCallback<lexoria::ShortTermStudyHistory> callback) override {
+    const bool writingTop = screenId == lexoria::SceneWritingTop::SCREEN_ID;
+    LXQVServerAPIClient::getShortTermStudyHistory(
+        courseId, year, month, lessonKind, screenId,
+        [callback, lessonKind, writingTop](bool ok, std::uint32_t code, const Text& message, const Text& errorCode,
+                                           std::shared_ptr<lexoria::ShortTermStudyHistory> history) {
+          if (ok && history) {
+            auto& rows = history->lessonHistoryList;
+            std::erase_if(rows, [&](const auto& r) {
+              if (lessonKind == 0) return r->lessonKind < 12 || r->lessonKind > 15;
+              return writingTop && r->lessonKind != 9;
+            });
+          }
+          callback(ok, code, message, errorCode, history);
+        });
+  }
+};
+
+std::string previousMember;
+std::shared_ptr<const lexoria::MemberApiSettings> previousSettings;
+
+void useShortTermMember() {
+  auto& old = LXQVServerAPIClient::getInstance();
+  previousMember = old.unique_id();
+  previousSettings = lexoria::memberApiSettings();
+  auto settings = std::make_shared<lexoria::MemberApiSettings>(*previousSettings);
+  settings->debug = true;
+  settings->debugUseDummyLXServerAPIClient = true;
+  LXQVServerAPIClient::disposeInstance();
+  lexoria::installMemberApiSettings(settings);
+  LXQVServerAPIClient::setDummyClientFactory([] { return std::make_unique<PerKindClient>(); });
+  LXQVServerAPIClient::getInstance().unique_id(kMember);
+  lexoria::LessonResults::updateCurrentCourseInfo(kMember, 1, 2016, 4);
+  lexoria::LessonResults::saveUserSelectInfo(
+      kMember, platform::parseJson(R"({"levelId":2,"selectedModeId":2,"objectLevelList":[{"id":1,"name":"英検3級"},)"
+                                   R"({"id":2,"name":"英検準2級"}],"voGrLevelList":[]})")
+                   .value);
+  lexoria::LessonResults::saveUserSelectContentsInfo(
+      kMember, platform::parseJson(R"({"listeningFlg":1,"speakingEikenFlg":1,"speakingPlixFlg":0,"readingFlg":1,)"
+                                   R"("writingFlg":1,"vocabularyFlg":1,"grammerFlg":0})")
+                   .value);
+  // The first-visit pictures have their own rows elsewhere; these rows show the screens bare.
+  for (const char* t : {lexoria::HelpDialog::TYPE_N180, lexoria::HelpDialog::TYPE_N130, lexoria::HelpDialog::TYPE_N141_A,
+                        lexoria::HelpDialog::TYPE_SASA, "QV_APP_N221"})
+    lexoria::LessonResults::saveHelpDialogShowed(kMember, t);
+}
+
+void restoreMember() {
+  LXQVServerAPIClient::disposeInstance();
+  LXQVServerAPIClient::setDummyClientFactory(nullptr);
+  if (previousSettings) lexoria::installMemberApiSettings(previousSettings);
+  LXQVServerAPIClient::getInstance().unique_id(previousMember);
+}
+
+// Through the pass-through scene, so that a door can follow a door.
+std::function<bool(Tour&)> reach(const char* sceneName, Value params, double settleSeconds = 3) {
+  return [sceneName, params, settleSeconds](Tour& t) {
+    lexoria::StoryBoard::gotoScene(
+        Value(SceneNames::TRANSITION),
+        object({{"params", object({{"next", Value(sceneName)}, {"option", object({{"params", params}})}})}}));
+    bool ok = t.waitUntil([&] { return lexoria::StoryBoard::getCurrentSceneName() == sceneName; }, 10);
+    t.settle(settleSeconds);
+    return ok && lexoria::ModalLayer::modalCount() == 0;
+  };
+}
+
+const Section kShortTerm(70, "shortterm", [] {
+  return std::vector<Step>{
+      {"70_01_shortterm_home", "短期集中コース: ホーム",
+       [](Tour& t) {
+         // The section before may end on the login's error dialog.
+         if (auto login = std::dynamic_pointer_cast<lexoria::SceneLogin>(lexoria::StoryBoard::getCurrentScene()))
+           if (auto d = login->errorDialog()) d->dismiss();
+         t.settle(1);
+         lexoria::SceneShortTermAppTop::registerClass();
+         lexoria::SceneShortTermDoor::registerClass();
+         lexoria::SceneWritingTop::registerClass();
+         lexoria::SceneSpeakingDoor::registerClass();
+         lexoria::SceneSpeakingPartDoor::registerClass();
+         useShortTermMember();
+         return reach(SceneNames::SHORT_TERM_APP_TOP, Value::object())(t);
+       }},
+      {"70_02_shortterm_listening", "短期集中コース: リスニングの扉", reach(SceneNames::SHORT_TERM_DOOR, object({{"lessonKind", Value(6)}}))},
+      {"70_03_shortterm_reading", "短期集中コース: リーディングの扉", reach(SceneNames::SHORT_TERM_DOOR, object({{"lessonKind", Value(8)}}))},
+      {"70_04_shortterm_writing_top", "短期集中コース: ライティングのトップ",
+       reach(SceneNames::WRITING_TOP, object({{"lessonKind", Value(9)}}))},
+      {"70_05_shortterm_writing_door", "短期集中コース: ライティングの扉",
+       reach(SceneNames::SHORT_TERM_DOOR, object({{"lessonKind", Value(9)}, {"monthId", Value(4)}}))},
+      {"70_06_shortterm_speaking_door", "短期集中コース: スピーキング", reach(SceneNames::SPEAKING_DOOR, Value::object())},
+      {"70_07_shortterm_speaking_part", "短期集中コース: 音読パート",
+       [](Tour& t) {
+         bool ok = reach(SceneNames::SPEAKING_PART_DOOR,
+                         object({{"courseId", Value(1)}, {"monthId", Value(1)}, {"lessonKind", Value(12)}}))(t);
+         restoreMember();
+         return ok;
+       }},
+  };
+});
+
+}  // namespace
+
+}  // namespace screenstour
