@@ -42,8 +42,17 @@ std::uint32_t ShortTermDoorKit::unsignedOf(const Value& v, std::uint32_t fallbac
 }
 
 std::string ShortTermDoorKit::placeOf(const std::string& qualifiedName) {
-  std::string out = qualifiedName;
-  if (auto at = out.find("::"); at != std::string::npos) out.replace(at, 2, ".");
+  const auto at = qualifiedName.find("::");
+  std::string out;
+  out.reserve(qualifiedName.size());
+  for (std::size_t i = 0; i < qualifiedName.size(); ++i) {
+    if (i == at) {
+      out.push_back('.');
+      ++i;
+    } else {
+      out.push_back(qualifiedName[i]);
+    }
+  }
   return out;
 }
 
