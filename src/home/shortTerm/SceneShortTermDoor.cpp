@@ -263,10 +263,7 @@ bool SceneShortTermDoor::takesEffect(const ST_LessonHistory& h) {
 }
 
 void SceneShortTermDoor::checkCache(const ST_LessonHistory& h) {
-  if (DoorBase::checkLessonUpdatedAt(h.id, h.mondified) != DoorBase::CacheCheck::Failed) return;
-  GlobalErrorHandler::ErrorObject err;
-  err.message = "lesson cache check failed: " + h.id;
-  GlobalErrorHandler::commonErrorDialog(CACHE_ERROR_CODE, err);
+  Kit::checkLessonUpdatedAt(h.id, h.mondified, CACHE_ERROR_CODE);
 }
 
 std::shared_ptr<ActivatableButton> SceneShortTermDoor::makeRowButton(const ST_LessonHistory& h, std::size_t index,

@@ -263,10 +263,7 @@ void SceneSpeakingPartDoor::createLessonButtons(const std::vector<std::shared_pt
 }
 
 void SceneSpeakingPartDoor::checkLessonUpdatedAt(const ST_LessonHistory& h) {
-  if (DoorBase::checkLessonUpdatedAt(h.id, h.mondified) != DoorBase::CacheCheck::Failed) return;
-  GlobalErrorHandler::ErrorObject err;
-  err.message = "lesson cache check failed: " + h.id;
-  GlobalErrorHandler::commonErrorDialog(CACHE_ERROR_CODE, err);
+  Kit::checkLessonUpdatedAt(h.id, h.mondified, CACHE_ERROR_CODE);
 }
 
 void SceneSpeakingPartDoor::startDoneAnimation(std::size_t index, double dx, double dy) {

@@ -171,6 +171,14 @@ void ShortTermDoorKit::showFetchFailure(std::uint32_t code, const std::optional<
   });
 }
 
+void ShortTermDoorKit::checkLessonUpdatedAt(const std::string& lessonId, std::optional<double> modifiedMs,
+                                            const char* errorCode) {
+  if (DoorBase::checkLessonUpdatedAt(lessonId, modifiedMs) != DoorBase::CacheCheck::Failed) return;
+  GlobalErrorHandler::ErrorObject err;
+  err.message = "lesson cache check failed: " + lessonId;
+  GlobalErrorHandler::commonErrorDialog(errorCode, err);
+}
+
 std::string ShortTermDoorKit::typeOf(const std::string& lessonId) {
   auto id = LessonID::tryParse(lessonId);
   if (!id || id->isEmpty()) return "";

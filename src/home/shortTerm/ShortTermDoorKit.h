@@ -70,6 +70,11 @@ public:
                                const std::optional<std::string>& serverErrorCode, const std::string& place,
                                std::function<void()> home, std::function<void()> retry);
 
+  // The stale-cache test of a row; a failed comparison or deletion shows the common dialog with
+  // `errorCode` and posts an error report.
+  static void checkLessonUpdatedAt(const std::string& lessonId, std::optional<double> modifiedMs,
+                                   const char* errorCode);
+
   // A lesson id's type without throwing; "" for an id that does not parse.
   static std::string typeOf(const std::string& lessonId);
 };
