@@ -9,6 +9,7 @@ namespace fs = std::filesystem;
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <system_error>
 
 #include "WyPlatform/scene/StoryBoard.h"
@@ -25,7 +26,17 @@ namespace {
 
 // What a clean tour never traces.
 const char* const kProblemSigns[] = {"is not loaded", "uncaught error", "download failed", "cannot read",
-                                     "refused content path", "no sound named", "Failed", "404"};
+                                     "refused content path", "no sound named", "Failed"};
+
+// A not-found status, as a number of its own: timed trace lines carry milliseconds ("84049\t:\t...
+// (3550)") that may hold the same digits.
+bool tellsOfNotFound(const std::string& line) {
+  static const std::regex notFound("(^|[^0-9])404([^0-9]|$)");
+  static const std::regex timed("^[0-9]+\t:(.*) \\([0-9-]+\\)$");
+  std::smatch m;
+  const std::string text = std::regex_match(line, m, timed) ? m[1].str() : line;
+  return std::regex_search(text, notFound);
+}
 
 std::string escapeHtml(const std::string& s) {
   std::string out;
@@ -149,12 +160,11 @@ void Tour::writeIndex() const {
 
 std::vector<std::string> Tour::problems() const {
   std::vector<std::string> out;
-  for (const std::string& line : capture_.lines())
-    for (const char* sign : kProblemSigns)
-      if (line.find(sign) != std::string::npos) {
-        out.push_back(line);
-        break;
-      }
+  for (const std::string& line : capture_.lines()) {
+    bool problem = tellsOfNotFound(line);
+    for (const char* sign : kProblemSigns) problem = problem || line.find(sign) != std::string::npos;
+    if (problem) out.push_back(line);
+  }
   return out;
 }
 
