@@ -51,14 +51,16 @@ def kind_circle(d, kind):
     return c.image()
 
 
-def list_button(w, h, color=WHITE, accent=TEAL, arrow=True):
-    """A row that carries a text drawn by the screen: a white plate with a coloured edge and arrow."""
+def list_button(w, h, color=WHITE, accent=TEAL, arrow=True, arrow_at=None):
+    """A row that carries a text drawn by the screen: a white plate with a coloured edge and arrow
+    (at the right end, or centred at `arrow_at` = (x, y, size))."""
     c = Canvas(w, h)
     c.rrect((2, 10, w - 2, h - 2), h * 0.3, darker(lighter(accent, 0.6), 0.85))
     c.rrect((2, 2, w - 2, h - 10), h * 0.3, color, accent, 4)
     c.rrect((2, 2, 26, h - 10), 12, accent)
     if arrow:
-        icon(c, "next", w - h * 0.45, (h - 8) / 2, h * 0.32, accent)
+        x, y, size = arrow_at or (w - h * 0.45, (h - 8) / 2, h * 0.32)
+        icon(c, "next", x, y, size, accent)
     return c.image()
 
 
@@ -212,12 +214,20 @@ def goal_band(left, right):
     return out
 
 
+def pace_line(w, h):
+    """The outline laid over the pace bar (drawn at the bar's full size): square corners on the
+    very edge, so that the bar's fill shows nowhere outside it."""
+    c = Canvas(w, h)
+    c.rrect((0, 0, w, h), 0, (0, 0, 0, 0), INK, 4)
+    return c.image()
+
+
 def n201():
     b1, b2 = goal_band(*half_backgrounds(CORAL, "短期集中コース"))
     out = home_common() + [
         ("background1", b1), ("background2", b2),
         ("setting_btn", labelled_round(150, "gear", "もくひょう")),
-        ("graph_line", frame(1300, 100, INK, (0, 0, 0, 0), 12, 4)),
+        ("graph_line", pace_line(1582, 100)),
         ("vocabulary_btn", kind_circle(210, "vocabulary")),
     ]
     for kind in ("listening", "speaking", "reading", "writing", "grammar"):
@@ -313,7 +323,8 @@ def n221():
 
 
 def n222_bg():
-    b1, b2 = half_backgrounds(KIND["speaking"])
+    # The part picture hangs below the part title (centre y 135, 110 high): the band holds both.
+    b1, b2 = half_backgrounds(KIND["speaking"], None, 250)
     return [("bg-1_n222", b1), ("bg-2_n222", b2)]
 
 
@@ -321,8 +332,11 @@ def n222():
     col = KIND["speaking"]
     out = [("btn_help_n222", round_button(106, "help", darker(col, 0.85))),
            ("btn_close_n222", round_button(106, "close", INK)),
-           ("btn_start", list_button(820, 380, WHITE, col)),
-           ("btn_step", list_button(900, 220, WHITE, col)),
+           # The lesson name runs across the start button's top 220 points; its arrow sits below.
+           # The step buttons (centre x 1399) clear the start button (centre x 531); their right
+           # end carries the fire mark, so they have no arrow; 240 high holds the done mark.
+           ("btn_start", list_button(760, 380, WHITE, col, arrow_at=(640, 285, 90))),
+           ("btn_step", list_button(960, 240, WHITE, col, False)),
            ("done", stamp(176, 160, "クリア", CORAL))]
     for i, t in enumerate(["音読", "応答", "説明", "アナウンス"]):
         out.append(("part_txt%d" % (i + 1), label_picture(700, 110, t + "パート", WHITE, 62, bg=col, radius=55)))
