@@ -129,15 +129,7 @@ void SceneShortTermDoor::willEnterScene(Event& e) {
 void SceneShortTermDoor::fetchHistory() {
   request_ = historyRequest(lessonKind_, selectLevel_.value_or(0), storedCourse_, storedYear_,
                             Kit::unsignedOf(sceneParameter["monthId"]));
-  std::weak_ptr<SceneShortTermDoor> weak = std::static_pointer_cast<SceneShortTermDoor>(shared_from_this());
-  std::weak_ptr<int> visit = visit_;
-  LXQVServerAPIClient::getInstance().getShortTermStudyHistory(
-      request_.course, request_.year, request_.month, lessonKind_, style_ ? style_->screenId : "",
-      [weak, visit](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text& message,
-                    const LXQVServerAPIClient::Text& errorCode, std::shared_ptr<ShortTermStudyHistory> history) {
-        auto self = weak.lock();
-        if (self && !visit.expired()) self->onHistory(ok, code, message, errorCode, history);
-      });
+  Kit::fetchHistory(std::static_pointer_cast<SceneShortTermDoor>(shared_from_this()), visit_, &SceneShortTermDoor::onHistory, request_.course, request_.year, request_.month, lessonKind_, style_ ? style_->screenId : "");
 }
 
 void SceneShortTermDoor::onHistory(bool ok, std::uint32_t code, const std::optional<std::string>& message,
@@ -147,7 +139,7 @@ void SceneShortTermDoor::onHistory(bool ok, std::uint32_t code, const std::optio
     LoadingIndicator::hide();
     Value failed = sceneParameter;
     Kit::showFetchFailure(
-        code == 0 ? LXQVServerAPIClient::RESULTCODE_SYSTEM_ERROR : code, message, errorCode, PLACE,
+        code, message, errorCode, PLACE,
         [] { Kit::enter(SceneNames::SHORT_TERM_APP_TOP); }, [failed] { Kit::reenter(SceneNames::SHORT_TERM_DOOR, failed); });
     return;
   }

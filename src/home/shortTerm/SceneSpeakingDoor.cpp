@@ -131,15 +131,7 @@ void SceneSpeakingDoor::willEnterScene(Event& e) {
     if (auto g = gauge(i)) g->setRate(0);
   month_ = speakingStyle(LessonResults::getUserSelectContentsInfo(uniqueId_));
   LoadingIndicator::show(true);
-  std::weak_ptr<SceneSpeakingDoor> weak = std::static_pointer_cast<SceneSpeakingDoor>(shared_from_this());
-  std::weak_ptr<int> visit = visit_;
-  LXQVServerAPIClient::getInstance().getShortTermStudyHistory(
-      courseId_, 1, month_, 0, SCREEN_ID,
-      [weak, visit](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text& message,
-                    const LXQVServerAPIClient::Text& errorCode, std::shared_ptr<ShortTermStudyHistory> history) {
-        auto self = weak.lock();
-        if (self && !visit.expired()) self->onHistory(ok, code, message, errorCode, history);
-      });
+  Kit::fetchHistory(std::static_pointer_cast<SceneSpeakingDoor>(shared_from_this()), visit_, &SceneSpeakingDoor::onHistory, courseId_, 1, month_, 0, SCREEN_ID);
 }
 
 void SceneSpeakingDoor::onHistory(bool ok, std::uint32_t code, const std::optional<std::string>& message,
@@ -148,7 +140,7 @@ void SceneSpeakingDoor::onHistory(bool ok, std::uint32_t code, const std::option
   if (!ok || !history) {
     LoadingIndicator::hide();
     Kit::showFetchFailure(
-        code == 0 ? LXQVServerAPIClient::RESULTCODE_SYSTEM_ERROR : code, message, errorCode, PLACE,
+        code, message, errorCode, PLACE,
         [] { Kit::enter(SceneNames::SHORT_TERM_APP_TOP); }, [] { Kit::reenter(SceneNames::SPEAKING_DOOR); });
     return;
   }

@@ -109,15 +109,7 @@ void SceneSpeakingPartDoor::willEnterScene(Event& e) {
   effectRow_.reset();
   LoadingIndicator::hide();
   LoadingIndicator::show(true);
-  std::weak_ptr<SceneSpeakingPartDoor> weak = std::static_pointer_cast<SceneSpeakingPartDoor>(shared_from_this());
-  std::weak_ptr<int> visit = visit_;
-  LXQVServerAPIClient::getInstance().getShortTermStudyHistory(
-      courseId_, 1, monthId_, lessonKind_, SCREEN_ID,
-      [weak, visit](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text& message,
-                    const LXQVServerAPIClient::Text& errorCode, std::shared_ptr<ShortTermStudyHistory> history) {
-        auto self = weak.lock();
-        if (self && !visit.expired()) self->onHistory(ok, code, message, errorCode, history);
-      });
+  Kit::fetchHistory(std::static_pointer_cast<SceneSpeakingPartDoor>(shared_from_this()), visit_, &SceneSpeakingPartDoor::onHistory, courseId_, 1, monthId_, lessonKind_, SCREEN_ID);
 }
 
 void SceneSpeakingPartDoor::onHistory(bool ok, std::uint32_t code, const std::optional<std::string>& message,
@@ -127,7 +119,7 @@ void SceneSpeakingPartDoor::onHistory(bool ok, std::uint32_t code, const std::op
     LoadingIndicator::hide();
     const double kind = static_cast<double>(lessonKind_);
     Kit::showFetchFailure(
-        code == 0 ? LXQVServerAPIClient::RESULTCODE_SYSTEM_ERROR : code, message, errorCode, PLACE,
+        code, message, errorCode, PLACE,
         [kind] { Kit::enter(SceneNames::SHORT_TERM_APP_TOP, Value::object({{"lessonKind", kind}})); },
         [kind] { Kit::enter(SceneNames::SPEAKING_DOOR, Value::object({{"lessonKind", kind}})); });
     return;

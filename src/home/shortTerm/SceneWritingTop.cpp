@@ -109,15 +109,7 @@ void SceneWritingTop::willEnterScene(Event& e) {
   visit_ = std::make_shared<int>(0);
   effectRow_.reset();
   LoadingIndicator::show(true);
-  std::weak_ptr<SceneWritingTop> weak = std::static_pointer_cast<SceneWritingTop>(shared_from_this());
-  std::weak_ptr<int> visit = visit_;
-  LXQVServerAPIClient::getInstance().getShortTermStudyHistory(
-      courseId_.value_or(0), 1, 0, DoorBase::KIND_WRITING, SCREEN_ID,
-      [weak, visit](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text& message,
-                    const LXQVServerAPIClient::Text& errorCode, std::shared_ptr<ShortTermStudyHistory> history) {
-        auto self = weak.lock();
-        if (self && !visit.expired()) self->onHistory(ok, code, message, errorCode, history);
-      });
+  Kit::fetchHistory(std::static_pointer_cast<SceneWritingTop>(shared_from_this()), visit_, &SceneWritingTop::onHistory, courseId_.value_or(0), 1, 0, DoorBase::KIND_WRITING, SCREEN_ID);
 }
 
 std::vector<std::shared_ptr<ST_LessonHistory>> SceneWritingTop::sortedRows(std::vector<std::shared_ptr<ST_LessonHistory>> rows) {
@@ -131,7 +123,7 @@ void SceneWritingTop::onHistory(bool ok, std::uint32_t code, const std::optional
   if (!ok || !history) {
     LoadingIndicator::hide();
     Kit::showFetchFailure(
-        code == 0 ? LXQVServerAPIClient::RESULTCODE_SYSTEM_ERROR : code, message, errorCode, PLACE,
+        code, message, errorCode, PLACE,
         [] { Kit::enter(SceneNames::SHORT_TERM_APP_TOP); },
         [] { Kit::reenter(SceneNames::WRITING_TOP, Value::object({{"lessonKind", DoorBase::KIND_WRITING}})); });
     return;

@@ -152,6 +152,7 @@ void ShortTermDoorKit::reenter(const std::string& scene, Value params) {
 void ShortTermDoorKit::showFetchFailure(std::uint32_t code, const std::optional<std::string>& message,
                                         const std::optional<std::string>& serverErrorCode, const std::string& place,
                                         std::function<void()> home, std::function<void()> retry) {
+  if (code == 0) code = LXQVServerAPIClient::RESULTCODE_SYSTEM_ERROR;
   if (serverErrorCode && !serverErrorCode->empty()) return GlobalErrorHandler::commonErrorDialog(*serverErrorCode);
   const std::string text =
       message && !message->empty() ? *message : LXQVServerAPIClient::getInstance().messageOrSystemError(code);
