@@ -335,8 +335,8 @@ def n222():
            # The lesson name runs across the start button's top 220 points; its arrow sits below.
            # The step buttons (centre x 1399) clear the start button (centre x 531); their right
            # end carries the fire mark, so they have no arrow; 240 high holds the done mark.
-           ("btn_start", list_button(760, 380, WHITE, col, arrow_at=(640, 285, 90))),
-           ("btn_step", list_button(960, 240, WHITE, col, False)),
+           ("btn_start", list_button(840, 380, WHITE, col, arrow_at=(720, 285, 90))),
+           ("btn_step", list_button(880, 240, WHITE, col, False)),
            ("done", stamp(176, 160, "クリア", CORAL))]
     for i, t in enumerate(["音読", "応答", "説明", "アナウンス"]):
         out.append(("part_txt%d" % (i + 1), label_picture(700, 110, t + "パート", WHITE, 62, bg=col, radius=55)))
