@@ -168,12 +168,12 @@ private:
   // The old scene's groups stop counting as in use, the target hears "createScene" once, and
   // the target may hold the change until it answers.
   void prepareTarget() {
-    if (old_) {
+    // A new instance of the scene on show shares its groups: they stay in use (a group loaded
+    // again is not put back into the search order).
+    if (old_ && oldName_ != name_) {
       SceneAssetGroups oldGroups(oldName_);
       oldGroups.inactivateDisplay();
-      // A new instance of the scene on show shares its groups.
-      if (!old_->keepSceneInstance() && !next_->keepPreviousSceneInstance() && hasList(old_->requiredAssetsList()) &&
-          oldName_ != name_)
+      if (!old_->keepSceneInstance() && !next_->keepPreviousSceneInstance() && hasList(old_->requiredAssetsList()))
         oldGroups.inactivateOwn();
     }
     if (!next_->created) {

@@ -100,6 +100,29 @@ TEST_F(StoryBoardTest, ReEntryThroughSceneTransitionKeepsTheInstanceAndReloadsOn
   EXPECT_NO_THROW(SM::getTexture("re_display"));
 }
 
+TEST_F(StoryBoardTest, ANewInstanceOfTheSceneOnShowKeepsTheGroupsItShares) {
+  servePicture("images/re.png", 4, 4, 0xFFFF0000);
+  servePicture("images/re_display.png", 4, 4, 0xFF00FF00);
+  world().behaviour["test.scenes::Re"].required = list({entry({"images/re.png"})});
+  world().behaviour["test.scenes::Re"].display = list({entry({"images/re_display.png"})});
+  startStack();
+  SB::gotoScene(Value("test.scenes::Re"), fast(Value::object({{"round", 1}})));
+  ASSERT_TRUE(settleOn("test.scenes::Re"));
+  auto first = SB::getCurrentScene();
+
+  // Straight into its own class: a second instance comes while the first fades out and goes.
+  SB::gotoScene(Value("test.scenes::Re"), fast(Value::object({{"round", 2}})));
+  ASSERT_TRUE(pumpUntil([&] { return stackIdle() && find("test.scenes::Re", "destroyScene"); }));
+  auto second = SB::getCurrentScene();
+  ASSERT_TRUE(second);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(SB::getScene(Value("test.scenes::Re")), second);
+  EXPECT_TRUE(SM::isLoaded({"test.scenes::Re"})) << "the own group the new instance uses";
+  EXPECT_TRUE(SM::isLoaded({"test.scenes::Re::_display"}));
+  EXPECT_NO_THROW(SM::getTexture("re"));
+  EXPECT_NO_THROW(SM::getTexture("re_display"));
+}
+
 TEST_F(StoryBoardTest, FailingOwnGroupIsAnsweredByTheHandler) {
   servePicture("images/ok.png", 4, 4, 0xFF000000);
   world().behaviour["test.scenes::Bad"].required = list({entry({"images/ok.png", "images/late.png"})});
