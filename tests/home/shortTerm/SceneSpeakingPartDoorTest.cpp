@@ -147,6 +147,36 @@ TEST_F(SpeakingPartDoor, TasksByTypeCodeTheirHandOverAndTheReturn) {
   ASSERT_TRUE(pumpUntil([&] { return back->isDoneEffectRunning(); }));
 }
 
+TEST_F(SpeakingPartDoor, EveryTypeCodeHandsOverToTheSceneRegisteredUnderItsName) {
+  struct Case {
+    const char* id;
+    const char* scene;
+  };
+  const Case cases[] = {{"R201604SASA01", SceneNames::PRONOUNCE_READ_ALOUD},
+                        {"R201604SBSB01", SceneNames::RESPONSE},
+                        {"R201604SCSC01", SceneNames::ANNOUNCEMENT},
+                        {"R201604SDSD01", SceneNames::PRONOUNCE_DESCRIPTION}};
+  ShortTermClient::history.lessonHistoryList.clear();
+  std::uint32_t order = 0;
+  for (const Case& c : cases) {
+    record(c.scene);
+    ShortTermClient::history.lessonHistoryList.push_back(lesson(c.id, ++order, 0, 0, 0, 14));
+  }
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].id);
+    auto d = partDoor(entry(14));
+    ASSERT_TRUE(d);
+    ASSERT_EQ(d->rows().size(), std::size(cases));
+    ASSERT_TRUE(settled());
+    const std::size_t before = entered.size();
+    d->rowTapped(i);
+    ASSERT_TRUE(reached(cases[i].scene));
+    EXPECT_EQ(entered.size(), before + 1);
+    EXPECT_EQ(platform::toJson(entered.back().params),
+              std::string(R"({"lessonData":")") + cases[i].id + R"(","lessonKind":14,"courseId":3,"monthId":1,"year":1})");
+  }
+}
+
 TEST_F(SpeakingPartDoor, StaleCacheGoesOnlyForAStrictlyNewerServerTime) {
   namespace fs = std::filesystem;
   const fs::path lessons = ResourceDownloader::cacheFolder() / "contents_SA" / "201604" / "rookie";
