@@ -38,7 +38,7 @@ namespace {
 constexpr int kDim = 32;
 constexpr int kComponents = 128;
 constexpr std::uint64_t kSeed = 0x5eed0002;
-constexpr size_t kThreads = 6;
+constexpr size_t kThreads = 3;
 constexpr size_t kMaxFrames = 400000;
 constexpr double kSpeechBias = 2.0;
 
@@ -203,8 +203,14 @@ Mix mixSpeech(const std::vector<double>& speechIn, size_t lead, size_t trail, do
 
 // Frame truth: speech within 30 dB of the clip's loudest window and above the background;
 // silence where the speech is more than 45 dB down or well under the background, away from
-// speech so that decaying ends do not hold an utterance open. Frames in between count for neither.
+// speech so that decaying ends do not hold an utterance open. Next to speech, frames where it lies
+// 13 dB under the background are silence too: their deltas still carry the neighbouring word, and
+// unless the silence mixture learns them the speech one claims the noise at every word's edges.
+// Frames in between count for neither.
 enum class Truth { Speech, Silence, Neither };
+
+// Speech power over background power below which a frame next to speech counts as silence.
+constexpr double kMaskedSpeech = 0.05;
 
 std::vector<Truth> truth(const Mix& m) {
     const size_t frames = m.speechPower.size();
@@ -218,7 +224,7 @@ std::vector<Truth> truth(const Mix& m) {
                                 (k + 2 < frames && m.speechPower[k + 2] > quiet[k + 2]);
         if (p > m.peakPower * 1e-3 && p > m.backgroundPower[k])
             t[k] = Truth::Speech;
-        else if (p < quiet[k] && !nearSpeech)
+        else if (p < quiet[k] && (!nearSpeech || p < m.backgroundPower[k] * kMaskedSpeech))
             t[k] = Truth::Silence;
     }
     return t;

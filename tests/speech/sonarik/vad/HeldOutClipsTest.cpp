@@ -172,9 +172,9 @@ TEST(HeldOutClips, FrameDecisionsOfTheMixturesMatchTheSpeech) {
     const double accuracy = static_cast<double>(right) / static_cast<double>(total);
     std::printf("frame accuracy %.4f over %zu frames\n", accuracy, total);
     RecordProperty("frame_accuracy", std::to_string(accuracy));
-    // The tables trained on speech alone reached 0.9794 here; holding tones, chimes and music in
-    // the silence mixture costs weak frames a few dB over white or pink noise.
-    EXPECT_GE(accuracy, 0.977);
+    // The tables trained on speech alone reached 0.9794 here; those that also hold tones, chimes
+    // and music in the silence mixture must not do worse.
+    EXPECT_GE(accuracy, 0.9794);
 }
 
 TEST(HeldOutClips, OneUtteranceWithStartAndEndNearTheSpeech) {
