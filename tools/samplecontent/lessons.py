@@ -325,6 +325,47 @@ def speaking(kind):
     return l, doc
 
 
+def speaking_two_parts(kind):
+    """Lesson 2 of the announcement or the response task: two parts, each followed by its board."""
+    lid = "R201604%s%s02" % (kind, kind)
+    l = Lesson(lid)
+    names = {"SB": "質問に答えよう 2", "SC": "お知らせと意見を伝えよう"}
+    pic = l.picture("question", scene_picture({"SB": "Answer the questions", "SC": "Announcement and opinion"}[kind],
+                                              ["Speak clearly."], 1880, 480, KIND["speaking"], "mic"))
+    items = {
+        "SB": [(6, "What time do you get up?", "I get up at six thirty.", "何時に起きますか。",
+                "6時30分に起きます。"),
+               (7, "Where do you want to go this summer?", "I want to go to the sea with my family.",
+                "この夏どこに行きたいですか。", "家族と海に行きたいです。")],
+        "SC": [(8, "Tell your class about the sports day.", "Our sports day is on Saturday. Please bring your "
+                "lunch.", "運動会についてクラスに伝えましょう。", "運動会は土曜日です。お弁当を持ってきてください。"),
+               (9, "What do you think about school uniforms?", "I think school uniforms are good because we do not "
+                "have to choose our clothes.", "制服についてどう思いますか。",
+                "服を選ばなくてよいので、制服はよいと思います。")],
+    }[kind]
+    parts = []
+    for no, (part_type, q, a, qjp, ajp) in enumerate(items, 1):
+        # The first part shows the picture, the second the question's text.
+        q_part = {"enText": q, "jpText": qjp, "soundFile": l.voice(q)}
+        if no == 1:
+            q_part["imageFile"] = pic
+        else:
+            q_part["text"] = q
+        question = {"questionNo": 1, "preTime": 10, "qDirectiveText": qjp, "hintTxt": "ヒント: " + ajp, "addInfo": "",
+                    "qPart": q_part,
+                    "question": {"enText": q, "jpText": qjp, "soundFile": l.voice(q, "q%02d" % no),
+                                 "grammarFile": "", "time": 20},
+                    "commentary": {"questionText": q, "imageFile": pic, "soundFile": l.voice(a),
+                                   "explanationText": "答えの例です。よく聞いて、まねして言ってみましょう。",
+                                   "script": {"enText": a, "jpText": ajp}}}
+        parts.append({"partNo": no, "partType": part_type, "timerPopupType": 1,
+                      "directiveText": "質問に英語で答えましょう。", "questions": [question]})
+    doc = {"lessonMeta": l.meta({"lessonName": names[kind]}),
+           "keyPhrase": {"title": {"jpText": names[kind]}, "phrases": []},
+           "lessonData": {"parts": parts}}
+    return l, doc
+
+
 def all_lessons():
     import writing_lessons
     word_sort, writing = writing_lessons.word_sort, writing_lessons.writing
@@ -332,4 +373,5 @@ def all_lessons():
            pattern_practice(), word_sort()]
     out += [writing(s) for s in ("WA", "WB", "WC", "WD", "WE", "WF")]
     out += [speaking(k) for k in ("SA", "SB", "SC", "SD")]
+    out += [speaking_two_parts(k) for k in ("SB", "SC")]
     return out
