@@ -27,7 +27,8 @@ namespace {
 constexpr double kInfoY = 149, kHintY = 239, kLineHeight = 90;
 constexpr double kPanelY = 1022, kBarY = 1036, kVoiceX = 20, kVoiceY = 992;
 constexpr double kRecordingCentreX = 1100, kRecordingCentreY = 1135;
-constexpr double kScoreRight = 1853, kScoreY = 64.5, kPointX = 1760, kPointY = 170.5;
+// The label stands left of the widest total (three digits) with a small gap.
+constexpr double kScoreRight = 1853, kScoreLabelRight = 1660, kScoreY = 64.5, kPointX = 1760, kPointY = 170.5;
 constexpr std::uint32_t kScoreColor = 0x0099FF, kPointColor = 0xCD0D00;
 constexpr const char* kQuestionMark = "？";
 
@@ -122,17 +123,9 @@ void Display::setStage() {
   for (const auto& o : {_uiSpeakingMQ, _uiSpeakingMR})
     if (o) o->setTouchable(false);
   if (_recordingText) _recordingText->setTouchable(false);
-  if (_totalScoreText) _totalScoreText->setPosition(kScoreRight - 330 - _totalScoreText->width(), 74 - _totalScoreText->height() / 2);
+  if (_totalScoreText) _totalScoreText->setPosition(kScoreLabelRight - _totalScoreText->width(), kScoreY - _totalScoreText->height() / 2);
   showScore(0);
   if (_pointText) _pointText->setVisible(false);
-}
-
-void Display::setLine(const platform::TextFieldPtr& line, const platform::DisplayObjectPtr& base,
-                      const std::string& value) {
-  if (!line) return;
-  line->setText(value.empty() ? " " : value);
-  const double y = base ? base->y() + base->height() / 2 : 0;
-  line->setPosition(ApplicationView::kLogicalWidth / 2.0 - line->width() / 2, y - line->height() / 2);
 }
 
 void Display::showScore(int score) {
@@ -155,11 +148,11 @@ void Display::setPanelText(const std::string& value, double size, double wrapWid
 }
 
 void Display::setUserVoiceActive(bool active) {
-  // Inactive keeps the look: the button and the panel only stop taking presses.
+  // Inactive keeps the look: the button and the panel only stop taking presses for a while.
   for (const auto& b : {_btnUserVoice, _uiSpeakingBase}) {
     if (!b) continue;
     if (active)
-      b->activate(false);
+      b->activate();
     else
       b->deactivate(false);
   }
@@ -217,24 +210,7 @@ void Display::questionUpDateUI(const Value& question) {
   questionPartSound = sound.isString() ? std::optional<std::string>(sound.asString()) : std::nullopt;
 }
 
-void Display::startTimer() {
-  if (_displayQuestionArea) _displayQuestionArea->_btnQuestionPlay->deactivate();
-  std::weak_ptr<Display> weak = self();
-  auto ready = [weak] {
-    auto s = weak.lock();
-    if (!s) return;
-    if (s->_displayQuestionArea) s->_displayQuestionArea->_btnQuestionPlay->activate();
-    s->Base::startTimer();
-  };
-  if (!questionPartSound) {
-    ready();
-    return;
-  }
-  judgeAgent->voiceSpeech(questionPartSound, [ready](bool) {
-    SoundManager::checkSoundsAvailable();
-    ready();
-  });
-}
+void Display::startTimer() { startTimerAfterQuestionPartSound(*judgeAgent, questionPartSound); }
 
 void Display::finishTimer() {
   if (_displayQuestionArea) _displayQuestionArea->_btnQuestionPlay->deactivate();

@@ -95,7 +95,6 @@ private:
   void gotoNextScene();
   void setPanelText(const std::string& text, double size, double wrapWidth, double centreX);
   void showScore(int score);
-  void setLine(const platform::TextFieldPtr& line, const platform::DisplayObjectPtr& base, const std::string& text);
   void stopQuestionSound();
   void setUserVoiceActive(bool active);
 

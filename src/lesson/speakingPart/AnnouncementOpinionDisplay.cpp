@@ -35,23 +35,7 @@ void AnnouncementOpinionDisplay::questionUpDateUI(const Value& question) {
   questionPartSound = sound.isString() ? std::optional<std::string>(sound.asString()) : std::nullopt;
 }
 
-void AnnouncementOpinionDisplay::startTimer() {
-  if (_displayQuestionArea) _displayQuestionArea->_btnQuestionPlay->deactivate();
-  auto ready = [weak = std::weak_ptr<ScenePronounceQuestionTimerTypeBaseDisplay>(selfPtr())] {
-    auto self = std::static_pointer_cast<AnnouncementOpinionDisplay>(weak.lock());
-    if (!self) return;
-    if (self->_displayQuestionArea) self->_displayQuestionArea->_btnQuestionPlay->activate();
-    self->ScenePronounceQuestionTimerTypeBaseDisplay::startTimer();
-  };
-  if (!questionPartSound) {
-    ready();
-    return;
-  }
-  judgeAgent->voiceSpeech(questionPartSound, [ready](bool) {
-    SoundManager::checkSoundsAvailable();
-    ready();
-  });
-}
+void AnnouncementOpinionDisplay::startTimer() { startTimerAfterQuestionPartSound(*judgeAgent, questionPartSound); }
 
 void AnnouncementOpinionDisplay::finishTimer() {
   if (auto rec = button("btnRec")) rec->activate();

@@ -62,14 +62,6 @@ void DescriptionApproachDisplay::setStage() {
   }
 }
 
-void DescriptionApproachDisplay::setLine(const platform::TextFieldPtr& line, const platform::DisplayObjectPtr& base,
-                                         const std::string& text) {
-  if (!line) return;
-  line->setText(text.empty() ? " " : text);
-  const double y = base ? base->y() + base->height() / 2 : 0;
-  line->setPosition(ApplicationView::kLogicalWidth / 2.0 - line->width() / 2, y - line->height() / 2);
-}
-
 void DescriptionApproachDisplay::resetQuestionUI() {
   Base::resetQuestionUI();
   setLine(_hintText, _hintBase, "");
@@ -87,23 +79,9 @@ void DescriptionApproachDisplay::questionUpDateUI(const Value& question) {
 }
 
 void DescriptionApproachDisplay::startTimer() {
-  if (_displayQuestionArea) _displayQuestionArea->_btnQuestionPlay->deactivate();
-  std::weak_ptr<Base> weak = selfPtr();
-  auto ready = [weak] {
-    auto self = std::static_pointer_cast<DescriptionApproachDisplay>(weak.lock());
-    if (!self) return;
-    if (self->_displayQuestionArea) self->_displayQuestionArea->_btnQuestionPlay->activate();
-    self->Base::startTimer();
-  };
   const Value& sound = _lessonDate["qPart"]["soundFile"];
-  if (!sound.isString()) {
-    ready();
-    return;
-  }
-  judgeAgent->voiceSpeech(sound.asString(), [ready](bool) {
-    SoundManager::checkSoundsAvailable();
-    ready();
-  });
+  startTimerAfterQuestionPartSound(*judgeAgent,
+                                   sound.isString() ? std::optional<std::string>(sound.asString()) : std::nullopt);
 }
 
 void DescriptionApproachDisplay::finishTimer() {

@@ -43,8 +43,6 @@ protected:
   void callBackFinish() override;
 
 private:
-  void setLine(const platform::TextFieldPtr& line, const platform::DisplayObjectPtr& base, const std::string& text);
-
   std::shared_ptr<LessonDataPlayerTimedSpeaking> _playerDescription;
   std::shared_ptr<PronouncingJudgeAgent> judgeAgent;
   std::shared_ptr<platform::Sound> _recordedVoice;

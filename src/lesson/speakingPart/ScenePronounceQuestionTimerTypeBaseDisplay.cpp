@@ -16,6 +16,7 @@
 #include "platform/core/Trace.h"
 #include "shell/HardwareInfo.h"
 #include "shell/Preference.h"
+#include "speech/PronouncingJudgeAgent.h"
 #include "speech/ReadAloudErrorCode.h"
 
 namespace lexoria {
@@ -436,6 +437,33 @@ void Base::startTimer() {
         if (s && left > 0 && s->_preTimeLimitBar) s->_preTimeLimitBar->setHeight(left / pre * TIMER_BAR_DEFAULT_HEIGHT);
       });
   _lessonTimer->start();
+}
+
+void Base::startTimerAfterQuestionPartSound(PronouncingJudgeAgent& agent, const std::optional<std::string>& sound) {
+  if (_displayQuestionArea) _displayQuestionArea->_btnQuestionPlay->deactivate();
+  std::weak_ptr<Base> weak = selfPtr();
+  auto ready = [weak] {
+    auto s = weak.lock();
+    if (!s) return;
+    if (s->_displayQuestionArea) s->_displayQuestionArea->_btnQuestionPlay->activate();
+    s->Base::startTimer();
+  };
+  if (!sound) {
+    ready();
+    return;
+  }
+  agent.voiceSpeech(sound, [ready](bool) {
+    SoundManager::checkSoundsAvailable();
+    ready();
+  });
+}
+
+void Base::setLine(const platform::TextFieldPtr& line, const platform::DisplayObjectPtr& base,
+                   const std::string& text) {
+  if (!line) return;
+  line->setText(text.empty() ? " " : text);
+  const double y = base ? base->y() + base->height() / 2 : 0;
+  line->setPosition(ApplicationView::kLogicalWidth / 2.0 - line->width() / 2, y - line->height() / 2);
 }
 
 void Base::pauseTimer() {

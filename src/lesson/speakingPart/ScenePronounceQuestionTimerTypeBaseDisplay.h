@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "WyPlatform/button/ActivatableButton.h"
@@ -28,6 +29,8 @@
 #include "platform/display/text/TextField.h"
 
 namespace lexoria {
+
+class PronouncingJudgeAgent;
 
 class ScenePronounceQuestionTimerTypeBaseDisplay : public platform::Sprite, public IPausable {
 public:
@@ -147,6 +150,12 @@ protected:
   void playSEStartSpeaking(std::function<void(bool stopped)> onComplete);
   void playSESpeakingJudgeResult(bool cleared, std::function<void(bool stopped)> onComplete);
   static void contentsAllDispose(const std::shared_ptr<platform::DisplayObjectContainer>& container);
+  // Plays the question part's own sound (none: nothing to wait for), then makes the question
+  // area's sound button active and runs the preparation countdown.
+  void startTimerAfterQuestionPartSound(PronouncingJudgeAgent& agent, const std::optional<std::string>& sound);
+  // A hint or information line centred on its bar.
+  static void setLine(const platform::TextFieldPtr& line, const platform::DisplayObjectPtr& base,
+                      const std::string& text);
   // Shows one of the record, record-stop, play and play-stop buttons with its label.
   void showSlot(const std::string& id);
   void sendToScene(const std::string& type);
