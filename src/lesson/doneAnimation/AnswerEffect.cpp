@@ -31,16 +31,19 @@ void AnswerEffect::showMark() {
   mark_->setPivot(mark_->width() / 2, mark_->height() / 2);
   mark_->setPosition(effectView::width() / 2, effectView::height() / 2);
   contents_->addChild(mark_);
-  if (!juggler_) return;
+  // The scheduler is held weakly: its waits hold the effect, so a strong hold back would keep
+  // both alive once the scene that owns the scheduler is gone.
+  auto juggler = juggler_.lock();
+  if (!juggler) return;
   // The effect keeps itself until it has closed; the scene may drop it after start.
   auto self = shared_from_this();
   std::weak_ptr<Image> mark = mark_;
-  juggler_->delayedCall(
+  juggler->delayedCall(
       [mark] {
         if (auto m = mark.lock()) m->setVisible(false);
       },
       HIDE_MARK_TIME);
-  juggler_->delayedCall(
+  juggler->delayedCall(
       [self] { self->dismiss(); },
       DISMISS_TIME);
 }

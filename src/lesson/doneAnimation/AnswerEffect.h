@@ -28,7 +28,7 @@ public:
 private:
   void showMark();
 
-  std::shared_ptr<platform::Juggler> juggler_;
+  std::weak_ptr<platform::Juggler> juggler_;
   bool correct_;
   std::shared_ptr<platform::Image> mark_;
   Notify userStarted_;

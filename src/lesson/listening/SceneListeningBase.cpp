@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/Util.h"
@@ -273,6 +274,15 @@ void SceneListeningBase::performQuestionStep(bool isActual, Value& question, dou
       [finish](const Answer& a) { finish(&a); });
 }
 
+void SceneListeningBase::endAnswerEffect() {
+  auto effect = std::exchange(answerEffect_, nullptr);
+  if (!effect) return;
+  // A mark still up when the scene leaves closes without going on to the next step, so that
+  // the modal count falls back and its hook lets go of the step's continuation.
+  effect->setOnDismiss(nullptr);
+  effect->dismiss();
+}
+
 void SceneListeningBase::dropCountdown() {
   if (!countdown_) return;
   pauseManager->remove(countdown_);
@@ -380,6 +390,8 @@ void SceneListeningBase::prepareVisit() {
 }
 
 void SceneListeningBase::endVisit(const std::shared_ptr<LessonDataPlayer>& player) {
+  endAnswerEffect();
+  dropCountdown();
   disposePlayer(player);
   if (_lessonFinishButtons) {
     _lessonFinishButtons->dispose();

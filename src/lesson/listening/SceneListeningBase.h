@@ -107,6 +107,7 @@ private:
   void endQuestion(bool isActual, const platform::Value& question, const Answer& correct,
                    const Answer* answered, Continuation next);
   void dropCountdown();
+  void endAnswerEffect();
 
   std::shared_ptr<LessonTimer> countdown_;
   std::shared_ptr<ModalLayer> answerEffect_;

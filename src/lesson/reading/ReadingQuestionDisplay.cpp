@@ -323,11 +323,13 @@ std::function<void(std::function<void()>)> ReadingQuestionDisplay::layoutAnswers
       setOn(c, false);
       c.button->deactivate(false);
     }
-    JugglerPtr scheduler = scheduler_;
-    if (!scheduler) return next();
-    scheduler->delayedCall(
-        [this, alive, first, scheduler, next] {
-          if (alive.expired()) return;
+    if (!scheduler_) return next();
+    // Held weakly: the wait sits on the scheduler it would otherwise keep.
+    std::weak_ptr<Juggler> weakScheduler = scheduler_;
+    scheduler_->delayedCall(
+        [this, alive, first, weakScheduler, next] {
+          auto scheduler = weakScheduler.lock();
+          if (alive.expired() || !scheduler) return;
           auto pending = std::make_shared<int>(2);
           auto release = [pending, next] {
             if (--*pending == 0) next();

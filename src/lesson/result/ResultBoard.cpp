@@ -255,25 +255,31 @@ void ResultBoard::showScore(double score) {
   if (!_juggler) return;
   auto chart = chart_;
   auto corner = corner_;
-  JugglerPtr juggler = _juggler;
-  auto dock = [juggler, chart, corner] {
+  // The waits sit on the scheduler, so they hold it weakly: a board left before its score has
+  // docked must not keep the scheduler and itself alive.
+  std::weak_ptr<Juggler> weakJuggler = _juggler;
+  auto dock = [weakJuggler, chart, corner] {
+    auto juggler = weakJuggler.lock();
+    if (!juggler) return;
     juggler->delayedCall(
-        [juggler, chart, corner] {
+        [weakJuggler, chart, corner] {
+          auto j = weakJuggler.lock();
+          if (!j) return;
           auto move = make<Tween>(chart, 0.3);
           move->animate("x", CORNER_SIZE / 2);
           move->animate("y", CORNER_SIZE / 2);
           move->animate("radius", CORNER_SIZE / 2 - 8);
-          juggler->add(move);
+          j->add(move);
           auto white = make<Tween>(corner, 0.3);
           white->animate("alpha", 1);
-          juggler->add(white);
+          j->add(white);
         },
         0.5);
   };
   auto count = make<Tween>(chart_, score);
   count->animate("rate", score);
   count->setOnComplete(dock);
-  juggler->add(count);
+  _juggler->add(count);
 }
 
 void ResultBoard::openCommentaryPopup(const Value& commentary) {

@@ -363,6 +363,11 @@ void SceneRoleplay::hideDirective(Continuation next) {
 
 void SceneRoleplay::setReplayAction(std::function<void()> action) { replayAction_ = std::move(action); }
 
+void SceneRoleplay::endSpeechTurn() {
+  speechTurn_.reset();
+  replayAction_ = nullptr;
+}
+
 // --- steps ----------------------------------------------------------------------------------
 
 void SceneRoleplay::startPart(Value& part, Continuation next) {
@@ -458,10 +463,13 @@ void SceneRoleplay::listenUsersSpeechTurn(Value& turn, Continuation next) {
   std::weak_ptr<bool> alive = alive_;
   std::weak_ptr<SpeakingJudgeUtil> weakJudge = judge;
 
+  // The turn's closures reach one another through the turn the scene holds, never by owning
+  // each other: the scene drops the turn when it ends or the scene leaves.
+  auto speechTurn = std::make_shared<SpeechTurn>();
+  speechTurn_ = speechTurn;
+  std::weak_ptr<SpeechTurn> weakTurn = speechTurn;
   auto callbacks = std::make_shared<SpeakingJudgeUtil::Callbacks>();
-  auto listen = std::make_shared<std::function<void()>>();
-  auto pauseAndReplay = std::make_shared<std::function<void()>>();
-  auto modelAndChime = [this, alive, t, voice, listen] {
+  auto modelAndChime = [this, alive, t, voice, weakTurn] {
     if (alive.expired()) return;
     highlight(t);
     SoundManager::playSpeechSequence(
@@ -469,35 +477,39 @@ void SceneRoleplay::listenUsersSpeechTurn(Value& turn, Continuation next) {
                                   [this, alive](bool stopped) {
                                     if (!stopped && !alive.expired()) buttonReplay_->deactivate();
                                   }},
-         SoundManager::SpeechStep{DELAY_BEFORE_SPEECH, "se_speaking_start", {}, [listen](bool stopped) {
-                                    if (!stopped && *listen) (*listen)();
+         SoundManager::SpeechStep{DELAY_BEFORE_SPEECH, "se_speaking_start", {}, [weakTurn](bool stopped) {
+                                    auto turn = weakTurn.lock();
+                                    if (stopped || !turn || !turn->listen) return;
+                                    auto listen = turn->listen;
+                                    listen();
                                   }}});
   };
-  *listen = [this, alive, weakJudge, callbacks, grammar, words, limit, pauseAndReplay] {
+  speechTurn->listen = [this, alive, weakJudge, weakTurn, callbacks, grammar, words, limit] {
     auto j = weakJudge.lock();
-    if (alive.expired() || !j) return;
+    auto turn = weakTurn.lock();
+    if (alive.expired() || !j || !turn) return;
     j->start(1, grammar, words, limit, *callbacks);
-    setReplayAction(*pauseAndReplay);
+    setReplayAction(turn->pauseAndReplay);
   };
-  *pauseAndReplay = [this, alive, weakJudge, t, voice, pauseAndReplay] {
+  speechTurn->pauseAndReplay = [this, alive, weakJudge, weakTurn, t, voice] {
     auto j = weakJudge.lock();
     if (alive.expired() || !j) return;
     buttonReplay_->deactivate();
-    j->pauseAndWaitMicrophoneDeactivation([this, alive, weakJudge, t, voice, pauseAndReplay] {
-      if (alive.expired()) return;
-      auto voiceReplay = std::make_shared<std::function<void()>>();
-      *voiceReplay = [this, alive, weakJudge, t, voice, pauseAndReplay] {
+    j->pauseAndWaitMicrophoneDeactivation([this, alive, weakJudge, weakTurn, t, voice] {
+      if (alive.expired() || weakTurn.expired()) return;
+      auto voiceReplay = [this, alive, weakJudge, weakTurn, t, voice] {
         if (alive.expired()) return;
         highlight(t);
-        SoundManager::playSpeech(voice, [this, alive, weakJudge, pauseAndReplay](bool stopped) {
-          if (stopped || alive.expired()) return;
+        SoundManager::playSpeech(voice, [this, alive, weakJudge, weakTurn](bool stopped) {
+          auto turn = weakTurn.lock();
+          if (stopped || alive.expired() || !turn) return;
           buttonReplay_->deactivate();
-          setReplayAction(*pauseAndReplay);
+          setReplayAction(turn->pauseAndReplay);
           if (auto jj = weakJudge.lock()) jj->retry();
         });
       };
-      setReplayAction(*voiceReplay);
-      (*voiceReplay)();
+      setReplayAction(voiceReplay);
+      voiceReplay();
       buttonReplay_->activate();
     });
   };
@@ -536,6 +548,7 @@ void SceneRoleplay::listenUsersSpeechTurn(Value& turn, Continuation next) {
     pauseManager->remove(j);
     finishedJudge_ = currentJudge_;  // the judge is still reporting; it goes with the next turn
     currentJudge_.reset();
+    endSpeechTurn();
     if (auto* b = bar()) {
       b->setGlittering(false);
       b->addProgress(1, 0.2);
@@ -665,6 +678,7 @@ void SceneRoleplay::didExitScene(Event& e) {
   }
   recordedUserSpeeches_.clear();
   startCondition_.reset();
+  endSpeechTurn();
   SceneContents::didExitScene(e);
 }
 

@@ -98,6 +98,8 @@ private:
   void showDirective(const std::string& text, Continuation next);
   void hideDirective(Continuation next);
   void setReplayAction(std::function<void()> action);
+  // Drops the member turn's closures and the replay button's action.
+  void endSpeechTurn();
   void startLessonScreen();
   void showRehearsalResult();
   void bringBoardIn(std::function<void()> arrived);
@@ -125,6 +127,12 @@ private:
   std::unique_ptr<MultiCondition> startCondition_;
   std::map<double, std::shared_ptr<platform::Sound>> recordedUserSpeeches_;
   std::function<void()> replayAction_;
+  // The member turn being judged: its listening start and its pause-and-replay, which each
+  // hand the replay button the other.
+  struct SpeechTurn {
+    std::function<void()> listen, pauseAndReplay;
+  };
+  std::shared_ptr<SpeechTurn> speechTurn_;
   bool lessonfinished_ = false;
   bool indicatorHaveResult_ = false;
   double highlightedTurn_ = -1;  // none

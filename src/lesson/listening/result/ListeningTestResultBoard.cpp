@@ -209,32 +209,38 @@ void ListeningTestResultBoard::showScoreForListeningTest(double rate, const Valu
     if (auto s = weak.lock()) s->displayScoresAnimation(p);
   });
   if (!_juggler) return;
-  JugglerPtr juggler = _juggler;
+  // The steps sit on the scheduler, so they hold it weakly (a strong hold would keep both alive
+  // once the board is left before the score has docked).
+  std::weak_ptr<Juggler> weakJuggler = _juggler;
   auto chart = testChart_;
   auto status = statusBox_;
   auto count = make<Tween>(progress_, rate);
   count->animate("prog", 1);
-  juggler->add(count);
+  _juggler->add(count);
   auto grow = make<Tween>(chart, rate);
   grow->animate("rate", rate);
-  grow->setOnComplete([juggler, chart, status] {
+  grow->setOnComplete([weakJuggler, chart, status] {
     auto* engine = Engine::current();
     if (!engine) return;
     engine->juggler().delayedCall(
-        [juggler, chart, status] {
+        [weakJuggler, chart, status] {
+          auto juggler = weakJuggler.lock();
+          if (!juggler) return;
           auto dock = make<Tween>(chart, 0.3);
           dock->moveTo(STATUS_WIDTH / 2, 74);
           dock->animate("radius", 55);
-          dock->setOnComplete([juggler, status] {
+          dock->setOnComplete([weakJuggler, status] {
+            auto j = weakJuggler.lock();
+            if (!j) return;
             auto fade = make<Tween>(status, 0.5);
             fade->fadeTo(1);
-            juggler->add(fade);
+            j->add(fade);
           });
           juggler->add(dock);
         },
         0.5);
   });
-  juggler->add(grow);
+  _juggler->add(grow);
 }
 
 }  // namespace lexoria
