@@ -14,6 +14,7 @@
 #include "platform/display/Engine.h"
 #include "platform/core/Trace.h"
 #include "platform/display/animation/Tween.h"
+#include "platform/display/objects/Polygon.h"
 #include "platform/display/text/TextField.h"
 
 namespace lexoria {
@@ -136,6 +137,8 @@ void ResultBoard::prepareResultsForDraw(Array& rows) {
     const Value part = hasPart(row) ? row["partNo"] : Value::null();
     if (!first && part == kept) {
       row.obj().erase("partNo");
+      // Under a numbered part the rows keep the part's column, so their texts line up.
+      if (!part.isNull()) row["partColumn"] = true;
       row["borderWidth"] = ROW_GAP;
     } else {
       kept = part;
@@ -180,12 +183,13 @@ double ResultBoard::drawResult(Value& row, DisplayObjectContainer& container, do
   const std::string result = row["result"].asString();
   RowLine line = _resultLineCallback ? _resultLineCallback(row["data"], result) : RowLine{};
   const bool showsPart = hasPart(row);
+  const bool column = showsPart || row["partColumn"].truthy();
   const double cellHeight = std::max(CELL_MIN_HEIGHT, line.text ? line.text->height() + 2 * CELL_PADDING : 0.0);
-  drawCellBackgroundForQuestion(showsPart, cellHeight, offset, container);
+  drawCellBackgroundForQuestion(column, cellHeight, offset, container);
   const double number = showsPart ? row["partNo"].toNumber() : 0;
   if (showsPart && !std::isnan(number) && number != 0) drawPartNo(static_cast<int>(number), cellHeight, offset, container);
 
-  const double textLeft = (showsPart ? PART_COLUMN : ROW_GAP) + 40;
+  const double textLeft = (column ? PART_COLUMN : ROW_GAP) + 40;
   if (line.text) {
     line.text->setPosition(textLeft, offset + (cellHeight - line.text->height()) / 2);
     container.addChild(line.text);
@@ -242,6 +246,23 @@ void ResultBoard::setHeaderOverlay() {
   if (auto* p = parent()) p->addChild(_headerOverlay);  // on top of everything else there
 }
 
+std::shared_ptr<ScoreChart> ResultBoard::rimmedChart(double radius) {
+  auto chart = make<ScoreChart>(0, radius);
+  auto rim = make<PolygonSector>(ScoreChart::SIDES, radius, radius * RIM_INNER, 0, 360, RIM_COLOR);
+  rim->setTouchable(false);
+  chart->addChildAt(rim, 1);  // over the sector, under the percentage
+  return chart;
+}
+
+TweenPtr ResultBoard::rimTween(const std::shared_ptr<ScoreChart>& chart, double radius, double time) {
+  auto rim = chart && chart->numChildren() > 1 ? std::dynamic_pointer_cast<PolygonSector>(chart->getChildAt(1)) : nullptr;
+  if (!rim) return nullptr;
+  auto t = make<Tween>(rim, time);
+  t->animate("radius", radius);
+  t->animate("innerRadius", radius * RIM_INNER);
+  return t;
+}
+
 void ResultBoard::showScore(double score) {
   score = std::clamp(std::isnan(score) ? 0.0 : score, 0.0, 1.0);
   setHeaderOverlay();
@@ -249,7 +270,7 @@ void ResultBoard::showScore(double score) {
   corner_ = make<Quad>(CORNER_SIZE, CORNER_SIZE, 0xFFFFFF);
   corner_->setAlpha(0);
   _headerOverlay->addChild(corner_);
-  chart_ = make<ScoreChart>(0, CHART_RADIUS);
+  chart_ = rimmedChart(CHART_RADIUS);
   chart_->setPosition(ApplicationView::kLogicalWidth / 2.0, ApplicationView::kLogicalHeight / 2.0);
   _headerOverlay->addChild(chart_);
   if (!_juggler) return;
@@ -270,6 +291,7 @@ void ResultBoard::showScore(double score) {
           move->animate("y", CORNER_SIZE / 2);
           move->animate("radius", CORNER_SIZE / 2 - 8);
           j->add(move);
+          if (auto rim = rimTween(chart, CORNER_SIZE / 2 - 8, 0.3)) j->add(rim);
           auto white = make<Tween>(corner, 0.3);
           white->animate("alpha", 1);
           j->add(white);

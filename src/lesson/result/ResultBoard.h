@@ -16,6 +16,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/Value.h"
 #include "platform/display/animation/Juggler.h"
+#include "platform/display/animation/Tween.h"
 #include "platform/display/objects/Quad.h"
 #include "platform/display/objects/Sprite.h"
 
@@ -43,6 +44,9 @@ public:
   static constexpr double BUTTONS_Y = 1130;
   static constexpr double CORNER_SIZE = 150;  // the white square the chart docks in
   static constexpr double CHART_RADIUS = 300;
+  // The rim of the chart's whole circle: its colour and its inner radius per radius.
+  static constexpr std::uint32_t RIM_COLOR = 0xB9D0EC;
+  static constexpr double RIM_INNER = 0.94;
   static constexpr double EXPLANATION_WIDTH = 200;
   static constexpr double COMMENTARY_MARGIN = 30;
 
@@ -100,6 +104,10 @@ protected:
   virtual void setHeaderOverlay();
   // The scrolling popup with the commentary's view; the list stays still while it is open.
   virtual void openCommentaryPopup(const platform::Value& commentary);
+  // A score chart with the rim of its whole circle, so that a part score reads as a part of the
+  // gauge also on a white ground; and the tween that takes the rim along to a new radius.
+  static std::shared_ptr<ScoreChart> rimmedChart(double radius);
+  static platform::TweenPtr rimTween(const std::shared_ptr<ScoreChart>& chart, double radius, double time);
 
   platform::JugglerPtr _juggler;
   std::shared_ptr<ScrollField> _scrollField;

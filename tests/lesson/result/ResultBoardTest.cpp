@@ -11,6 +11,7 @@
 #include "lesson/result/CommentaryView.h"
 #include "lesson/EffectFixture.h"
 #include "platform/display/Engine.h"
+#include "platform/display/objects/Polygon.h"
 #include "platform/display/text/TextField.h"
 #include "support/engine/HeadlessEngine.h"
 
@@ -26,6 +27,9 @@ Value row(const char* result, Value partNo = Value()) {
   return r;
 }
 
+// The texts the row callback made, in drawing order.
+std::vector<platform::DisplayObjectPtr> madeTexts;
+
 // Rows of short texts; a data object with "tall" gets a text taller than the minimum cell.
 ResultBoard::RowLine line(const Value& data, const std::string&) {
   ResultBoard::RowLine l;
@@ -33,6 +37,7 @@ ResultBoard::RowLine line(const Value& data, const std::string&) {
   l.text = platform::make<platform::TextField>(ResultBoard::TEXT_MAXWIDTH, h, "Question text", "StandardJapaneseFont",
                                                40, 0x333333);
   std::static_pointer_cast<platform::TextField>(l.text)->setHAlign("left");
+  madeTexts.push_back(l.text);
   l.speech = "sounds/R201604LRLA03/lr_q01.mp3";
   return l;
 }
@@ -92,19 +97,27 @@ TEST_F(ResultBoardTest, RowsAreGroupedByPartWithTheirGapsAndTheContentHeightAdds
     Array rows;
     std::vector<double> gaps;
     std::vector<bool> showsPart;
+    // Rows of a numbered part keep its column (their texts line up); the others span it.
+    std::vector<bool> partColumn;
   };
   const Case cases[] = {
       {"parts 1 1 2 2 2",
        {row("RESULT_OK", 1), row("RESULT_NG", 1), row("RESULT_OK", 2), row("RESULT_OK", 2), row("RESULT_NG", 2)},
        {17, 3, 7, 3, 3},
-       {true, false, true, false, false}},
-      {"no parts", {row("RESULT_NONE"), row("RESULT_NONE"), row("RESULT_NONE")}, {17, 3, 3}, {false, false, false}},
+       {true, false, true, false, false},
+       {true, true, true, true, true}},
+      {"no parts", {row("RESULT_NONE"), row("RESULT_NONE"), row("RESULT_NONE")}, {17, 3, 3}, {false, false, false},
+       {false, false, false}},
       {"a row without part after parts", {row("RESULT_OK", 1), row("RESULT_OK"), row("RESULT_OK")}, {17, 7, 3},
-       {true, false, false}},
+       {true, false, false}, {true, false, false}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    madeTexts.clear();
     board->setContents(c.rows);
+    ASSERT_EQ(madeTexts.size(), c.partColumn.size());
+    for (std::size_t i = 0; i < madeTexts.size(); ++i)
+      EXPECT_DOUBLE_EQ(madeTexts[i]->x(), (c.partColumn[i] ? ResultBoard::PART_COLUMN : ResultBoard::ROW_GAP) + 40) << i;
     const auto& drawn = board->drawnRows();
     ASSERT_EQ(drawn.size(), c.gaps.size());
     double height = 0;
@@ -156,6 +169,11 @@ TEST_F(ResultBoardTest, ShowScoreCountsUpWaitsAndDocksOverTheCorner) {
   EXPECT_NEAR(board->scoreChart()->x(), ResultBoard::CORNER_SIZE / 2, 1e-6);
   EXPECT_NEAR(board->cornerSquare()->alpha(), 1, 1e-6);
   EXPECT_LE(2 * board->scoreChart()->radius(), ResultBoard::CORNER_SIZE);
+  // The whole circle's rim docks with the chart, so that a part score does not look cut off.
+  auto rim = std::dynamic_pointer_cast<platform::PolygonSector>(board->scoreChart()->getChildAt(1));
+  ASSERT_TRUE(rim);
+  EXPECT_EQ(rim->endAngle() - rim->startAngle(), 360);
+  EXPECT_NEAR(rim->radius(), board->scoreChart()->radius(), 1e-6);
 
   board->clear();
   board->showScore(0);

@@ -199,7 +199,7 @@ double ListeningTestResultBoard::headerBarWidth() const {
 void ListeningTestResultBoard::showScoreForListeningTest(double rate, const Value& lessonMeta) {
   if (!std::isfinite(rate)) rate = 0;
   setHeaderOverlay();
-  testChart_ = make<ScoreChart>(0, 0.3 * ApplicationView::kLogicalHeight);
+  testChart_ = rimmedChart(0.3 * ApplicationView::kLogicalHeight);
   testChart_->setPosition(ApplicationView::kLogicalWidth / 2.0, ApplicationView::kLogicalHeight / 2.0);
   _headerOverlay->addChild(testChart_);
   statusBox_ = createClearedStatus(rate, lessonMeta);
@@ -229,6 +229,7 @@ void ListeningTestResultBoard::showScoreForListeningTest(double rate, const Valu
           auto dock = make<Tween>(chart, 0.3);
           dock->moveTo(STATUS_WIDTH / 2, 74);
           dock->animate("radius", 55);
+          if (auto rim = rimTween(chart, 55, 0.3)) juggler->add(rim);
           dock->setOnComplete([weakJuggler, status] {
             auto j = weakJuggler.lock();
             if (!j) return;
