@@ -1,15 +1,12 @@
 #include "lesson/listening/SceneListening.h"
 
-#include <limits>
-
 #include "WyPlatform/Util.h"
 #include "WyPlatform/scene/StoryBoard.h"
 #include "content/sound/SoundManager.h"
 #include "dialog/HelpDialog.h"
 #include "lesson/LessonDataManager.h"
-#include "memberapi/LXQVApiUtils.h"
+#include "lesson/result/LessonRecordPost.h"
 #include "memberapi/LXQVServerAPIClient.h"
-#include "memberapi/util/LXQVContractUtil.h"
 #include "platform/core/ClassRegistry.h"
 #include "shell/GlobalErrorHandler.h"
 #include "shell/Preference.h"
@@ -19,16 +16,6 @@
 namespace lexoria {
 
 using namespace platform;
-
-namespace {
-
-std::uint32_t unsignedOf(const Value& v) {
-  const double d = v.toNumber();
-  if (!(d >= 0) || d > std::numeric_limits<std::uint32_t>::max()) return 0;
-  return static_cast<std::uint32_t>(d);
-}
-
-}  // namespace
 
 std::shared_ptr<SceneListening> SceneListening::create() { return SceneContents::makeScene<SceneListening>(); }
 
@@ -185,51 +172,20 @@ void SceneListening::post() {
     activateButtons();
     return;
   }
-  const Value& p = sceneParameter;
-  const std::uint32_t kind = unsignedOf(p["lessonKind"]);
-  auto& api = LXQVServerAPIClient::getInstance();
+  const auto target = LessonRecordPost::targetFor(
+      mode, sceneParameter, mode == 1 ? LessonRecordPost::contractTarget() : LessonRecordPost::Target{});
   std::weak_ptr<SceneListening> weak = std::static_pointer_cast<SceneListening>(shared_from_this());
-  const bool staged = kind == 10 || kind == 11;
-  if (mode == 1) {
-    auto summary = api.summary();
-    std::uint32_t course = 0, year = 0, month = 0;
-    if (summary) {
-      LXQVContractUtil contract(summary->contract, api.unique_id());
-      course = contract.getCourseId();
-      year = contract.getYear() ? contract.getYear()->year : 0;
-      month = contract.getMonthId();
-    }
-    if (staged) {
-      course = unsignedOf(p["selectLevel"]);
-      month = unsignedOf(p["selectedStage"]);
-    }
-    auto record = std::make_shared<const LessonInfo>(player_->getResultAsLessonInfo());
-    api.postLessionList(course, year, month, kind, record,
-                        [weak](bool ok, std::uint32_t code, const std::optional<std::string>& message) {
-                          if (auto s = weak.lock()) s->onPosted(1, ok, code, message, std::nullopt);
-                        });
-  } else {
-    const std::uint32_t course = unsignedOf(staged ? p["selectLevel"] : p["courseId"]);
-    const std::uint32_t month = unsignedOf(staged ? p["selectedStage"] : p["monthId"]);
-    api.postShortTermLessonList(course, unsignedOf(p["year"]), month, kind, player_->getResultAsLessonInfo(),
-                                [weak](bool ok, std::uint32_t code, const std::optional<std::string>& message,
-                                       const std::optional<std::string>& errorCode) {
-                                  if (auto s = weak.lock()) s->onPosted(2, ok, code, message, errorCode);
-                                });
-  }
+  LessonRecordPost::post(mode, target, LessonRecordPost::unsignedOf(sceneParameter["lessonKind"]),
+                         player_->getResultAsLessonInfo(), [weak](LessonRecordPost::Outcome outcome) {
+                           if (auto s = weak.lock()) s->onPosted(outcome == LessonRecordPost::Outcome::Posted);
+                         });
 }
 
-void SceneListening::onPosted(std::uint32_t mode, bool ok, std::uint32_t code,
-                              const std::optional<std::string>& message, const std::optional<std::string>& errorCode) {
-  if (ok) {
+void SceneListening::onPosted(bool posted) {
+  // A failure has its dialog open already.
+  if (posted) {
     _resultBoard->showScore(player_ ? player_->getTotalClearedRate() : 0);
     lessonfinished_ = true;
-  } else if (mode == 1) {
-    LXQVApiUtils::showErrorModalDialog(code, std::nullopt, std::string(SceneNames::APP_TOP));
-  } else if (errorCode) {
-    GlobalErrorHandler::commonErrorDialog(*errorCode);
-  } else {
-    LXQVApiUtils::showErrorModalDialog(code, message, std::string(SceneNames::SHORT_TERM_APP_TOP));
   }
   _resultBoard->activate();
   activateButtons();

@@ -43,8 +43,7 @@ protected:
   LessonDataPlayer* lessonPlayer() const override { return player_.get(); }
   void startReview();
   void post();
-  void onPosted(std::uint32_t mode, bool ok, std::uint32_t code, const std::optional<std::string>& message,
-                const std::optional<std::string>& errorCode);
+  void onPosted(bool posted);
 
   std::shared_ptr<LessonDataPlayerListening> player_;
   std::shared_ptr<RehearsalScreen> _rehearsalScreen;

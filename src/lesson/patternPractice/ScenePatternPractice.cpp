@@ -2,17 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/AssetLookup.h"
-#include "WyPlatform/Util.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "content/sound/SoundManager.h"
 #include "control/chrome/CommonHeaderBar.h"
 #include "dialog/HelpDialog.h"
-#include "lesson/LessonDataManager.h"
-#include "lesson/reading/LessonRecordPostByMode.h"
 #include "lesson/reading/PanelMotion.h"
+#include "lesson/result/LessonRecordPost.h"
 #include "lesson/roleplay/MicIndicatorLink.h"
 #include "lesson/roleplay/SpeakingLesson.h"
 #include "memberapi/LXQVServerAPIClient.h"
@@ -20,7 +19,6 @@
 #include "platform/display/Engine.h"
 #include "platform/display/animation/Transitions.h"
 #include "platform/display/animation/Tween.h"
-#include "shell/Preference.h"
 #include "shell/SceneNames.h"
 
 namespace lexoria {
@@ -52,61 +50,26 @@ void ScenePatternPractice::registerClass() {
 
 std::string ScenePatternPractice::className() const { return SceneNames::PATTERN_PRACTICE; }
 
-ScenePatternPractice::ScenePatternPractice() {
-  auto& pref = Preference::current();
-  if (pref.debug() && pref.debugDummyAudioFile()) SpeakingJudgeAgent::dummyAudioSource(pref.debugDummyAudioFile());
-}
+ScenePatternPractice::ScenePatternPractice() = default;
 
 Value ScenePatternPractice::requiredAssetsList() const {
-  Value resources = Value::array();
-  for (const char* atlas : {"images/v1/v1_pattern_practice_0", "images/v1/v1_rehearsal_screen_0", "images/v2/v2_rehearsal_screen_0"}) {
-    resources.push(Value(std::string(atlas) + ".atf"));
-    resources.push(Value(std::string(atlas) + ".xml"));
-  }
-  resources.push(Value("images/strict_edge_pattern_practice_0.png"));
-  resources.push(Value("images/strict_edge_pattern_practice_0.xml"));
-  for (const char* s : {"sounds/common/questions_a.mp3", "sounds/common/questions_c.mp3", "sounds/common/se_tryAgain.mp3",
-                        "sounds/common/se_Correct.mp3", "sounds/common/se_Wrong.mp3", "sounds/common/se_speaking_start.mp3",
-                        "sounds/common/panelclick.mp3", "sounds/result/decision24.mp3"})
-    resources.push(Value(s));
-  for (const auto& r : HelpDialog::assetList.arr()) resources.push(r);
-  return Value::array({Value::object({{"resources", resources}, {"scaleFactor", 1}})});
+  return speakingAssets({"images/v1/v1_pattern_practice_0", "images/v1/v1_rehearsal_screen_0", "images/v2/v2_rehearsal_screen_0"},
+                        {"images/strict_edge_pattern_practice_0.png", "images/strict_edge_pattern_practice_0.xml"},
+                        {"sounds/common/questions_a.mp3", "sounds/common/questions_c.mp3", "sounds/common/se_tryAgain.mp3",
+                         "sounds/common/se_Correct.mp3", "sounds/common/se_Wrong.mp3",
+                         "sounds/common/se_speaking_start.mp3", "sounds/common/panelclick.mp3",
+                         "sounds/result/decision24.mp3"});
 }
 
 Value ScenePatternPractice::getDisplayAssetsList(const Value& params) {
-  const std::string id = params["lessonData"].toString();
-  Value document = LessonDataManager::getLessonData(id);
-  if (player_) {
-    pauseManager->remove(player_);
-    player_->dispose();
-  }
-  player_ = LessonDataPlayerPatternPractice::create(this, std::move(document), id);
-  pauseManager->add(player_);
-  Value resources = Value::array();
-  for (const auto& r : player_->getResourcesList()) resources.push(Value(r));
-  return Value::array({Value::object({{"scaleFactor", 1}, {"resources", resources}})});
-}
-
-CommonHeaderBar* ScenePatternPractice::bar() const { return dynamic_cast<CommonHeaderBar*>(_headerBar.get()); }
-
-void ScenePatternPractice::tween(const DisplayObjectPtr& target, double time, const Value& props,
-                                 std::function<void()> done) {
-  auto j = globalJuggler();
-  if (!j) return;
-  auto t = make<Tween>(target, time);
-  for (const auto& [key, value] : props.obj()) {
-    if (key == "transition") t->setTransition(value.asString());
-    else t->animate(key, value.toNumber());
-  }
-  std::weak_ptr<bool> alive = alive_;
-  if (done) t->setOnComplete([alive, done = std::move(done)] {
-    if (!alive.expired()) done();
-  });
-  j->add(t);
+  std::string id;
+  Value document = lessonDocument(params, id);
+  auto old = std::exchange(player_, LessonDataPlayerPatternPractice::create(this, std::move(document), id));
+  return playerAssets(old, player_);
 }
 
 void ScenePatternPractice::createScene(Event& e) {
-  SceneContents::createScene(e);
+  SpeakingLessonScene::createScene(e);
   background_ = make<Quad>(kViewWidth, kViewHeight, 0xFFF7C9);
   backgroundWhite_ = make<Quad>(kViewWidth, kViewHeight, 0xFFFFFF);
   backgroundWhite_->setAlpha(0);
@@ -182,10 +145,8 @@ void ScenePatternPractice::createScene(Event& e) {
 }
 
 void ScenePatternPractice::willEnterScene(Event& e) {
-  SceneContents::willEnterScene(e);
-  Util::disableSleep();
-  lessonFinishButtons_ = make<LessonFinishButtons>(*this, sceneParameter, PAGE_NAME);
-  lessonFinishButtons_->setVisible(false);
+  SpeakingLessonScene::willEnterScene(e);
+  openVisit(PAGE_NAME);
   playHintVoice_ = nullptr;
   backgroundWhite_->setAlpha(0);
   lessonMain_->setX(kViewWidth);
@@ -201,28 +162,7 @@ void ScenePatternPractice::willEnterScene(Event& e) {
   }
   const Value phrases = player_ ? std::as_const(player_->lessonData())["keyPhrase"]["phrases"] : Value();
   rehearsalScreen_->setContents(phrases.isArray() ? phrases : Value::array());
-  std::weak_ptr<bool> alive = alive_;
-  startCondition_ = std::make_unique<MultiCondition>(std::vector<std::string>{"enterScene", "judgeAgent"}, [this, alive] {
-    if (!alive.expired()) onScenePrepared();
-  });
-  SpeakingLesson::checkMicrophone(
-      [this, alive](std::shared_ptr<SpeakingJudgeAgent> agent) {
-        if (alive.expired()) return agent->dispose();
-        if (judgeAgent_) judgeAgent_->dispose();
-        judgeAgent_ = std::move(agent);
-        if (startCondition_) startCondition_->unlock("judgeAgent");
-      },
-      [this, alive] {
-        if (!alive.expired() && lessonFinishButtons_) lessonFinishButtons_->retryScene();
-      },
-      [this, alive] {
-        if (!alive.expired() && lessonFinishButtons_) lessonFinishButtons_->gotoHome();
-      });
-}
-
-void ScenePatternPractice::enterScene(Event& e) {
-  SceneContents::enterScene(e);
-  if (startCondition_) startCondition_->unlock("enterScene");
+  awaitMicrophone();
 }
 
 void ScenePatternPractice::onScenePrepared() {
@@ -245,8 +185,6 @@ void ScenePatternPractice::onScenePrepared() {
                           });
   setIsPausable(true);
 }
-
-void ScenePatternPractice::delayForIOS(Continuation next) { SpeakingLesson::delayForIOS(juggler, std::move(next)); }
 
 // --- steps ----------------------------------------------------------------------------------
 
@@ -306,12 +244,7 @@ void ScenePatternPractice::performQuestion(Value& question, Continuation next) {
   soundNameForReplayButton_ = SoundManager::soundNameFromPath(q["question"]["soundFile"].toString());
   if (player_) player_->setCurrentQuestion(q);
   showTexts(q);
-  micIndicator_->reset();
-  finishedJudge_.reset();
-  auto judge = std::make_shared<SpeakingJudgeUtil>(std::static_pointer_cast<DisplayObject>(shared_from_this()),
-                                                   judgeAgent_, micLink_);
-  currentJudge_ = judge;
-  pauseManager->add(judge);
+  auto judge = newJudge();
   const double limit = SpeakingLesson::timeLimit(q["question"]["time"]);
   const std::vector<std::string> words = SpeakingLesson::expectedWords(q["question"]["tokens"], q["question"]["enText"].toString());
   const std::string grammar = q["question"]["grammarFile"].toString();
@@ -335,34 +268,15 @@ void ScenePatternPractice::performQuestion(Value& question, Continuation next) {
     auto j = weakJudge.lock();
     if (!alive.expired() && j) displayResult(j->currentResult, words);
   };
-  c.onResultSuccess = [this, alive](const std::string&, SpeakingJudgeUtil::Continuation finish) {
-    if (alive.expired()) return;
-    delayForIOS([finish] { SoundManager::playSpeech("se_tryAgain", [finish](bool) { finish(); }); });
-  };
-  c.onResultFail = [this, alive](const std::string&, SpeakingJudgeUtil::Continuation retry) {
-    if (alive.expired()) return;
-    delayForIOS([retry] { SoundManager::playSpeech("se_Wrong", [retry](bool) { retry(); }); });
-  };
-  c.onResultGameOver = [this, alive](const std::string&, SpeakingJudgeUtil::Continuation finish) {
-    if (alive.expired()) return;
-    delayForIOS([finish] { SoundManager::playSpeech("se_Wrong", [finish](bool) { finish(); }); });
-  };
-  c.onResultFatal = [this, alive](const std::string&, SpeakingJudgeUtil::Continuation retry) {
-    if (alive.expired()) return;
-    SpeakingJudgeUtil::showSonarikFatalErrorDialog(retry, [this, alive] {
-      if (!alive.expired() && lessonFinishButtons_) lessonFinishButtons_->gotoHomeWithParams(Value{{"endLesson", true}});
-    });
-  };
+  setFeedback(c);
   c.onFinish = [this, alive, weakJudge, next] {
     auto j = weakJudge.lock();
     if (alive.expired() || !j) return;
     ignoreHintPushed_ = true;
     buttonHint_->cancel();
     buttonHint_->deactivate();
-    pauseManager->remove(j);
     if (player_) player_->addResultForSpeechWithTime(j->confidence(), j->tried(), j->timeElapsed());
-    finishedJudge_ = currentJudge_;  // still reporting; it goes with the next run
-    currentJudge_.reset();
+    judgeFinished(j);
     if (auto* b = bar()) b->activateButtons();
     armNextButton(next);
   };
@@ -524,8 +438,8 @@ void ScenePatternPractice::displayResult(const std::shared_ptr<sonarik::Utteranc
 void ScenePatternPractice::performFinish() {
   if (!player_) return;
   std::weak_ptr<bool> alive = alive_;
-  LessonRecordPostByMode::postRegular(sceneParameter, player_->getResultAsLessonInfo(), [this, alive](bool posted) {
-    if (!alive.expired() && posted) backToRehearsal();
+  LessonRecordPost::postRegular(sceneParameter, player_->getResultAsLessonInfo(), [this, alive](LessonRecordPost::Outcome outcome) {
+    if (!alive.expired() && outcome == LessonRecordPost::Outcome::Posted) backToRehearsal();
   });
 }
 
@@ -537,53 +451,16 @@ void ScenePatternPractice::backToRehearsal() {
 
 // --- leaving and pausing --------------------------------------------------------------------
 
-void ScenePatternPractice::exitScene(Event& e) {
-  SoundManager::resetSpeeches(true);
-  SceneContents::exitScene(e);
-}
-
 void ScenePatternPractice::didExitScene(Event& e) {
-  if (player_) {
-    pauseManager->remove(player_);
-    player_->dispose();
-    player_.reset();
-  }
-  if (lessonFinishButtons_) {
-    lessonFinishButtons_->dispose();
-    lessonFinishButtons_.reset();
-  }
-  Util::enableSleep();
-  if (currentJudge_) pauseManager->remove(currentJudge_);
-  currentJudge_.reset();
-  finishedJudge_.reset();
-  // Returns the microphone loan of an attempt still running.
-  if (judgeAgent_) {
-    judgeAgent_->dispose();
-    judgeAgent_.reset();
-  }
-  startCondition_.reset();
-  SceneContents::didExitScene(e);
+  endVisit(player_);
+  player_.reset();
+  SpeakingLessonScene::didExitScene(e);
 }
 
-void ScenePatternPractice::destroyScene(Event& e) {
-  *alive_ = false;
-  for (const DisplayObjectPtr& o : std::initializer_list<DisplayObjectPtr>{rehearsalScreen_, lessonMain_})
-    if (o) o->dispose();
-  SceneContents::destroyScene(e);
-}
-
-void ScenePatternPractice::pauseScene(Event& e) {
-  SceneContents::pauseScene(e);
-  SoundManager::pauseSpeech();
-}
-
-void ScenePatternPractice::resumePausedScene(Event& e) {
-  SceneContents::resumePausedScene(e);
-  SoundManager::resumeSpeech();
-}
+std::vector<DisplayObjectPtr> ScenePatternPractice::disposables() const { return {rehearsalScreen_, lessonMain_}; }
 
 void ScenePatternPractice::exitPausedScene(Event& e) {
-  SceneContents::exitPausedScene(e);
+  SpeakingLessonScene::exitPausedScene(e);
   juggler->purge();
   SoundManager::stopSpeech();
   if (lessonFinishButtons_) lessonFinishButtons_->gotoHomeWithParams(Value{{"endLesson", true}});

@@ -9,24 +9,16 @@
 #include <vector>
 
 #include "WyPlatform/button/ActivatableButton.h"
-#include "WyPlatform/flow/MultiCondition.h"
-#include "control/chrome/LessonFinishButtons.h"
-#include "control/speaking/SpeakingMicIndicator.h"
 #include "lesson/lessonDataPlayer/LessonDataPlayerPatternPractice.h"
 #include "lesson/rehearsal/RehearsalScreenPatternPractice.h"
+#include "lesson/roleplay/SpeakingLessonScene.h"
 #include "platform/display/objects/Quad.h"
 #include "platform/display/text/TextField.h"
-#include "shell/SceneContents.h"
-#include "speech/SpeakingJudgeAgent.h"
-#include "speech/SpeakingJudgeUtil.h"
 #include "speech/sonarik/result/Utterance.h"
 
 namespace lexoria {
 
-class CommonHeaderBar;
-class MicIndicatorLink;
-
-class ScenePatternPractice : public SceneContents, public IPatternPracticeScene {
+class ScenePatternPractice : public SpeakingLessonScene, public IPatternPracticeScene {
 public:
   static constexpr double DEFAULT_TIMELIMIT_FOR_SPEECH = 60;
   static constexpr double RESULT_MAX_WIDTH = 1460;
@@ -41,12 +33,7 @@ public:
   platform::Value getDisplayAssetsList(const platform::Value& params) override;
   void createScene(platform::Event& e) override;
   void willEnterScene(platform::Event& e) override;
-  void enterScene(platform::Event& e) override;
-  void exitScene(platform::Event& e) override;
   void didExitScene(platform::Event& e) override;
-  void destroyScene(platform::Event& e) override;
-  void pauseScene(platform::Event& e) override;
-  void resumePausedScene(platform::Event& e) override;
   void exitPausedScene(platform::Event& e) override;
 
   // Steps, called by the player.
@@ -54,8 +41,6 @@ public:
   void startQuestionSpeech(platform::Value& question, Continuation next) override;
   void performQuestion(platform::Value& question, Continuation next) override;
   void performFinish() override;
-
-  void delayForIOS(Continuation next);
 
   // Every expected word's confidence: a tag of decimal digits n at position j gives word n − 1
   // the confidence of recognised token j; others stay 0.
@@ -73,8 +58,6 @@ public:
   const ActivatableButtonPtr& buttonNext() const { return buttonNext_; }
   const ActivatableButtonPtr& buttonReplay() const { return buttonReplay_; }
   const ActivatableButtonPtr& buttonHint() const { return buttonHint_; }
-  const std::shared_ptr<SpeakingJudgeAgent>& judgeAgent() const { return judgeAgent_; }
-  const std::shared_ptr<SpeakingJudgeUtil>& currentJudge() const { return currentJudge_; }
   const std::shared_ptr<platform::Sprite>& resultScores() const { return scores_; }
   const std::shared_ptr<platform::Sprite>& resultText() const { return resultTextBox_; }
   const std::shared_ptr<platform::Sprite>& lessonMain() const { return lessonMain_; }
@@ -83,7 +66,8 @@ public:
   bool hintDisplaying() const { return hintDisplaying_; }
 
 protected:
-  void onScenePrepared();
+  void onScenePrepared() override;
+  std::vector<platform::DisplayObjectPtr> disposables() const override;
   void displayResult(const std::shared_ptr<sonarik::Utterance>& utterance, const std::vector<std::string>& words);
 
 private:
@@ -96,22 +80,13 @@ private:
   void hideHint(std::function<void()> done = {});
   void hideResult(std::function<void()> done);
   void backToRehearsal();
-  void tween(const platform::DisplayObjectPtr& target, double time, const platform::Value& props,
-             std::function<void()> done = {});
-  CommonHeaderBar* bar() const;
 
   std::shared_ptr<LessonDataPlayerPatternPractice> player_;
-  std::shared_ptr<LessonFinishButtons> lessonFinishButtons_;
   std::shared_ptr<platform::Quad> background_, backgroundWhite_;
   std::shared_ptr<platform::Sprite> lessonMain_, questionEnglishArea_, scores_, arrows_, resultTextBox_;
   platform::TextFieldPtr statusLabel_, questionEnglishText_, questionJapaneseText_;
   ActivatableButtonPtr buttonNext_, buttonReplay_, buttonHint_;
-  std::shared_ptr<SpeakingMicIndicator> micIndicator_;
-  std::shared_ptr<MicIndicatorLink> micLink_;
   std::shared_ptr<RehearsalScreenPatternPractice> rehearsalScreen_;
-  std::shared_ptr<SpeakingJudgeAgent> judgeAgent_;
-  std::shared_ptr<SpeakingJudgeUtil> currentJudge_, finishedJudge_;
-  std::unique_ptr<MultiCondition> startCondition_;
   std::function<void()> playHintVoice_;
   bool textDisplaying_ = false, hintDisplaying_ = false, resultDisplaying_ = false, ignoreHintPushed_ = false;
   Continuation buttonNextCallback_;
@@ -119,7 +94,6 @@ private:
   std::function<void()> retryAfterFinished_;
   std::vector<int> shownScores_;
   double nextButtonRestX_ = 0, nextButtonInX_ = 0;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace lexoria

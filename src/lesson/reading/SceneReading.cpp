@@ -12,7 +12,7 @@
 #include "dialog/HelpDialog.h"
 #include "lesson/LessonDataManager.h"
 #include "lesson/doneAnimation/AnswerEffect.h"
-#include "lesson/reading/LessonRecordPostByMode.h"
+#include "lesson/result/LessonRecordPost.h"
 #include "lesson/reading/PanelMotion.h"
 #include "memberapi/LXQVServerAPIClient.h"
 #include "platform/core/ClassRegistry.h"
@@ -377,9 +377,9 @@ void SceneReading::startResultBoard(std::function<void()> arrived) {
 
 void SceneReading::post() {
   std::weak_ptr<bool> alive = alive_;
-  LessonRecordPostByMode::postByMode(modeId_, sceneParameter, player_->getResultAsLessonInfo(), MODE_ERROR_CODE,
-                               [this, alive](bool posted) {
-                                 if (!alive.expired()) onPosted(posted);
+  LessonRecordPost::postByMode(modeId_, sceneParameter, player_->getResultAsLessonInfo(), MODE_ERROR_CODE,
+                               [this, alive](LessonRecordPost::Outcome outcome) {
+                                 if (!alive.expired()) onPosted(outcome == LessonRecordPost::Outcome::Posted);
                                });
 }
 

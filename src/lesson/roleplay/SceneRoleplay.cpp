@@ -2,17 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/AssetLookup.h"
-#include "WyPlatform/Util.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "content/sound/SoundManager.h"
 #include "control/chrome/CommonHeaderBar.h"
 #include "dialog/HelpDialog.h"
-#include "lesson/LessonDataManager.h"
-#include "lesson/reading/LessonRecordPostByMode.h"
 #include "lesson/reading/PanelMotion.h"
+#include "lesson/result/LessonRecordPost.h"
 #include "lesson/roleplay/MicIndicatorLink.h"
 #include "lesson/roleplay/SpeakingLesson.h"
 #include "memberapi/LXQVServerAPIClient.h"
@@ -53,41 +52,23 @@ void SceneRoleplay::registerClass() {
 
 std::string SceneRoleplay::className() const { return SceneNames::ROLEPLAY; }
 
-SceneRoleplay::SceneRoleplay() {
-  auto& pref = Preference::current();
-  if (pref.debug() && pref.debugDummyAudioFile()) SpeakingJudgeAgent::dummyAudioSource(pref.debugDummyAudioFile());
-}
+SceneRoleplay::SceneRoleplay() = default;
 
 Value SceneRoleplay::requiredAssetsList() const {
-  Value resources = Value::array();
-  for (const char* atlas : {"images/v1/v1_roleplay_0", "images/v1/v1_lesson_result_0", "images/v1/v1_rehearsal_screen_0",
-                            "images/v2/v2_rehearsal_screen_0"}) {
-    resources.push(Value(std::string(atlas) + ".atf"));
-    resources.push(Value(std::string(atlas) + ".xml"));
-  }
-  for (const char* s : {"sounds/common/questions_a.mp3", "sounds/common/questions_b.mp3", "sounds/common/questions_c.mp3",
-                        "sounds/common/se_tryAgain.mp3", "sounds/common/se_Correct.mp3", "sounds/common/se_speaking_start.mp3",
-                        "sounds/common/se_Wrong.mp3", "sounds/result/decision24.mp3"})
-    resources.push(Value(s));
-  for (const auto& r : HelpDialog::assetList.arr()) resources.push(r);
-  return Value::array({Value::object({{"resources", resources}, {"scaleFactor", 1}})});
+  return speakingAssets({"images/v1/v1_roleplay_0", "images/v1/v1_lesson_result_0", "images/v1/v1_rehearsal_screen_0",
+                         "images/v2/v2_rehearsal_screen_0"},
+                        {},
+                        {"sounds/common/questions_a.mp3", "sounds/common/questions_b.mp3", "sounds/common/questions_c.mp3",
+                         "sounds/common/se_tryAgain.mp3", "sounds/common/se_Correct.mp3",
+                         "sounds/common/se_speaking_start.mp3", "sounds/common/se_Wrong.mp3", "sounds/result/decision24.mp3"});
 }
 
 Value SceneRoleplay::getDisplayAssetsList(const Value& params) {
-  const std::string id = params["lessonData"].toString();
-  Value document = LessonDataManager::getLessonData(id);
-  if (player_) {
-    pauseManager->remove(player_);
-    player_->dispose();
-  }
-  player_ = LessonDataPlayerRoleplay::create(this, std::move(document), id);
-  pauseManager->add(player_);
-  Value resources = Value::array();
-  for (const auto& r : player_->getResourcesList()) resources.push(Value(r));
-  return Value::array({Value::object({{"scaleFactor", 1}, {"resources", resources}})});
+  std::string id;
+  Value document = lessonDocument(params, id);
+  auto old = std::exchange(player_, LessonDataPlayerRoleplay::create(this, std::move(document), id));
+  return playerAssets(old, player_);
 }
-
-CommonHeaderBar* SceneRoleplay::bar() const { return dynamic_cast<CommonHeaderBar*>(_headerBar.get()); }
 
 std::string SceneRoleplay::title() const {
   if (!player_) return "";
@@ -95,25 +76,8 @@ std::string SceneRoleplay::title() const {
   return doc["keyPhrase"]["title"]["jpText"].toString();
 }
 
-void SceneRoleplay::tween(const DisplayObjectPtr& target, double time, const Value& props, std::function<void()> done,
-                          Juggler* on) {
-  JugglerPtr global = globalJuggler();
-  Juggler* j = on ? on : global.get();
-  if (!j) return;
-  auto t = make<Tween>(target, time);
-  for (const auto& [key, value] : props.obj()) {
-    if (key == "transition") t->setTransition(value.asString());
-    else t->animate(key, value.toNumber());
-  }
-  std::weak_ptr<bool> alive = alive_;
-  if (done) t->setOnComplete([alive, done = std::move(done)] {
-    if (!alive.expired()) done();
-  });
-  j->add(t);
-}
-
 void SceneRoleplay::createScene(Event& e) {
-  SceneContents::createScene(e);
+  SpeakingLessonScene::createScene(e);
   background_ = make<Quad>(kViewWidth, kViewHeight, 0xFFF7C9);
   backgroundYellow_ = make<Quad>(kViewWidth, kViewHeight, 0xFFD441);
   backgroundYellow_->setAlpha(0);
@@ -176,7 +140,7 @@ void SceneRoleplay::createScene(Event& e) {
 }
 
 void SceneRoleplay::willEnterScene(Event& e) {
-  SceneContents::willEnterScene(e);
+  SpeakingLessonScene::willEnterScene(e);
   lessonfinished_ = false;
   indicatorHaveResult_ = false;
   recordedUserSpeeches_.clear();
@@ -184,10 +148,8 @@ void SceneRoleplay::willEnterScene(Event& e) {
   lessonMain_->setX(kViewWidth);
   rehearsalScreen_->setX(0);
   resultBoard_->setX(kViewWidth);
-  Util::disableSleep();
   setIsPausable(false);
-  lessonFinishButtons_ = make<LessonFinishButtons>(*this, sceneParameter, PAGE_NAME);
-  lessonFinishButtons_->setVisible(false);
+  openVisit(PAGE_NAME);
   if (auto* b = bar()) {
     b->show(false);
     b->setGlittering(false);
@@ -200,31 +162,10 @@ void SceneRoleplay::willEnterScene(Event& e) {
   }
   const Value phrases = player_ ? std::as_const(player_->lessonData())["keyPhrase"]["phrases"] : Value();
   rehearsalScreen_->setContents(phrases.isArray() ? phrases : Value::array());
-  std::weak_ptr<bool> alive = alive_;
-  startCondition_ = std::make_unique<MultiCondition>(std::vector<std::string>{"enterScene", "judgeAgent"}, [this, alive] {
-    if (!alive.expired()) onScenePrepared();
-  });
-  SpeakingLesson::checkMicrophone(
-      [this, alive](std::shared_ptr<SpeakingJudgeAgent> agent) {
-        if (alive.expired()) return agent->dispose();
-        if (judgeAgent_) judgeAgent_->dispose();
-        judgeAgent_ = std::move(agent);
-        if (startCondition_) startCondition_->unlock("judgeAgent");
-      },
-      [this, alive] {
-        if (!alive.expired() && lessonFinishButtons_) lessonFinishButtons_->retryScene();
-      },
-      [this, alive] {
-        if (!alive.expired() && lessonFinishButtons_) lessonFinishButtons_->gotoHome();
-      });
+  awaitMicrophone();
   resultBoard_->clear();
   for (const DisplayObjectPtr& o : std::initializer_list<DisplayObjectPtr>{intertitleBackground_, intertitleText_, directiveText_})
     o->setVisible(false);
-}
-
-void SceneRoleplay::enterScene(Event& e) {
-  SceneContents::enterScene(e);
-  if (startCondition_) startCondition_->unlock("enterScene");
 }
 
 void SceneRoleplay::onScenePrepared() {
@@ -443,19 +384,12 @@ void SceneRoleplay::endPart(Value&, Continuation next) {
   });
 }
 
-void SceneRoleplay::delayForIOS(Continuation next) { SpeakingLesson::delayForIOS(juggler, std::move(next)); }
-
 void SceneRoleplay::listenUsersSpeechTurn(Value& turn, Continuation next) {
   const Value t = turn;  // a copy: the callbacks outlive this call
   const double turnNo = t["turnNo"].toNumber();
   const std::string voice = SoundManager::soundNameFromPath(t["speech"]["soundFile"].toString());
   indicatorHaveResult_ = false;
-  micIndicator_->reset();
-  finishedJudge_.reset();
-  auto judge = std::make_shared<SpeakingJudgeUtil>(std::static_pointer_cast<DisplayObject>(shared_from_this()),
-                                                   judgeAgent_, micLink_);
-  currentJudge_ = judge;
-  pauseManager->add(judge);
+  auto judge = newJudge();
   if (auto* b = bar()) b->setGlittering(true);
   const double limit = SpeakingLesson::timeLimit(t["speech"]["time"]);
   const std::int32_t words = SpeakingLesson::expectedWordCount(t["speech"]["tokens"], t["speech"]["text"].toString());
@@ -478,18 +412,18 @@ void SceneRoleplay::listenUsersSpeechTurn(Value& turn, Continuation next) {
                                     if (!stopped && !alive.expired()) buttonReplay_->deactivate();
                                   }},
          SoundManager::SpeechStep{DELAY_BEFORE_SPEECH, "se_speaking_start", {}, [weakTurn](bool stopped) {
-                                    auto turn = weakTurn.lock();
-                                    if (stopped || !turn || !turn->listen) return;
-                                    auto listen = turn->listen;
+                                    auto held = weakTurn.lock();
+                                    if (stopped || !held || !held->listen) return;
+                                    auto listen = held->listen;
                                     listen();
                                   }}});
   };
   speechTurn->listen = [this, alive, weakJudge, weakTurn, callbacks, grammar, words, limit] {
     auto j = weakJudge.lock();
-    auto turn = weakTurn.lock();
-    if (alive.expired() || !j || !turn) return;
+    auto held = weakTurn.lock();
+    if (alive.expired() || !j || !held) return;
     j->start(1, grammar, words, limit, *callbacks);
-    setReplayAction(turn->pauseAndReplay);
+    setReplayAction(held->pauseAndReplay);
   };
   speechTurn->pauseAndReplay = [this, alive, weakJudge, weakTurn, t, voice] {
     auto j = weakJudge.lock();
@@ -501,10 +435,10 @@ void SceneRoleplay::listenUsersSpeechTurn(Value& turn, Continuation next) {
         if (alive.expired()) return;
         highlight(t);
         SoundManager::playSpeech(voice, [this, alive, weakJudge, weakTurn](bool stopped) {
-          auto turn = weakTurn.lock();
-          if (stopped || alive.expired() || !turn) return;
+          auto held = weakTurn.lock();
+          if (stopped || alive.expired() || !held) return;
           buttonReplay_->deactivate();
-          setReplayAction(turn->pauseAndReplay);
+          setReplayAction(held->pauseAndReplay);
           if (auto jj = weakJudge.lock()) jj->retry();
         });
       };
@@ -521,33 +455,16 @@ void SceneRoleplay::listenUsersSpeechTurn(Value& turn, Continuation next) {
     if (!alive.expired()) buttonReplay_->deactivate();
   };
   callbacks->onResult = [](const std::string&, double, double) {};
-  callbacks->onResultSuccess = [this, alive, turnNo](const std::string&, SpeakingJudgeUtil::Continuation finish) {
-    if (alive.expired()) return;
+  // An accepted attempt's recording replaces the model voice of its turn in the replay pass.
+  setFeedback(*callbacks, [this, turnNo] {
     if (judgeAgent_)
       if (auto rec = judgeAgent_->getLastRecording()) recordedUserSpeeches_[turnNo] = rec;
-    delayForIOS([finish] { SoundManager::playSpeech("se_tryAgain", [finish](bool) { finish(); }); });
-  };
-  callbacks->onResultFail = [this, alive](const std::string&, SpeakingJudgeUtil::Continuation retry) {
-    if (alive.expired()) return;
-    delayForIOS([retry] { SoundManager::playSpeech("se_Wrong", [retry](bool) { retry(); }); });
-  };
-  callbacks->onResultGameOver = [this, alive](const std::string&, SpeakingJudgeUtil::Continuation finish) {
-    if (alive.expired()) return;
-    delayForIOS([finish] { SoundManager::playSpeech("se_Wrong", [finish](bool) { finish(); }); });
-  };
-  callbacks->onResultFatal = [this, alive](const std::string&, SpeakingJudgeUtil::Continuation retry) {
-    if (alive.expired()) return;
-    SpeakingJudgeUtil::showSonarikFatalErrorDialog(retry, [this, alive] {
-      if (!alive.expired()) leaveToDoor();
-    });
-  };
+  });
   callbacks->onFinish = [this, alive, weakJudge, next] {
     auto j = weakJudge.lock();
     if (alive.expired() || !j) return;
     if (player_) player_->addResultForSpeech(j->confidence(), j->tried());
-    pauseManager->remove(j);
-    finishedJudge_ = currentJudge_;  // the judge is still reporting; it goes with the next turn
-    currentJudge_.reset();
+    judgeFinished(j);
     endSpeechTurn();
     if (auto* b = bar()) {
       b->setGlittering(false);
@@ -570,10 +487,6 @@ void SceneRoleplay::listenUsersSpeechTurn(Value& turn, Continuation next) {
 }
 
 // --- finish ---------------------------------------------------------------------------------
-
-void SceneRoleplay::leaveToDoor() {
-  if (lessonFinishButtons_) lessonFinishButtons_->gotoHomeWithParams(Value{{"endLesson", true}});
-}
 
 void SceneRoleplay::restart() {
   lessonfinished_ = false;
@@ -604,9 +517,9 @@ void SceneRoleplay::performFinish() {
   };
   bringBoardIn([this, alive] {
     if (alive.expired() || !player_) return;
-    LessonRecordPostByMode::postRegular(sceneParameter, player_->getResultAsLessonInfo(), [this, alive](bool posted) {
+    LessonRecordPost::postRegular(sceneParameter, player_->getResultAsLessonInfo(), [this, alive](LessonRecordPost::Outcome outcome) {
       if (alive.expired()) return;
-      if (posted) lessonfinished_ = true;
+      if (outcome == LessonRecordPost::Outcome::Posted) lessonfinished_ = true;
       resultBoard_->activate();
       activateButtons();
     });
@@ -652,55 +565,18 @@ ResultBoard::RowLine SceneRoleplay::resultBoardCallback(const Value& turn, const
 
 // --- leaving and pausing --------------------------------------------------------------------
 
-void SceneRoleplay::exitScene(Event& e) {
-  SoundManager::resetSpeeches(true);
-  SceneContents::exitScene(e);
-}
-
 void SceneRoleplay::didExitScene(Event& e) {
-  if (player_) {
-    pauseManager->remove(player_);
-    player_->dispose();
-    player_.reset();
-  }
-  if (lessonFinishButtons_) {
-    lessonFinishButtons_->dispose();
-    lessonFinishButtons_.reset();
-  }
-  Util::enableSleep();
-  if (currentJudge_) pauseManager->remove(currentJudge_);
-  currentJudge_.reset();
-  finishedJudge_.reset();
-  // Returns the microphone loan of an attempt still running.
-  if (judgeAgent_) {
-    judgeAgent_->dispose();
-    judgeAgent_.reset();
-  }
+  endVisit(player_);
+  player_.reset();
   recordedUserSpeeches_.clear();
-  startCondition_.reset();
   endSpeechTurn();
-  SceneContents::didExitScene(e);
+  SpeakingLessonScene::didExitScene(e);
 }
 
-void SceneRoleplay::destroyScene(Event& e) {
-  *alive_ = false;
-  for (const DisplayObjectPtr& o : std::initializer_list<DisplayObjectPtr>{rehearsalScreen_, lessonMain_, micIndicator_})
-    if (o) o->dispose();
-  SceneContents::destroyScene(e);
-}
-
-void SceneRoleplay::pauseScene(Event& e) {
-  SceneContents::pauseScene(e);
-  SoundManager::pauseSpeech();
-}
-
-void SceneRoleplay::resumePausedScene(Event& e) {
-  SceneContents::resumePausedScene(e);
-  SoundManager::resumeSpeech();
-}
+std::vector<DisplayObjectPtr> SceneRoleplay::disposables() const { return {rehearsalScreen_, lessonMain_, micIndicator_}; }
 
 void SceneRoleplay::exitPausedScene(Event& e) {
-  SceneContents::exitPausedScene(e);
+  SpeakingLessonScene::exitPausedScene(e);
   juggler->purge();
   SoundManager::stopSpeech();
   if (!lessonFinishButtons_) return;

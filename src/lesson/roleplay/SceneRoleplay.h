@@ -8,26 +8,18 @@
 #include <string>
 
 #include "WyPlatform/button/ActivatableButton.h"
-#include "WyPlatform/flow/MultiCondition.h"
 #include "control/ScrollField.h"
-#include "control/chrome/LessonFinishButtons.h"
-#include "control/speaking/SpeakingMicIndicator.h"
 #include "lesson/lessonDataPlayer/LessonDataPlayerRoleplay.h"
 #include "lesson/rehearsal/RehearsalScreen.h"
 #include "lesson/result/ResultBoard.h"
+#include "lesson/roleplay/SpeakingLessonScene.h"
 #include "platform/audio/Sound.h"
 #include "platform/display/objects/Quad.h"
 #include "platform/display/text/TextField.h"
-#include "shell/SceneContents.h"
-#include "speech/SpeakingJudgeAgent.h"
-#include "speech/SpeakingJudgeUtil.h"
 
 namespace lexoria {
 
-class CommonHeaderBar;
-class MicIndicatorLink;
-
-class SceneRoleplay : public SceneContents, public IRoleplayScene {
+class SceneRoleplay : public SpeakingLessonScene, public IRoleplayScene {
 public:
   static constexpr double DELAY_BEFORE_SPEECH = 0.8;
   static constexpr double DEFAULT_TIMELIMIT_FOR_SPEECH = 60;
@@ -44,12 +36,7 @@ public:
   platform::Value getDisplayAssetsList(const platform::Value& params) override;
   void createScene(platform::Event& e) override;
   void willEnterScene(platform::Event& e) override;
-  void enterScene(platform::Event& e) override;
-  void exitScene(platform::Event& e) override;
   void didExitScene(platform::Event& e) override;
-  void destroyScene(platform::Event& e) override;
-  void pauseScene(platform::Event& e) override;
-  void resumePausedScene(platform::Event& e) override;
   void exitPausedScene(platform::Event& e) override;
 
   // Steps, called by the player.
@@ -64,16 +51,12 @@ public:
   void endPart(platform::Value& part, Continuation next) override;
   void performFinish() override;
 
-  void delayForIOS(Continuation next);
-
   // What the screen holds, for tests and the screens tour.
   const std::shared_ptr<LessonDataPlayerRoleplay>& player() const { return player_; }
   const std::shared_ptr<RehearsalScreen>& rehearsalScreen() const { return rehearsalScreen_; }
   const std::shared_ptr<ResultBoard>& resultBoard() const { return resultBoard_; }
   const std::shared_ptr<ScrollField>& skitView() const { return skitView_; }
   const ActivatableButtonPtr& buttonReplay() const { return buttonReplay_; }
-  const std::shared_ptr<SpeakingJudgeAgent>& judgeAgent() const { return judgeAgent_; }
-  const std::shared_ptr<SpeakingJudgeUtil>& currentJudge() const { return currentJudge_; }
   const std::map<double, std::shared_ptr<platform::Sound>>& recordedUserSpeeches() const { return recordedUserSpeeches_; }
   const std::shared_ptr<platform::Quad>& phraseHilight() const { return phraseHilight_; }
   // The number of the turn highlighted last; -1 after a reset.
@@ -83,7 +66,8 @@ public:
   std::size_t rowCount() const { return phrases_.size(); }
 
 protected:
-  void onScenePrepared();
+  void onScenePrepared() override;
+  std::vector<platform::DisplayObjectPtr> disposables() const override;
   ResultBoard::RowLine resultBoardCallback(const platform::Value& turn, const std::string& rank) const;
 
 private:
@@ -103,28 +87,18 @@ private:
   void startLessonScreen();
   void showRehearsalResult();
   void bringBoardIn(std::function<void()> arrived);
-  void leaveToDoor();
   void restart();
-  void tween(const platform::DisplayObjectPtr& target, double time, const platform::Value& props,
-             std::function<void()> done = {}, platform::Juggler* on = nullptr);
-  CommonHeaderBar* bar() const;
   std::string title() const;
 
   std::shared_ptr<LessonDataPlayerRoleplay> player_;
-  std::shared_ptr<LessonFinishButtons> lessonFinishButtons_;
   std::shared_ptr<platform::Quad> background_, backgroundYellow_, intertitleBackground_, phraseHilight_;
   std::shared_ptr<platform::Sprite> lessonMain_, sceneImageFrame_;
   platform::TextFieldPtr directiveText_, intertitleText_;
   std::shared_ptr<ScrollField> skitView_;
   ActivatableButtonPtr buttonReplay_;
-  std::shared_ptr<SpeakingMicIndicator> micIndicator_;
-  std::shared_ptr<MicIndicatorLink> micLink_;
   std::shared_ptr<RehearsalScreen> rehearsalScreen_;
   std::shared_ptr<ResultBoard> resultBoard_;
   std::map<double, Row> phrases_;
-  std::shared_ptr<SpeakingJudgeAgent> judgeAgent_;
-  std::shared_ptr<SpeakingJudgeUtil> currentJudge_, finishedJudge_;
-  std::unique_ptr<MultiCondition> startCondition_;
   std::map<double, std::shared_ptr<platform::Sound>> recordedUserSpeeches_;
   std::function<void()> replayAction_;
   // The member turn being judged: its listening start and its pause-and-replay, which each
@@ -136,7 +110,6 @@ private:
   bool lessonfinished_ = false;
   bool indicatorHaveResult_ = false;
   double highlightedTurn_ = -1;  // none
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace lexoria

@@ -12,7 +12,7 @@
 #include "lesson/LessonSe.h"
 #include "lesson/lessonDataPlayer/LessonDataPlayerRegistry.h"
 #include "lesson/doneAnimation/AnswerEffect.h"
-#include "lesson/writing/LessonRecordPost.h"
+#include "lesson/result/LessonRecordPost.h"
 #include "lesson/writing/WritingAnswers.h"
 #include "lesson/writing/keyboard/KeycodeToCharactor.h"
 #include "memberapi/LXQVServerAPIClient.h"
@@ -423,12 +423,8 @@ void SceneWriting::performFinish() {
     GlobalErrorHandler::commonErrorDialog(MODE_ERROR_CODE);
     return;
   }
-  LessonRecordPost::Target target;
-  if (mode == 1) {
-    target = LessonRecordPost::contractTarget();
-  } else {
-    target = {number(sceneParameter["courseId"]), number(sceneParameter["year"]), number(sceneParameter["monthId"])};
-  }
+  const LessonRecordPost::Target target =
+      mode == 1 ? LessonRecordPost::contractTarget() : LessonRecordPost::shortTermTarget(sceneParameter);
   std::weak_ptr<SceneWriting> weak = weakSelf();
   LessonRecordPost::post(mode, target, number(sceneParameter["lessonKind"]), player_->getResultAsLessonInfo(),
                          [weak, mode](LessonRecordPost::Outcome outcome) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "lesson/result/LessonRecordPost.h"
 #include "lesson/writing/LessonDataPlayerWriting.h"
 #include "lesson/writing/WritingAnswers.h"
 #include "lesson/writing/wordsort/LessonDataPlayerWordSortsAndFillInTheBlanks.h"
@@ -271,7 +272,7 @@ TEST(LessonDataPlayerWordSorts, RefusesAnswersThatDoNotFitTheBlanks) {
   }
 }
 
-TEST(WordSortPostTarget, CourseYearAndMonthByModeAndKind) {
+TEST(LessonRecordPostTarget, CourseYearAndMonthByModeAndKind) {
   const Value p{{"selectLevel", 7}, {"selectedStage", 8}, {"courseId", 5}, {"year", 2017}, {"monthId", 6}};
   struct Case {
     std::uint32_t mode;
@@ -282,7 +283,7 @@ TEST(WordSortPostTarget, CourseYearAndMonthByModeAndKind) {
                         Case{2, 10, 7, 2017, 8}, Case{2, 6, 5, 2017, 6}}) {
     Value params = p;
     params.set("lessonKind", c.kind);
-    const auto t = SceneWordSortsAndFillInTheBlanks::postTarget(c.mode, params, 3, 2016, 4);
+    const auto t = LessonRecordPost::targetFor(c.mode, params, {3, 2016, 4});
     EXPECT_EQ(t.course, c.course) << c.mode << "/" << c.kind;
     EXPECT_EQ(t.year, c.year) << c.mode << "/" << c.kind;
     EXPECT_EQ(t.month, c.month) << c.mode << "/" << c.kind;

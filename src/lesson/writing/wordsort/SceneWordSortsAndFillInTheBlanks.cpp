@@ -13,7 +13,7 @@
 #include "lesson/LessonSe.h"
 #include "lesson/doneAnimation/AnswerEffect.h"
 #include "lesson/lessonDataPlayer/LessonDataPlayerRegistry.h"
-#include "lesson/writing/LessonRecordPost.h"
+#include "lesson/result/LessonRecordPost.h"
 #include "lesson/writing/wordsort/WordSortPlaceholder.h"
 #include "memberapi/LXQVServerAPIClient.h"
 #include "platform/core/ClassRegistry.h"
@@ -536,26 +536,6 @@ void SceneWordSortsAndFillInTheBlanks::cleanup() {
   lessonArea_->setVisible(false);
 }
 
-SceneWordSortsAndFillInTheBlanks::PostTarget SceneWordSortsAndFillInTheBlanks::postTarget(
-    std::uint32_t mode, const Value& p, std::uint32_t contractCourse, std::uint32_t contractYear,
-    std::uint32_t contractMonth) {
-  const std::uint32_t kind = number(p["lessonKind"]);
-  const bool staged = kind == 10 || kind == 11;
-  PostTarget t;
-  t.year = mode == 2 ? number(p["year"]) : contractYear;
-  if (staged) {
-    t.course = number(p["selectLevel"]);
-    t.month = number(p["selectedStage"]);
-  } else if (mode == 2) {
-    t.course = number(p["courseId"]);
-    t.month = number(p["monthId"]);
-  } else {
-    t.course = contractCourse;
-    t.month = contractMonth;
-  }
-  return t;
-}
-
 void SceneWordSortsAndFillInTheBlanks::startResultBoard(std::function<void()> onComplete) {
   juggler->tween(rehearsalScreen_, SLIDE_TIME, Value{{"x", -2208}});
   juggler->tween(lessonArea_, SLIDE_TIME, Value{{"x", -2208}});
@@ -615,9 +595,9 @@ void SceneWordSortsAndFillInTheBlanks::post() {
     return;
   }
   const auto contract = mode == 1 ? LessonRecordPost::contractTarget() : LessonRecordPost::Target{};
-  const PostTarget t = postTarget(mode, sceneParameter, contract.course, contract.year, contract.month);
+  const auto target = LessonRecordPost::targetFor(mode, sceneParameter, contract);
   std::weak_ptr<SceneWordSortsAndFillInTheBlanks> weak = weakSelf();
-  LessonRecordPost::post(mode, {t.course, t.year, t.month}, number(sceneParameter["lessonKind"]),
+  LessonRecordPost::post(mode, target, number(sceneParameter["lessonKind"]),
                          player_ ? player_->getResultAsLessonInfo() : LessonInfo{},
                          [weak](LessonRecordPost::Outcome outcome) {
                            auto s = weak.lock();

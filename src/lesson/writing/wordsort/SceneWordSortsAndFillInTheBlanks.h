@@ -50,13 +50,6 @@ public:
   void performFinish() override;
   void cleanQuestionAndChoices();
   void cleanup();
-  // Course, year and month of the post by mode and lesson kind (10 and 11 use the door's level
-  // and stage).
-  struct PostTarget {
-    std::uint32_t course = 0, year = 0, month = 0;
-  };
-  static PostTarget postTarget(std::uint32_t mode, const platform::Value& params, std::uint32_t contractCourse,
-                               std::uint32_t contractYear, std::uint32_t contractMonth);
 
   // For tests and the tour.
   const std::shared_ptr<LessonDataPlayerWordSortsAndFillInTheBlanks>& player() const { return player_; }
