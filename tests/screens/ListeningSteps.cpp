@@ -9,7 +9,6 @@
 #include "lesson/listening/SceneListening.h"
 #include "lesson/listening/SceneListeningTest.h"
 #include "memberapi/LXQVServerAPIClient.h"
-#include "platform/data/Json.h"
 #include "shell/LessonResults.h"
 #include "shell/SceneNames.h"
 
@@ -20,18 +19,9 @@ namespace {
 using lexoria::SceneNames;
 using platform::Value;
 
-template <class S> std::shared_ptr<S> current() {
-  return std::dynamic_pointer_cast<S>(lexoria::StoryBoard::getCurrentScene());
-}
-
-void tapCentre(Tour& t, const platform::DisplayObject& o) {
-  auto b = o.getBounds(&t.headless().stage());
-  t.headless().tap(b.x + b.width / 2, b.y + b.height / 2);
-}
-
 // Taps the cell, then OK, once the question's countdown runs.
 template <class S = lexoria::SceneListening> bool answer(Tour& t, std::size_t cell) {
-  auto s = current<S>();
+  auto s = currentScene<S>();
   if (!s || !t.waitUntil([&] { return s->countdown() && s->countdown()->isStarted(); }, 10)) return false;
   tapCentre(t, *s->questionDisplay()->cells().at(cell));
   t.settle(0.2);
@@ -45,37 +35,22 @@ const Section kListening(30, "listening", [] {
        [](Tour& t) {
          lexoria::SceneListening::registerClass();
          // The section before may leave its error dialog open.
-         if (auto login = current<lexoria::SceneLogin>())
+         if (auto login = currentScene<lexoria::SceneLogin>())
            if (auto d = login->errorDialog()) d->dismiss();
          t.settle(0.5);
          lexoria::CommonHeaderBar::installAsContentSceneHeaderBar();
-         auto& api = lexoria::LXQVServerAPIClient::getInstance();
-         if (api.unique_id().empty()) {
-           bool answered = false;
-           api.login("demo0001", "lexoria", [&answered](bool, std::uint32_t, const std::optional<std::string>&) {
-             answered = true;
-           });
-           t.waitUntil([&answered] { return answered; }, 10);
-         }
-         if (!api.summary()) {
-           bool fetched = false;
-           api.updateCachedSummary([&fetched](bool, std::uint32_t, const std::optional<std::string>&,
-                                              const std::optional<std::string>&) { fetched = true; });
-           t.waitUntil([&fetched] { return fetched; }, 10);
-         }
-         const std::string member = lexoria::LXQVServerAPIClient::getInstance().unique_id();
-         lexoria::LessonResults::saveUserSelectInfo(member, platform::parseJson(R"({"selectedModeId":1})").value);
+         const std::string member = signInMember(t);
          lexoria::LessonResults::saveHelpDialogShowed(member, lexoria::LessonID::TYPE_LISTENINGANDREADING);
          lexoria::StoryBoard::gotoScene(
              Value(SceneNames::LISTENING),
              object({{"params", object({{"lessonData", Value("R201604LRLA03")}, {"lessonKind", Value(6)}})}}));
-         bool ok = t.waitUntil([] { return current<lexoria::SceneListening>() != nullptr; }, 15);
+         bool ok = t.waitUntil([] { return currentScene<lexoria::SceneListening>() != nullptr; }, 15);
          t.settle(1.5);
          return ok;
        }},
       {"30_02_listening_question_pictures", "リスニング: 絵をえらぶ問題",
        [](Tour& t) {
-         auto s = current<lexoria::SceneListening>();
+         auto s = currentScene<lexoria::SceneListening>();
          if (!s) return false;
          s->rehearsalScreen()->pushNextButton();
          bool ok = t.waitUntil([&] { return s->countdown() && s->countdown()->isStarted(); }, 10);
@@ -90,7 +65,7 @@ const Section kListening(30, "listening", [] {
        }},
       {"30_04_listening_question_texts", "リスニング: 文をえらぶ問題",
        [](Tour& t) {
-         auto s = current<lexoria::SceneListening>();
+         auto s = currentScene<lexoria::SceneListening>();
          bool ok = s && t.waitUntil([&] { return s->countdown() && s->countdown()->isStarted(); }, 10);
          t.settle(0.3);
          return ok;
@@ -103,14 +78,14 @@ const Section kListening(30, "listening", [] {
        }},
       {"30_06_listening_result_board", "リスニング: 結果",
        [](Tour& t) {
-         auto s = current<lexoria::SceneListening>();
+         auto s = currentScene<lexoria::SceneListening>();
          bool ok = s && t.waitUntil([&] { return s->resultBoard()->isActive(); }, 15);
          t.settle(1.6);  // the chart counts up for 0.5 s, waits 0.5 s and docks in 0.3 s
          return ok;
        }},
       {"30_06b_listening_commentary", "リスニング: 解説",
        [](Tour& t) {
-         auto s = current<lexoria::SceneListening>();
+         auto s = currentScene<lexoria::SceneListening>();
          if (!s || s->resultBoard()->playButtons().size() < 2) return false;
          tapCentre(t, *s->resultBoard()->playButtons()[1]);  // the first row's explanation
          t.settle(0.6);
@@ -119,20 +94,20 @@ const Section kListening(30, "listening", [] {
       {"30_07_listening_test_info", "リスニングテスト: はじめに",
        [](Tour& t) {
          lexoria::SceneListeningTest::registerClass();
-         if (auto s = current<lexoria::SceneListening>())
+         if (auto s = currentScene<lexoria::SceneListening>())
            if (auto d = s->resultBoard()->commentaryDialog()) d->dismiss();
          t.settle(0.5);
          const std::string member = lexoria::LXQVServerAPIClient::getInstance().unique_id();
          lexoria::LessonResults::saveHelpDialogShowed(member, lexoria::LessonID::TYPE_LISTENINGTEST);
          lexoria::StoryBoard::gotoScene(Value(SceneNames::LISTENING_TEST),
                                         object({{"params", object({{"lessonData", Value("R201600AC")}})}}));
-         bool ok = t.waitUntil([] { return current<lexoria::SceneListeningTest>() != nullptr; }, 15);
+         bool ok = t.waitUntil([] { return currentScene<lexoria::SceneListeningTest>() != nullptr; }, 15);
          t.settle(1.5);
          return ok;
        }},
       {"30_08_listening_test_practice", "リスニングテスト: 練習問題",
        [](Tour& t) {
-         auto s = current<lexoria::SceneListeningTest>();
+         auto s = currentScene<lexoria::SceneListeningTest>();
          if (!s) return false;
          s->rehearsalScreen()->pushNextButton();
          bool ok = t.waitUntil([&] { return s->countdown() && s->countdown()->isStarted(); }, 10);
@@ -141,7 +116,7 @@ const Section kListening(30, "listening", [] {
        }},
       {"30_09_listening_test_board", "リスニングテスト: 結果",
        [](Tour& t) {
-         auto s = current<lexoria::SceneListeningTest>();
+         auto s = currentScene<lexoria::SceneListeningTest>();
          if (!s) return false;
          // The practice question, then the actual ones: right, wrong, right.
          for (std::size_t cell : {0u, 0u, 1u, 0u}) {

@@ -44,9 +44,7 @@ Step lesson(std::string name, std::string title, const char* id, const char* hel
             lexoria::LessonResults::saveHelpDialogShowed(member.empty() ? std::nullopt : std::optional(member), helpType);
             Value params = object({{"lessonData", Value(id)}, {"lessonKind", Value(8)}});
             if (reading())
-              lexoria::StoryBoard::gotoScene(
-                  Value(SceneNames::TRANSITION),
-                  object({{"params", object({{"next", Value(SceneNames::READING)}, {"option", object({{"params", params}})}})}}));
+              enterThroughTransition(SceneNames::READING, params);
             else
               lexoria::StoryBoard::gotoScene(Value(SceneNames::READING), object({{"params", params}}));
             bool ok = t.waitUntil([] {

@@ -14,6 +14,10 @@ namespace fs = std::filesystem;
 
 #include "WyPlatform/scene/StoryBoard.h"
 #include "home/SceneLogin.h"
+#include "memberapi/LXQVServerAPIClient.h"
+#include "platform/data/Json.h"
+#include "shell/LessonResults.h"
+#include "shell/SceneNames.h"
 #include "shell/HardwareInfo.h"
 #include "shell/LexoriaQV.h"
 #include "platform/storage/Folders.h"
@@ -108,6 +112,35 @@ platform::Value object(std::initializer_list<std::pair<const char*, platform::Va
   platform::Value v = platform::Value::object();
   for (const auto& [k, x] : entries) v.set(k, x);
   return v;
+}
+
+void tapCentre(Tour& t, const platform::DisplayObject& o) {
+  auto b = o.getBounds(&t.headless().stage());
+  t.headless().tap(b.x + b.width / 2, b.y + b.height / 2);
+}
+
+std::string signInMember(Tour& t) {
+  auto& api = lexoria::LXQVServerAPIClient::getInstance();
+  if (api.unique_id().empty()) {
+    bool answered = false;
+    api.login("demo0001", "lexoria", [&answered](bool, std::uint32_t, const std::optional<std::string>&) { answered = true; });
+    t.waitUntil([&answered] { return answered; }, 10);
+  }
+  if (!api.summary()) {
+    bool fetched = false;
+    api.updateCachedSummary([&fetched](bool, std::uint32_t, const std::optional<std::string>&,
+                                       const std::optional<std::string>&) { fetched = true; });
+    t.waitUntil([&fetched] { return fetched; }, 10);
+  }
+  const std::string member = api.unique_id();
+  lexoria::LessonResults::saveUserSelectInfo(member, platform::parseJson(R"({"selectedModeId":1})").value);
+  return member;
+}
+
+void enterThroughTransition(const char* sceneName, const platform::Value& params) {
+  lexoria::StoryBoard::gotoScene(
+      platform::Value(lexoria::SceneNames::TRANSITION),
+      object({{"params", object({{"next", platform::Value(sceneName)}, {"option", object({{"params", params}})}})}}));
 }
 
 Tour::Tour(fs::path out) : out_(std::move(out)) {

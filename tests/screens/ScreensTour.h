@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "WyPlatform/scene/StoryBoard.h"
 #include "platform/core/Trace.h"
 #include "platform/core/Value.h"
+#include "platform/display/objects/DisplayObject.h"
 #include "support/engine/HeadlessEngine.h"
 
 namespace lexoria {
@@ -72,5 +74,16 @@ Step scene(std::string name, std::string title, const char* sceneName,
            platform::Value params = platform::Value::object(),
            double settleSeconds = 2.5);
 platform::Value object(std::initializer_list<std::pair<const char*, platform::Value>> entries);
+// The current scene as S, or null.
+template <class S> std::shared_ptr<S> currentScene() {
+  return std::dynamic_pointer_cast<S>(lexoria::StoryBoard::getCurrentScene());
+}
+// A tap at the centre of `o`.
+void tapCentre(Tour& t, const platform::DisplayObject& o);
+// The lessons' member: signed in (the demo account) when no one is, the summary fetched, the
+// regular course's mode chosen. Gives the member's id.
+std::string signInMember(Tour& t);
+// Enters `sceneName` through the pass-through scene, as a retry enters a lesson again.
+void enterThroughTransition(const char* sceneName, const platform::Value& params);
 
 }  // namespace screenstour

@@ -8,8 +8,6 @@
 #include "dialog/ModalDialog.h"
 #include "lesson/writing/SceneWriting.h"
 #include "lesson/writing/wordsort/SceneWordSortsAndFillInTheBlanks.h"
-#include "memberapi/LXQVServerAPIClient.h"
-#include "platform/data/Json.h"
 #include "shell/LessonResults.h"
 #include "shell/SceneNames.h"
 
@@ -20,28 +18,12 @@ namespace {
 using lexoria::SceneNames;
 using platform::Value;
 
-template <class S> std::shared_ptr<S> current() {
-  return std::dynamic_pointer_cast<S>(lexoria::StoryBoard::getCurrentScene());
-}
-
-void tapCentre(Tour& t, const platform::DisplayObject& o) {
-  auto b = o.getBounds(&t.headless().stage());
-  t.headless().tap(b.x + b.width / 2, b.y + b.height / 2);
-}
-
 // A member in the regular course who has seen the lessons' first-time help.
 void prepareMember(Tour& t) {
   lexoria::SceneWriting::registerClass();
   lexoria::SceneWordSortsAndFillInTheBlanks::registerClass();
   lexoria::CommonHeaderBar::installAsContentSceneHeaderBar();
-  auto& api = lexoria::LXQVServerAPIClient::getInstance();
-  if (api.unique_id().empty()) {
-    bool answered = false;
-    api.login("demo0001", "lexoria", [&answered](bool, std::uint32_t, const std::optional<std::string>&) { answered = true; });
-    t.waitUntil([&answered] { return answered; }, 10);
-  }
-  const std::string member = api.unique_id();
-  lexoria::LessonResults::saveUserSelectInfo(member, platform::parseJson(R"({"selectedModeId":1})").value);
+  const std::string member = signInMember(t);
   for (const char* help : {"TYPE_WRWA", "TYPE_WRWB", "TYPE_WRWC", "TYPE_WRWD", "TYPE_WRWE", "TYPE_WRWF",
                            "TYPE_WRWF_SUMMARY", "TYPE_FIZA", lexoria::LessonID::TYPE_WORDSORTSANDFILLINTHEBLANKS})
     lexoria::LessonResults::saveHelpDialogShowed(member, help);
@@ -50,11 +32,9 @@ void prepareMember(Tour& t) {
 bool enterWriting(Tour& t, const char* lesson) {
   // Through the pass-through scene, as a retry enters the lesson again: the lesson's atlas stays.
   const Value params = object({{"lessonData", Value(lesson)}, {"lessonKind", Value(9)}});
-  lexoria::StoryBoard::gotoScene(
-      Value(SceneNames::TRANSITION),
-      object({{"params", object({{"next", Value(SceneNames::WRITING)}, {"option", object({{"params", params}})}})}}));
+  enterThroughTransition(SceneNames::WRITING, params);
   return t.waitUntil([lesson] {
-    auto s = current<lexoria::SceneWriting>();
+    auto s = currentScene<lexoria::SceneWriting>();
     return s && s->player() && s->player()->lessonId().string() == lesson;
   }, 15);
 }
@@ -65,7 +45,7 @@ const Section kWriting(50, "writing", [] {
        [](Tour& t) {
          prepareMember(t);
          if (!enterWriting(t, "R201604WRWB04")) return false;
-         auto s = current<lexoria::SceneWriting>();
+         auto s = currentScene<lexoria::SceneWriting>();
          bool ok = t.waitUntil([&] { return s->questionDisplay()->btnTextChoices().size() == 3; }, 10);
          t.settle(1);
          if (ok) tapCentre(t, *s->questionDisplay()->btnTextChoices()[1].radio);
@@ -74,7 +54,7 @@ const Section kWriting(50, "writing", [] {
        }},
       {"50_02_writing_typing", "ライティング: キーボードで書く問題",
        [](Tour& t) {
-         auto s = current<lexoria::SceneWriting>();
+         auto s = currentScene<lexoria::SceneWriting>();
          if (!s) return false;
          tapCentre(t, *s->questionDisplay()->buttonOK());
          bool ok = t.waitUntil([&] { return s->keyboard() != nullptr; }, 15);
@@ -86,7 +66,7 @@ const Section kWriting(50, "writing", [] {
       {"50_03_writing_typing_capitals", "ライティング: 大文字の単語",
        [](Tour& t) {
          if (!enterWriting(t, "R201604WRWC05")) return false;
-         auto s = current<lexoria::SceneWriting>();
+         auto s = currentScene<lexoria::SceneWriting>();
          bool ok = t.waitUntil([&] { return s->keyboard() != nullptr; }, 15);
          t.settle(1);
          if (ok && s->keyboard()->shiftKey()) tapCentre(t, *s->keyboard()->shiftKey());
@@ -96,7 +76,7 @@ const Section kWriting(50, "writing", [] {
       {"50_04_writing_ordering", "ライティング: 表に並べる問題",
        [](Tour& t) {
          if (!enterWriting(t, "R201604WRWD06")) return false;
-         auto s = current<lexoria::SceneWriting>();
+         auto s = currentScene<lexoria::SceneWriting>();
          bool ok = t.waitUntil([&] { return !s->questionDisplay()->choiceButtons().empty(); }, 15);
          t.settle(1);
          if (ok) s->questionDisplay()->pushPiece(0);
@@ -106,7 +86,7 @@ const Section kWriting(50, "writing", [] {
       {"50_05_writing_ordering_long", "ライティング: 文を並べる問題",
        [](Tour& t) {
          if (!enterWriting(t, "R201604WRWF08")) return false;
-         auto s = current<lexoria::SceneWriting>();
+         auto s = currentScene<lexoria::SceneWriting>();
          // The scene is the one of the row before: wait for this lesson's pieces.
          bool ok = t.waitUntil([&] {
            const auto& pieces = s->questionDisplay()->choiceButtons();
@@ -118,7 +98,7 @@ const Section kWriting(50, "writing", [] {
       {"50_06_writing_page", "ライティング: 説明のページ",
        [](Tour& t) {
          if (!enterWriting(t, "R201604WRWE07")) return false;
-         auto s = current<lexoria::SceneWriting>();
+         auto s = currentScene<lexoria::SceneWriting>();
          bool ok = t.waitUntil([&] {
            const auto& button = s->questionDisplay()->buttonOK();
            return button->isActive() && button->x() == lexoria::WritingQuestionDisplay::PAGE_OK_X;
@@ -132,13 +112,13 @@ const Section kWriting(50, "writing", [] {
              Value(SceneNames::WORD_SORTS),
              object({{"params", object({{"lessonData", Value("R201604FIZA03")}, {"lessonKind", Value(10)},
                                         {"selectLevel", Value(1)}, {"selectedStage", Value(1)}})}}));
-         bool ok = t.waitUntil([] { return current<lexoria::SceneWordSortsAndFillInTheBlanks>() != nullptr; }, 15);
+         bool ok = t.waitUntil([] { return currentScene<lexoria::SceneWordSortsAndFillInTheBlanks>() != nullptr; }, 15);
          t.settle(1.5);
          return ok;
        }},
       {"50_08_wordsort_question", "並べかえ: ことばを並べる",
        [](Tour& t) {
-         auto s = current<lexoria::SceneWordSortsAndFillInTheBlanks>();
+         auto s = currentScene<lexoria::SceneWordSortsAndFillInTheBlanks>();
          if (!s) return false;
          s->rehearsalScreen()->pushNextButton();
          bool ok = t.waitUntil([&] { return !s->choiceButtons().empty() && s->okButton() && s->header()->isTimerShowing(); }, 20);
@@ -151,7 +131,7 @@ const Section kWriting(50, "writing", [] {
        }},
       {"50_09_wordsort_result_board", "並べかえ: 結果",
        [](Tour& t) {
-         auto s = current<lexoria::SceneWordSortsAndFillInTheBlanks>();
+         auto s = currentScene<lexoria::SceneWordSortsAndFillInTheBlanks>();
          if (!s) return false;
          for (const char* w : {"to", "school."})
            for (const auto& b : s->choiceButtons())

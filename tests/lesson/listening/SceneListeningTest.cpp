@@ -82,11 +82,11 @@ TEST_F(ListeningScene, APlayedLessonPostsItsRecordShowsTheBoardAndFinishesToTheD
   run(2.5);
   shot("listening_result_board");
   tapCentre(*scene->resultBoard()->finishButton());
-  ASSERT_TRUE(pumpUntil([this] { return !doorEntries.empty(); }, 300));
-  EXPECT_EQ(doorEntries[0].scene, SceneNames::DOOR);
-  EXPECT_TRUE(doorEntries[0].params["lessonFinishd"].truthy());
-  EXPECT_FALSE(doorEntries[0].params["lessonCanceled"].truthy());
-  EXPECT_EQ(doorEntries[0].params["lessonKind"].toNumber(), 6);
+  ASSERT_TRUE(pumpUntil([this] { return !doors.empty(); }, 300));
+  EXPECT_EQ(doors[0].scene, SceneNames::DOOR);
+  EXPECT_TRUE(doors[0].params["lessonFinishd"].truthy());
+  EXPECT_FALSE(doors[0].params["lessonCanceled"].truthy());
+  EXPECT_EQ(doors[0].params["lessonKind"].toNumber(), 6);
 }
 
 TEST_F(ListeningScene, APausedCountdownHoldsAndATimeOutWithASelectionIsWrongWithoutAnOption) {
@@ -111,9 +111,9 @@ TEST_F(ListeningScene, APausedCountdownHoldsAndATimeOutWithASelectionIsWrongWith
   // Quitting before the post cancels the lesson.
   sendPause(*scene, SceneContents::PAUSE_PAUSED);
   sendPause(*scene, SceneContents::PAUSE_EXITED);
-  ASSERT_TRUE(pumpUntil([this] { return !doorEntries.empty(); }, 300));
-  EXPECT_TRUE(doorEntries[0].params["lessonCanceled"].truthy());
-  EXPECT_FALSE(doorEntries[0].params["lessonFinishd"].truthy());
+  ASSERT_TRUE(pumpUntil([this] { return !doors.empty(); }, 300));
+  EXPECT_TRUE(doors[0].params["lessonCanceled"].truthy());
+  EXPECT_FALSE(doors[0].params["lessonFinishd"].truthy());
   EXPECT_TRUE(PostingClient::posts.empty());
 }
 
@@ -136,9 +136,9 @@ TEST_F(ListeningScene, RetryComesBackToTheSameSceneObjectAndAQuitAfterThePostEnd
   EXPECT_EQ(PostingClient::posts.size(), 2u);
   sendPause(*scene, SceneContents::PAUSE_PAUSED);
   sendPause(*scene, SceneContents::PAUSE_EXITED);
-  ASSERT_TRUE(pumpUntil([this] { return !doorEntries.empty(); }, 300));
-  EXPECT_TRUE(doorEntries[0].params["lessonFinishd"].truthy());
-  EXPECT_FALSE(doorEntries[0].params["lessonCanceled"].truthy());
+  ASSERT_TRUE(pumpUntil([this] { return !doors.empty(); }, 300));
+  EXPECT_TRUE(doors[0].params["lessonFinishd"].truthy());
+  EXPECT_FALSE(doors[0].params["lessonCanceled"].truthy());
 }
 
 TEST_F(ListeningScene, ThePostFollowsTheMembersModeAndTheLessonKind) {
@@ -181,10 +181,10 @@ TEST_F(ListeningScene, ThePostFollowsTheMembersModeAndTheLessonKind) {
     EXPECT_EQ(post.year, c.year);
     EXPECT_EQ(post.month, c.month);
     // Back through the door, so that the next case enters a fresh scene.
-    doorEntries.clear();
+    doors.clear();
     tapCentre(*scene->resultBoard()->finishButton());
-    ASSERT_TRUE(pumpCoarse([this] { return !doorEntries.empty() && stackIdle(); }, 10));
-    EXPECT_EQ(doorEntries[0].scene, c.mode == 2 ? SceneNames::SHORT_TERM_DOOR : SceneNames::DOOR);
+    ASSERT_TRUE(pumpCoarse([this] { return !doors.empty() && stackIdle(); }, 10));
+    EXPECT_EQ(doors[0].scene, c.mode == 2 ? SceneNames::SHORT_TERM_DOOR : SceneNames::DOOR);
   }
 }
 

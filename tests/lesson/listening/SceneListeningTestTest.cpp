@@ -90,10 +90,10 @@ TEST_F(ListeningTestScene, OnlyActualQuestionsCountAndTheCheckTestIsPostedWithTh
   shot("listening_test_board");
 
   tapCentre(*board->finishButton());
-  ASSERT_TRUE(pumpCoarse([this] { return !doorEntries.empty(); }, 10));
-  EXPECT_EQ(doorEntries[0].scene, SceneNames::DOOR) << "the regular door also in the short-term mode";
-  EXPECT_TRUE(doorEntries[0].params["lessonFinishd"].truthy());
-  EXPECT_FALSE(doorEntries[0].params["lessonCanceled"].truthy());
+  ASSERT_TRUE(pumpCoarse([this] { return !doors.empty(); }, 10));
+  EXPECT_EQ(doors[0].scene, SceneNames::DOOR) << "the regular door also in the short-term mode";
+  EXPECT_TRUE(doors[0].params["lessonFinishd"].truthy());
+  EXPECT_FALSE(doors[0].params["lessonCanceled"].truthy());
 }
 
 TEST_F(ListeningTestScene, AFailedPostShowsNoBoxesAndQuittingReturnsWithTheEndFlag) {
@@ -110,9 +110,9 @@ TEST_F(ListeningTestScene, AFailedPostShowsNoBoxesAndQuittingReturnsWithTheEndFl
   platform::Event paused(SceneContents::PAUSE_PAUSED), exited(SceneContents::PAUSE_EXITED);
   scene->dispatchEvent(paused);
   scene->dispatchEvent(exited);
-  ASSERT_TRUE(pumpCoarse([this] { return !doorEntries.empty(); }, 10));
-  EXPECT_TRUE(doorEntries[0].params["lessonFinishd"].truthy());
-  EXPECT_FALSE(doorEntries[0].params["lessonCanceled"].truthy());
+  ASSERT_TRUE(pumpCoarse([this] { return !doors.empty(); }, 10));
+  EXPECT_TRUE(doors[0].params["lessonFinishd"].truthy());
+  EXPECT_FALSE(doors[0].params["lessonCanceled"].truthy());
 }
 
 }  // namespace

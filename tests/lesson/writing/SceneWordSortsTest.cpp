@@ -140,7 +140,7 @@ TEST_F(SceneWordSortsTest, TimeOutJudgesEmptyWrongAndFullCorrectThenBoardAndPost
   EXPECT_EQ(post.course, 2u) << "kind 10 posts the level chosen at the door";
   EXPECT_EQ(post.month, 3u);
   EXPECT_EQ(post.year, 2016u);
-  const auto& l = post.record.content.at(0).lesson.at(0);
+  const auto& l = post.lesson->content.at(0).lesson.at(0);
   ASSERT_EQ(l.item.size(), 2u);
   EXPECT_EQ(l.item[0].id, "R201604FIZB04001");
   wait(1);

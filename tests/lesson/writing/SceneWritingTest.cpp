@@ -103,19 +103,19 @@ TEST_F(SceneWritingTest, PlayedWithTapsAndKeysToItsPostAndBackToTheDoor) {
   ASSERT_TRUE(pumpUntil([&] { return !doors.empty(); }));
   ASSERT_EQ(PostClient::posts.size(), 1u);
   const auto& post = PostClient::posts[0];
-  EXPECT_FALSE(post.shortTerm);
+  EXPECT_FALSE(post.shortTerm());
   EXPECT_EQ(post.course, 3u);
   EXPECT_EQ(post.year, 2016u);
   EXPECT_EQ(post.month, 4u);
   EXPECT_EQ(post.kind, 9u);
-  const auto& l = post.record.content.at(0).lesson.at(0);
+  const auto& l = post.lesson->content.at(0).lesson.at(0);
   ASSERT_EQ(l.item.size(), 3u);
   EXPECT_EQ(l.item[0].id, "R201604WRWA03001");
   EXPECT_EQ(l.item[0].choiceAnswer, 2u);
   EXPECT_EQ(l.item[2].id, "R201604WRWA03003");
   EXPECT_EQ(l.item[2].cleared, 9u);
   EXPECT_EQ(l.clearState, 1u) << "a page keeps the lesson from perfect";
-  EXPECT_EQ(doors[0].name, SceneNames::DOOR);
+  EXPECT_EQ(doors[0].scene, SceneNames::DOOR);
   EXPECT_TRUE(doors[0].params["lessonFinishd"].truthy());
   EXPECT_EQ(doors[0].params["lessonKind"].toNumber(), 9);
 }
@@ -184,7 +184,7 @@ TEST_P(ByMode, FinishPostsByModeAndLeavesOnlyOnSuccess) {
   wait(1);
   EXPECT_EQ(PostClient::posts.size(), c.posted ? 1u : 0u);
   if (c.posted) {
-    EXPECT_EQ(PostClient::posts[0].shortTerm, c.shortTerm);
+    EXPECT_EQ(PostClient::posts[0].shortTerm(), c.shortTerm);
     if (c.shortTerm) {
       EXPECT_EQ(PostClient::posts[0].course, 5u);
       EXPECT_EQ(PostClient::posts[0].year, 2017u);
@@ -194,7 +194,7 @@ TEST_P(ByMode, FinishPostsByModeAndLeavesOnlyOnSuccess) {
   }
   wait(1);
   EXPECT_EQ(!doors.empty(), c.leaves);
-  if (c.leaves) EXPECT_EQ(doors[0].name, c.mode == 2 ? SceneNames::SHORT_TERM_DOOR : SceneNames::DOOR);
+  if (c.leaves) EXPECT_EQ(doors[0].scene, c.mode == 2 ? SceneNames::SHORT_TERM_DOOR : SceneNames::DOOR);
   else EXPECT_TRUE(GlobalErrorHandler::lastDialog() || ModalDialog::openDialogCount() > 0);
   EXPECT_FALSE(s->isPausable());
 }
