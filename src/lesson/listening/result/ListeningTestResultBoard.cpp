@@ -105,6 +105,8 @@ void ListeningTestResultBoard::prepareResultsForDraw(Array& rows) {
       numberNow = row["partNo"];
     } else {
       row.obj().erase("partNo");
+      // The part's column stays, so the rows' texts line up.
+      if (!numberNow.isNullish()) row["partColumn"] = true;
       row["borderWidth"] = ROW_GAP;
     }
   }
