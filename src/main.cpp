@@ -6,6 +6,7 @@
 
 #include "WyPlatform/ApplicationView.h"
 #include "benches/DeveloperScenes.h"
+#include "home/message/HomeMessageScreens.h"
 #include "control/chrome/CommonHeaderBar.h"
 #include "home/SceneAppTop.h"
 #include "home/SceneDoor.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     lexoria::DeveloperScenes::registerAll();
     lexoria::SceneListeningTest::registerClass();
     lexoria::SceneAppTop::registerClass();
+    lexoria::HomeMessageScreens::install();
     lexoria::SceneWordSortsAndFillInTheBlanks::registerClass();
     lexoria::SceneReading::registerClass();
     lexoria::SceneRoleplay::registerClass();

@@ -385,22 +385,7 @@ void SceneAppTop::openHomeBtnBrowser() {
 }
 
 void SceneAppTop::openPushNotificationSettingDialog() {
-  auto& open = HomeMessageHooks::installed().openPushSetting;
-  if (!open) return;
-  auto weak = weakSelf();
-  open(*this, uniqueId_, [weak](std::function<void()> closeDialog) {
-    auto s = weak.lock();
-    Value info = LessonResults::getPushNotificationInfo(s ? std::optional<std::string>(s->uniqueId_) : std::nullopt);
-    const Value& token = info["token"];
-    if (!s || !token.isString() || token.asString().empty()) {
-      if (closeDialog) closeDialog();
-      return;
-    }
-    s->apiClient_->sendPushSettings(token.asString(), unsignedOf(info["sendFlg"], 1),
-                                    [closeDialog](bool, std::uint32_t, const LXQVServerAPIClient::Text&) {
-                                      if (closeDialog) closeDialog();
-                                    });
-  });
+  if (auto& open = HomeMessageHooks::installed().openPushSetting) open(*this, uniqueId_, {});
 }
 
 void SceneAppTop::openLearningRecord() {

@@ -1,0 +1,151 @@
+#include "home/message/MessageNoticeEvent.h"
+
+#include <algorithm>
+
+#include "WyPlatform/asset/SpriteManager.h"
+#include "WyPlatform/modal/LoadingIndicator.h"
+#include "WyPlatform/modal/ModalLayer.h"
+#include "WyPlatform/scene/Scene.h"
+#include "home/message/CommonAppTop.h"
+#include "home/message/HomeMessageErrors.h"
+#include "home/message/NoticeContent.h"
+#include "memberapi/LXQVServerAPIClient.h"
+#include "platform/core/Trace.h"
+#include "shell/GlobalErrorHandler.h"
+#include "shell/ScenesPreference.h"
+
+namespace lexoria {
+
+using namespace platform;
+
+std::shared_ptr<MessageNoticeEvent> MessageNoticeEvent::create(Scene& scene, std::string levelName,
+                                                               std::vector<Homehage> messages) {
+  auto chain = std::make_shared<MessageNoticeEvent>(scene, std::move(levelName), std::move(messages));
+  chain->registerHomeHageEvent();
+  return chain;
+}
+
+MessageNoticeEvent::MessageNoticeEvent(Scene& scene, std::string levelName, std::vector<Homehage> messages)
+    : scene_(std::static_pointer_cast<Scene>(scene.shared_from_this())), homeClass_(scene.className()),
+      levelName_(std::move(levelName)), homehages_(std::move(messages)) {}
+
+MessageNoticeEvent::~MessageNoticeEvent() {
+  if (!stopped_) removeEvent();
+}
+
+std::vector<std::string> MessageNoticeEvent::eventTypes() const {
+  std::vector<std::string> out;
+  for (const auto& e : homehageEventList_) out.push_back(e.type);
+  return out;
+}
+
+void MessageNoticeEvent::registerHomeHageEvent() {
+  auto scene = scene_.lock();
+  if (!scene) return;
+  maskLayer_ = CommonAppTop::addTouchMask(*scene);
+  std::stable_sort(homehages_.begin(), homehages_.end(),
+                   [](const Homehage& a, const Homehage& b) { return a.displayOrder < b.displayOrder; });
+  std::weak_ptr<MessageNoticeEvent> weak = weak_from_this();
+  for (std::size_t i = 0; i < homehages_.size(); ++i) {
+    StepEvent step{std::string(EVENT_ID_HOMEHAGE) + std::to_string(homehages_[i].homehageId), nullptr};
+    step.listener = scene->addEventListener(step.type, [weak, i](Event&) {
+      if (auto s = weak.lock()) s->downloadResource(i);
+    });
+    homehageEventList_.push_back(std::move(step));
+  }
+}
+
+void MessageNoticeEvent::startHomehageEvent() {
+  if (homehages_.empty()) return;
+  dispatchStep(0);
+}
+
+void MessageNoticeEvent::dispatchStep(std::size_t index) {
+  auto scene = scene_.lock();
+  if (!scene || stopped_ || index >= homehageEventList_.size()) return;
+  scene->dispatchEventWith(homehageEventList_[index].type, false,
+                           Value::object({{"index", static_cast<double>(index)},
+                                          {"homehageId", static_cast<double>(homehages_[index].homehageId)}}));
+}
+
+void MessageNoticeEvent::downloadResource(std::size_t index) {
+  if (stopped_ || index >= homehages_.size()) return;
+  LoadingIndicator::show(true);
+  const std::string id = homehages_[index].imageId;
+  // A name that could reach outside the picture folder is never requested.
+  if (!NoticeContent::isPictureId(id)) {
+    trace("[MessageNoticeEvent] the praise picture name is refused");
+    return pictureFailed();
+  }
+  loadedGroup_ = id;
+  auto self = shared_from_this();
+  SpriteManager::loadAsset(id,
+                           Value::array({Value(NoticeContent::praisePicturePath(id, ".atf")),
+                                         Value(NoticeContent::praisePicturePath(id, ".xml"))}),
+                           1, Value(), [self, index, id] {
+                             if (self->stopped_) return LoadingIndicator::hide();
+                             bool found = false;
+                             try {
+                               found = SpriteManager::getTexture(PICTURE_IMAGE, "", id) != nullptr;
+                             } catch (const std::exception&) {
+                             }
+                             if (!found) return self->pictureFailed();
+                             self->startHomehageDialog(index);
+                           });
+}
+
+void MessageNoticeEvent::pictureFailed() {
+  LoadingIndicator::hide();
+  removeEvent();
+  GlobalErrorHandler::commonErrorDialog(ERROR_CODE_FAILED_RESOURCE_DOWNLOAD);
+}
+
+void MessageNoticeEvent::startHomehageDialog(std::size_t index) {
+  auto self = shared_from_this();
+  auto dialog = HomehageDialog::create(PICTURE_IMAGE, levelName_, homehages_[index].imageId);
+  dialog->setOnClosePushed([self, index] {
+    // The receipt follows once the picture has faded out.
+    ModalLayer::waitModalLayerDismissed([self, index] { self->postReceipt(index); });
+  });
+  dialog_ = dialog;
+  ModalLayer::waitModalLayerDismissed([dialog, self] {
+    if (!self->stopped_) dialog->start();
+  });
+  LoadingIndicator::hide();
+}
+
+void MessageNoticeEvent::postReceipt(std::size_t index) {
+  if (stopped_) return;
+  auto self = shared_from_this();
+  LoadingIndicator::show(true);
+  LXQVServerAPIClient::getInstance().postMessage(
+      CommonAppTop::MESSAGE_TYPE_PRAISE, homehages_[index].homehageId, ScenesPreference::getSelectModeId(),
+      [self, index](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text& message,
+                    const LXQVServerAPIClient::Text& errorCode) {
+        LoadingIndicator::hide();
+        if (!ok) {
+          self->removeEvent();
+          HomeMessageErrors::route(self->homeClass_, code, message.value_or(HomeMessageErrors::messageFor(code)),
+                                   errorCode);
+          return;
+        }
+        if (index + 1 >= self->homehages_.size()) return self->removeEvent();
+        SpriteManager::unloadAsset(self->homehages_[index].imageId);
+        self->loadedGroup_.clear();
+        self->dispatchStep(index + 1);
+      });
+}
+
+void MessageNoticeEvent::removeEvent() {
+  if (stopped_) return;
+  stopped_ = true;
+  if (auto scene = scene_.lock())
+    for (const auto& e : homehageEventList_) scene->removeEventListener(e.type, e.listener);
+  if (maskLayer_) maskLayer_->removeFromParent(true);
+  maskLayer_.reset();
+  // The last picture goes with the chain: nothing shows it any more.
+  if (!loadedGroup_.empty()) SpriteManager::unloadAsset(loadedGroup_);
+  loadedGroup_.clear();
+}
+
+}  // namespace lexoria
