@@ -1,0 +1,155 @@
+// The notice dialog on the running home: the text and picture forms and their sizes, the link
+// hand-over through the sign-on page, the read reports to the opener, the fallback pictures.
+#include <filesystem>
+
+#include "home/message/MessageFixture.h"
+#include "content/ResourceDownloader.h"
+#include "platform/data/PercentEncoding.h"
+
+using namespace lexoria;
+
+namespace {
+
+Notice notice(std::string message, std::string url = {}, std::string img = {}, std::uint32_t readFlg = 0) {
+  Notice n;
+  n.noticeId = 55;
+  n.noticeMessage = std::move(message);
+  n.linkText = "くわしく見る";
+  n.noticeUrl = std::move(url);
+  n.imgUrl = std::move(img);
+  n.readFlg = readFlg;
+  return n;
+}
+
+class NoticeDialogTest : public messagetest::MessageFixture {
+protected:
+  using Calls = std::vector<std::pair<bool, bool>>;
+  std::shared_ptr<NoticeDialog> open(const Notice& n, Calls* calls = nullptr) {
+    auto d = NoticeDialog::create(n);
+    if (calls) d->setOnReadNotice([calls](bool closeFlg, bool isSent) { calls->push_back({closeFlg, isSent}); });
+    ModalLayer::waitModalLayerDismissed([d] { d->start(); });
+    return next<NoticeDialog>(nullptr);
+  }
+  void tapLink(const std::shared_ptr<NoticeDialog>& d) {
+    ASSERT_TRUE(d->linkButton());
+    tapObject(d->linkButton());
+    pumpUntil([] { return !LoadingIndicator::isShowing() && ModalLayer::modalCount() <= 1; }, 100);
+    headless->step(0.5);
+  }
+};
+
+TEST_F(NoticeDialogTest, TheFormAndTheTextAreaFollowTheNotice) {
+  ASSERT_TRUE(quietHome());
+  std::string longText;
+  for (int i = 0; i < 30; ++i) longText += "お知らせの本文が続きます。<br>";
+  struct Case {
+    const char* name;
+    Notice n;
+    bool picture, link;
+    double width, height;
+  } cases[] = {
+      {"short text", notice("みじかいお知らせ"), false, false, 1402, 673},
+      {"with a link", notice("みじかいお知らせ", "https://www.example.com/news/1"), false, true, 1402, 630},
+      {"scrolling", notice(longText), false, false, 1372, 673},
+      {"scrolling with a link", notice(longText, "https://www.example.com/news/1"), false, true, 1372, 630},
+      {"picture beats text", notice("本文", "https://www.example.com/news/1", "images/notice/notice_201604.png"), true,
+       false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    auto d = open(c.n);
+    ASSERT_TRUE(d) << c.name;
+    EXPECT_EQ(d->isPictureForm(), c.picture) << c.name;
+    EXPECT_EQ(d->linkButton() != nullptr, c.link) << c.name;
+    if (c.picture) {
+      EXPECT_FALSE(d->messageField()) << c.name;
+      EXPECT_EQ(d->shownPicture(), "notice_201604") << c.name;
+      EXPECT_EQ(d->options()["width"].toNumber(), 2003);
+      EXPECT_EQ(d->options()["height"].toNumber(), 964);
+    } else {
+      EXPECT_DOUBLE_EQ(d->scrollField()->frameWidth(), c.width) << c.name;
+      EXPECT_DOUBLE_EQ(d->scrollField()->frameHeight(), c.height) << c.name;
+      EXPECT_DOUBLE_EQ(d->messageField()->width(), c.width) << c.name;
+      EXPECT_DOUBLE_EQ(d->scrollField()->x(), -1556.0 / 2 + 77) << c.name;
+      EXPECT_DOUBLE_EQ(d->scrollField()->y(), -827.0 / 2 + 77) << c.name;
+      if (c.link) {
+        EXPECT_DOUBLE_EQ(d->linkButton()->y() + d->linkButton()->height() / 2, -827.0 / 2 + 765) << c.name;
+        EXPECT_EQ(childOf<UnderlinedText>(*d->linkButton()->contents())->field()->color(), 0x0000EEu);
+      }
+    }
+    tapClose(d);
+    ASSERT_TRUE(gone(d));
+  }
+  EXPECT_EQ(SpriteManager::group(NoticeDialog::NOTICE_ASSET_NAME), nullptr) << "the picture group goes at the close";
+}
+
+TEST_F(NoticeDialogTest, LinkLinkCloseReportsWithTheFlagBeforeEachCall) {
+  ASSERT_TRUE(quietHome());
+  const std::string url = "https://www.example.com/news/1?a=b&c=日本";
+  struct Case {
+    std::uint32_t readFlg;
+    Calls expected;
+  } cases[] = {{0, {{false, false}, {false, true}, {true, true}}}, {1, {{false, true}, {false, true}, {true, true}}}};
+  for (const auto& c : cases) {
+    browser->opened.clear();
+    Calls calls;
+    auto d = open(notice("本文", url, {}, c.readFlg), &calls);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->isSent(), c.readFlg == 1);
+    tapLink(d);
+    tapLink(d);
+    tapClose(d);
+    ASSERT_TRUE(gone(d));
+    EXPECT_EQ(calls, c.expected) << c.readFlg;
+    ASSERT_EQ(browser->opened.size(), 2u);
+    const std::string& address = browser->opened[0];
+    EXPECT_EQ(address.rfind("https://", 0), 0u) << address;
+    EXPECT_NE(address.find("?onetimeid=otk-made-up-4b5a&app_id=" + platform::escapeMultiByte("lexoria qv/app")),
+              std::string::npos)
+        << address;
+    EXPECT_EQ(address.substr(address.find("&next=") + 6), platform::escapeMultiByte(url)) << "the page only as next";
+  }
+  EXPECT_EQ(server.countFor("one_time_key/get"), 4u);
+}
+
+TEST_F(NoticeDialogTest, WithoutAOneTimeKeyTheErrorHookAndTheSimpleDialogComeAndNothingIsRead) {
+  ASSERT_TRUE(quietHome());
+  Calls calls;
+  auto d = open(notice("本文", "https://www.example.com/news/1"), &calls);
+  ASSERT_TRUE(d);
+  int errors = 0;
+  d->setOnError([&errors] { ++errors; });
+  server.setReply("one_time_key/get", "<response><header><resultCode>500</resultCode></header><body/></response>");
+  tapObject(d->linkButton());
+  auto error = errorDialog();
+  ASSERT_TRUE(error);
+  EXPECT_EQ(labels(dialogButtons(error)), (std::vector<std::string>{"ホーム", "アプリを終了する"}));
+  EXPECT_EQ(errors, 1);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_FALSE(d->isSent());
+  EXPECT_TRUE(browser->opened.empty());
+}
+
+TEST_F(NoticeDialogTest, ARefusedOrMissingPictureShowsTheDefaultAndNoPictureAtAllEndsWithItsError) {
+  ASSERT_TRUE(quietHome());
+  for (const char* path : {"images/notice/missing.png", "../../etc/passwd", "https://evil.example/x.png",
+                           "/images/notice/notice_201604.png"}) {
+    auto d = open(notice("", {}, path));
+    ASSERT_TRUE(d) << path;
+    EXPECT_EQ(d->shownPicture(), NoticeDialog::DEF_IMAGE_NAME) << path;
+    tapClose(d);
+    ASSERT_TRUE(gone(d));
+  }
+  std::filesystem::remove(resources / "contents_root" / NoticeDialog::DEF_IMAGE_PATH);
+  ResourceDownloader::clearCaches();
+  Calls calls;
+  auto d = NoticeDialog::create(notice("", {}, "images/notice/missing.png"));
+  d->setOnReadNotice([&calls](bool a, bool b) { calls.push_back({a, b}); });
+  ModalLayer::waitModalLayerDismissed([d] { d->start(); });
+  auto error = errorDialog();
+  ASSERT_TRUE(error);
+  EXPECT_NE(dialogText(error).find(NoticeDialog::ERROR_CODE_FAILED_DEFAULT_LEVEL_CHANGE_NOTICE), std::string::npos);
+  EXPECT_TRUE(d->isDismissing() || d->isDismissed());
+  EXPECT_TRUE(calls.empty());
+}
+
+}  // namespace
