@@ -89,6 +89,16 @@ void HomehageDialog::build(const std::string& textureName, const std::string& le
   });
 }
 
+void HomehageDialog::start() {
+  if (isStarted() || isDismissing() || isDismissed()) return;
+  keepAlive_ = std::static_pointer_cast<HomehageDialog>(shared_from_this());
+  setOnDismissed([this] {
+    onClosePushed_ = nullptr;
+    keepAlive_.reset();
+  });
+  ModalLayer::start();
+}
+
 void HomehageDialog::closePushed() {
   if (onClosePushed_) onClosePushed_();
   closeButton_->deactivate();

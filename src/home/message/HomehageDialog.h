@@ -27,6 +27,8 @@ public:
   static std::shared_ptr<HomehageDialog> lastMade();
 
   void setOnClosePushed(std::function<void()> h) { onClosePushed_ = std::move(h); }
+  // An open picture keeps itself until it has faded out.
+  void start() override;
 
   const std::shared_ptr<platform::Sprite>& homehage() const { return homehage_; }
   const platform::TextFieldPtr& levelField() const { return levelField_; }
@@ -40,6 +42,7 @@ private:
   platform::TextFieldPtr levelField_;
   ActivatableButtonPtr closeButton_;
   std::function<void()> onClosePushed_;
+  std::shared_ptr<HomehageDialog> keepAlive_;
 };
 
 }  // namespace lexoria

@@ -10,6 +10,7 @@
 #include "home/message/HomehageDialog.h"
 #include "home/message/UnderlinedText.h"
 #include "home/message/LearningRecordDialog.h"
+#include "home/message/MessageNoticeEvent.h"
 #include "home/message/NoticeDialog.h"
 #include "home/message/NoticeInfoListDialog.h"
 #include "home/message/PushNotificationSettingDialog.h"
