@@ -108,15 +108,24 @@ def frame(w, h, color, fill=WHITE, r=24, wdt=5):
 
 
 def record_face():
+    # Shown centred in the view: a point (x, y) of the view lies at (x - 104, y - 61) here.
     c = Canvas(2000, 1120)
     c.rrect((0, 0, 2000, 1120), 40, WHITE, lighter(TEAL, 0.5), 6)
-    c.rrect((0, 0, 2000, 140), 40, lighter(TEAL, 0.2))
-    c.rrect((0, 100, 2000, 140), 0, lighter(TEAL, 0.2))
-    c.text("がくしゅうのきろく", 1000, 70, 60, WHITE, True)
-    c.text("なまえ", 180, 300, 40, INK, True)
-    c.text("短期集中コース", 300, 598, 40, INK, True)
-    c.text("じっくりコース", 300, 929, 40, INK, True)
-    c.line([(120, 760), (1880, 760)], MIST, 4)
+    c.rrect((0, 0, 2000, 180), 40, lighter(TEAL, 0.2))
+    c.rrect((0, 140, 2000, 180), 0, lighter(TEAL, 0.2))
+    c.text("がくしゅうのきろく", 900, 90, 60, WHITE, True)
+    c.rrect((104, 198, 564, 282), 20, MIST)
+    c.text("なまえ", 334, 326, 30, INK, True)
+    # The white digits of this month's lessons and of the chosen total, 94 apart.
+    for first in (806, 1476):
+        for k in range(4):
+            x = first + 94 * k
+            c.rrect((x - 40, 196, x + 40, 307), 14, TEAL_DARK)
+    c.text("こんげつのレッスン", 947, 345, 30, INK, True)
+    c.text("ごうけいのレッスン", 1617, 345, 30, INK, True)
+    c.text("短期集中コース", 300, 537, 40, INK, True)
+    c.text("じっくりコース", 300, 868, 40, INK, True)
+    c.line([(120, 730), (1880, 730)], MIST, 4)
     return c.image()
 
 

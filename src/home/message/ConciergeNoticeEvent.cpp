@@ -80,6 +80,7 @@ void ConciergeNoticeEvent::startNoticeDialog(std::size_t index) {
 }
 
 void ConciergeNoticeEvent::onReadNotice(std::size_t index, bool closeFlg, bool isSent) {
+  if (stopped_) return;
   if (isSent) {
     if (closeFlg) onClosePush(index);
     return;

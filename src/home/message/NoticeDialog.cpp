@@ -110,6 +110,8 @@ void NoticeDialog::buildText() {
   messageField_->setTouchable(false);
   scrollField_ = ScrollField::create(width, height, width, std::max(height, messageField_->height()));
   scrollField_->setKnobMargin(0);
+  // White corners would show on the dialog's frame.
+  scrollField_->unsetRoundRect();
   scrollField_->setPosition(left, top);
   scrollField_->content()->addChild(messageField_);
   contents()->addChild(scrollField_);
@@ -119,7 +121,7 @@ void NoticeDialog::buildText() {
   auto caption = make<UnderlinedText>(noticeInfo_.linkText.value_or(""),
                                       Value::object({{"size", 35}, {"color", static_cast<double>(LINK_COLOR)}}));
   linkButton_ = make<ActivatableButton>(Texture::fromColor(static_cast<int>(TEXT_WIDTH), static_cast<int>(lineHeight),
-                                                           0xFFFFFFFF));
+                                                           0x00FFFFFF));
   linkButton_->disposeTexture();
   linkButton_->setScaleWhenDown(1);
   caption->setPosition(0, (lineHeight - caption->field()->height()) / 2);

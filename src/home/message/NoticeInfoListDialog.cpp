@@ -143,9 +143,17 @@ void NoticeInfoListDialog::createNoticeInfoList() {
   for (std::size_t i = 0; i < notices_.size(); ++i) {
     Notice& notice = notices_[i];
     const double y = ROW_PITCH * static_cast<double>(i);
+    // The date shrinks to end before the title: at 35 points it is a little wider than the
+    // 260 points between the two.
     auto date = TypeWriter::textField(notice.broadCastStartTime.value_or(""), TypeWriter::STYLE_BASE,
-                                      Value::object({{"size", 35}}));
-    date->setPosition(20, y + (ROW_HEIGHT - date->height()) / 2);
+                                      Value::object({{"size", 35},
+                                                     {"vAlign", "center"},
+                                                     {"autoScale", true},
+                                                     {"autoSize", "none"}}),
+                                      DATE_WIDTH, ROW_HEIGHT);
+    date->setWidth(DATE_WIDTH);
+    date->setHeight(ROW_HEIGHT);
+    date->setPosition(20, y);
     date->setTouchable(false);
     rows->addChild(date);
 
@@ -153,7 +161,7 @@ void NoticeInfoListDialog::createNoticeInfoList() {
     auto face = make<UnderlinedText>(*notice.title, Value::object({{"size", 35}, {"color", 0x000000}}));
     const double faceWidth = std::max(1.0, std::ceil(face->field()->width()));
     auto button = make<ActivatableButtonWithProperty>(
-        Texture::fromColor(static_cast<int>(faceWidth), static_cast<int>(ROW_HEIGHT), 0xFFFFFFFF));
+        Texture::fromColor(static_cast<int>(faceWidth), static_cast<int>(ROW_HEIGHT), 0x00FFFFFF));
     button->disposeTexture();
     button->setScaleWhenDown(1);
     face->setPosition(0, (ROW_HEIGHT - face->field()->height()) / 2);
@@ -171,6 +179,7 @@ void NoticeInfoListDialog::createNoticeInfoList() {
   const double contentHeight = ROW_PITCH * static_cast<double>(notices_.size() - 1) + ROW_HEIGHT;
   scrollField_ = ScrollField::create(width, height, lastTitleWidth, contentHeight);
   scrollField_->setKnobMargin(0);
+  scrollField_->unsetRoundRect();
   scrollField_->setPosition(-width / 2, bandBottom_);
   scrollField_->content()->addChild(rows);
   for (const auto& b : noticeBtnList_) {

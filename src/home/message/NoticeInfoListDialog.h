@@ -26,6 +26,7 @@ public:
   static constexpr double TITLE_MEASURE_SIZE = 46.3;
   static constexpr double ROW_PITCH = 140;
   static constexpr double ROW_HEIGHT = 80;
+  static constexpr double DATE_WIDTH = 250;
 
   using Measure = std::function<double(const std::string&)>;
   // A title wider than 1556 in the measuring style keeps as many characters as fit before "...";
