@@ -5,6 +5,7 @@
 #include <cctype>
 #include <vector>
 
+#include "platform/display/text/HtmlText.h"
 #include "platform/storage/SafePath.h"
 
 namespace lexoria {
@@ -32,62 +33,13 @@ constexpr std::array<std::string_view, 12> kDropped = {"script", "style",  "ifra
                                                        "template", "head", "title",  "svg",    "textarea", "select"};
 constexpr std::array<std::string_view, 6> kKept = {"br", "b", "i", "u", "font", "p"};
 
-struct Tag {
-  std::string name;
-  bool closing = false;
-  std::vector<std::pair<std::string, std::string>> attrs;
-};
-
-Tag parseTag(std::string_view body) {
-  Tag tag;
-  std::size_t i = 0;
-  auto skipSpace = [&] {
-    while (i < body.size() && std::isspace(static_cast<unsigned char>(body[i]))) ++i;
-  };
-  skipSpace();
-  if (i < body.size() && body[i] == '/') {
-    tag.closing = true;
-    ++i;
-  }
-  const std::size_t n0 = i;
-  while (i < body.size() && isAsciiAlnum(body[i])) ++i;
-  tag.name = lower(body.substr(n0, i - n0));
-  while (i < body.size()) {
-    skipSpace();
-    const std::size_t a0 = i;
-    while (i < body.size() && body[i] != '=' && body[i] != '/' && !std::isspace(static_cast<unsigned char>(body[i])))
-      ++i;
-    std::string name = lower(body.substr(a0, i - a0));
-    skipSpace();
-    std::string value;
-    if (i < body.size() && body[i] == '=') {
-      ++i;
-      skipSpace();
-      if (i < body.size() && (body[i] == '"' || body[i] == '\'')) {
-        const char q = body[i++];
-        const std::size_t v0 = i;
-        while (i < body.size() && body[i] != q) ++i;
-        value = std::string(body.substr(v0, i - v0));
-        if (i < body.size()) ++i;
-      } else {
-        const std::size_t v0 = i;
-        while (i < body.size() && !std::isspace(static_cast<unsigned char>(body[i]))) ++i;
-        value = std::string(body.substr(v0, i - v0));
-      }
-    }
-    if (!name.empty()) tag.attrs.emplace_back(std::move(name), std::move(value));
-    if (i == a0) ++i;
-  }
-  return tag;
-}
-
 // A font colour or size as the text field reads it; anything else is left out.
 bool plainAttributeValue(std::string_view v) {
   if (v.empty() || v.size() > 16) return false;
   return std::all_of(v.begin(), v.end(), [](char c) { return isAsciiAlnum(c) || c == '#' || c == '+' || c == '-' || c == '.'; });
 }
 
-std::string keptTag(const Tag& tag) {
+std::string keptTag(const platform::HtmlTag& tag) {
   if (tag.closing) return "</" + tag.name + ">";
   std::string out = "<" + tag.name;
   if (tag.name == "font")
@@ -162,7 +114,7 @@ std::string NoticeContent::textSubset(std::string_view html) {
     i = gt + 1;
     if (body.empty() || body[0] == '!' || body[0] == '?') continue;
     if (body.back() == '/') body.remove_suffix(1);
-    const Tag tag = parseTag(body);
+    const platform::HtmlTag tag = platform::parseHtmlTag(body);
     if (tag.name.empty()) continue;
     if (!tag.closing && std::find(kDropped.begin(), kDropped.end(), tag.name) != kDropped.end()) {
       i = endOfElement(html, i, tag.name);

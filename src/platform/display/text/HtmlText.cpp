@@ -17,15 +17,10 @@ std::string lower(std::string_view s) {
   return out;
 }
 
-struct Tag {
-  std::string name;  // lower case, without "/"
-  bool closing = false;
-  std::vector<std::pair<std::string, std::string>> attrs;
-};
+}  // namespace
 
-// Parses the inside of <...>.
-Tag parseTag(std::string_view body) {
-  Tag tag;
+HtmlTag parseHtmlTag(std::string_view body) {
+  HtmlTag tag;
   std::size_t i = 0;
   auto skipSpace = [&] {
     while (i < body.size() && std::isspace(static_cast<unsigned char>(body[i]))) ++i;
@@ -67,6 +62,9 @@ Tag parseTag(std::string_view body) {
   }
   return tag;
 }
+
+
+namespace {
 
 bool decodeEntity(std::string_view name, std::string& out) {
   if (name.size() > 1 && name[0] == '#') {
@@ -111,7 +109,7 @@ public:
     else spans_.push_back({std::string(s), f});
   }
 
-  void open(const Tag& tag) {
+  void open(const HtmlTag& tag) {
     TextFormat f = stack_.back().second;
     if (tag.name == "b" || tag.name == "strong") {
       f.bold = true;
@@ -139,7 +137,7 @@ public:
     stack_.push_back({tag.name, f});
   }
 
-  void close(const Tag& tag) {
+  void close(const HtmlTag& tag) {
     if (tag.name == "p") text("\n");
     // Pop back to the matching open tag; an unmatched closing tag is ignored.
     for (std::size_t k = stack_.size(); k-- > 1;) {
@@ -177,7 +175,7 @@ std::vector<TextSpan> parseHtmlText(std::string_view html, const TextFormat& bas
       if (!body.empty() && body[0] != '!' && body[0] != '?') {
         bool selfClosing = !body.empty() && body.back() == '/';
         if (selfClosing) body.remove_suffix(1);
-        Tag tag = parseTag(body);
+        HtmlTag tag = parseHtmlTag(body);
         if (tag.closing) b.close(tag);
         else {
           b.open(tag);
