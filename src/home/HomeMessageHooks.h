@@ -21,9 +21,9 @@ struct HomeMessageHooks {
       startPraiseChain;
   // The learning record; `onClose` when it closes or its fetch has failed.
   std::function<void(Scene& home, std::function<void()> onClose)> openLearningRecord;
-  // The push setting of the member. `onClose` is a close handler of the home's own, which posts
-  // the stored setting when a token is stored and then calls `closeDialog`; empty gives the close
-  // handling both homes share.
+  // The push setting of the member, with the close handling both homes share (the stored setting
+  // posted when a token is stored, then the dialog closed). `onClose`, when given, runs after that
+  // with the function that closes the dialog (closing twice is harmless).
   using CloseHandler = std::function<void(std::function<void()> closeDialog)>;
   std::function<void(Scene& home, const std::string& uniqueId, CloseHandler onClose)> openPushSetting;
 

@@ -34,9 +34,13 @@ void HomeMessageScreens::install() {
     });
   };
   hooks.openPushSetting = [](Scene&, const std::string& uniqueId, HomeMessageHooks::CloseHandler onClose) {
-    PushNotificationSettingDialog::create(
-        uniqueId, onClose ? std::move(onClose) : PushNotificationSettingDialog::homeCloseHandler(uniqueId))
-        ->start();
+    auto shared = PushNotificationSettingDialog::homeCloseHandler(uniqueId);
+    PushNotificationSettingDialog::create(uniqueId, [shared, onClose](std::function<void()> closeDialog) {
+      shared([closeDialog, onClose] {
+        if (closeDialog) closeDialog();
+        if (onClose) onClose(closeDialog);
+      });
+    })->start();
   };
   PushNotificationService::instance().setReceiver(
       [](const std::string& token, const std::optional<std::string>& code, const std::optional<std::string>& message) {
