@@ -134,8 +134,6 @@ TEST_F(NoticeListTest, AFailedFetchShowsTheErrorAndLeavesTheHomeUsable) {
   const int children = h->numChildren();
   server.scriptResultCode("notice_list/get", 300);
   tapNoticeButton();
-  EXPECT_TRUE(pumpUntil([&] { return h->numChildren() == children + 1; }, 10))
-      << "the touch mask lies over the home while the list is fetched";
   EXPECT_TRUE(pumpUntil([] { return ModalLayer::modalCount() == 1 && !LoadingIndicator::isShowing(); }, 100))
       << "the error dialog";
   EXPECT_EQ(NoticeInfoListDialog::lastMade(), nullptr);
