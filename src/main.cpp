@@ -16,6 +16,8 @@
 #include "home/shortTerm/SceneSpeakingDoor.h"
 #include "home/shortTerm/SceneSpeakingPartDoor.h"
 #include "home/shortTerm/SceneWritingTop.h"
+#include "home/SceneMovieHowToUse.h"
+#include "home/goalSetting/SceneFirstGoalSetting.h"
 #include "lesson/listening/SceneListening.h"
 #include "lesson/writing/SceneWriting.h"
 #include "lesson/listening/SceneListeningTest.h"
@@ -75,6 +77,8 @@ int main(int argc, char** argv) {
     lexoria::SceneWritingTop::registerClass();
     lexoria::SceneSpeakingDoor::registerClass();
     lexoria::SceneSpeakingPartDoor::registerClass();
+    lexoria::SceneMovieHowToUse::registerClass();
+    lexoria::SceneFirstGoalSetting::registerClass();
     lexoria::LexoriaQV app(options);
     app.run();
   } catch (const std::exception& e) {

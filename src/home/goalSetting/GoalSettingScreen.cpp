@@ -1,0 +1,62 @@
+#include "home/goalSetting/GoalSettingScreen.h"
+
+#include "WyPlatform/AssetLookup.h"
+#include "WyPlatform/Util.h"
+#include "WyPlatform/stage/UIFactory.h"
+#include "content/sound/SoundManager.h"
+
+namespace lexoria {
+
+using namespace platform;
+
+void GoalSettingScreen::activate(bool changeLook) {
+  for (auto& b : buttons_) b->activate(changeLook);
+}
+
+void GoalSettingScreen::deactivate(bool changeLook) {
+  for (auto& b : buttons_) b->deactivate(changeLook);
+}
+
+ActivatableButtonPtr GoalSettingScreen::addButton(const std::string& name, double x, double y,
+                                                  std::function<void()> handler) {
+  auto button = UIFactory::newButton(this, "", name, "", [handler = std::move(handler)] {
+    SoundManager::commonButtonTapped();
+    if (handler) handler();
+  });
+  Util::setPivot(*button, Value("center"), Value("center"));
+  button->setPosition(x, y);
+  buttons_.push_back(button);
+  return button;
+}
+
+DisplayObjectPtr GoalSettingScreen::addPicture(const std::string& name, double x, double y) {
+  auto image = AssetLookup::getImage(name);
+  Util::setPivot(*image, Value("center"), Value("center"));
+  image->setPosition(x, y);
+  image->setTouchable(false);
+  addChild(image);
+  return image;
+}
+
+void GoalSettingScreen::callSlot(const Slot& slot) {
+  if (slot) slot();
+}
+
+void GoalSettingScreen::pushNext() {
+  deactivate();
+  callSlot(onNextButtonPushed);
+}
+
+void GoalSettingScreen::pushBack() {
+  deactivate();
+  callSlot(onSceneBackButtonPushed);
+}
+
+void GoalSettingScreen::dispose() {
+  onNextButtonPushed = nullptr;
+  onSceneBackButtonPushed = nullptr;
+  buttons_.clear();
+  Sprite::dispose();
+}
+
+}  // namespace lexoria

@@ -1,0 +1,42 @@
+#pragma once
+// What the four goal-setting screens share: a full-view layer with its buttons, activated and
+// deactivated together, and the OK and Back slots the wizard connects.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "WyPlatform/button/ActivatableButton.h"
+#include "platform/display/objects/Sprite.h"
+
+namespace lexoria {
+
+class GoalSettingScreen : public platform::Sprite {
+public:
+  using Slot = std::function<void()>;
+
+  Slot onNextButtonPushed;
+  Slot onSceneBackButtonPushed;
+
+  virtual void activate(bool changeLook = true);
+  virtual void deactivate(bool changeLook = true);
+
+  // A button of the picture of the same name, centred on (x, y), inactive; its press plays the
+  // tap sound first.
+  ActivatableButtonPtr addButton(const std::string& name, double x, double y, std::function<void()> handler);
+  // A picture of the wizard's atlases centred on (x, y).
+  platform::DisplayObjectPtr addPicture(const std::string& name, double x, double y);
+  const std::vector<ActivatableButtonPtr>& buttons() const { return buttons_; }
+
+  void dispose() override;
+
+protected:
+  // The tap sound is already played; the whole screen goes inactive before the slot is called.
+  void pushNext();
+  void pushBack();
+  static void callSlot(const Slot& slot);
+
+  std::vector<ActivatableButtonPtr> buttons_;
+};
+
+}  // namespace lexoria

@@ -1,0 +1,19 @@
+#pragma once
+// The wizard's records hold numbers as the login stores them and texts as the wizard stores
+// them ("2" and 2 are the same mode); these read both.
+#include <cstdint>
+#include <optional>
+
+#include "platform/core/Value.h"
+
+namespace lexoria {
+
+class GoalSettingValues {
+public:
+  // A number, or a text of a number; none for anything else (missing, null, other text).
+  static std::optional<std::uint32_t> optionalNumber(const platform::Value& v);
+  // The same with 0 for none.
+  static std::uint32_t number(const platform::Value& v) { return optionalNumber(v).value_or(0); }
+};
+
+}  // namespace lexoria
