@@ -48,9 +48,11 @@ protected:
 };
 
 TEST_F(WizardTest, FirstRunStartsAtTheIntroductionAndLevelBackReturnsToIt) {
-  records(0, "");
+  // A member without a level, and one with a level but no mode (the developer menu's entry has
+  // no parameter object and counts as a first run).
   for (bool withParams : {true, false}) {
     SCOPED_TRACE(withParams);
+    records(withParams ? 0 : 2, "");
     auto w = enterWizard(withParams ? Value::object({{"skipFlg", 0}}) : Value::null());
     ASSERT_TRUE(w);
     EXPECT_EQ(w->followScreen()->x(), 0);
@@ -60,8 +62,8 @@ TEST_F(WizardTest, FirstRunStartsAtTheIntroductionAndLevelBackReturnsToIt) {
     EXPECT_EQ(w->levelSetScreen()->x(), 0);
     EXPECT_EQ(w->followScreen()->x(), -2208);
     auto level = w->levelSetScreen();
-    EXPECT_EQ(level->caption()->text(), LevelSetScreen::NO_LEVEL_CAPTION);
-    EXPECT_FALSE(level->okButton()->isActive());
+    EXPECT_EQ(level->caption()->text(), withParams ? LevelSetScreen::NO_LEVEL_CAPTION : "英検4級レベル");
+    EXPECT_EQ(level->okButton()->isActive(), !withParams);
     EXPECT_TRUE(level->backButton()->isActive());
     press(level->backButton());
     EXPECT_EQ(w->followScreen()->x(), 0);

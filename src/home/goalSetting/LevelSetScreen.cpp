@@ -86,8 +86,13 @@ void LevelSetScreen::setCaption(const std::string& text) {
   level_->contents()->addChild(caption_);
 }
 
+void LevelSetScreen::activate(bool changeLook) {
+  GoalSettingScreen::activate(changeLook);
+  if (!isLevelSelected_) ok_->deactivate(changeLook);
+}
+
 void LevelSetScreen::onScreenStart(bool activateControls) {
-  if (activateControls) activate();
+  if (activateControls) GoalSettingScreen::activate();
   selectedLevel_.levelId = GoalSettingValues::number(SceneFirstGoalSetting::getUserSelectInfo("levelId"));
   selectedLevel_.level = GoalSettingValues::number(SceneFirstGoalSetting::getUserSelectInfo("level"));
   if (selectedLevel_.levelId == 0) {

@@ -29,6 +29,8 @@ public:
 
   static std::shared_ptr<LevelSetScreen> create();
   void onScreenStart(bool activateControls);
+  // All controls active; OK only with a chosen level, so that level 0 is never sent.
+  void activate(bool changeLook = true) override;
 
   // The text field of the largest size from `size` down, 2 at a time, whose text fits the
   // height (or the width, when `byWidth`).
