@@ -21,8 +21,8 @@ using namespace platform;
 namespace {
 
 constexpr double FIRST_ROW_Y = 370;
-constexpr double LEFT_BOX_X = 330;
-constexpr double RIGHT_BOX_X = 1200;
+constexpr double LEFT_BOX_X = 420;
+constexpr double RIGHT_BOX_X = 1290;
 constexpr double LABEL_GAP = 70;
 constexpr double LABEL_HEIGHT = 117;
 constexpr double LEFT_LABEL_WIDTH = 740;

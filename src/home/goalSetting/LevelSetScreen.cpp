@@ -140,6 +140,9 @@ void LevelSetScreen::openLevelList() {
       s->rows_.clear();
     }
   });
+  // The lines lie on the next row's top edge: above the rows, so that they show.
+  for (const auto& line : listDialog_->separators())
+    if (auto parent = line->parent()) parent->addChild(line);
   listDialog_->start();
   for (auto& row : rows_) row->activate();
 }
