@@ -7,12 +7,10 @@
 #include "home/goalSetting/GoalSettingValues.h"
 #include "home/goalSetting/SceneFirstGoalSetting.h"
 #include "memberapi/LXQVApiUtils.h"
-#include "memberapi/LXQVServerAPIClient.h"
 #include "platform/display/objects/Quad.h"
 #include "platform/display/textures/Texture.h"
 #include "shell/GlobalErrorHandler.h"
 #include "shell/LessonResults.h"
-#include "shell/Preference.h"
 
 namespace lexoria {
 
@@ -30,12 +28,6 @@ constexpr double RIGHT_LABEL_WIDTH = 686;
 constexpr int ROWS_PER_COLUMN = 4;
 constexpr std::uint32_t TEXT_COLOR = 0x2E3A4B;
 constexpr std::uint32_t BOX_EDGE_COLOR = 0x3A8DB5;
-
-std::optional<std::string> memberId() {
-  const std::string& id = LXQVServerAPIClient::getInstance().unique_id();
-  if (id.empty()) return std::nullopt;
-  return id;
-}
 
 }  // namespace
 
@@ -58,7 +50,7 @@ std::uint32_t& ContentsSelectScreen::flagOf(ContentFlgs& flags, std::uint32_t co
 }
 
 void ContentsSelectScreen::build() {
-  Value stored = LessonResults::getUserSelectContentsInfo(memberId());
+  Value stored = LessonResults::getUserSelectContentsInfo(GoalSettingValues::memberId());
   contentsInfo_ = stored.isObject() ? stored : Value::object();
 
   const double cx = ApplicationView::kLogicalWidth / 2.0;
@@ -66,12 +58,7 @@ void ContentsSelectScreen::build() {
   const TexturePtr on = AssetLookup::getTexture("check");
   const int w = static_cast<int>(on->width()), h = static_cast<int>(on->height());
   const Value& list = contentsInfo_["contentsList"];
-  std::string font;
-  try {
-    font = Preference::current().defaultJapaneseFont();
-  } catch (const std::exception&) {
-    font = FontRegistry::kJapanese;
-  }
+  const std::string font = japaneseFont();
   if (list.isArray())
     for (std::size_t p = 0; p < list.arr().size(); ++p) {
       const Value& item = list.arr()[p];

@@ -4,6 +4,7 @@
 #include "WyPlatform/Util.h"
 #include "WyPlatform/stage/UIFactory.h"
 #include "content/sound/SoundManager.h"
+#include "shell/Preference.h"
 
 namespace lexoria {
 
@@ -44,12 +45,22 @@ void GoalSettingScreen::callSlot(const Slot& slot) {
 
 void GoalSettingScreen::pushNext() {
   deactivate();
+  writeChoice();
   callSlot(onNextButtonPushed);
 }
 
 void GoalSettingScreen::pushBack() {
   deactivate();
+  writeChoice();
   callSlot(onSceneBackButtonPushed);
+}
+
+std::string GoalSettingScreen::japaneseFont() {
+  try {
+    return Preference::current().defaultJapaneseFont();
+  } catch (const std::exception&) {
+    return FontRegistry::kJapanese;
+  }
 }
 
 void GoalSettingScreen::dispose() {

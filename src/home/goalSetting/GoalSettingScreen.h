@@ -30,10 +30,15 @@ public:
 
   void dispose() override;
 
+  // The configuration's default Japanese face.
+  static std::string japaneseFont();
+
 protected:
-  // The tap sound is already played; the whole screen goes inactive before the slot is called.
+  // The tap sound is already played; the whole screen goes inactive, the screen writes its choice
+  // into the wizard's working copy, then the slot is called.
   void pushNext();
   void pushBack();
+  virtual void writeChoice() {}
   static void callSlot(const Slot& slot);
 
   std::vector<ActivatableButtonPtr> buttons_;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "memberapi/LXQVServerAPIClient.h"
+
 namespace lexoria {
 
 std::optional<std::uint32_t> GoalSettingValues::optionalNumber(const platform::Value& v) {
@@ -21,6 +23,12 @@ std::optional<std::uint32_t> GoalSettingValues::optionalNumber(const platform::V
   }
   if (!std::isfinite(d) || d < 0 || d > 4294967295.0 || d != std::trunc(d)) return std::nullopt;
   return static_cast<std::uint32_t>(d);
+}
+
+std::optional<std::string> GoalSettingValues::memberId() {
+  const std::string& id = LXQVServerAPIClient::getInstance().unique_id();
+  if (id.empty()) return std::nullopt;
+  return id;
 }
 
 }  // namespace lexoria

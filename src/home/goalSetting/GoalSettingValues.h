@@ -3,6 +3,7 @@
 // them ("2" and 2 are the same mode); these read both.
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/core/Value.h"
 
@@ -14,6 +15,8 @@ public:
   static std::optional<std::uint32_t> optionalNumber(const platform::Value& v);
   // The same with 0 for none.
   static std::uint32_t number(const platform::Value& v) { return optionalNumber(v).value_or(0); }
+  // The member whose records the wizard reads: the facade's unique id, none before a login.
+  static std::optional<std::string> memberId();
 };
 
 }  // namespace lexoria

@@ -6,7 +6,6 @@
 #include "home/goalSetting/GoalSettingValues.h"
 #include "home/goalSetting/SceneFirstGoalSetting.h"
 #include "platform/display/textures/Texture.h"
-#include "shell/Preference.h"
 
 namespace lexoria {
 
@@ -18,14 +17,6 @@ constexpr double ROW_WIDTH = 520;
 constexpr double ROW_HEIGHT = 130;
 constexpr double CAPTION_LEFT = 60;
 constexpr std::uint32_t TEXT_COLOR = 0x2E3A4B;
-
-std::string japaneseFont() {
-  try {
-    return Preference::current().defaultJapaneseFont();
-  } catch (const std::exception&) {
-    return FontRegistry::kJapanese;
-  }
-}
 
 }  // namespace
 
@@ -46,16 +37,8 @@ void LevelSetScreen::build() {
   level_ = addButton("btn_level", cx, 520, [this] { openLevelList(); });
   level_->setScaleWhenDown(1.05);
   table_ = addButton("btn_table", cx, 740, [] { ComparationTableDialog::create()->start(); });
-  back_ = addButton("btn_back_n114", cx - 270, 1040, [this] {
-    deactivate();
-    writeChoice();
-    callSlot(onSceneBackButtonPushed);
-  });
-  ok_ = addButton("btn_OK", cx + 270, 1040, [this] {
-    deactivate();
-    writeChoice();
-    callSlot(onNextButtonPushed);
-  });
+  back_ = addButton("btn_back_n114", cx - 270, 1060, [this] { pushBack(); });
+  ok_ = addButton("btn_OK", cx + 270, 1060, [this] { pushNext(); });
   setCaption(NO_LEVEL_CAPTION);
 }
 

@@ -54,7 +54,7 @@ private:
   void setCaption(const std::string& text);
   void openLevelList();
   void rowPushed(const platform::Value& entry);
-  void writeChoice();
+  void writeChoice() override;
   std::weak_ptr<LevelSetScreen> weakSelf();
 
   platform::Value objectLevelList_;

@@ -38,16 +38,8 @@ void ModeSelectScreen::build() {
   capture_ = card("btn_capture", "btn_capture_on", cx + 420);
   group_->addItem(normal_);
   group_->addItem(capture_);
-  back_ = addButton("btn_back_n114", cx - 270, 1060, [this] {
-    deactivate();
-    writeChoice();
-    callSlot(onSceneBackButtonPushed);
-  });
-  ok_ = addButton("btn_OK", cx + 270, 1060, [this] {
-    deactivate();
-    writeChoice();
-    callSlot(onNextButtonPushed);
-  });
+  back_ = addButton("btn_back_n114", cx - 270, 1060, [this] { pushBack(); });
+  ok_ = addButton("btn_OK", cx + 270, 1060, [this] { pushNext(); });
 }
 
 void ModeSelectScreen::activate(bool changeLook) {

@@ -32,7 +32,7 @@ public:
 private:
   void build();
   void selectionChanged();
-  void writeChoice();
+  void writeChoice() override;
 
   std::optional<std::string> selectedModeId_;
   ActivatableToggleGroupPtr group_;

@@ -64,16 +64,10 @@ void SceneFirstGoalSetting::setUserSelectInfo(const std::string& key, const Valu
 
 Value& SceneFirstGoalSetting::getUserSelectInfoObject() { return workingCopy(); }
 
-std::optional<std::string> SceneFirstGoalSetting::memberId() const {
-  const std::string& id = apiClient_->unique_id();
-  if (id.empty()) return std::nullopt;
-  return id;
-}
-
 SceneFirstGoalSetting::SceneFirstGoalSetting() {
   apiClient_ = &LXQVServerAPIClient::getInstance();
   // Without the login's record the wizard starts from an empty selection.
-  Value stored = LessonResults::getUserSelectInfo(memberId());
+  Value stored = LessonResults::getUserSelectInfo(GoalSettingValues::memberId());
   workingCopy() = stored.isObject() ? stored : Value::object();
 }
 
@@ -223,7 +217,7 @@ void SceneFirstGoalSetting::modeChosen() {
 }
 
 void SceneFirstGoalSetting::finishWithMode1() {
-  const Value stored = LessonResults::getUserSelectInfo(memberId());
+  const Value stored = LessonResults::getUserSelectInfo(GoalSettingValues::memberId());
   const std::uint32_t levelId = GoalSettingValues::number(getUserSelectInfo("levelId"));
   const auto storedMode = GoalSettingValues::optionalNumber(stored["selectedModeId"]);
   if (stored.isObject() && GoalSettingValues::number(stored["levelId"]) == levelId && storedMode == MODE_ID_NORMAL)
@@ -232,8 +226,8 @@ void SceneFirstGoalSetting::finishWithMode1() {
 }
 
 void SceneFirstGoalSetting::finishWithMode2() {
-  const Value stored = LessonResults::getUserSelectInfo(memberId());
-  const Value storedContents = LessonResults::getUserSelectContentsInfo(memberId());
+  const Value stored = LessonResults::getUserSelectInfo(GoalSettingValues::memberId());
+  const Value storedContents = LessonResults::getUserSelectContentsInfo(GoalSettingValues::memberId());
   const std::uint32_t levelId = GoalSettingValues::number(getUserSelectInfo("levelId"));
   const auto mode = GoalSettingValues::optionalNumber(getUserSelectInfo("selectedModeId"));
   ContentFlgs flags = contentsSelectScreen_->contentsFlg();
@@ -264,7 +258,7 @@ void SceneFirstGoalSetting::send(std::uint32_t modeId, const std::optional<Conte
 }
 
 void SceneFirstGoalSetting::saveAfterSuccess(const std::optional<ContentFlgs>& flags) {
-  const auto id = memberId();
+  const auto id = GoalSettingValues::memberId();
   LessonResults::saveUserSelectInfo(id, workingCopy());
   const std::uint32_t course = LXQVApiUtils::getCourseFromLevel(getUserSelectInfo("objectLevelList"),
                                                                 GoalSettingValues::number(getUserSelectInfo("levelId")));

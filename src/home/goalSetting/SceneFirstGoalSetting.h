@@ -81,7 +81,6 @@ private:
   void saveAfterSuccess(const std::optional<ContentFlgs>& flags);
   void sendFailed(std::uint32_t resultCode, const LXQVServerAPIClient::Text& message,
                   const LXQVServerAPIClient::Text& errorCode);
-  std::optional<std::string> memberId() const;
   std::weak_ptr<SceneFirstGoalSetting> weakSelf();
 
   LXQVServerAPIClient* apiClient_ = nullptr;
