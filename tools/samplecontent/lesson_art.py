@@ -322,7 +322,7 @@ def n236():
         ("progress_btn_on_n236", plate(370, 120, darker(col, 0.6), 30, YELLOW, False)),
         ("shadow", background(64, 16, (150, 150, 150), (240, 240, 240))),
         ("bg-1_n236", b.crop((0, 0, 1300, 1242))),
-        ("bg-2_n236", b.crop((900, 0, 2208, 1242))),
+        ("bg-2_n236", b.crop((347, 0, 2208, 1242))),
         ("btn_close_n236", round_button(128, "close", INK)),
         ("btn_help_n236", round_button(128, "help", TEAL)),
     ]

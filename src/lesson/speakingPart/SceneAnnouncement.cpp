@@ -4,14 +4,11 @@
 
 #include "content/sound/SoundManager.h"
 #include "lesson/lessonDataPlayer/LessonDataPlayerInfo.h"
+#include "lesson/speakingPart/AnnouncementChartDisplay.h"
 #include "lesson/speakingPart/AnnouncementResultChartTypeDisplay.h"
 #include "lesson/speakingPart/AnnouncementResultListTypeDisplay.h"
 #include "platform/core/ClassRegistry.h"
 #include "shell/SceneNames.h"
-#if __has_include("lesson/speakingPart/AnnouncementChartDisplay.h")
-#include "lesson/speakingPart/AnnouncementChartDisplay.h"
-#define LEXORIA_HAS_JUDGED_DISPLAY 1
-#endif
 
 namespace lexoria {
 
@@ -47,25 +44,13 @@ std::shared_ptr<LessonDataPlayerTimedSpeaking> SceneAnnouncement::makePlayer(
 std::set<int> SceneAnnouncement::shownPartTypes() const {
   std::set<int> types;
   for (int type : {5, 6, 7, 8, 9})
-    if ((type == 9 && hasOpinionDisplay()) || (isJudgedType(type) && canJudge()))
+    if ((type == 9 && hasOpinionDisplay()) || isJudgedType(type))
       types.insert(type);
   return types;
 }
 
-bool SceneAnnouncement::canJudge() {
-#ifdef LEXORIA_HAS_JUDGED_DISPLAY
-  return true;
-#else
-  return false;
-#endif
-}
-
 std::shared_ptr<Display> SceneAnnouncement::makeJudgedDisplay() {
-#ifdef LEXORIA_HAS_JUDGED_DISPLAY
   return Display::create<AnnouncementChartDisplay>(juggler, displayCallbackForDisplays(), player_);
-#else
-  return nullptr;
-#endif
 }
 
 std::shared_ptr<Board> SceneAnnouncement::makeResultChartDisplay() {
@@ -79,16 +64,12 @@ std::shared_ptr<Board> SceneAnnouncement::makeResultListDisplay() {
 }
 
 int SceneAnnouncement::judgedFixScore() const {
-#ifdef LEXORIA_HAS_JUDGED_DISPLAY
-  if (auto* judged = dynamic_cast<AnnouncementChartDisplay*>(judgedDisplay_.get())) return judged->fixScore();
-#endif
-  return 0;
+  auto* judged = dynamic_cast<AnnouncementChartDisplay*>(judgedDisplay_.get());
+  return judged ? judged->fixScore() : 0;
 }
 
 void SceneAnnouncement::judgedScoreReset() {
-#ifdef LEXORIA_HAS_JUDGED_DISPLAY
   if (auto* judged = dynamic_cast<AnnouncementChartDisplay*>(judgedDisplay_.get())) judged->scoreReset();
-#endif
 }
 
 int SceneAnnouncement::boardTotal(int type) const { return type == 8 ? judgedFixScore() : -1; }

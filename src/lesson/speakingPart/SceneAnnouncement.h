@@ -48,8 +48,6 @@ protected:
   virtual std::shared_ptr<ScenePronounceResultBaseDisplay> makeResultListDisplay();
   virtual bool hasOpinionDisplay() const { return true; }
   virtual bool isJudgedType(int type) const { return type == 8; }
-  // Whether the judged question display is part of this build.
-  static bool canJudge();
   // The part board's total: the judged display's fixed score, or none.
   virtual int boardTotal(int type) const;
   ScenePronounceQuestionTimerTypeBaseDisplay* questionDisplayFor(int type) const;

@@ -1,13 +1,10 @@
 #include "lesson/speakingPart/SceneResponse.h"
 
+#include "lesson/speakingPart/ResponseQuestionDisplay.h"
 #include "lesson/speakingPart/ResponseResultChartTypeDisplay.h"
 #include "lesson/speakingPart/ResponseResultListTypeDisplay.h"
 #include "platform/core/ClassRegistry.h"
 #include "shell/SceneNames.h"
-#if __has_include("lesson/speakingPart/ResponseQuestionDisplay.h")
-#include "lesson/speakingPart/ResponseQuestionDisplay.h"
-#define LEXORIA_HAS_RESPONSE_DISPLAY 1
-#endif
 
 namespace lexoria {
 
@@ -23,12 +20,8 @@ void SceneResponse::registerClass() {
 std::string SceneResponse::className() const { return SceneNames::RESPONSE; }
 
 std::shared_ptr<ScenePronounceQuestionTimerTypeBaseDisplay> SceneResponse::makeJudgedDisplay() {
-#ifdef LEXORIA_HAS_RESPONSE_DISPLAY
   return ScenePronounceQuestionTimerTypeBaseDisplay::create<ResponseQuestionDisplay>(juggler, displayCallbackForDisplays(),
                                                                                      player_);
-#else
-  return nullptr;
-#endif
 }
 
 std::shared_ptr<Board> SceneResponse::makeResultChartDisplay() {

@@ -21,10 +21,12 @@ namespace speakingtasktest {
 using lexoria::SceneNames;
 using platform::Value;
 
-// A question of free answer: no popup, no preparation, no sound of its own.
-inline std::string question(int no, const std::string& text) {
+// A question without popup, preparation or sound of its own; judged questions end by their time
+// limit of 2 s when nothing is said.
+inline std::string question(int no, const std::string& text, int time) {
   return R"({"questionNo":)" + std::to_string(no) + R"(,"preTime":0,"qDirectiveText":"絵を見て説明しましょう。",
-    "hintTxt":"ヒント","addInfo":"","qPart":{"text":")" + text + R"("},"question":{"enText":"A boy is reading.","time":0},
+    "hintTxt":"ヒント","addInfo":"","qPart":{"text":")" + text + R"("},"question":{"enText":"A boy is reading.","time":)" +
+         std::to_string(time) + R"(},
     "commentary":{"questionText":"What is the boy doing?","explanationText":"Say what you see.",
                   "script":{"enText":"A boy is reading a book.","jpText":"男の子が本を読んでいます。"}}})";
 }
@@ -35,7 +37,9 @@ inline std::string lessonDocument(const std::string& id, const std::vector<std::
   std::string list;
   for (std::size_t p = 0; p < parts.size(); ++p) {
     std::string qs;
-    for (int q = 1; q <= parts[p].second; ++q) qs += (q > 1 ? "," : "") + question(q, "Question " + std::to_string(q));
+    const int time = parts[p].first <= 8 ? 2 : 0;
+    for (int q = 1; q <= parts[p].second; ++q)
+      qs += (q > 1 ? "," : "") + question(q, "Question " + std::to_string(q), time);
     list += (p ? "," : "") + std::string(R"({"partNo":)") + std::to_string(p + 1) + R"(,"partType":)" +
             std::to_string(parts[p].first) + R"(,"timerPopupType":3,"questions":[)" + qs + "]}";
   }

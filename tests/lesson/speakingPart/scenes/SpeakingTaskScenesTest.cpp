@@ -56,7 +56,8 @@ TEST_F(Tasks, PerPartLessonsPostAtTheLastPartBeforeItsBoardAndOnlyEarlierBoardsH
     const char* id;
     int kind;
     std::vector<std::pair<int, int>> parts;
-  } cases[] = {{SceneNames::ANNOUNCEMENT, "R201604SCSC02", 14, {{9, 1}, {9, 2}, {9, 1}}},
+  } cases[] = {{SceneNames::ANNOUNCEMENT, "R201604SCSC02", 14, {{9, 1}, {8, 2}, {9, 1}}},
+               {SceneNames::RESPONSE, "R201604SBSB02", 13, {{5, 1}, {7, 1}, {6, 1}}},
                {SceneNames::PRONOUNCE_DESCRIPTION, "R201604SDSD02", 15, {{10, 1}, {11, 2}, {10, 1}}},
                {SceneNames::PRONOUNCE_DESCRIPTION, "R201604SDSD03", 15, {{11, 1}}}};
   for (const auto& c : cases) {
@@ -66,38 +67,46 @@ TEST_F(Tasks, PerPartLessonsPostAtTheLastPartBeforeItsBoardAndOnlyEarlierBoardsH
     lesson(c.id, lessonDocument(c.id, c.parts));
     auto s = enterLesson(c.scene, c.id, c.kind);
     ASSERT_TRUE(s);
-    auto [display, board] = screensOf(s);
     const std::size_t n = c.parts.size();
     for (std::size_t part = 1; part <= n; ++part) {
       SCOPED_TRACE(part);
-      ASSERT_TRUE(answerUntil(display, [&, b = board] { return s->nowDisplay() == b; }));
+      auto display = std::dynamic_pointer_cast<Display>(s->nowDisplay());
+      ASSERT_TRUE(display);
+      EXPECT_EQ(display->partType(), c.parts[part - 1].first);
+      ASSERT_TRUE(answerUntil(display, [&] { return s->nowDisplay() != display; }));
+      auto board = std::dynamic_pointer_cast<ScenePronounceResultBaseDisplay>(s->nowDisplay());
+      ASSERT_TRUE(board);
       // The post goes out just before the board comes (its reply may be in already), on the last part only.
       EXPECT_EQ(LoadingIndicator::isShowing() || server.countFor("short_term_lesson/post") > 0, part == n);
       const double start = now(*headless);
       double hidden = -1, full = -1;
       ASSERT_TRUE(stepFor(1, [&] {
         if (hidden < 0 && !display->visible()) hidden = now(*headless) - start;
-        if (full < 0 && board->visible() && board->alpha() >= 1) full = now(*headless) - start;
+        if (full < 0 && shown(*board)) full = now(*headless) - start;
         return full >= 0;
       }));
       EXPECT_NEAR(hidden, 0.25, 0.04) << "the display fades out first";
       EXPECT_NEAR(full, 0.5, 0.04) << "then the board fades in";
       EXPECT_EQ(board->okButton()->visible(), part < n);
       EXPECT_EQ(board->rows().size(), static_cast<std::size_t>(c.parts[part - 1].second));
+      // Judged parts show the total; the free answers none.
+      EXPECT_EQ(board->scoreText() != nullptr, c.parts[part - 1].first <= 8);
       ASSERT_TRUE(stepFor(3, [&] { return server.countFor("short_term_lesson/post") == (part == n ? 1u : 0u); }));
       if (part < n) {
         tapObject(board->okButton());
-        ASSERT_TRUE(stepFor(1, [&] { return s->nowDisplay() == display; }));
+        ASSERT_TRUE(stepFor(1, [&] { return std::dynamic_pointer_cast<Display>(s->nowDisplay()) != nullptr; }));
         EXPECT_EQ(s->player()->nowPartNo(), static_cast<int>(part) + 1);
+      } else {
+        auto post = server.requestsFor("short_term_lesson/post").at(0);
+        EXPECT_TRUE(post.valid()) << post.problem;
+        EXPECT_EQ(post.value("lessonKindId"), std::to_string(c.kind));
+        EXPECT_EQ(post.value("courseId"), "3");
+        ASSERT_TRUE(stepFor(3, [&] { return !LoadingIndicator::isShowing(); }));
+        tapObject(board->closeButton());
+        headless->step();
+        quitThrough(board->pauseDialog());
       }
     }
-    auto post = server.requestsFor("short_term_lesson/post").at(0);
-    EXPECT_TRUE(post.valid()) << post.problem;
-    EXPECT_EQ(post.value("lessonKindId"), std::to_string(c.kind));
-    EXPECT_EQ(post.value("courseId"), "3");
-    ASSERT_TRUE(stepFor(3, [&] { return !LoadingIndicator::isShowing(); }));
-    tapObject(board->closeButton());
-    quitThrough(board->pauseDialog());
     ASSERT_TRUE(reachedDoor());
     EXPECT_TRUE(doorEntry()->params["lessonFinished"].asBool());
     EXPECT_EQ(doorEntry()->params["lessonData"].asString(), c.id);

@@ -1,0 +1,111 @@
+// The tour's speaking-task section: the question screens of the sample announcement and
+// description lessons, a part board of the per-part format and the lesson-wide board of the
+// measures format, on a quiet replayed microphone.
+#include "ScreensTour.h"
+
+#include "WyPlatform/scene/StoryBoard.h"
+#include "control/chrome/CommonHeaderBar.h"
+#include "lesson/roleplay/LessonSpeechHost.h"
+#include "lesson/speakingPart/SceneAnnouncement.h"
+#include "lesson/speakingPart/ScenePronounceDescription.h"
+#include "lesson/speakingPart/SceneResponse.h"
+#include "platform/audio/FakeMicrophone.h"
+#include "platform/audio/Microphone.h"
+#include "shell/SceneNames.h"
+
+namespace screenstour {
+
+namespace {
+
+using lexoria::SceneNames;
+using platform::Value;
+using Display = lexoria::ScenePronounceQuestionTimerTypeBaseDisplay;
+
+std::shared_ptr<lexoria::SceneTimedSpeakingTask> task() {
+  return std::dynamic_pointer_cast<lexoria::SceneTimedSpeakingTask>(lexoria::StoryBoard::getCurrentScene());
+}
+
+bool shown(const platform::DisplayObject& o) { return o.visible() && o.alpha() >= 1; }
+
+// The question display a task shows now.
+std::shared_ptr<Display> questionDisplay() {
+  auto s = task();
+  return s ? std::dynamic_pointer_cast<Display>(s->nowDisplay()) : nullptr;
+}
+
+// Enters a sample speaking lesson as the speaking-part door does, and starts its first question
+// from the start popup; the picture is taken while the preparation runs.
+Step enterTask(std::string name, std::string title, const char* sceneName, const char* id, int kind) {
+  return {std::move(name), std::move(title), [sceneName, id, kind](Tour& t) {
+            lexoria::SceneAnnouncement::registerClass();
+            lexoria::SceneResponse::registerClass();
+            lexoria::ScenePronounceDescription::registerClass();
+            lexoria::CommonHeaderBar::installAsContentSceneHeaderBar();
+            lexoria::SpeechHost::install(std::make_shared<lexoria::LessonSpeechHost>());
+            platform::Microphone::setBackend(std::make_shared<platform::FakeMicrophone>(std::vector<float>(16000, 0.0f)));
+            // From one task to the next through a scene outside the split groups, as the door is:
+            // leaving a task releases every split-group texture.
+            if (task()) {
+              lexoria::StoryBoard::gotoScene(Value(SceneNames::APP_TOP), object({{"params", Value::object()}}));
+              if (!t.waitUntil([] { return lexoria::StoryBoard::getCurrentSceneName() == SceneNames::APP_TOP; }, 20))
+                return false;
+              t.settle(1);
+            }
+            Value params = object({{"lessonData", Value(id)}, {"lessonKind", Value(kind)}, {"courseId", Value(1)},
+                                   {"monthId", Value(4)}, {"year", Value(1)}});
+            lexoria::StoryBoard::gotoScene(Value(sceneName), object({{"params", params}}));
+            if (!t.waitUntil([sceneName] {
+                  auto d = questionDisplay();
+                  return lexoria::StoryBoard::getCurrentSceneName() == sceneName && d && d->lessonStartPopup();
+                }, 20))
+              return false;
+            t.settle(0.5);
+            // The popup's start button.
+            t.headless().tap(1370, 797);
+            bool ok = t.waitUntil([] {
+              auto d = questionDisplay();
+              return d && d->lessonTimer() && d->preTimeLimitBar() && d->preTimeLimitBar()->height() < 400;
+            }, 30);
+            return ok;
+          }};
+}
+
+// Answers with OK until `done` holds.
+bool answerUntil(Tour& t, const std::function<bool()>& done, double seconds) {
+  return t.waitUntil([&] {
+    if (done()) return true;
+    auto d = questionDisplay();
+    auto ok = d ? d->button("btnOk") : nullptr;
+    if (ok && ok->isActive() && shown(*d) && d->touchable()) {
+      auto b = ok->getBounds(ok->stage());
+      t.headless().tap(b.x + b.width / 2, b.y + b.height / 2);
+    }
+    return false;
+  }, seconds);
+}
+
+// The board the task shows after its part (a part board or the lesson-wide board).
+Step board(std::string name, std::string title) {
+  return {std::move(name), std::move(title), [](Tour& t) {
+            auto s = task();
+            if (!s) return false;
+            auto isBoard = [s] {
+              auto now = s->nowDisplay();
+              return now && !std::dynamic_pointer_cast<Display>(now) && shown(*now);
+            };
+            if (!answerUntil(t, isBoard, 60)) return false;
+            t.settle(1.5);
+            return true;
+          }};
+}
+
+const Section kSpeakingTasks(65, "speaking tasks", [] {
+  return std::vector<Step>{
+      enterTask("65_01_description_question", "描写: 設問と準備時間", SceneNames::PRONOUNCE_DESCRIPTION, "R201604SDSD01", 15),
+      board("65_02_description_lesson_board", "描写: レッスン全体の結果 (実力測定形式)"),
+  };
+});
+
+}  // namespace
+
+}  // namespace screenstour
