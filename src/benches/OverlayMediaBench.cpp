@@ -9,8 +9,9 @@ using namespace platform;
 
 void OverlayMediaBench::willEnterScene(Event& e) {
   SceneTest::willEnterScene(e);
-  layOutButtons("buttons", 2208 - HOME_BUTTON_RIGHT - 16, 170);
-  if (auto box = stageCarpenter->getById("buttons")) box->setPosition(HOME_BUTTON_RIGHT + 16, 1042);
+  // Along the bottom, below the players.
+  if (auto box = stageCarpenter->getById("buttons")) box->setPosition(HOME_BUTTON_RIGHT + 16, 942);
+  layOutButtons("buttons", 2208 - HOME_BUTTON_RIGHT - 16, 300);
 }
 
 void OverlayMediaBench::enterScene(Event& e) {

@@ -86,7 +86,7 @@ Value SceneTest::debugButtonsPlan(const std::string& id,
 }
 
 void SceneTest::layOutButtons(const std::string& id, double width, double height, double minWidth,
-                              double minHeight, double scale) {
+                              double minHeight, double labelScale) {
   auto box = std::dynamic_pointer_cast<DisplayObjectContainer>(stageCarpenter->getById(id));
   if (!box) return;
   // The home button holds the top-left corner of the scene.
@@ -96,8 +96,8 @@ void SceneTest::layOutButtons(const std::string& id, double width, double height
   }
   for (int i = 0; i < box->numChildren(); ++i)
     if (auto b = std::dynamic_pointer_cast<StandardButton>(box->getChildAt(i))) {
+      if (labelScale != 1 && b->labelField()) b->labelField()->setFontSize(b->labelField()->fontSize() * labelScale);
       fitLabel(*b, minWidth, minHeight);
-      b->setScale(scale);
     }
   Util::distributeObjects(*box, width, height);
 }

@@ -86,10 +86,10 @@ protected:
   static platform::Value debugButtonsPlan(const std::string& id,
                                           const std::vector<std::pair<std::string, std::function<void()>>>& buttons);
   // Sizes the developer buttons of the plan's container `id` to their labels (at least the
-  // minimum size), scales them and lays them out over width by height with distributeObjects,
-  // right of the home button when the container starts under it.
+  // minimum size; their labels scaled first) and lays them out over width by height with
+  // distributeObjects, right of the home button when the container starts under it.
   void layOutButtons(const std::string& id, double width, double height, double minWidth = 0,
-                     double minHeight = 84, double scale = 1);
+                     double minHeight = 84, double labelScale = 1);
 
   // A developer text input of 200 by 85 at font size 30, masked when asked, removed with the scene.
   platform::TextInputPtr textInput(double x, double y, const std::string& text, bool masked);

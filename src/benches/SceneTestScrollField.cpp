@@ -67,7 +67,7 @@ Value SceneTestScrollField::getSceneSprites() {
 void SceneTestScrollField::willEnterScene(Event& e) {
   SceneTest::willEnterScene(e);
   // Seven in one row above the fields.
-  layOutButtons("buttons", ApplicationView::kLogicalWidth, 200, 0, 84, 0.85);
+  layOutButtons("buttons", ApplicationView::kLogicalWidth, 200, 0, 84, 0.8);
   if (field1_ || field2_) return;
   std::minstd_rand random(20150101);
   field1_ = ScrollField::create(600, 600, 600, 1800, 0xF2F2F2, 1, juggler);
