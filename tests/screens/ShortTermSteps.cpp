@@ -8,6 +8,8 @@
 #include "WyPlatform/scene/StoryBoard.h"
 #include "dialog/HelpDialog.h"
 #include "home/SceneLogin.h"
+#include "home/message/HomehageDialog.h"
+#include "home/message/NoticeDialog.h"
 #include "home/shortTerm/SceneShortTermAppTop.h"
 #include "home/shortTerm/SceneShortTermDoor.h"
 #include "home/shortTerm/SceneSpeakingDoor.h"
@@ -98,6 +100,19 @@ std::function<bool(Tour&)> reach(const char* sceneName, Value params, double set
   };
 }
 
+// Entering the home opens the member's notice and praise chains; their own section pictures
+// them, so this one closes each as it comes.
+bool closeMessageChains(Tour& t) {
+  for (int i = 0; i < 8 && lexoria::ModalLayer::modalCount() > 0; ++i) {
+    if (auto n = lexoria::NoticeDialog::lastMade(); n && !n->isDismissing() && !n->isDismissed() && n->closeButton())
+      n->closeButton()->dispatchEventWith("triggered", true);
+    if (auto p = lexoria::HomehageDialog::lastMade(); p && !p->isDismissing() && !p->isDismissed() && p->closeButton())
+      p->closeButton()->dispatchEventWith("triggered", true);
+    t.settle(1.5);
+  }
+  return lexoria::ModalLayer::modalCount() == 0;
+}
+
 const Section kShortTerm(70, "shortterm", [] {
   return std::vector<Step>{
       {"70_01_shortterm_home", "短期集中コース: ホーム",
@@ -112,7 +127,8 @@ const Section kShortTerm(70, "shortterm", [] {
          lexoria::SceneSpeakingDoor::registerClass();
          lexoria::SceneSpeakingPartDoor::registerClass();
          useShortTermMember();
-         return reach(SceneNames::SHORT_TERM_APP_TOP, Value::object())(t);
+         reach(SceneNames::SHORT_TERM_APP_TOP, Value::object())(t);
+         return lexoria::StoryBoard::getCurrentSceneName() == SceneNames::SHORT_TERM_APP_TOP && closeMessageChains(t);
        }},
       {"70_02_shortterm_listening", "短期集中コース: リスニングの扉", reach(SceneNames::SHORT_TERM_DOOR, object({{"lessonKind", Value(6)}}))},
       {"70_03_shortterm_reading", "短期集中コース: リーディングの扉", reach(SceneNames::SHORT_TERM_DOOR, object({{"lessonKind", Value(8)}}))},
