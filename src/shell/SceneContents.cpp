@@ -88,6 +88,9 @@ void SceneContents::destroyScene(Event&) {
     _headerBar->dispose();
     _headerBar.reset();
   }
+  // Tweens and waits still pending on a scene that has gone can hold what holds the scene
+  // (an effect's own steps, say); nothing advances them any more, so drop them.
+  juggler->purge();
 }
 
 void SceneContents::pauseScene(Event&) { pauseManager->pause(); }
@@ -108,6 +111,7 @@ void SceneContents::setIsPausable(bool v) {
 }
 
 void SceneContents::dispose() {
+  if (juggler) juggler->purge();
   if (frameListener_) {
     removeEventListener("enterFrame", frameListener_);
     frameListener_.reset();
