@@ -1,6 +1,8 @@
 // The writing lesson on the running application: a lesson played with taps and keys to its
 // post, the one answer a question takes, time-out and give-up, the posts by mode and what a
 // failed post or a quit leaves.
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "WritingFixture.h"
@@ -204,7 +206,10 @@ INSTANTIATE_TEST_SUITE_P(Modes, ByMode,
                                            ModeCase{2, 0, nullptr, true, true, true},
                                            ModeCase{1, 500, nullptr, true, false, false},
                                            ModeCase{2, 500, "QV11E-0023-0001", true, true, false},
-                                           ModeCase{3, 0, nullptr, false, false, false}));
+                                           ModeCase{3, 0, nullptr, false, false, false}),
+                         [](const ::testing::TestParamInfo<ModeCase>& c) {
+                           return "Mode" + std::to_string(c.param.mode) + "Code" + std::to_string(c.param.code);
+                         });
 
 TEST_F(SceneWritingTest, QuitFromThePauseMenuPostsNothingAndCancels) {
   auto s = enterLesson();
