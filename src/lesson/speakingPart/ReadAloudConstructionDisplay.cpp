@@ -109,20 +109,23 @@ Value Base::questionMessageTextAreaList() {
                              {"fontSize", kFontSize}, {"x", kMessageX}, {"y", kMessageY}}});
 }
 
-Value Base::scrollAreaList() {
+Value Base::scrollFieldEntry(double width, double height, double cx, double cy) {
   std::weak_ptr<Base> weak = std::static_pointer_cast<Base>(shared_from_this());
-  return Value::array({Value{
-      {"id", "textScrollField"},
-      {"touchable", true},
-      {"x", SCROLL_CENTER_X - SCROLL_FRAME_WIDTH / 2},
-      {"y", SCROLL_CENTER_Y - SCROLL_FRAME_HEIGHT / 2},
-      {"creator", Value::function([weak](const std::vector<Value>&) {
-         auto self = weak.lock();
-         if (!self) return Value();
-         auto field = ScrollField::create<ChildScrollField>(SCROLL_FRAME_WIDTH, SCROLL_FRAME_HEIGHT, SCROLL_FRAME_WIDTH,
-                                                            SCROLL_FRAME_HEIGHT, 0xffffff, 0.0, self->_juggler);
-         return Value::reference(std::static_pointer_cast<platform::DisplayObject>(field));
-       })}}});
+  return Value{{"id", "textScrollField"},
+               {"touchable", true},
+               {"x", cx - width / 2},
+               {"y", cy - height / 2},
+               {"creator", Value::function([weak, width, height](const std::vector<Value>&) {
+                  auto self = weak.lock();
+                  if (!self) return Value();
+                  auto field = ScrollField::create<ChildScrollField>(width, height, width, height, 0xffffff, 0.0,
+                                                                     self->_juggler);
+                  return Value::reference(std::static_pointer_cast<platform::DisplayObject>(field));
+                })}};
+}
+
+Value Base::scrollAreaList() {
+  return Value::array({scrollFieldEntry(SCROLL_FRAME_WIDTH, SCROLL_FRAME_HEIGHT, SCROLL_CENTER_X, SCROLL_CENTER_Y)});
 }
 
 Value Base::getStagePlan() {
@@ -228,7 +231,6 @@ void Base::updateUI(const Value& part, const std::string& title) {
     const Value& text = part["directiveText"];
     _messageText->setHAlign("left");
     _messageText->setText(text.isString() && !text.asString().empty() ? text.asString() : " ");
-    _messageText->setPosition(kMessageX, kMessageY);
   }
   imageUpdate(part);
 }

@@ -134,6 +134,8 @@ protected:
   static void tapSound();
   static void openError(const char* code);
   static platform::Value image(const char* id, const char* name, double x, double y);
+  // The plan entry of the picture scroll field: a frame of the given size centred at (cx, cy).
+  platform::Value scrollFieldEntry(double width, double height, double cx, double cy);
 
   std::unique_ptr<StageCarpenter> _stageCarpenter;
   PausableJugglerPtr _juggler;

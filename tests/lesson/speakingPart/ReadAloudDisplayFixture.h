@@ -16,9 +16,17 @@
 #include "lesson/lessonDataPlayer/LessonDataPlayerReadAloud.h"
 #include "lesson/speakingPart/ReadAloudConstructionDisplay.h"
 #include "lesson/speakingShared/PronouncePartsTweenManager.h"
+#include "content/sound/SoundEnvironment.h"
 #include "platform/data/Json.h"
 
 namespace readaloudtest {
+
+// The blinking that pauses with speech, as the application wires it.
+class BlinkingSoundEnvironment : public lexoria::SoundEnvironment {
+public:
+  void pauseBlinkAnimation() override { lexoria::PronouncePartsTweenManager::spauseBlinkAnimation(); }
+  void resumeBlinkAnimation() override { lexoria::PronouncePartsTweenManager::sresumeBlinkAnimation(); }
+};
 
 inline constexpr const char* kId = "R201604SASA01";
 inline constexpr const char* kGroup = "LexoriaPackage.speakingPart::ScenePronounceReadAloud";
@@ -30,11 +38,13 @@ protected:
     lexoria::AssetLookup::setSource(std::make_shared<lexoria::SpriteManagerAssetSource>());
     lexoria::SpriteManager::loadAssetCore(kGroup, platform::Value::array(), 1, platform::Value());
     sound("se_Correct", 0.1);
+    lexoria::SoundManager::setEnvironment(std::make_shared<BlinkingSoundEnvironment>());
     scheduler = std::make_shared<lexoria::PausableJuggler>();
     engine.juggler().add(scheduler);
   }
   void TearDown() override {
     lexoria::PronouncePartsTweenManager::stopBlinkAnimation();
+    lexoria::SoundManager::setEnvironment(nullptr);
     lexoria::ModalDialog::forTest_reset();
     lexoria::ModalLayer::forTest_reset();
     lexoria::SpriteManager::unloadAsset(kGroup);
