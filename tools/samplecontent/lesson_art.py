@@ -333,7 +333,7 @@ def read_aloud():
     return [
         ("bg-1_n223_n224_n225_n226", speaking_background(200, 200)),
         ("bg-2_n226", background(2208, 149, darker(col, 0.9), col)),
-        ("bg-2_n225", plate(2056, 1000, WHITE, 40, lighter(col, 0.6), False)),
+        ("bg-2_n225", check_up_band(2056, 149, col)),
         ("btn_scope_base", plate(420, 130, lighter(col, 0.85), 65, None, False)),
         ("btn_scope_off", round_button(110, "zoom_in", TEAL)),
         ("btn_scope_down", round_button(110, "zoom_out", CORAL)),
@@ -342,7 +342,7 @@ def read_aloud():
         ("btn_close_reading_aloud", round_button(128, "close", INK)),
         ("btn_help_reading_aloud", round_button(128, "help", TEAL)),
         ("btn_back", button(320, 120, "もどる", GREY, icon_name="back")),
-        ("base", plate(1500, 700, WHITE, 40, lighter(col, 0.5))),
+        ("base", pull_down_tab(1500, 175, 1246, 460, col)),
         ("btn_check", button(400, 120, "チェック", TEAL, icon_name="check")),
         ("btn_sound_play_on_n224", round_button(200, "speaker", TEAL)),
         ("btn_sound_play_on_txt_n224", label_picture(240, 60, "お手本", INK, 38)),
@@ -367,6 +367,20 @@ def read_aloud():
         ("kotsu_icons_ng", label_picture(140, 64, "NG", WHITE, 40, english=True, bg=CORAL, radius=32)),
         ("icons_try_n515", badge(120, "TRY", CORAL, WHITE, 36, True)),
     ]
+
+
+def check_up_band(w, h, col):
+    """The check-up's top bar: narrower than the view, its lower corners rounded."""
+    c = Canvas(w, h)
+    c.rrect((0, -48, w, h), 48, darker(col, 0.8))
+    return c.image()
+
+
+def pull_down_tab(w, h, cx, tab_w, col):
+    """The lower edge of the pull-down panel: transparent but for the tab that carries its button."""
+    c = Canvas(w, h)
+    c.rrect((cx - tab_w / 2, -48, cx + tab_w / 2, h), 48, WHITE, lighter(col, 0.5), 4)
+    return c.image()
 
 
 def icon_arrow():
