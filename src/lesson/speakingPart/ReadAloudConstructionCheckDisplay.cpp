@@ -8,12 +8,6 @@ namespace lexoria {
 using platform::Value;
 using Check = ReadAloudConstructionCheckDisplay;
 
-namespace {
-
-constexpr double kScopeBaseX = 894, kScopeBaseY = 1078;
-
-}  // namespace
-
 Value Check::bgPartsImageList() { return Value::array({image("bg2N225", "bg-2_n225", 76, 0)}); }
 
 Value Check::bottomAreaImageList() {
@@ -27,19 +21,12 @@ Value Check::bottomAreaImageList() {
       return Value();
     });
   };
-  return Value::array({
-      image(nullptr, "btn_scope_base", kScopeBaseX, kScopeBaseY),
-      Value{{"id", "btnScopeOff"}, {"name", "btn_scope_off"}, {"button", scope(true)}, {"x", kScopeBaseX + 20},
-            {"y", kScopeBaseY + 10}},
-      Value{{"id", "btnScopeDown"}, {"name", "btn_scope_down"}, {"button", scope(false)}, {"x", kScopeBaseX + 20},
-            {"y", kScopeBaseY + 10}},
-      image("btnScopeTxtOff", "btn_scope_txt_off", kScopeBaseX + 150, kScopeBaseY + 35),
-      image("btnScopeTxtOn", "btn_scope_txt_on", kScopeBaseX + 150, kScopeBaseY + 35),
-      Value{{"id", "btnOk"}, {"name", "btn_ok"}, {"button", onPush(&Check::onPushOkButton)}, {"x", 1808},
-            {"y", 1078}},
-      Value{{"id", "btnBack"}, {"name", "btn_back"}, {"button", onPush(&Check::onPushBackButton)}, {"x", 60},
-            {"y", 1083}},
-  });
+  Value list = scopeControlList(scope(true), scope(false));
+  list.push(Value{{"id", "btnOk"}, {"name", "btn_ok"}, {"button", onPush(&Check::onPushOkButton)}, {"x", 1808},
+                  {"y", 1078}});
+  list.push(Value{{"id", "btnBack"}, {"name", "btn_back"}, {"button", onPush(&Check::onPushBackButton)}, {"x", 60},
+                  {"y", 1083}});
+  return list;
 }
 
 void Check::setStage() {

@@ -68,22 +68,29 @@ Value Base::bgImageList() { return Value::array({image("bgBase", "bg-1_n223_n224
 
 Value Base::bgPartsImageList() { return Value::array({image("bgbaseParts", "bg-2_n226", 0, 0)}); }
 
+Value Base::scopeControlList(const Value& onScopeOff, const Value& onScopeDown) {
+  Value list = Value::array({
+      image(nullptr, "btn_scope_base", kScopeBaseX, kScopeBaseY),
+      Value{{"id", "btnScopeOff"}, {"name", "btn_scope_off"}, {"button", onScopeOff}, {"x", kScopeBaseX + 20},
+            {"y", kScopeBaseY + 10}},
+  });
+  if (onScopeDown.truthy())
+    list.push(Value{{"id", "btnScopeDown"}, {"name", "btn_scope_down"}, {"button", onScopeDown},
+                    {"x", kScopeBaseX + 20}, {"y", kScopeBaseY + 10}});
+  list.push(image("btnScopeTxtOff", "btn_scope_txt_off", kScopeBaseX + 150, kScopeBaseY + 35));
+  list.push(image("btnScopeTxtOn", "btn_scope_txt_on", kScopeBaseX + 150, kScopeBaseY + 35));
+  return list;
+}
+
 Value Base::bottomAreaImageList() {
-  auto scope = Value::function([weak = std::weak_ptr<Base>(std::static_pointer_cast<Base>(shared_from_this()))](
-                                   const std::vector<Value>&) {
+  std::weak_ptr<Base> weak = std::static_pointer_cast<Base>(shared_from_this());
+  return scopeControlList(Value::function([weak](const std::vector<Value>&) {
     if (auto self = weak.lock()) {
       SoundManager::play("se_Correct");
       self->sendToScene(TYPE_CALL_CONSTRUCTION_CHECK_UP_DISPLAY);
     }
     return Value();
-  });
-  return Value::array({
-      image(nullptr, "btn_scope_base", kScopeBaseX, kScopeBaseY),
-      Value{{"id", "btnScopeOff"}, {"name", "btn_scope_off"}, {"button", scope}, {"x", kScopeBaseX + 20},
-            {"y", kScopeBaseY + 10}},
-      image("btnScopeTxtOff", "btn_scope_txt_off", kScopeBaseX + 150, kScopeBaseY + 35),
-      image("btnScopeTxtOn", "btn_scope_txt_on", kScopeBaseX + 150, kScopeBaseY + 35),
-  });
+  }));
 }
 
 Value Base::commonButtonImageList() {
@@ -217,13 +224,9 @@ void Base::updateUI(const Value& part, const std::string& title) {
     openError(ReadAloudErrorCode::SCENE_CONSTRUCTION_DISPLAY_UI_NULL);
     return;
   }
-  if (!part.isObject()) {
-    openError(ReadAloudErrorCode::SCENE_CONSTRUCTION_DISPLAY_DATA_NULL);
-    return;
-  }
   _titleText->setText(title.empty() ? " " : title);
   _titleText->setPosition(PICTURE_CENTER_X - _titleText->width() / 2, kTitleCenterY - _titleText->height() / 2);
-  if (part.has("directiveText")) {
+  if (part.isObject() && part.has("directiveText")) {
     if (!_messageText) {
       openError(ReadAloudErrorCode::SCENE_CONSTRUCTION_DISPLAY_UI_NULL);
       return;

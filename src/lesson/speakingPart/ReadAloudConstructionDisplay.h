@@ -134,6 +134,9 @@ protected:
   static void tapSound();
   static void openError(const char* code);
   static platform::Value image(const char* id, const char* name, double x, double y);
+  // The scope base, the scope button (and the scope-down button when given) and their labels.
+  static platform::Value scopeControlList(const platform::Value& onScopeOff,
+                                          const platform::Value& onScopeDown = platform::Value());
   // The plan entry of the picture scroll field: a frame of the given size centred at (cx, cy).
   platform::Value scrollFieldEntry(double width, double height, double cx, double cy);
 
