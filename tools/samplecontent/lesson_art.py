@@ -356,7 +356,7 @@ def read_aloud():
         ("btn_play_stop_on_txt_n224", label_picture(240, 60, "とめる", INK, 38)),
         ("btn_retry_on_226", round_button(140, "retry", TEAL)),
         ("btn_retry_base_n224", plate(180, 180, lighter(col, 0.85), 90, None, False)),
-        ("btn_sound_play_base", plate(420, 300, lighter(col, 0.88), 60, None, False)),
+        ("btn_sound_play_base", plate(470, 220, lighter(col, 0.88), 60, None, False)),
         ("btn_txt_obj_n224", icon_arrow()),
         ("btn_sound_play_on_n226", round_button(120, "speaker", TEAL)),
         ("btn_sound_stop_on_n226", round_button(120, "stop", CORAL)),

@@ -18,11 +18,12 @@ using Emphasis = ReadAloudEmphasisDisplay;
 namespace {
 
 // Two plates along the bottom, the model voice on the left one and the member's own voice on
-// the one in the middle, the arrow between them; retry beside the middle plate, OK at the end.
-constexpr double kPlateW = 420, kPlateY = 940;
-constexpr double kLeftX = 200, kMiddleX = 894;
-constexpr double kButtonDX = 110, kButtonDY = 15, kLabelDX = 90, kLabelDY = 225;
-constexpr double kRetryBaseX = 1360, kRetryBaseY = 1000;
+// the one in the middle, each button with its label beside it, the arrow between the plates;
+// retry beside the middle plate, OK at the end. All of it lies within y 1010 to 1230.
+constexpr double kPlateW = 470, kPlateH = 220, kPlateY = 1010;
+constexpr double kLeftX = 120, kMiddleX = 750;
+constexpr double kButtonDX = 10, kButtonDY = 10, kLabelDX = 220, kLabelDY = 80;
+constexpr double kRetryBaseX = 1260, kRetryBaseY = kPlateY + 20;
 
 const char* const kLeft[] = {"btnSoundPlay", "btnSoundStop"};
 const char* const kMiddle[] = {"btnRec", "btnRecStop", "btnPlay", "btnPlayStop"};
@@ -41,15 +42,8 @@ Emphasis::~ReadAloudEmphasisDisplay() = default;
 // --- Stage ---------------------------------------------------------------------------------------
 
 Value Emphasis::scrollAreaList() {
-  // Higher than the construction's frame, leaving the bottom area to the plates.
-  return Value::array({scrollFieldEntry(SCROLL_FRAME_WIDTH, SCROLL_FRAME_HEIGHT, SCROLL_CENTER_X, 620)});
-}
-
-Value Emphasis::questionMessageTextAreaList() {
-  Value list = ReadAloudConstructionDisplay::questionMessageTextAreaList();
-  Value entry = list.arr().at(0);
-  entry.set("y", 190.0);
-  return Value::array({entry});
+  // A little higher than the construction's frame, clear of the bottom area.
+  return Value::array({scrollFieldEntry(SCROLL_FRAME_WIDTH, SCROLL_FRAME_HEIGHT, SCROLL_CENTER_X, 680)});
 }
 
 Value Emphasis::bottomAreaImageList() {
@@ -63,7 +57,7 @@ Value Emphasis::bottomAreaImageList() {
   return Value::array({
       image(nullptr, "btn_sound_play_base", kLeftX, kPlateY),
       image("soundPlayBaseMirrored", "btn_sound_play_base", kMiddleX, kPlateY),
-      image(nullptr, "btn_txt_obj_n224", (kLeftX + kPlateW + kMiddleX) / 2 - 60, kPlateY + 90),
+      image(nullptr, "btn_txt_obj_n224", (kLeftX + kPlateW + kMiddleX) / 2 - 60, kPlateY + kPlateH / 2 - 60),
       label("btnSoundPlay", "btn_sound_play_on_txt_n224", kLeftX),
       label("btnSoundStop", "btn_sound_stop_on_txt_n224", kLeftX),
       label("btnRec", "btn_rec_on_txt_n224", kMiddleX),
@@ -80,7 +74,7 @@ Value Emphasis::bottomAreaImageList() {
       Value{{"id", "btnRetry"}, {"name", "btn_retry_on_226"}, {"button", onPush(&Emphasis::onPushRetryButton)},
             {"x", kRetryBaseX + 20}, {"y", kRetryBaseY + 20}},
       Value{{"id", "btnOk"}, {"name", "btn_ok"}, {"button", onPush(&Emphasis::onPushOkButton)}, {"x", 1808},
-            {"y", 1025}},
+            {"y", kPlateY + kPlateH / 2 - 65}},
   });
 }
 

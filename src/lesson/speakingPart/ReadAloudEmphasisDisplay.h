@@ -45,7 +45,6 @@ protected:
   bool isScopeClass() override { return false; }
   void setStage() override;
   platform::Value bottomAreaImageList() override;
-  platform::Value questionMessageTextAreaList() override;
   platform::Value scrollAreaList() override;
   void onPushCloseButton() override;
   void pauseModalCloseCallBack() override;
