@@ -1,6 +1,7 @@
 """The sample lessons: one of every kind the doors and the developer shortcuts open. Each lesson is
 a document (data.json in its lesson folder), its pictures and the voices of its own English text."""
-from art import CORAL, GREEN, INK, KIND, PAPER, SKY, TEAL, WHITE, YELLOW, Canvas, icon, lighter
+from art import (CORAL, CORAL_DARK, GREEN, INK, KIND, PAPER, SKY, TEAL, WHITE, YELLOW, Canvas, darker, icon, lighter,
+                 text_width)
 
 COURSES = {"R": "rookie", "P": "primary", "I": "intermediate1", "J": "intermediate2", "A": "advanced1",
            "B": "advanced2"}
@@ -281,24 +282,15 @@ def pattern_practice():
 
 
 def speaking(kind):
+    if kind == "SA":
+        return read_aloud("01")
     lid = "R201604%s%s01" % (kind, kind)
     l = Lesson(lid)
-    names = {"SA": "音読にチャレンジ", "SB": "質問に答えよう", "SC": "お知らせを伝えよう", "SD": "絵を説明しよう"}
-    pic = l.picture("question", scene_picture({"SA": "Reading aloud", "SB": "Answer the question",
+    names = {"SB": "質問に答えよう", "SC": "お知らせを伝えよう", "SD": "絵を説明しよう"}
+    pic = l.picture("question", scene_picture({"SB": "Answer the question",
                                                "SC": "Announcement", "SD": "Describe the picture"}[kind],
                                               ["Speak clearly."], 1880, 640, KIND["speaking"], "mic"))
     meta = l.meta({"lessonName": names[kind]})
-    if kind == "SA":
-        text = "Today I want to talk about my town. It has a big park and a small library."
-        doc = {"lessonMeta": meta, "keyPhrase": {"title": {"jpText": names[kind]}, "phrases": []},
-               "lessonData": {"parts": [{
-                   "partNo": 1, "partType": 1, "directiveText": "英文を声に出して読みましょう。",
-                   "stepExplanationImageFile": pic,
-                   "part": {"text": text, "imageFile": pic, "scopeImageFile": pic, "soundFile": l.voice(text, "model")},
-                   "questions": [{"questionNo": 1, "question": {
-                       "enText": text, "soundFile": l.voice(text),
-                       "phrases": [{"enText": "my town", "imageFile": pic, "soundFile": l.voice("my town")}]}}]}]}}
-        return l, doc
     items = {
         "SB": [("What do you like to do on weekends?", "I like to play video games with my friends.",
                 "週末に何をするのが好きですか。", "友だちとテレビゲームをするのが好きです。")],
@@ -366,6 +358,171 @@ def speaking_two_parts(kind):
     return l, doc
 
 
+# ---- read-aloud lessons ------------------------------------------------------------------
+
+READ_ALOUD_NAMES = {"01": "音読にチャレンジ", "02": "音読にチャレンジ 2"}
+# Chunks of the passage with the role each plays in its sentence.
+TOWN = [[("My town", "だれが・何が"), ("has", "どうする"), ("a big park.", "何を")],
+        [("There is", "ある"), ("a small library", "何が"), ("near the station.", "どこに")],
+        [("I", "だれが"), ("like to read books", "どうする"), ("there", "どこで"), ("on Sundays.", "いつ")]]
+ROLE_COLORS = [TEAL, CORAL, GREEN, YELLOW]
+
+
+def _words_line(c, words, x, y, size):
+    """Draws (text, color, bold) pieces left to right from x on the line's middle y."""
+    for text, color, bold in words:
+        c.text(text, x, y, size, color, bold, True, anchor="lm")
+        x += text_width(text + " ", size, bold, True)
+
+
+def passage_picture(sentences, w, h, mode, color=KIND["speaking"]):
+    """The passage on a card. mode "plain": its sentences; "slash": chunks cut by slashes;
+    "scope": every chunk in a box of its role's colour under its role; "stress": the stressed
+    words bold in coral."""
+    def make():
+        c = Canvas(w, h)
+        c.rrect((0, 0, w, h), 30, PAPER, color, 6)
+        size = 54 if mode != "scope" else 50
+        step = (h - 80) / len(sentences)
+        for i, chunks in enumerate(sentences):
+            y = 40 + step * (i + 0.5) + (18 if mode == "scope" else 0)
+            x = 80.0
+            if mode == "scope":
+                for k, (chunk, role) in enumerate(chunks):
+                    cw = text_width(chunk, size, True, True) + 40
+                    tint = ROLE_COLORS[k % len(ROLE_COLORS)]
+                    c.rrect((x, y - 38, x + cw, y + 38), 16, lighter(tint, 0.75), tint, 4)
+                    c.text(chunk, x + cw / 2, y, size, INK, True, True)
+                    c.text(role, x + cw / 2, y - 62, 30, darker(tint, 0.8), True, False)
+                    x += cw + 26
+                continue
+            pieces = []
+            for k, (chunk, _) in enumerate(chunks):
+                if mode == "stress":
+                    for word in chunk.split():
+                        stressed = word.strip(".").lower() in STRESSED
+                        pieces.append((word, CORAL_DARK if stressed else INK, stressed))
+                else:
+                    pieces.append((chunk, INK, False))
+                    if mode == "slash" and k < len(chunks) - 1:
+                        pieces.append(("/", CORAL, True))
+            _words_line(c, pieces, x, y, size)
+        return c.image()
+    return make
+
+
+STRESSED = {"town", "big", "park", "small", "library", "station", "read", "books", "sundays"}
+
+
+def step_picture(step, title, lines, color):
+    """A step of the pull-down explanation: the step's number, its name and what to do."""
+    def make():
+        w, h = 1400, 560
+        c = Canvas(w, h)
+        c.rrect((0, 0, w, h), 30, lighter(color, 0.88), color, 6)
+        c.rrect((60, 60, 330, 150), 45, color)
+        c.text("STEP %d" % step, 195, 105, 52, WHITE, True, True)
+        c.text(title, 380, 105, 58, INK, True, False, anchor="lm")
+        for i, line in enumerate(lines):
+            c.circle(90, 250 + 110 * i, 14, color)
+            c.text(line, 130, 250 + 110 * i, 42, INK, False, False, maxw=w - 180, anchor="lm")
+        return c.image()
+    return make
+
+
+def tip_picture(word, sound, lines):
+    """A key phrase's tip: the word, how it sounds and how to say it (the dialog puts its voice
+    button at the top left and its try-again mark left of the middle)."""
+    def make():
+        w, h = 1226, 760
+        c = Canvas(w, h)
+        c.rrect((0, 0, w, h), 36, WHITE, KIND["speaking"], 8)
+        c.text(word, 760, 190, 120, CORAL_DARK, True, True, maxw=700)
+        c.text(sound, 760, 310, 48, INK, False, True)
+        for i, line in enumerate(lines):
+            c.text(line, w / 2, 470 + 80 * i, 44, INK, False, False, maxw=w - 100)
+        return c.image()
+    return make
+
+
+def read_aloud_sentence(l, no, words, keys):
+    """A sentence of the pronunciation part, one phrase per word; `keys` maps a key word to its
+    tip (sound hint, lines); a word given as (text, pointType) is an ordinary phrase of that type."""
+    phrases = []
+    for word in words:
+        text, point = word if isinstance(word, tuple) else (word, 0)
+        bare = text.strip(".,").lower()
+        if bare in keys:
+            sound, lines = keys[bare]
+            phrases.append({"phrase": text, "pointType": 1,
+                            "imageFile": l.picture("tip_" + bare, tip_picture(bare, sound, lines)),
+                            "soundFile": l.voice(text.strip(".,"), "tip_" + bare)})
+        else:
+            phrases.append({"phrase": text, "pointType": point})
+    sentence = " ".join(p["phrase"] for p in phrases)
+    return {"questionNo": no, "question": {"phrases": phrases, "soundFile": l.voice(sentence, "s%02d" % no),
+                                           "grammarFile": "sa_%02d.gramx" % no}}
+
+
+TIPS = {"park": ("[pɑːrk]", ["ar は口を大きくあけて、のばして言います。"]),
+        "library": ("[láibrèri]", ["l と r のちがいに気をつけましょう。", "最初の「ラ」に強さをおきます。"]),
+        "station": ("[stéiʃən]", ["「ステーション」ではなく、", "st をつなげて一気に言います。"]),
+        "read": ("[ríːd]", ["r は舌をどこにもつけずに言います。"]),
+        "sundays": ("[sʌ́ndeiz]", ["最後の s は「ズ」とにごります。"])}
+
+
+def read_aloud_parts(l, number):
+    """The parts of a read-aloud lesson about the member's town, by lesson number: lesson 01
+    has construction (with its check-up), emphasis and pronunciation of three sentences; lesson
+    02 construction and pronunciation of two."""
+    passage = " ".join(chunk for sentence in TOWN for chunk, _ in sentence)
+    steps = {
+        1: step_picture(1, "文の組み立て", ["英文をまとまりごとに区切って読みます。",
+                                            "スコープで「だれが」「どうする」をたしかめよう。"], TEAL),
+        3: step_picture(2, "強く読むところ", ["お手本を聞いて、強く読むことばをたしかめます。",
+                                              "録音して、自分の声を聞いてみよう。"], CORAL),
+        4: step_picture(3 if number == "01" else 2, "発音", ["1文ずつお手本を聞いて、録音します。",
+                                                             "NG のことばは、マークをタップしてコツを見よう。"],
+                        GREEN),
+    }
+    construction = {"displayNum": 1, "partType": 1, "directiveText": "英文をまとまりごとに区切って読みましょう。",
+                    "stepExplanationImageFile": l.picture("step_construction", steps[1]),
+                    "part": {"imageFile": l.picture("construction", passage_picture(TOWN, 1880, 560, "slash"))}}
+    check_up = {"displayNum": 1, "partType": 2, "directiveText": "スコープで文の組み立てをたしかめましょう。",
+                "stepExplanationImageFile": construction["stepExplanationImageFile"],
+                "part": {"imageFile": l.picture("check_plain", passage_picture(TOWN, 1880, 560, "plain")),
+                         "scopeImageFile": l.picture("check_scope", passage_picture(TOWN, 1880, 560, "scope"))}}
+    sentences = [["My", "town", "has", "a", "big", "park."],
+                 ["There", "is", "a", "small", "library", "near", "the", "station."],
+                 [("I", 2), "like", "to", "read", "books", "there", "on", "Sundays."]]
+    if number != "01":
+        sentences = sentences[:2]
+    pron_pic = scene_picture("My town", ["Read one sentence at a time."], 1880, 360, GREEN, "mic")
+    pronunciation = {"displayNum": 3 if number == "01" else 2, "partType": 4,
+                     "directiveText": "発音に気をつけて、1文ずつ音読しましょう。",
+                     "stepExplanationImageFile": l.picture("step_pronunciation", steps[4]),
+                     "part": {"imageFile": l.picture("pronunciation", pron_pic)},
+                     "questions": [read_aloud_sentence(l, i + 1, words, TIPS) for i, words in enumerate(sentences)]}
+    if number != "01":
+        return [construction, check_up, pronunciation]
+    emphasis = {"displayNum": 2, "partType": 3, "directiveText": "強く読むところに気をつけて、音読しましょう。",
+                "stepExplanationImageFile": l.picture("step_emphasis", steps[3]),
+                "part": {"imageFile": l.picture("emphasis", passage_picture(TOWN, 1880, 560, "stress", CORAL)),
+                         "soundFile": l.voice(passage, "model")},
+                "questions": [{"questionNo": 1, "question": {"time": 30}}]}
+    return [construction, check_up, emphasis, pronunciation]
+
+
+def read_aloud(number):
+    """Lesson 01 is in the measures format (its result display reviews every part); any other
+    number is in the per-part format."""
+    l = Lesson("R201604SASA" + number)
+    doc = {"lessonMeta": l.meta({"lessonName": READ_ALOUD_NAMES[number]}),
+           "keyPhrase": {"title": {"jpText": READ_ALOUD_NAMES[number]}, "phrases": []},
+           "lessonData": {"parts": read_aloud_parts(l, number)}}
+    return l, doc
+
+
 def all_lessons():
     import writing_lessons
     word_sort, writing = writing_lessons.word_sort, writing_lessons.writing
@@ -374,4 +531,5 @@ def all_lessons():
     out += [writing(s) for s in ("WA", "WB", "WC", "WD", "WE", "WF")]
     out += [speaking(k) for k in ("SA", "SB", "SC", "SD")]
     out += [speaking_two_parts(k) for k in ("SB", "SC")]
+    out.append(read_aloud("02"))
     return out
