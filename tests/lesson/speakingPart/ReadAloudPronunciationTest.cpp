@@ -1,0 +1,365 @@
+// The read-aloud sentence rows, their badges and the tip dialog: badges and the practice flag
+// from the recognised words, the time-out, retry, one attempt at a time across rows, and the
+// speech pause of the tip dialog. The microphone replays a held-out clip and the recognizer is
+// the loopback stand-in.
+#include <algorithm>
+
+#include "SpeakingScreenFixture.h"
+#include "WyPlatform/modal/ModalLayer.h"
+#include "content/sound/SoundManager.h"
+#include "control/FakeAssets.h"
+#include "dialog/ModalDialog.h"
+#include "lesson/speakingPart/ReadAloudKotuButton.h"
+#include "lesson/speakingPart/ReadAloudPronounciationPartsDialog.h"
+#include "lesson/speakingPart/ReadAloudPronunciationParts.h"
+#include "lesson/speakingShared/PronouncePartsTweenManager.h"
+#include "platform/audio/FakeMicrophone.h"
+#include "platform/audio/Microphone.h"
+#include "platform/data/Json.h"
+#include "platform/net/HttpClient.h"
+#include "shell/Preference.h"
+#include "speech/SpeakingJudgeAgent.h"
+#include "speech/SpeechConfidenceBands.h"
+#include "speech/SpeechHost.h"
+#include "support/net/LoopbackServer.h"
+#include "support/recognition/FakeRecognitionService.h"
+#include "support/speech/SpeechFixture.h"
+
+using namespace lexoria;
+using platform::Value;
+using testsupport::recognition::ScriptedAnswer;
+using Row = ReadAloudPronunciationParts;
+
+namespace {
+
+const std::string kKey(74, 'C');
+
+// A reply of the service with one word per confidence.
+std::string reply(const std::vector<double>& words) {
+  std::string line;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i) line += "|";
+    line += "w" + std::to_string(i) + ":" + std::to_string(words[i]) + ":" + std::to_string(100 + 100 * i) + ":" +
+            std::to_string(200 + 100 * i);
+  }
+  return line + "\n0.9\n100-600\n1|2\nrule_main\n\n\n\n";
+}
+
+// Every sound name fetched, in order.
+class CountingLibrary : public speakingtest::SplitSoundLibrary {
+public:
+  std::shared_ptr<platform::Sound> getSound(const std::string& name) override {
+    fetched.push_back(name);
+    return SplitSoundLibrary::getSound(name);
+  }
+  std::vector<std::string> fetched;
+};
+
+class QuietHost : public SpeechHost {
+public:
+  void commonErrorDialog(const std::string& code) override { errors.push_back(code); }
+  std::vector<std::string> errors;
+};
+
+// Stands in for the display: ends what runs in all its rows.
+class RowOwner : public Row::Owner {
+public:
+  void allSoundStop() override {
+    ++stops;
+    for (const auto& r : rows) r->allSoundStop();
+    PronouncePartsTweenManager::stopBlinkAnimation();
+  }
+  std::vector<std::shared_ptr<Row>> rows;
+  int stops = 0;
+};
+
+struct Tip {
+  std::string image, sound;
+  bool ng;
+};
+
+class PronunciationTest : public speakingtest::SpeakingScreenTest {
+protected:
+  void SetUp() override {
+    SpeakingScreenTest::SetUp();
+    for (const char* name : {"btn_sound_play_on_n226", "btn_sound_stop_on_n226", "btn_rec_on_n226", "btn_play_on_n226",
+                             "btn_play_stop_on_n226", "btn_retry_on_226", "btn_sound_play_on_n224", "icons_try_n515"})
+      assets->add(name, 120, 120, 0xFF3080C0);
+    assets->add("kotsu_icons_ok", 140, 64, 0xFF30C080);
+    assets->add("kotsu_icons_ng", 140, 64, 0xFFE04040);
+    assets->add("shadow", 64, 16, 0xFF999999);
+    assets->add("tip1", 600, 400, 0xFFEEEEEE);
+    assets->add("common_dialog_background", 256, 256, 0xFFFFFFFF);
+    assets->add("common_dialog_closebutton", 96, 96, 0xFFFB7765);
+    for (const char* name : {"s1", "s2", "tip_voice", "se_Wrong", "se_tryAgain"}) sound(name, 2);
+    library = std::make_shared<CountingLibrary>();
+    SoundManager::setLibrary(library);
+
+    platform::net::HttpClientConfig config;
+    config.caBundlePath = testsupport::net::TestCertificates::get().caFile;
+    config.pollWaitMs = 2;
+    platform::net::HttpClient::main().setConfig(config);
+    recognizer = std::make_unique<testsupport::recognition::FakeRecognitionService>(
+        kKey, testsupport::recognition::FakeRecognitionService::Scheme::Https);
+    recognizer->start();
+    DeploymentSettings d;
+    d.sonarik_serviceKeyword = Secret(kKey);
+    const std::string address = recognizer->serverAddress();  // "https://127.0.0.1:port/"
+    d.hosts.recognition = address.substr(8, address.size() - 9);
+    pref = std::make_unique<Preference>(d);
+    Preference::setCurrent(pref.get());
+    host = std::make_shared<QuietHost>();
+    SpeechHost::install(host);
+    // NG up to 0.4 (grades 1 and 2), OK above.
+    SpeechConfidenceBands::setSource(
+        {{},
+         [] {
+           auto s = std::make_shared<ShortTermSummary>();
+           s->confidence = {{2, {{5, 0.8, 1}, {4, 0.6, 0.8}, {3, 0.4, 0.6}, {2, 0.2, 0.4}, {1, 0, 0.2}}}};
+           return std::shared_ptr<const ShortTermSummary>(s);
+         },
+         [] { return std::optional<std::uint32_t>(2); }});
+    speak();
+    owner = std::make_shared<RowOwner>();
+  }
+  void TearDown() override {
+    for (const auto& r : owner->rows) r->dispose();
+    owner->rows.clear();
+    PronouncePartsTweenManager::stopBlinkAnimation();
+    PronounceJudgeCommon::dispose();
+    SpeakingJudgeAgent::forTest_reset();
+    platform::Microphone::setBackend(nullptr);
+    SpeechHost::install(nullptr);
+    SpeechConfidenceBands::setSource({});
+    Preference::setCurrent(nullptr);
+    recognizer->stop();
+    ModalDialog::forTest_reset();
+    ModalLayer::forTest_reset();
+    Row::_isRecording = false;
+    SpeakingScreenTest::TearDown();
+  }
+
+  // The held-out clip after half a second of quiet, or 70 s of silence.
+  void speak(bool voice = true) {
+    std::vector<float> samples = voice ? testsupport::speech::toFloats(testsupport::speech::speechBytes(
+                                             SPEECH_CLIPS, 1, 0.5, 1.0))
+                                       : std::vector<float>(16000 * 70, 0.0f);
+    platform::Microphone::setBackend(std::make_shared<platform::FakeMicrophone>(samples));
+  }
+  // A sentence of phrases with the given point types; key phrases carry a tip.
+  static Value sentence(const std::vector<int>& pointTypes, const std::string& voice = "sound/s1.mp3") {
+    Value phrases = Value::array();
+    for (std::size_t i = 0; i < pointTypes.size(); ++i) {
+      Value p{{"phrase", "word" + std::to_string(i) + " "}, {"pointType", pointTypes[i]}};
+      if (pointTypes[i] == 1) {
+        p.set("imageFile", "%images/tip1.png");
+        p.set("soundFile", "%sound/tip_voice.mp3");
+      }
+      phrases.push(p);
+    }
+    return Value{{"phrases", phrases}, {"soundFile", voice}, {"grammarFile", "s.gramx"}};
+  }
+  std::shared_ptr<Row> addRow(const Value& data, int number = 1) {
+    auto row = Row::create(owner, number, data,
+                           {"btn_sound_play_on_n226", "btn_sound_stop_on_n226", "btn_rec_on_n226", "btn_rec_on_n226",
+                            "btn_retry_on_226", "btn_play_on_n226", "btn_play_stop_on_n226"},
+                           [this](const std::string& image, const std::string& voice, bool ng) {
+                             tips.push_back({image, voice, ng});
+                           });
+    row->setY(580 + 220 * static_cast<double>(owner->rows.size()));
+    engine.stage().addChild(row);
+    owner->rows.push_back(row);
+    return row;
+  }
+  bool until(const std::function<bool()>& done, double seconds = 30) {
+    for (int i = 0; i < static_cast<int>(seconds * 20); ++i) {
+      if (done()) return true;
+      engine.step(0.05);
+    }
+    return done();
+  }
+  // One judged attempt answered with the given word confidences.
+  void judged(const std::shared_ptr<Row>& row, const std::vector<double>& words) {
+    speak();
+    recognizer->script({ScriptedAnswer::reply(reply(words))});
+    tapOn(*row->recButton());
+    ASSERT_TRUE(row->isAttemptRunning());
+    ASSERT_TRUE(until([&] { return !row->isAttemptRunning(); }));
+  }
+  // Per phrase: "OK", "NG" or "-" (no badge).
+  static std::vector<std::string> badgeLook(const Row& row) {
+    std::vector<std::string> out;
+    for (const auto& b : row.badges())
+      out.push_back(!b || !b->button() ? "-" : b->reTryFlg() ? "NG" : "OK");
+    return out;
+  }
+  std::vector<std::string> speechPlayed() const {
+    std::vector<std::string> r;
+    for (const auto& n : library->fetched)
+      if (n == "se_Wrong" || n == "se_tryAgain" || n == "se_tapped") r.push_back(n);
+    return r;
+  }
+
+  std::unique_ptr<testsupport::recognition::FakeRecognitionService> recognizer;
+  std::unique_ptr<Preference> pref;
+  std::shared_ptr<QuietHost> host;
+  testsupport::ScopedFakeAssets assets;
+  std::shared_ptr<RowOwner> owner;
+  std::vector<Tip> tips;
+  std::shared_ptr<CountingLibrary> library;
+};
+
+}  // namespace
+
+TEST_F(PronunciationTest, BadgesAndThePracticeFlagFollowTheRecognisedWords) {
+  struct Case {
+    const char* name;
+    std::vector<int> pointTypes;
+    std::vector<double> words;
+    std::vector<double> confidences;
+    std::vector<std::string> badges;
+    bool retry;
+  } cases[] = {
+      {"fewer words: missing key phrases are NG", {1, 0, 1, 1}, {0.9, 0.9}, {0.9, -1, 0, 0}, {"OK", "-", "NG", "NG"},
+       true},
+      {"extra words are ignored", {1, 1}, {0.9, 0.7, 0.1, 0.1}, {0.9, 0.7}, {"OK", "OK"}, false},
+      {"exactly half NG is cleared", {1, 1}, {0.3, 0.9}, {0.3, 0.9}, {"NG", "OK"}, false},
+      {"two of three NG needs practice", {1, 1, 1}, {0.1, 0.9, 0.4}, {0.1, 0.9, 0.4}, {"NG", "OK", "NG"}, true},
+      {"point type 2 keeps its slot", {2, 1, 3, 1}, {0.1, 0.9, 0.1, 0.5}, {-1, 0.9, -1, 0.5}, {"-", "OK", "-", "OK"},
+       false},
+      {"no key phrase is cleared by any words", {0, 2}, {0.1}, {-1, -1}, {"-", "-"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto row = addRow(sentence(c.pointTypes));
+    EXPECT_TRUE(row->reTryFlg()) << "a new row needs practice";
+    judged(row, c.words);
+    EXPECT_EQ(row->resultKotuButtonConfidenceList(), c.confidences);
+    EXPECT_EQ(badgeLook(*row), c.badges);
+    EXPECT_EQ(row->reTryFlg(), c.retry);
+    EXPECT_NE(row->recordedVoice(), nullptr);
+    EXPECT_TRUE(row->playButton()->visible());
+    EXPECT_TRUE(row->retryButton()->visible() && row->retryButton()->isActive());
+    EXPECT_FALSE(row->recButton()->visible() || row->recIndicator()->visible());
+    EXPECT_FALSE(Row::_isRecording);
+    // Each badge stands under its own phrase.
+    for (std::size_t i = 0; i < row->badges().size(); ++i) {
+      if (!row->badges()[i] || !row->badges()[i]->button()) continue;
+      const auto& phrase = *row->phraseTexts()[i];
+      EXPECT_EQ(row->badges()[i]->button()->x(), phrase.x());
+      EXPECT_GT(row->badges()[i]->button()->y(), phrase.y() + phrase.height() / 2);
+    }
+    row->dispose();
+    owner->rows.clear();
+  }
+}
+
+TEST_F(PronunciationTest, ANewRowIsUnjudgedAndShowsOnlyModelVoiceAndRecord) {
+  auto row = addRow(sentence({1, 0, 1}), 3);
+  EXPECT_EQ(row->numberText(), "03");
+  EXPECT_TRUE(row->reTryFlg());
+  EXPECT_EQ(row->resultKotuButtonConfidenceList(), (std::vector<double>{-1, -1, -1}));
+  EXPECT_EQ(row->recordedVoice(), nullptr);
+  EXPECT_EQ(badgeLook(*row), (std::vector<std::string>{"-", "-", "-"}));
+  EXPECT_TRUE(row->badges()[0] && !row->badges()[1] && row->badges()[2]) << "slots only for key phrases";
+  EXPECT_TRUE(row->soundPlayButton()->visible() && row->recButton()->visible());
+  EXPECT_FALSE(row->playButton()->visible() || row->retryButton()->visible() || row->soundStopButton()->visible());
+  EXPECT_TRUE(row->retryButton()->isActive()) << "retry is active while hidden";
+  EXPECT_EQ(row->phraseTexts()[0]->color(), Row::KEY_PHRASE_COLOR);
+  EXPECT_EQ(row->phraseTexts()[1]->color(), Row::PHRASE_COLOR);
+  EXPECT_EQ(row->phraseTexts()[1]->x(), row->phraseTexts()[0]->x() + row->phraseTexts()[0]->width());
+}
+
+TEST_F(PronunciationTest, RetryKeepsTheJudgementAndATimeOutPutsTheRowBackToUnjudged) {
+  auto row = addRow(sentence({1, 1}));
+  judged(row, {0.9, 0.1});
+  const auto judgedList = row->resultKotuButtonConfidenceList();
+
+  tapOn(*row->retryButton());
+  EXPECT_EQ(row->recordedVoice(), nullptr);
+  EXPECT_TRUE(row->recButton()->visible());
+  EXPECT_FALSE(row->playButton()->visible() || row->retryButton()->visible());
+  EXPECT_FALSE(row->retryButton()->isActive());
+  EXPECT_EQ(badgeLook(*row), (std::vector<std::string>{"OK", "NG"})) << "the old badges stay";
+  EXPECT_EQ(row->resultKotuButtonConfidenceList(), judgedList);
+  EXPECT_FALSE(row->reTryFlg());
+
+  // Nothing is said for the whole minute.
+  speak(false);
+  const std::size_t requests = recognizer->requestCount();
+  library->fetched.clear();
+  tapOn(*row->recButton());
+  EXPECT_TRUE(Row::_isRecording);
+  ASSERT_TRUE(until([&] { return !row->isAttemptRunning(); }, 70));
+  EXPECT_EQ(recognizer->requestCount(), requests) << "nothing was sent";
+  EXPECT_FALSE(Row::_isRecording);
+  EXPECT_EQ(badgeLook(*row), (std::vector<std::string>{"-", "-"}));
+  EXPECT_EQ(row->resultKotuButtonConfidenceList(), (std::vector<double>{-1, -1}));
+  EXPECT_EQ(row->recordedVoice(), nullptr);
+  EXPECT_TRUE(row->reTryFlg());
+  EXPECT_TRUE(row->recButton()->visible());
+  EXPECT_FALSE(row->recIndicator()->visible() || row->playButton()->visible() || row->retryButton()->visible());
+  EXPECT_EQ(speechPlayed(), (std::vector<std::string>{"se_Wrong"}));
+}
+
+TEST_F(PronunciationTest, AnotherRowsModelVoiceDuringAnAttemptCancelsIt) {
+  auto first = addRow(sentence({1, 1}), 1);
+  auto second = addRow(sentence({1}, "sound/s2.mp3"), 2);
+  judged(first, {0.9, 0.9});
+
+  // One row plays at a time: another row's model voice ends this row's playback.
+  tapOn(*first->playButton());
+  EXPECT_TRUE(first->playStopButton()->visible());
+  tapOn(*second->soundPlayButton());
+  EXPECT_FALSE(first->playStopButton()->visible());
+  EXPECT_TRUE(first->playButton()->visible());
+  tapOn(*second->soundStopButton());
+  EXPECT_TRUE(second->soundPlayButton()->visible());
+  EXPECT_FALSE(PronouncePartsTweenManager::isBlink());
+
+  // A second attempt that the recognizer would judge all NG.
+  tapOn(*first->retryButton());
+  recognizer->script({ScriptedAnswer::reply(reply({0.1, 0.1}))});
+  speak();
+  tapOn(*first->recButton());
+  ASSERT_TRUE(first->isAttemptRunning());
+  EXPECT_TRUE(first->recIndicator()->visible());
+  engine.step(0.05);
+  tapOn(*second->soundPlayButton());
+  EXPECT_FALSE(first->isAttemptRunning());
+  EXPECT_FALSE(Row::_isRecording);
+  EXPECT_FALSE(first->recIndicator()->visible());
+  EXPECT_TRUE(first->playButton()->visible() && first->retryButton()->visible());
+  EXPECT_TRUE(second->soundStopButton()->visible());
+  EXPECT_EQ(PronouncePartsTweenManager::target(), second->soundStopButton());
+  run(4);
+  EXPECT_EQ(badgeLook(*first), (std::vector<std::string>{"OK", "OK"})) << "the cancelled attempt reports nothing";
+  EXPECT_FALSE(first->reTryFlg());
+  EXPECT_TRUE(second->soundPlayButton()->visible()) << "the model voice has played out";
+  EXPECT_FALSE(second->soundStopButton()->visible());
+  EXPECT_FALSE(PronouncePartsTweenManager::isBlink());
+}
+
+TEST_F(PronunciationTest, AStoredResultShowsItsRecordingAndBadges) {
+  auto row = addRow(sentence({1, 0, 1}));
+  auto voice = platform::Sound::fromSamples(std::vector<float>(8000, 0.1f), 1);
+  row->setModelData(ReadAloudResultPronunciationModel(voice, {0.2, -1, 0.7}, true));
+  EXPECT_EQ(badgeLook(*row), (std::vector<std::string>{"NG", "-", "OK"}));
+  EXPECT_EQ(row->recordedVoice(), voice);
+  EXPECT_TRUE(row->playButton()->visible() && row->retryButton()->visible() && row->retryButton()->isActive());
+  EXPECT_FALSE(row->recButton()->visible());
+  EXPECT_FALSE(row->reTryFlg()) << "one NG of two";
+
+  // Pressing a badge passes its tip on.
+  tapOn(*row->badges()[0]->button());
+  ASSERT_EQ(tips.size(), 1u);
+  EXPECT_EQ(tips[0].image, "%images/tip1.png");
+  EXPECT_EQ(tips[0].sound, "%sound/tip_voice.mp3");
+  EXPECT_TRUE(tips[0].ng);
+
+  // Unjudged key phrases of a stored result show no badge.
+  auto unjudged = addRow(sentence({1}));
+  unjudged->setModelData(ReadAloudResultPronunciationModel(nullptr, {-1}, true));
+  EXPECT_EQ(badgeLook(*unjudged), (std::vector<std::string>{"-"}));
+  EXPECT_TRUE(unjudged->recButton()->visible());
+}
