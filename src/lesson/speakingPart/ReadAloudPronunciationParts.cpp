@@ -28,6 +28,8 @@ constexpr double kPhraseLeft = 210;
 // Phrases and the badges under them together sit in the middle of the band.
 constexpr double kPhraseTop = 30;
 constexpr double kPhraseSize = 67;
+// One line of the phrase size; the badge hangs from its bottom.
+constexpr double kPhraseHeight = 100;
 constexpr double kPlaceX = 1880;
 constexpr double kRetryX = 2090;
 constexpr double kNumberSize = 40;
@@ -115,7 +117,7 @@ void Row::build() {
     const bool key = isKeyPhrase(phrase);
     auto field = TypeWriter::textField(text(phrase["phrase"]), TypeWriter::STYLE_PRONOUNCIATION_TEACHING_QUESTION,
                                        Value{{"size", kPhraseSize}, {"color", key ? KEY_PHRASE_COLOR : PHRASE_COLOR}},
-                                       BAND_WIDTH, BAND_HEIGHT);
+                                       BAND_WIDTH, kPhraseHeight);
     field->setTouchable(false);
     field->setPosition(x, kPhraseTop);
     x += field->width();

@@ -9,8 +9,13 @@
 #include "content/sound/SoundManager.h"
 #include "control/FakeAssets.h"
 #include "dialog/ModalDialog.h"
+#include "WyPlatform/asset/SpriteManager.h"
+#include "WyPlatform/asset/SpriteManagerAssetSource.h"
+#include "WyPlatform/flow/PausableJuggler.h"
+#include "lesson/lessonDataPlayer/LessonDataPlayerReadAloud.h"
 #include "lesson/speakingPart/ReadAloudKotuButton.h"
 #include "lesson/speakingPart/ReadAloudPronounciationPartsDialog.h"
+#include "lesson/speakingPart/ReadAloudPronunciationDisplay.h"
 #include "lesson/speakingPart/ReadAloudPronunciationParts.h"
 #include "lesson/speakingShared/PronouncePartsTweenManager.h"
 #include "platform/audio/FakeMicrophone.h"
@@ -147,12 +152,13 @@ protected:
     platform::Microphone::setBackend(std::make_shared<platform::FakeMicrophone>(samples));
   }
   // A sentence of phrases with the given point types; key phrases carry a tip.
-  static Value sentence(const std::vector<int>& pointTypes, const std::string& voice = "sound/s1.mp3") {
+  static Value sentence(const std::vector<int>& pointTypes, const std::string& voice = "sound/s1.mp3",
+                        const std::string& tipImage = "%images/tip1.png") {
     Value phrases = Value::array();
     for (std::size_t i = 0; i < pointTypes.size(); ++i) {
       Value p{{"phrase", "word" + std::to_string(i) + " "}, {"pointType", pointTypes[i]}};
       if (pointTypes[i] == 1) {
-        p.set("imageFile", "%images/tip1.png");
+        if (!tipImage.empty()) p.set("imageFile", tipImage);
         p.set("soundFile", "%sound/tip_voice.mp3");
       }
       phrases.push(p);
@@ -248,6 +254,7 @@ TEST_F(PronunciationTest, BadgesAndThePracticeFlagFollowTheRecognisedWords) {
       const auto& phrase = *row->phraseTexts()[i];
       EXPECT_EQ(row->badges()[i]->button()->x(), phrase.x());
       EXPECT_GT(row->badges()[i]->button()->y(), phrase.y() + phrase.height() / 2);
+      EXPECT_LE(row->badges()[i]->button()->y() + row->badges()[i]->button()->height(), Row::BAND_HEIGHT);
     }
     row->dispose();
     owner->rows.clear();
@@ -362,4 +369,219 @@ TEST_F(PronunciationTest, AStoredResultShowsItsRecordingAndBadges) {
   unjudged->setModelData(ReadAloudResultPronunciationModel(nullptr, {-1}, true));
   EXPECT_EQ(badgeLook(*unjudged), (std::vector<std::string>{"-"}));
   EXPECT_TRUE(unjudged->recButton()->visible());
+}
+
+namespace {
+
+using Display = ReadAloudPronunciationDisplay;
+using TipDialog = ReadAloudPronounciationPartsDialog;
+const std::string kLessonId = "R201604SASA01";
+
+class PronunciationDisplayTest : public PronunciationTest {
+protected:
+  void SetUp() override {
+    PronunciationTest::SetUp();
+    for (const char* name : {"bg-1_n223_n224_n225_n226", "bg-2_n226", "btn_close_reading_aloud",
+                             "btn_help_reading_aloud", "btn_ok"})
+      assets->add(name, 128, 128, 0xFF808080);
+    scheduler = std::make_shared<PausableJuggler>();
+    engine.juggler().add(scheduler);
+  }
+  void TearDown() override {
+    if (display) display->dispose();
+    display.reset();
+    SoundManager::resetSpeeches(true);
+    PronunciationTest::TearDown();
+  }
+  // A pronunciation part of `sentences` sentences, each of a key phrase, an ordinary phrase
+  // and a key phrase.
+  static Value part(int sentences, const std::string& tipImage = "%images/tip1.png") {
+    Value questions = Value::array();
+    for (int q = 1; q <= sentences; ++q) {
+      questions.push(
+          Value{{"questionNo", q}, {"question", sentence({1, 0, 1}, q % 2 ? "sound/s1.mp3" : "sound/s2.mp3", tipImage)}});
+    }
+    return Value{{"displayNum", 1}, {"partType", 4}, {"directiveText", "Read each sentence aloud."},
+                 {"questions", questions}};
+  }
+  void show(const Value& shown) {
+    Value doc{{"lessonMeta", Value{{"lessonId", kLessonId}, {"lessonName", "Read aloud"}}},
+              {"lessonData", Value{{"parts", Value::array({shown})}}}};
+    player = LessonDataPlayerReadAloud::create(doc, kLessonId, {});
+    player->createQue(1);
+    display = ReadAloudConstructionDisplay::create<Display>(
+        scheduler, [this](const std::string& t) { sent.push_back(t); }, player);
+    engine.stage().addChild(display);
+    display->resetUI();
+    display->updateUI(shown, "Read aloud");
+  }
+  std::shared_ptr<Row> row(std::size_t i) { return display->rows().at(i); }
+
+  std::shared_ptr<PausableJuggler> scheduler;
+  std::shared_ptr<LessonDataPlayerReadAloud> player;
+  std::shared_ptr<Display> display;
+  std::vector<std::string> sent;
+};
+
+}  // namespace
+
+TEST_F(PronunciationDisplayTest, TwoSentencesStandOnTheDisplayAndThreeScroll) {
+  show(part(2));
+  ASSERT_EQ(display->rows().size(), 2u);
+  EXPECT_FALSE(display->rowScrollField()->visible());
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(row(i)->parent(), display->rowArea().get());
+    EXPECT_EQ(row(i)->y(), 580 + 220 * static_cast<double>(i));
+    EXPECT_EQ(row(i)->numberText(), i == 0 ? "01" : "02");
+  }
+  EXPECT_TRUE(display->okButton()->isActive());
+  EXPECT_EQ(display->button("btnScopeOff"), nullptr) << "no scope control";
+
+  auto old = row(0);
+  display->resetUI();
+  display->updateUI(part(3), "Read aloud");
+  EXPECT_EQ(old->parent(), nullptr) << "the previous part's rows are gone";
+  ASSERT_EQ(display->rows().size(), 3u);
+  const auto& field = display->rowScrollField();
+  EXPECT_TRUE(field->visible());
+  EXPECT_EQ(field->y(), 580);
+  EXPECT_EQ(field->frameHeight(), 460);
+  EXPECT_EQ(field->contentsHeight(), 660);
+  EXPECT_EQ(field->scrollY(), 0);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(row(i)->parent(), field->content().get());
+    EXPECT_EQ(row(i)->y(), 220 * static_cast<double>(i));
+  }
+}
+
+TEST_F(PronunciationDisplayTest, OkStoresEverySentenceOnceAndAsksForTheNextPart) {
+  show(part(2));
+  judged(row(1), {0.9, 0.1, 0.3});
+  tapOn(*display->okButton());
+  EXPECT_EQ(sent, (std::vector<std::string>{"nextLesson"}));
+  EXPECT_FALSE(display->okButton()->isActive());
+  tapOn(*display->okButton());
+  EXPECT_EQ(sent.size(), 1u) << "OK waits for the next part";
+  ASSERT_EQ(player->readAloudResultModelList().size(), 1u);
+  const auto& stored = player->readAloudResultModelList()[0];
+  EXPECT_EQ(stored->partNo(), 1);
+  ASSERT_NE(stored->pronunciationModelList(), nullptr);
+  const auto& list = *stored->pronunciationModelList();
+  ASSERT_EQ(list.size(), 2u);
+  // Never recorded: still to practise, nothing judged.
+  EXPECT_TRUE(list[0]->retryFlg());
+  EXPECT_EQ(list[0]->kotubuttonConfidenceList(), (std::vector<double>{-1, -1, -1}));
+  EXPECT_EQ(list[0]->recVoice(), nullptr);
+  // One of two key phrases NG: cleared.
+  EXPECT_FALSE(list[1]->retryFlg());
+  EXPECT_EQ(list[1]->kotubuttonConfidenceList(), (std::vector<double>{0.9, -1, 0.3}));
+  EXPECT_NE(list[1]->recVoice(), nullptr);
+
+  // The scene stores what stands when the member quits on the last part.
+  display->lastAddModel();
+  EXPECT_EQ(player->readAloudResultModelList().size(), 2u);
+  EXPECT_EQ(sent.size(), 1u);
+}
+
+TEST_F(PronunciationDisplayTest, ATipWithoutAPictureShowsTheErrorAndHoldsNothing) {
+  show(part(2, ""));
+  judged(row(0), {0.1, 0.9, 0.9});
+  tapOn(*row(1)->soundPlayButton());
+  tapOn(*row(0)->badges()[0]->button());
+  EXPECT_EQ(codes, (std::vector<std::string>{"QV01E-0020-0001"}));
+  EXPECT_EQ(ModalDialog::openDialogCount(), 0u);
+  EXPECT_FALSE(display->isDialog());
+  EXPECT_EQ(SoundManager::speechPauseLevel(), 0) << "the level is never left at -100";
+  EXPECT_TRUE(row(1)->soundStopButton()->visible());
+  run(3);
+  EXPECT_TRUE(row(1)->soundPlayButton()->visible()) << "the model voice played on";
+
+  // A picture that was never loaded is no picture either.
+  display->kotuButtonCallBack("%images/missing.png", "", true);
+  EXPECT_EQ(codes.size(), 2u);
+  EXPECT_EQ(ModalDialog::openDialogCount(), 0u);
+  EXPECT_EQ(SoundManager::speechPauseLevel(), 0);
+}
+
+TEST_F(PronunciationDisplayTest, TheTipDialogHoldsTheRowsAndGivesThemBackWhenClosed) {
+  show(part(2));
+  judged(row(0), {0.1, 0.9, 0.9});
+
+  // Closing without the tip voice resumes the held model voice.
+  tapOn(*row(1)->soundPlayButton());
+  engine.step(0.5);
+  tapOn(*row(0)->badges()[0]->button());
+  auto tip = display->tipDialog();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_TRUE(TipDialog::isShowed);
+  EXPECT_TRUE(display->isDialog());
+  EXPECT_NE(tip->tryIcon(), nullptr) << "an NG badge's tip";
+  EXPECT_EQ(SoundManager::speechPauseLevel(), -100);
+  run(3);
+  EXPECT_TRUE(row(1)->soundStopButton()->visible()) << "the model voice is held";
+  engine.stepFrames(20);
+  tapOn(*tip->closeButton());
+  EXPECT_FALSE(TipDialog::isShowed);
+  EXPECT_FALSE(display->isDialog());
+  EXPECT_EQ(SoundManager::speechPauseLevel(), 0);
+  run(3);
+  EXPECT_TRUE(row(1)->soundPlayButton()->visible()) << "the model voice played out";
+
+  // Closing after the tip voice, while it still plays, stops everything.
+  tapOn(*row(1)->soundPlayButton());
+  tapOn(*row(0)->badges()[2]->button());
+  tip = display->tipDialog();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(tip->tryIcon(), nullptr) << "an OK badge's tip";
+  engine.stepFrames(20);
+  tapOn(*tip->voiceButton());
+  EXPECT_TRUE(TipDialog::samplePlayed);
+  EXPECT_EQ(SoundManager::speechPauseLevel(), 0) << "the tip voice plays";
+  run(3);
+  EXPECT_EQ(SoundManager::speechPauseLevel(), -100) << "held again after the tip voice";
+  tapOn(*tip->voiceButton());
+  engine.step(0.5);
+  tapOn(*tip->closeButton());
+  EXPECT_FALSE(TipDialog::isShowed || TipDialog::samplePlayed);
+  EXPECT_EQ(SoundManager::speechPauseLevel(), 0) << "the stopped tip voice does not hold speech again";
+  EXPECT_TRUE(row(1)->soundPlayButton()->visible());
+  EXPECT_FALSE(row(1)->soundStopButton()->visible());
+  EXPECT_FALSE(display->isDialog());
+}
+
+TEST_F(PronunciationDisplayTest, ATipPauseOrCloseDuringAnAttemptEndsIt) {
+  show(part(2));
+  judged(row(0), {0.1, 0.9, 0.9});
+  tapOn(*row(0)->retryButton());
+  struct Case {
+    const char* name;
+    std::function<void()> interrupt;
+  } cases[] = {
+      {"tip", [&] { tapOn(*row(0)->badges()[0]->button()); }},
+      {"pause", [&] { display->pause(); }},
+      {"close", [&] { tapOn(*display->button("btnClose")); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    speak();
+    recognizer->script({ScriptedAnswer::reply(reply({0.9, 0.9, 0.9}))});
+    tapOn(*row(1)->recButton());
+    ASSERT_TRUE(Row::_isRecording);
+    engine.step(0.05);
+    c.interrupt();
+    EXPECT_FALSE(Row::_isRecording);
+    EXPECT_FALSE(row(1)->isAttemptRunning());
+    EXPECT_TRUE(row(1)->playButton()->visible() && row(1)->retryButton()->visible());
+    run(3);
+    EXPECT_EQ(badgeLook(*row(1)), (std::vector<std::string>{"-", "-", "-"})) << "nothing was judged";
+    EXPECT_TRUE(row(1)->reTryFlg());
+    // Back to where the member was.
+    if (display->tipDialog()) tapOn(*display->tipDialog()->closeButton());
+    if (display->isPaused()) display->resume();
+    if (display->pauseDialog()) display->pauseDialog()->buttons()[1]->dispatchEventWith("triggered", true);
+    engine.stepFrames(20);
+    EXPECT_FALSE(display->isDialog());
+    tapOn(*row(1)->retryButton());
+  }
+  EXPECT_EQ(SoundManager::speechPauseLevel(), 0);
 }
