@@ -21,9 +21,10 @@ using Row = ReadAloudPronunciationParts;
 
 namespace {
 
-constexpr double kPictureCenterX = 1104, kPictureCenterY = 380;
-// The instruction line moves up under the top bar to leave the picture its area.
-constexpr double kMessageX = 164, kMessageY = 150;
+// The picture area ends on the line above the rows.
+constexpr double kPictureCenterX = 1104, kPictureCenterY = 386;
+// The instruction line moves up into the narrow band between the top bar and the picture area.
+constexpr double kMessageX = 164, kMessageY = 143, kMessageSize = 40;
 constexpr double kOkX = 1808, kOkY = 1086;
 
 const Row::Pictures& rowPictures() {
@@ -67,7 +68,7 @@ Value Display::scrollAreaList() {
        })}}});
 }
 
-double Display::shadowLineY() const { return kPictureCenterY + PICTURE_AREA_HEIGHT / 2 + 2; }
+double Display::shadowLineY() const { return kPictureCenterY + PICTURE_AREA_HEIGHT / 2; }
 
 void Display::setStage() {
   ReadAloudConstructionDisplay::setStage();
@@ -95,7 +96,10 @@ void Display::setStage() {
 
 void Display::updateUI(const Value& part, const std::string& title) {
   ReadAloudConstructionDisplay::updateUI(part, title);
-  if (auto message = messageText()) message->setPosition(kMessageX, kMessageY);
+  if (auto message = messageText()) {
+    message->setFontSize(kMessageSize);
+    message->setPosition(kMessageX, kMessageY);
+  }
   if (_btnOk) _btnOk->activate();
   makeRows(part["questions"]);
 }

@@ -8,6 +8,7 @@
 #include "WyPlatform/AssetLookup.h"
 #include "WyPlatform/stage/UIFactory.h"
 #include "WyPlatform/text/TypeWriter.h"
+#include "platform/display/objects/Shape.h"
 #include "content/sound/PronounceSoundManager.h"
 #include "content/sound/SoundManager.h"
 #include "lesson/speakingPart/PronounceJudgeCommon.h"
@@ -34,7 +35,10 @@ constexpr double kPlaceX = 1880;
 constexpr double kRetryX = 2090;
 constexpr double kNumberSize = 40;
 constexpr std::uint32_t kNumberColor = 0x0082FF;
-constexpr double kNumberRise = 11;
+// The number sits on a small white plate across the bottom edge of the button, clear of its icon.
+constexpr double kNumberDrop = 58, kPlateWidth = 58, kPlateHeight = 40;
+// Phrases are cut without their spaces; a word space keeps them apart.
+constexpr double kPhraseGap = 17;
 constexpr double kClearedNgShare = 0.5;
 
 std::string text(const Value& v) { return v.isString() ? v.asString() : std::string(); }
@@ -108,7 +112,13 @@ void Row::build() {
     auto label = TypeWriter::textField(number_, TypeWriter::STYLE_PRONOUNCIATION_TEACHING_REGULAR,
                                        Value{{"size", kNumberSize}, {"color", kNumberColor}});
     label->setTouchable(false);
-    label->setPosition(b->width() / 2 - label->width() / 2, b->height() / 2 - kNumberRise - label->height() / 2);
+    const double cx = b->width() / 2, cy = b->height() / 2 + kNumberDrop;
+    auto plate = platform::make<platform::Shape>();
+    plate->beginFill(0xFFFFFF, 1);
+    plate->drawRoundRect(cx - kPlateWidth / 2, cy - kPlateHeight / 2, kPlateWidth, kPlateHeight, kPlateHeight / 2);
+    plate->setTouchable(false);
+    b->contents()->addChild(plate);
+    label->setPosition(cx - label->width() / 2, cy - label->height() / 2);
     b->contents()->addChild(label);
   }
 
@@ -120,7 +130,7 @@ void Row::build() {
                                        BAND_WIDTH, kPhraseHeight);
     field->setTouchable(false);
     field->setPosition(x, kPhraseTop);
-    x += field->width();
+    x += field->width() + kPhraseGap;
     addChild(field);
     phraseTexts_.push_back(field);
     confidences_.push_back(-1);

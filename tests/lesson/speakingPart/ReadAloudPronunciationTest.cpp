@@ -4,23 +4,14 @@
 // the loopback stand-in.
 #include <algorithm>
 
-#include "SpeakingScreenFixture.h"
-#include "WyPlatform/modal/ModalLayer.h"
+#include "ReadAloudDisplayFixture.h"
 #include "content/sound/SoundManager.h"
-#include "control/FakeAssets.h"
-#include "dialog/ModalDialog.h"
-#include "WyPlatform/asset/SpriteManager.h"
-#include "WyPlatform/asset/SpriteManagerAssetSource.h"
-#include "WyPlatform/flow/PausableJuggler.h"
-#include "lesson/lessonDataPlayer/LessonDataPlayerReadAloud.h"
 #include "lesson/speakingPart/ReadAloudKotuButton.h"
 #include "lesson/speakingPart/ReadAloudPronounciationPartsDialog.h"
 #include "lesson/speakingPart/ReadAloudPronunciationDisplay.h"
 #include "lesson/speakingPart/ReadAloudPronunciationParts.h"
-#include "lesson/speakingShared/PronouncePartsTweenManager.h"
 #include "platform/audio/FakeMicrophone.h"
 #include "platform/audio/Microphone.h"
-#include "platform/data/Json.h"
 #include "platform/net/HttpClient.h"
 #include "shell/Preference.h"
 #include "speech/SpeakingJudgeAgent.h"
@@ -83,19 +74,19 @@ struct Tip {
   bool ng;
 };
 
-class PronunciationTest : public speakingtest::SpeakingScreenTest {
+class PronunciationTest : public readaloudtest::ReadAloudDisplayTest {
 protected:
   void SetUp() override {
-    SpeakingScreenTest::SetUp();
+    ReadAloudDisplayTest::SetUp();
     for (const char* name : {"btn_sound_play_on_n226", "btn_sound_stop_on_n226", "btn_rec_on_n226", "btn_play_on_n226",
                              "btn_play_stop_on_n226", "btn_retry_on_226", "btn_sound_play_on_n224", "icons_try_n515"})
-      assets->add(name, 120, 120, 0xFF3080C0);
-    assets->add("kotsu_icons_ok", 140, 64, 0xFF30C080);
-    assets->add("kotsu_icons_ng", 140, 64, 0xFFE04040);
-    assets->add("shadow", 64, 16, 0xFF999999);
-    assets->add("tip1", 600, 400, 0xFFEEEEEE);
-    assets->add("common_dialog_background", 256, 256, 0xFFFFFFFF);
-    assets->add("common_dialog_closebutton", 96, 96, 0xFFFB7765);
+      readAloudPicture(name, 120, 120, 0xFF3080C0);
+    readAloudPicture("kotsu_icons_ok", 140, 64, 0xFF30C080);
+    readAloudPicture("kotsu_icons_ng", 140, 64, 0xFFE04040);
+    readAloudPicture("shadow", 64, 16, 0xFF999999);
+    readAloudPicture("tip1", 600, 400, 0xFFEEEEEE);
+    readAloudPicture("common_dialog_background", 256, 256, 0xFFFFFFFF);
+    readAloudPicture("common_dialog_closebutton", 96, 96, 0xFFFB7765);
     for (const char* name : {"s1", "s2", "tip_voice", "se_Wrong", "se_tryAgain"}) sound(name, 2);
     library = std::make_shared<CountingLibrary>();
     SoundManager::setLibrary(library);
@@ -130,7 +121,6 @@ protected:
   void TearDown() override {
     for (const auto& r : owner->rows) r->dispose();
     owner->rows.clear();
-    PronouncePartsTweenManager::stopBlinkAnimation();
     PronounceJudgeCommon::dispose();
     SpeakingJudgeAgent::forTest_reset();
     platform::Microphone::setBackend(nullptr);
@@ -138,10 +128,8 @@ protected:
     SpeechConfidenceBands::setSource({});
     Preference::setCurrent(nullptr);
     recognizer->stop();
-    ModalDialog::forTest_reset();
-    ModalLayer::forTest_reset();
     Row::_isRecording = false;
-    SpeakingScreenTest::TearDown();
+    ReadAloudDisplayTest::TearDown();
   }
 
   // The held-out clip after half a second of quiet, or 70 s of silence.
@@ -209,7 +197,6 @@ protected:
   std::unique_ptr<testsupport::recognition::FakeRecognitionService> recognizer;
   std::unique_ptr<Preference> pref;
   std::shared_ptr<QuietHost> host;
-  testsupport::ScopedFakeAssets assets;
   std::shared_ptr<RowOwner> owner;
   std::vector<Tip> tips;
   std::shared_ptr<CountingLibrary> library;
@@ -274,7 +261,8 @@ TEST_F(PronunciationTest, ANewRowIsUnjudgedAndShowsOnlyModelVoiceAndRecord) {
   EXPECT_TRUE(row->retryButton()->isActive()) << "retry is active while hidden";
   EXPECT_EQ(row->phraseTexts()[0]->color(), Row::KEY_PHRASE_COLOR);
   EXPECT_EQ(row->phraseTexts()[1]->color(), Row::PHRASE_COLOR);
-  EXPECT_EQ(row->phraseTexts()[1]->x(), row->phraseTexts()[0]->x() + row->phraseTexts()[0]->width());
+  EXPECT_GT(row->phraseTexts()[1]->x(), row->phraseTexts()[0]->x() + row->phraseTexts()[0]->width());
+  EXPECT_LT(row->phraseTexts()[1]->x(), row->phraseTexts()[0]->x() + row->phraseTexts()[0]->width() + 30);
 }
 
 TEST_F(PronunciationTest, RetryKeepsTheJudgementAndATimeOutPutsTheRowBackToUnjudged) {
@@ -375,7 +363,6 @@ namespace {
 
 using Display = ReadAloudPronunciationDisplay;
 using TipDialog = ReadAloudPronounciationPartsDialog;
-const std::string kLessonId = "R201604SASA01";
 
 class PronunciationDisplayTest : public PronunciationTest {
 protected:
@@ -383,9 +370,7 @@ protected:
     PronunciationTest::SetUp();
     for (const char* name : {"bg-1_n223_n224_n225_n226", "bg-2_n226", "btn_close_reading_aloud",
                              "btn_help_reading_aloud", "btn_ok"})
-      assets->add(name, 128, 128, 0xFF808080);
-    scheduler = std::make_shared<PausableJuggler>();
-    engine.juggler().add(scheduler);
+      readAloudPicture(name, 128, 128, 0xFF808080);
   }
   void TearDown() override {
     if (display) display->dispose();
@@ -405,22 +390,19 @@ protected:
                  {"questions", questions}};
   }
   void show(const Value& shown) {
-    Value doc{{"lessonMeta", Value{{"lessonId", kLessonId}, {"lessonName", "Read aloud"}}},
+    Value doc{{"lessonMeta", Value{{"lessonId", readaloudtest::kId}, {"lessonName", "Read aloud"}}},
               {"lessonData", Value{{"parts", Value::array({shown})}}}};
-    player = LessonDataPlayerReadAloud::create(doc, kLessonId, {});
+    player = LessonDataPlayerReadAloud::create(doc, readaloudtest::kId, [](Value*, const std::string&) {});
     player->createQue(1);
-    display = ReadAloudConstructionDisplay::create<Display>(
-        scheduler, [this](const std::string& t) { sent.push_back(t); }, player);
+    player->next();
+    display = ReadAloudConstructionDisplay::create<Display>(scheduler, recorder(), player);
     engine.stage().addChild(display);
     display->resetUI();
     display->updateUI(shown, "Read aloud");
   }
   std::shared_ptr<Row> row(std::size_t i) { return display->rows().at(i); }
 
-  std::shared_ptr<PausableJuggler> scheduler;
-  std::shared_ptr<LessonDataPlayerReadAloud> player;
   std::shared_ptr<Display> display;
-  std::vector<std::string> sent;
 };
 
 }  // namespace
@@ -584,4 +566,44 @@ TEST_F(PronunciationDisplayTest, ATipPauseOrCloseDuringAnAttemptEndsIt) {
     tapOn(*row(1)->retryButton());
   }
   EXPECT_EQ(SoundManager::speechPauseLevel(), 0);
+}
+
+// For the screens tour: two judged sentences under a scrolling picture, and a tip.
+TEST_F(PronunciationDisplayTest, Screenshots) {
+  const std::string lesson = "contents_SA/201604/rookie/lesson_01/";
+  ASSERT_TRUE(loadSampleArt({lesson + "images/question.png", "images/v1/v1_common_0.atf", "images/v1/v1_common_0.xml"}));
+  auto phrase = [](const char* text, int pointType) {
+    Value p{{"phrase", text}, {"pointType", pointType}};
+    if (pointType == 1) {
+      p.set("imageFile", "%/images/question.png");
+      p.set("soundFile", "%/sounds/v03.mp3");
+    }
+    return p;
+  };
+  Value first{{"phrases", Value::array({phrase("Today ", 0), phrase("I want to talk ", 1), phrase("about ", 0),
+                                        phrase("my town.", 1)})},
+              {"soundFile", "%/sounds/v02.mp3"},
+              {"grammarFile", "s1.gramx"}};
+  Value second{{"phrases", Value::array({phrase("It has ", 0), phrase("a big park ", 1), phrase("and ", 0),
+                                         phrase("a small library.", 1)})},
+               {"soundFile", "%/sounds/v02.mp3"},
+               {"grammarFile", "s2.gramx"}};
+  Value shown{{"displayNum", 1},
+              {"partType", 4},
+              {"directiveText", "キーフレーズに気をつけて、英文を声に出して読みましょう。"},
+              {"part", Value{{"imageFile", "%/images/question.png"}}},
+              {"questions", Value::array({Value{{"questionNo", 1}, {"question", first}},
+                                          Value{{"questionNo", 2}, {"question", second}}})}};
+  show(shown);
+  display->updateUI(shown, "音読にチャレンジ");
+  auto voice = platform::Sound::fromSamples(std::vector<float>(8000, 0.1f), 1);
+  row(0)->setModelData(ReadAloudResultPronunciationModel(voice, {-1, 0.9, -1, 0.3}, false));
+  row(1)->setModelData(ReadAloudResultPronunciationModel(voice, {-1, 0.7, -1, 0.1}, false));
+  EXPECT_TRUE(screenshot("read_aloud_pronunciation_display"));
+
+  display->kotuButtonCallBack("%/images/question.png", "%/sounds/v03.mp3", true);
+  ASSERT_NE(display->tipDialog(), nullptr);
+  engine.stepFrames(30);
+  EXPECT_TRUE(screenshot("read_aloud_pronunciation_tip"));
+  EXPECT_TRUE(codes.empty());
 }
