@@ -53,19 +53,7 @@ Value Display::bottomAreaImageList() {
 }
 
 Value Display::scrollAreaList() {
-  std::weak_ptr<Display> weak = std::static_pointer_cast<Display>(shared_from_this());
-  return Value::array({Value{
-      {"id", "textScrollField"},
-      {"touchable", true},
-      {"x", kPictureCenterX - PICTURE_AREA_WIDTH / 2},
-      {"y", kPictureCenterY - PICTURE_AREA_HEIGHT / 2},
-      {"creator", Value::function([weak](const std::vector<Value>&) {
-         auto self = weak.lock();
-         if (!self) return Value();
-         auto field = ScrollField::create<ChildScrollField>(PICTURE_AREA_WIDTH, PICTURE_AREA_HEIGHT, PICTURE_AREA_WIDTH,
-                                                            PICTURE_AREA_HEIGHT, 0xffffff, 0.0, self->_juggler);
-         return Value::reference(std::static_pointer_cast<platform::DisplayObject>(field));
-       })}}});
+  return Value::array({scrollFieldEntry(PICTURE_AREA_WIDTH, PICTURE_AREA_HEIGHT, kPictureCenterX, kPictureCenterY)});
 }
 
 double Display::shadowLineY() const { return kPictureCenterY + PICTURE_AREA_HEIGHT / 2; }
@@ -172,8 +160,10 @@ void Display::kotuButtonCallBack(const std::string& imageFile, const std::string
     return;
   }
   _tipDialog->start();
-  PronounceSoundManager::PauseResumeFunction();
+  // The rows first: ending a running attempt drops speech and with it the pause level, which
+  // must stand at -100 while the tip is open.
   allSoundPause();
+  PronounceSoundManager::PauseResumeFunction();
   _isDialog = true;
 }
 

@@ -551,6 +551,9 @@ TEST_F(PronunciationDisplayTest, ATipPauseOrCloseDuringAnAttemptEndsIt) {
     ASSERT_TRUE(Row::_isRecording);
     engine.step(0.05);
     c.interrupt();
+    if (display->tipDialog()) {
+      EXPECT_EQ(SoundManager::speechPauseLevel(), -100) << "held while the tip is open";
+    }
     EXPECT_FALSE(Row::_isRecording);
     EXPECT_FALSE(row(1)->isAttemptRunning());
     EXPECT_TRUE(row(1)->playButton()->visible() && row(1)->retryButton()->visible());
