@@ -4,22 +4,13 @@
 // the loopback stand-in.
 #include <algorithm>
 
-#include "ReadAloudDisplayFixture.h"
+#include "ReadAloudJudgeFixture.h"
 #include "content/sound/SoundManager.h"
 #include "lesson/speakingPart/ReadAloudKotuButton.h"
 #include "lesson/speakingPart/ReadAloudPronounciationPartsDialog.h"
 #include "lesson/speakingPart/ReadAloudPronunciationDisplay.h"
 #include "lesson/speakingPart/ReadAloudPronunciationParts.h"
-#include "platform/audio/FakeMicrophone.h"
-#include "platform/audio/Microphone.h"
-#include "platform/net/HttpClient.h"
-#include "shell/Preference.h"
-#include "speech/SpeakingJudgeAgent.h"
-#include "speech/SpeechConfidenceBands.h"
-#include "speech/SpeechHost.h"
-#include "support/net/LoopbackServer.h"
 #include "support/recognition/FakeRecognitionService.h"
-#include "support/speech/SpeechFixture.h"
 
 using namespace lexoria;
 using platform::Value;
@@ -28,45 +19,16 @@ using Row = ReadAloudPronunciationParts;
 
 namespace {
 
-const std::string kKey(74, 'C');
-
-// A reply of the service with one word per confidence.
-std::string reply(const std::vector<double>& words) {
-  std::string line;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (i) line += "|";
-    line += "w" + std::to_string(i) + ":" + std::to_string(words[i]) + ":" + std::to_string(100 + 100 * i) + ":" +
-            std::to_string(200 + 100 * i);
-  }
-  return line + "\n0.9\n100-600\n1|2\nrule_main\n\n\n\n";
-}
-
-// Every sound name fetched, in order.
-class CountingLibrary : public speakingtest::SplitSoundLibrary {
-public:
-  std::shared_ptr<platform::Sound> getSound(const std::string& name) override {
-    fetched.push_back(name);
-    return SplitSoundLibrary::getSound(name);
-  }
-  std::vector<std::string> fetched;
-};
-
-class QuietHost : public SpeechHost {
-public:
-  void commonErrorDialog(const std::string& code) override { errors.push_back(code); }
-  std::vector<std::string> errors;
-};
+using readaloudtest::reply;
 
 // Stands in for the display: ends what runs in all its rows.
 class RowOwner : public Row::Owner {
 public:
   void allSoundStop() override {
-    ++stops;
     for (const auto& r : rows) r->allSoundStop();
     PronouncePartsTweenManager::stopBlinkAnimation();
   }
   std::vector<std::shared_ptr<Row>> rows;
-  int stops = 0;
 };
 
 struct Tip {
@@ -74,71 +36,20 @@ struct Tip {
   bool ng;
 };
 
-class PronunciationTest : public readaloudtest::ReadAloudDisplayTest {
+class PronunciationTest : public readaloudtest::ReadAloudJudgeTest {
 protected:
   void SetUp() override {
-    ReadAloudDisplayTest::SetUp();
-    for (const char* name : {"btn_sound_play_on_n226", "btn_sound_stop_on_n226", "btn_rec_on_n226", "btn_play_on_n226",
-                             "btn_play_stop_on_n226", "btn_retry_on_226", "btn_sound_play_on_n224", "icons_try_n515"})
-      readAloudPicture(name, 120, 120, 0xFF3080C0);
-    readAloudPicture("kotsu_icons_ok", 140, 64, 0xFF30C080);
-    readAloudPicture("kotsu_icons_ng", 140, 64, 0xFFE04040);
-    readAloudPicture("shadow", 64, 16, 0xFF999999);
+    ReadAloudJudgeTest::SetUp();
     readAloudPicture("tip1", 600, 400, 0xFFEEEEEE);
-    readAloudPicture("common_dialog_background", 256, 256, 0xFFFFFFFF);
-    readAloudPicture("common_dialog_closebutton", 96, 96, 0xFFFB7765);
-    for (const char* name : {"s1", "s2", "tip_voice", "se_Wrong", "se_tryAgain"}) sound(name, 2);
-    library = std::make_shared<CountingLibrary>();
-    SoundManager::setLibrary(library);
-
-    platform::net::HttpClientConfig config;
-    config.caBundlePath = testsupport::net::TestCertificates::get().caFile;
-    config.pollWaitMs = 2;
-    platform::net::HttpClient::main().setConfig(config);
-    recognizer = std::make_unique<testsupport::recognition::FakeRecognitionService>(
-        kKey, testsupport::recognition::FakeRecognitionService::Scheme::Https);
-    recognizer->start();
-    DeploymentSettings d;
-    d.sonarik_serviceKeyword = Secret(kKey);
-    const std::string address = recognizer->serverAddress();  // "https://127.0.0.1:port/"
-    d.hosts.recognition = address.substr(8, address.size() - 9);
-    pref = std::make_unique<Preference>(d);
-    Preference::setCurrent(pref.get());
-    host = std::make_shared<QuietHost>();
-    SpeechHost::install(host);
-    // NG up to 0.4 (grades 1 and 2), OK above.
-    SpeechConfidenceBands::setSource(
-        {{},
-         [] {
-           auto s = std::make_shared<ShortTermSummary>();
-           s->confidence = {{2, {{5, 0.8, 1}, {4, 0.6, 0.8}, {3, 0.4, 0.6}, {2, 0.2, 0.4}, {1, 0, 0.2}}}};
-           return std::shared_ptr<const ShortTermSummary>(s);
-         },
-         [] { return std::optional<std::uint32_t>(2); }});
-    speak();
+    for (const char* name : {"s1", "s2", "tip_voice"}) sound(name, 2);
     owner = std::make_shared<RowOwner>();
   }
   void TearDown() override {
     for (const auto& r : owner->rows) r->dispose();
     owner->rows.clear();
-    PronounceJudgeCommon::dispose();
-    SpeakingJudgeAgent::forTest_reset();
-    platform::Microphone::setBackend(nullptr);
-    SpeechHost::install(nullptr);
-    SpeechConfidenceBands::setSource({});
-    Preference::setCurrent(nullptr);
-    recognizer->stop();
-    Row::_isRecording = false;
-    ReadAloudDisplayTest::TearDown();
+    ReadAloudJudgeTest::TearDown();
   }
 
-  // The held-out clip after half a second of quiet, or 70 s of silence.
-  void speak(bool voice = true) {
-    std::vector<float> samples = voice ? testsupport::speech::toFloats(testsupport::speech::speechBytes(
-                                             SPEECH_CLIPS, 1, 0.5, 1.0))
-                                       : std::vector<float>(16000 * 70, 0.0f);
-    platform::Microphone::setBackend(std::make_shared<platform::FakeMicrophone>(samples));
-  }
   // A sentence of phrases with the given point types; key phrases carry a tip.
   static Value sentence(const std::vector<int>& pointTypes, const std::string& voice = "sound/s1.mp3",
                         const std::string& tipImage = "%images/tip1.png") {
@@ -165,13 +76,6 @@ protected:
     owner->rows.push_back(row);
     return row;
   }
-  bool until(const std::function<bool()>& done, double seconds = 30) {
-    for (int i = 0; i < static_cast<int>(seconds * 20); ++i) {
-      if (done()) return true;
-      engine.step(0.05);
-    }
-    return done();
-  }
   // One judged attempt answered with the given word confidences.
   void judged(const std::shared_ptr<Row>& row, const std::vector<double>& words) {
     speak();
@@ -194,12 +98,8 @@ protected:
     return r;
   }
 
-  std::unique_ptr<testsupport::recognition::FakeRecognitionService> recognizer;
-  std::unique_ptr<Preference> pref;
-  std::shared_ptr<QuietHost> host;
   std::shared_ptr<RowOwner> owner;
   std::vector<Tip> tips;
-  std::shared_ptr<CountingLibrary> library;
 };
 
 }  // namespace
@@ -368,9 +268,7 @@ class PronunciationDisplayTest : public PronunciationTest {
 protected:
   void SetUp() override {
     PronunciationTest::SetUp();
-    for (const char* name : {"bg-1_n223_n224_n225_n226", "bg-2_n226", "btn_close_reading_aloud",
-                             "btn_help_reading_aloud", "btn_ok"})
-      readAloudPicture(name, 128, 128, 0xFF808080);
+    addReadAloudPictures();
   }
   void TearDown() override {
     if (display) display->dispose();
