@@ -148,24 +148,23 @@ void Row::ownerStopsAll() {
 
 // --- Ending and pausing what runs ------------------------------------------------------------
 
-void Row::allSoundStop() {
+void Row::cancelAttempt() {
   if (judgeAgent_ && (judgeAgent_->getSonaActivateStatus() || PronouncingJudgeAgent::getMicStatus()) && judge_)
     judge_->cancelRecordingOrProcessingAndLessonTimer();
   if (recIndicator_ && recIndicator_->visible()) {
     SoundManager::resetSpeeches(false);
     endAttempt();
   }
+}
+
+void Row::allSoundStop() {
+  cancelAttempt();
   if (btnPlayStop_ && btnPlayStop_->visible()) endPlayback();
   if (btnSoundStop_ && btnSoundStop_->visible()) endModelVoice();
 }
 
 void Row::allSoundPause() {
-  if (judgeAgent_ && (judgeAgent_->getSonaActivateStatus() || PronouncingJudgeAgent::getMicStatus()) && judge_)
-    judge_->cancelRecordingOrProcessingAndLessonTimer();
-  if (recIndicator_ && recIndicator_->visible()) {
-    SoundManager::resetSpeeches(false);
-    endAttempt();
-  }
+  cancelAttempt();
   PronounceSoundManager::pauseSpeech();
 }
 

@@ -91,6 +91,8 @@ private:
   void build();
   std::shared_ptr<ReadAloudPronunciationParts> self();
   void ownerStopsAll();
+  // The shared judge's attempt, whoever runs it, and this row's attempt end.
+  void cancelAttempt();
 
   void onPushSoundPlay();
   void endModelVoice();
