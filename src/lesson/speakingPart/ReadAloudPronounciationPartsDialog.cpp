@@ -70,11 +70,13 @@ void Dialog::onPushVoice() {
   if (!open_ || soundPath_.empty()) return;
   samplePlayed = true;
   PronounceSoundManager::resetPauseLevel();
+  const int voice = ++voiceCount_;
   std::weak_ptr<ModalLayer> weak = shared_from_this();
-  PronounceJudgeCommon::instance()->judgeAgent()->voiceSpeech(soundPath_, [weak](bool) {
-    // Only while the tip is open: a voice that the closing stops leaves the level at 0.
+  PronounceJudgeCommon::instance()->judgeAgent()->voiceSpeech(soundPath_, [weak, voice](bool) {
+    // Only the latest voice of a tip still open: a voice that the closing or a new press stops
+    // must not hold speech again.
     auto layer = weak.lock();
-    if (auto dialog = std::static_pointer_cast<Dialog>(layer); dialog && dialog->open_)
+    if (auto dialog = std::static_pointer_cast<Dialog>(layer); dialog && dialog->open_ && dialog->voiceCount_ == voice)
       PronounceSoundManager::PauseResumeFunction();
   });
 }

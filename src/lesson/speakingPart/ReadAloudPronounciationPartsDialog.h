@@ -41,6 +41,7 @@ private:
   std::string soundPath_;
   CloseCallback onClose_;
   bool open_ = false;
+  int voiceCount_ = 0;
   platform::DisplayObjectPtr picture_;
   ActivatableButtonPtr voiceButton_;
   platform::DisplayObjectPtr tryIcon_;

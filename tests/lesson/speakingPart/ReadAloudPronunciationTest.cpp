@@ -421,6 +421,9 @@ TEST_F(PronunciationDisplayTest, TheTipDialogHoldsTheRowsAndGivesThemBackWhenClo
   EXPECT_EQ(SoundManager::speechPauseLevel(), -100) << "held again after the tip voice";
   tapOn(*tip->voiceButton());
   engine.step(0.5);
+  tapOn(*tip->voiceButton());
+  EXPECT_EQ(SoundManager::speechPauseLevel(), 0) << "the voice played again";
+  engine.step(0.5);
   tapOn(*tip->closeButton());
   EXPECT_FALSE(TipDialog::isShowed || TipDialog::samplePlayed);
   EXPECT_EQ(SoundManager::speechPauseLevel(), 0) << "the stopped tip voice does not hold speech again";
