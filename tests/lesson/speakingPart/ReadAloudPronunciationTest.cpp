@@ -472,6 +472,33 @@ TEST_F(PronunciationDisplayTest, ATipPauseOrCloseDuringAnAttemptEndsIt) {
   EXPECT_EQ(SoundManager::speechPauseLevel(), 0);
 }
 
+TEST_F(PronunciationDisplayTest, PauseAndTheQuitQuestionHoldTheModelVoice) {
+  show(part(1));
+  struct Case {
+    const char* name;
+    std::function<void()> hold, release;
+  } cases[] = {
+      {"pause", [&] { display->pause(); }, [&] { display->resume(); }},
+      {"quit question", [&] { tapOn(*display->button("btnClose")); },
+       [&] {
+         engine.stepFrames(20);
+         display->pauseDialog()->buttons()[1]->dispatchEventWith("triggered", true);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tapOn(*row(0)->soundPlayButton());
+    engine.step(0.5);
+    c.hold();
+    run(3);
+    EXPECT_TRUE(row(0)->soundStopButton()->visible()) << "held";
+    c.release();
+    EXPECT_FALSE(display->isPaused() || display->isDialog());
+    run(3);
+    EXPECT_TRUE(row(0)->soundPlayButton()->visible()) << "played out after the release";
+  }
+}
+
 // For the screens tour: two judged sentences under a scrolling picture, and a tip.
 TEST_F(PronunciationDisplayTest, Screenshots) {
   const std::string lesson = "contents_SA/201604/rookie/lesson_01/";
