@@ -1,10 +1,13 @@
 #include "lesson/speakingPart/ReadAloudResultDisplay.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "content/sound/PronounceSoundManager.h"
 #include "content/sound/SoundManager.h"
 #include "lesson/lessonDataPlayer/LessonDataPlayerReadAloud.h"
+#include "lesson/speakingPart/ReadAloudConstructionCheckResultDisplayParts.h"
+#include "lesson/speakingPart/ReadAloudEmphasisResultDisplayParts.h"
 #include "lesson/speakingShared/SpeakingErrorDialog.h"
 #include "speech/ReadAloudErrorCode.h"
 
@@ -27,6 +30,53 @@ int partCount(const std::shared_ptr<LessonDataPlayerReadAloud>& player) {
 
 void missingData() {
   SpeakingErrorDialog::open(ReadAloudErrorCode::getErroeCode(ReadAloudErrorCode::READ_ALOUD_RESULT_DISPLAY_DATA_NULL));
+}
+
+// The review's width as the board's frame shows it: its own width, or more where its children,
+// the knobs of its scroll areas included, reach further right of the part the frame shows.
+double reviewWidth(const platform::DisplayObject& view, double hiddenLeft) {
+  double right = 0;
+  auto extend = [&](const platform::DisplayObject& o) {
+    if (!o.visible()) return;
+    const auto b = o.getBounds(&view);
+    if (b.x + b.width > right) right = b.x + b.width;
+  };
+  if (const auto* box = dynamic_cast<const platform::DisplayObjectContainer*>(&view)) {
+    for (const auto& child : box->children()) {
+      if (!child || !child->visible()) continue;
+      extend(*child);
+      if (const auto* field = dynamic_cast<const ScrollField*>(child.get()))
+        for (const auto& knob : {field->verticalKnob(), field->verticalTrack()})
+          if (knob) extend(*knob);
+    }
+  }
+  return std::max(view.width(), right - hiddenLeft);
+}
+
+// The construction review shows its check-up part alone.
+void showRecord(ReadAloudConstructionCheckResultDisplayParts&, const ReadAloudResultModel&) {}
+void showRecord(ReadAloudEmphasisResultDisplayParts& review, const ReadAloudResultModel& record) {
+  review.setResultModel(record.emphasisModel());
+}
+
+// A review piece as the board drives it.
+template <class R>
+class ReviewOf final : public Board::Review {
+public:
+  explicit ReviewOf(std::shared_ptr<R> display) : display_(std::move(display)) {}
+  platform::DisplayObjectPtr view() const override { return display_; }
+  void updateUI(Value& part) override { display_->updateUI(part, ""); }
+  void setResultModel(const ReadAloudResultModel& record) override { showRecord(*display_, record); }
+  void pause() override { display_->pause(); }
+  void dispose() override { display_->dispose(); }
+
+private:
+  std::shared_ptr<R> display_;
+};
+
+template <class R, class... A>
+std::unique_ptr<Board::Review> reviewOf(A&&... args) {
+  return std::make_unique<ReviewOf<R>>(ReadAloudConstructionDisplay::create<R>(std::forward<A>(args)...));
 }
 }  // namespace
 
@@ -53,7 +103,13 @@ Board::Callback Board::reviewCallback() {
   };
 }
 
-std::unique_ptr<Board::Review> Board::makeReview(int /*partType*/) { return nullptr; }
+std::unique_ptr<Board::Review> Board::makeReview(int partType) {
+  switch (partType) {
+    case kConstruction: return reviewOf<ReadAloudConstructionCheckResultDisplayParts>(_juggler, reviewCallback(), _player);
+    case kEmphasis: return reviewOf<ReadAloudEmphasisResultDisplayParts>(_juggler, reviewCallback(), _player);
+    default: return nullptr;
+  }
+}
 
 const std::vector<Value*>& Board::parts() const {
   static const std::vector<Value*> none;
@@ -150,8 +206,8 @@ void Board::place(int partType, Review& review) {
   } else {
     // The field clips the review's top: it shows the review from 430 points down.
     constexpr double left = 162, top = 430, height = 800;
-    const double width = view->width();
     view->setPosition(-left, -top);
+    const double width = reviewWidth(*view, left);
     field.setWidth(width);
     field.setHeight(height);
     field.setPosition(1144 - width / 2, 841 - height / 2);

@@ -1,17 +1,23 @@
 // The read-aloud result board: it opens on part 1 without a score, places each kind of review
 // where its part says, pauses the practice review it leaves and ends every voice, keeps each
 // review for the next showing, reports parts it cannot review, and pauses for its quit question.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "SpeakingScreenFixture.h"
+#include "ReadAloudDisplayFixture.h"
 #include "WyPlatform/flow/PausableJuggler.h"
 #include "WyPlatform/modal/ModalLayer.h"
-#include "control/FakeAssets.h"
 #include "dialog/ModalDialog.h"
 #include "lesson/lessonDataPlayer/LessonDataPlayerReadAloud.h"
+#include "lesson/speakingPart/ReadAloudConstructionCheckResultDisplayParts.h"
+#include "lesson/speakingPart/ReadAloudEmphasisResultDisplayParts.h"
 #include "lesson/speakingPart/ReadAloudResultDisplay.h"
+#include "content/manager/ResourcesSplitSpriteManager.h"
+#include "platform/audio/FakeMicrophone.h"
+#include "platform/audio/Microphone.h"
+#include "speech/SpeakingJudgeAgent.h"
 #include "platform/data/Json.h"
 #include "platform/display/objects/Quad.h"
 
@@ -21,7 +27,6 @@ using Board = ReadAloudResultDisplay;
 
 namespace {
 
-constexpr const char* kId = "R201604SASA01";
 constexpr const char* kMissing = "QV01E-0006-0001";
 
 // A review that logs what the board asks of it.
@@ -59,49 +64,79 @@ protected:
   }
 };
 
-class ResultBoardTest : public speakingtest::SpeakingScreenTest {
+class ResultBoardTest : public readaloudtest::ReadAloudDisplayTest {
 protected:
+  using Store = std::function<void(LessonDataPlayerReadAloud&)>;
+
   void SetUp() override {
-    SpeakingScreenTest::SetUp();
+    ReadAloudDisplayTest::SetUp();
+    addReadAloudPictures();
     for (const char* name : {"bg-1_n236", "bg-2_n236", "btn_close_n236", "btn_help_n236"}) picture(name, 110, 110);
     picture("progress_btn_off_n236", 370, 90);
     picture("progress_btn_on_n236", 370, 90);
     sound("model", 2);
-    assets->addButtonTextures();
-    assets->add("common_dialog_background", 256, 256, 0xFFFFFFFF);
-    assets->add("common_dialog_closebutton", 96, 96, 0xFFFB7765);
-    scheduler = std::make_shared<PausableJuggler>();
-    engine.juggler().add(scheduler);
+    SpriteManager::group(readaloudtest::kGroup)->addSound("model", modelVoice(2));
+    // A quiet tone on the microphone, over and over.
+    std::vector<float> samples(16000 * 3);
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = (i / 20) % 2 ? 0.1f : -0.1f;
+    platform::Microphone::setBackend(std::make_shared<platform::FakeMicrophone>(samples));
   }
   void TearDown() override {
     if (board) board->dispose();
     board.reset();
-    ModalDialog::forTest_reset();
-    ModalLayer::forTest_reset();
-    SpeakingScreenTest::TearDown();
+    PronounceJudgeCommon::dispose();
+    SpeakingJudgeAgent::forTest_reset();
+    platform::Microphone::setBackend(nullptr);
+    ReadAloudDisplayTest::TearDown();
   }
-  // A lesson of the given parts; each queued part in turn gets the record its type stores.
-  void lesson(const std::string& parts, bool store = true) {
-    player = LessonDataPlayerReadAloud::create(
-        platform::parseJson(R"({"lessonMeta": {"lessonId": ")" + std::string(kId) +
-                            R"(", "lessonName": "Read aloud"}, "lessonData": {"parts": )" + parts + "}}")
-            .value,
-        kId, [](Value*, const std::string&) {});
-    player->createQue(1);
-    for (std::size_t i = 0; store && i < player->stockLessonQueueData().size(); ++i) {
-      player->next();
-      switch (player->nowPartType()) {
-        case 1: player->setConstructionCheckData(std::make_shared<ReadAloudResultConstructionCheckModel>(false)); break;
-        case 3: player->setEmphasisResultData(std::make_shared<ReadAloudResultEmphasisModel>(nullptr)); break;
-        default:
-          player->setPronunciationResultData(std::make_shared<ReadAloudResultModel::PronunciationList>());
-      }
+  static std::shared_ptr<platform::Sound> modelVoice(double seconds) {
+    return platform::Sound::fromSamples(std::vector<float>(static_cast<std::size_t>(seconds * platform::Sound::kRate), 0.2f), 1);
+  }
+  template <class R>
+  std::shared_ptr<R> reviewOf(int k) const {
+    auto* r = board->review(k);
+    return r ? std::dynamic_pointer_cast<R>(r->view()) : nullptr;
+  }
+  void press(const ReadAloudConstructionDisplay& review, const char* id) {
+    auto b = review.button(id);
+    ASSERT_TRUE(b && b->visible() && b->isActive()) << id;
+    tapOn(*b);
+  }
+  // The visible buttons of the emphasis review's left and middle places and retry, in order.
+  static std::string shown(const ReadAloudConstructionDisplay& review) {
+    std::string out;
+    for (const char* id : {"btnSoundPlay", "btnSoundStop", "btnRec", "btnRecStop", "btnPlay", "btnPlayStop", "btnRetry"})
+      if (auto b = review.button(id); b && b->visible()) out += (out.empty() ? "" : " ") + std::string(id);
+    return out;
+  }
+  // The record each kind of part stores by default: a check-up flag, no recording, no rows.
+  static void storeDefault(LessonDataPlayerReadAloud& p) {
+    switch (p.nowPartType()) {
+      case 1: p.setConstructionCheckData(std::make_shared<ReadAloudResultConstructionCheckModel>(false)); break;
+      case 3: p.setEmphasisResultData(std::make_shared<ReadAloudResultEmphasisModel>(nullptr)); break;
+      default: p.setPronunciationResultData(std::make_shared<ReadAloudResultModel::PronunciationList>());
     }
-    board = ScenePronounceResultDisplay::create<LoggingBoard>(
+  }
+  // A lesson of the given parts; each queued part in turn stores what `store` gives (nothing
+  // without it). The board of `B` is made over it.
+  template <class B = Board>
+  std::shared_ptr<B> lesson(const std::string& parts, const Store& store = storeDefault) {
+    makePlayer(parts);
+    for (std::size_t i = 0; i < player->stockLessonQueueData().size(); ++i) {
+      if (i > 0) player->next();
+      if (store) store(*player);
+    }
+    auto made = ScenePronounceResultDisplay::create<B>(
         scheduler, [this](const std::string& s) { sent.push_back(s); }, player);
-    board->log = &log;
-    board->setLessonID(kId);
-    engine.stage().addChild(board);
+    made->setLessonID(readaloudtest::kId);
+    engine.stage().addChild(made);
+    board = made;
+    return made;
+  }
+  std::shared_ptr<LoggingBoard> loggingLesson(const std::string& parts, const Store& store = storeDefault) {
+    auto made = lesson<LoggingBoard>(parts, store);
+    made->log = &log;
+    return made;
   }
   void choosePart(int n) { tapOn(*board->partStrip()->boxes().at(static_cast<std::size_t>(n) - 1)); }
   std::vector<std::string> takeLog() { return std::exchange(log, {}); }
@@ -112,17 +147,14 @@ protected:
       {"displayNum": 2, "partType": 3, "tag": "emphasis"},
       {"displayNum": 3, "partType": 4, "tag": "pronunciation"}])";
 
-  std::shared_ptr<PausableJuggler> scheduler;
-  testsupport::ScopedFakeAssets assets;
-  std::shared_ptr<LessonDataPlayerReadAloud> player;
-  std::shared_ptr<LoggingBoard> board;
-  std::vector<std::string> log, sent;
+  std::shared_ptr<Board> board;
+  std::vector<std::string> log;
 };
 
 }  // namespace
 
 TEST_F(ResultBoardTest, OpensOnPartOneWithoutAScoreAndPlacesEachKindOfReviewAsItsPartSays) {
-  lesson(kThreeKinds);
+  loggingLesson(kThreeKinds);
   board->updateUI("Read aloud");
   EXPECT_EQ(board->titleText()->text(), "Read aloud");
   EXPECT_FALSE(board->scoreHeading()) << "no score heading is made";
@@ -170,7 +202,7 @@ TEST_F(ResultBoardTest, OpensOnPartOneWithoutAScoreAndPlacesEachKindOfReviewAsIt
 }
 
 TEST_F(ResultBoardTest, SwitchingPausesThePracticeReviewItLeavesEndsEveryVoiceAndKeepsTheReviews) {
-  lesson(kThreeKinds);
+  loggingLesson(kThreeKinds);
   board->updateUI("Read aloud");
   takeLog();
   choosePart(2);
@@ -211,9 +243,9 @@ TEST_F(ResultBoardTest, APartItCannotReviewShowsTheMissingDataCode) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     codes.clear();
-    lesson(c.parts, c.store);
+    auto logging = loggingLesson(c.parts, c.store ? Store(storeDefault) : Store());
     const int contentsBefore = board->resultScrollField()->content()->numChildren();
-    board->onPushQuestionNumButton(c.part);
+    logging->onPushQuestionNumButton(c.part);
     EXPECT_EQ(codes, std::vector<std::string>{kMissing});
     EXPECT_EQ(board->resultScrollField()->content()->numChildren(), contentsBefore);
     for (const auto& line : takeLog()) EXPECT_EQ(line.rfind("fill:", 0), std::string::npos) << line;
@@ -223,7 +255,7 @@ TEST_F(ResultBoardTest, APartItCannotReviewShowsTheMissingDataCode) {
 }
 
 TEST_F(ResultBoardTest, TheQuitQuestionHoldsSpeechAndTheReviewUntilContinueAndQuitSendsCallClose) {
-  lesson(kThreeKinds);
+  loggingLesson(kThreeKinds);
   board->updateUI("Read aloud");
   choosePart(2);
   takeLog();
@@ -253,4 +285,106 @@ TEST_F(ResultBoardTest, TheQuitQuestionHoldsSpeechAndTheReviewUntilContinueAndQu
   EXPECT_EQ(sent, std::vector<std::string>{"callClose"});
   EXPECT_FALSE(board->closeButton()->isActive());
   EXPECT_FALSE(board->helpButton()->isActive());
+}
+
+TEST_F(ResultBoardTest, TheConstructionReviewShowsItsCheckUpWithTheScopeToggleAlone) {
+  readAloudPicture("plain", 1200, 400, 0xFF40A060);
+  readAloudPicture("scope", 1200, 400, 0xFFA06040);
+  lesson(R"([{"displayNum": 1, "partType": 1, "directiveText": "Build it.", "part": {"imageFile": "%/images/plain.png"}},
+             {"displayNum": 1, "partType": 2, "directiveText": "Look at the parts.",
+              "part": {"imageFile": "%/images/plain.png", "scopeImageFile": "%/images/scope.png"}}])");
+  board->updateUI("Read aloud");
+  auto review = reviewOf<ReadAloudConstructionCheckResultDisplayParts>(1);
+  ASSERT_TRUE(review);
+  EXPECT_EQ(review->messageText()->text(), "Look at the parts.") << "the check-up part is shown";
+  EXPECT_EQ(review->titleText()->text(), " ");
+  for (const char* id : {"btnOk", "btnBack", "btnClose", "btnHelp", "bgBase", "bg2N225"})
+    EXPECT_FALSE(review->getById(id)) << id;
+  EXPECT_DOUBLE_EQ(review->textScrollField()->frameHeight(), 582);
+  EXPECT_TRUE(review->isScopeShown()) << "the scope picture first";
+  EXPECT_TRUE(review->questionScopeImage()->visible());
+  EXPECT_FALSE(review->questionImage()->visible());
+  press(*review, "btnScopeDown");
+  EXPECT_FALSE(review->isScopeShown());
+  EXPECT_TRUE(review->questionImage()->visible());
+  press(*review, "btnScopeOff");
+  EXPECT_TRUE(review->isScopeShown());
+  EXPECT_EQ(player->readAloudResultModelList().size(), 1u) << "a review stores nothing";
+  EXPECT_TRUE(codes.empty());
+}
+
+TEST_F(ResultBoardTest, TheEmphasisReviewOpensOnAStoredRecordingAndEndsWhatSoundsWhenLeft) {
+  auto stored = modelVoice(1);
+  lesson(R"([{"displayNum": 1, "partType": 3, "part": {"soundFile": "%/sounds/model.mp3"}},
+             {"displayNum": 2, "partType": 3, "part": {"soundFile": "%/sounds/model.mp3"}}])",
+         [&](LessonDataPlayerReadAloud& p) {
+           p.setEmphasisResultData(std::make_shared<ReadAloudResultEmphasisModel>(p.nowPartNo() == 1 ? stored : nullptr));
+         });
+  board->updateUI("Read aloud");
+  auto first = reviewOf<ReadAloudEmphasisResultDisplayParts>(1);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(shown(*first), "btnSoundPlay btnPlay btnRetry") << "a stored recording is ready to play back";
+  EXPECT_TRUE(first->button("btnPlay")->isActive());
+  EXPECT_TRUE(first->button("btnRetry")->isActive());
+  EXPECT_EQ(first->recVoice(), stored);
+  for (const char* id : {"btnOk", "bgBase", "bgbaseParts"}) EXPECT_FALSE(first->getById(id)) << id;
+  EXPECT_FALSE(first->button("btnClose")->isActive());
+
+  choosePart(2);
+  auto second = reviewOf<ReadAloudEmphasisResultDisplayParts>(2);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(shown(*second), "btnSoundPlay btnRec") << "nothing stored: record";
+
+  // The model voice ends when the part is left; back on it, the play button shows.
+  press(*second, "btnSoundPlay");
+  EXPECT_EQ(shown(*second), "btnSoundStop btnRec");
+  run(0.5);
+  choosePart(1);
+  choosePart(2);
+  EXPECT_EQ(shown(*second), "btnSoundPlay btnRec");
+  EXPECT_FALSE(second->isModelPlaying());
+
+  // A recording running when the part is left ends and is kept; nothing is stored.
+  press(*second, "btnRec");
+  run(0.5);
+  choosePart(1);
+  EXPECT_FALSE(PronouncingJudgeAgent::getMicStatus());
+  choosePart(2);
+  EXPECT_EQ(shown(*second), "btnSoundPlay btnPlay btnRetry");
+  EXPECT_TRUE(second->recVoice());
+
+  // Where a recording was stored, it takes the place of practice at every showing.
+  choosePart(1);
+  press(*first, "btnRetry");
+  EXPECT_EQ(shown(*first), "btnSoundPlay btnRec");
+  choosePart(2);
+  choosePart(1);
+  EXPECT_EQ(shown(*first), "btnSoundPlay btnPlay btnRetry");
+  EXPECT_EQ(first->recVoice(), stored);
+  EXPECT_EQ(player->readAloudResultModelList().size(), 2u);
+  EXPECT_TRUE(codes.empty());
+}
+
+// For the screens tour: the board on each kind of part, with the sample read-aloud art.
+TEST_F(ResultBoardTest, Screenshots) {
+  // The board's own pictures come from the sample atlases too, not from plain stand-ins.
+  ResourcesSplitSpriteManager::reset();
+  ResourcesSplitSpriteManager::loadAssetCore(speakingtest::kGroup, Value::array(), 1, Value());
+  const std::string folder = "contents_SA/201604/rookie/lesson_01/";
+  ASSERT_TRUE(loadSampleArt({folder + "images/question.png"}));
+  lesson(R"([{"displayNum": 1, "partType": 1, "directiveText": "英文の組み立てを確かめましょう。",
+              "part": {"imageFile": "%/images/question.png"}},
+             {"displayNum": 1, "partType": 2, "directiveText": "英文の組み立てを確かめましょう。",
+              "part": {"imageFile": "%/images/question.png", "scopeImageFile": "%/images/question.png"}},
+             {"displayNum": 2, "partType": 3, "directiveText": "強弱をつけて読みましょう。",
+              "part": {"imageFile": "%/images/question.png", "soundFile": "%/sounds/model.mp3"}}])",
+         [&](LessonDataPlayerReadAloud& p) {
+           if (p.nowPartType() == 3) p.setEmphasisResultData(std::make_shared<ReadAloudResultEmphasisModel>(modelVoice(1)));
+           else storeDefault(p);
+         });
+  board->updateUI("音読にチャレンジ");
+  EXPECT_TRUE(screenshot("read_aloud_result_construction"));
+  choosePart(2);
+  EXPECT_TRUE(screenshot("read_aloud_result_emphasis"));
+  EXPECT_TRUE(codes.empty());
 }
