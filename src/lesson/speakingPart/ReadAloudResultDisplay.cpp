@@ -8,6 +8,7 @@
 #include "lesson/lessonDataPlayer/LessonDataPlayerReadAloud.h"
 #include "lesson/speakingPart/ReadAloudConstructionCheckResultDisplayParts.h"
 #include "lesson/speakingPart/ReadAloudEmphasisResultDisplayParts.h"
+#include "lesson/speakingPart/ReadAloudPronunciationResultDisplayParts.h"
 #include "lesson/speakingShared/SpeakingErrorDialog.h"
 #include "speech/ReadAloudErrorCode.h"
 
@@ -58,6 +59,9 @@ void showRecord(ReadAloudConstructionCheckResultDisplayParts&, const ReadAloudRe
 void showRecord(ReadAloudEmphasisResultDisplayParts& review, const ReadAloudResultModel& record) {
   review.setResultModel(record.emphasisModel());
 }
+void showRecord(ReadAloudPronunciationResultDisplayParts& review, const ReadAloudResultModel& record) {
+  review.setResultModel(record.pronunciationModelList());
+}
 
 // A review piece as the board drives it.
 template <class R>
@@ -107,6 +111,9 @@ std::unique_ptr<Board::Review> Board::makeReview(int partType) {
   switch (partType) {
     case kConstruction: return reviewOf<ReadAloudConstructionCheckResultDisplayParts>(_juggler, reviewCallback(), _player);
     case kEmphasis: return reviewOf<ReadAloudEmphasisResultDisplayParts>(_juggler, reviewCallback(), _player);
+    case kPronunciation:
+      return reviewOf<ReadAloudPronunciationResultDisplayParts>(
+          _juggler, reviewCallback(), _player, std::static_pointer_cast<platform::DisplayObjectContainer>(shared_from_this()));
     default: return nullptr;
   }
 }
@@ -200,7 +207,9 @@ void Board::place(int partType, Review& review) {
     view->setPosition(0, -top);
     field.setWidth(width);
     field.setHeight(height);
-    field.setPosition(983 - width / 2, 820 - height / 2);
+    // Rows are as wide as the view and start at its left edge: the frame stands on the whole
+    // width, or the model-voice buttons at the rows' left end would be cut off.
+    field.setPosition(0, 820 - height / 2);
     field.setContentsWidth(width);
     field.setContentsHeight(view->height() - top);
   } else {

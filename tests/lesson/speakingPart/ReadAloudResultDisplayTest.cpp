@@ -13,11 +13,19 @@
 #include "lesson/lessonDataPlayer/LessonDataPlayerReadAloud.h"
 #include "lesson/speakingPart/ReadAloudConstructionCheckResultDisplayParts.h"
 #include "lesson/speakingPart/ReadAloudEmphasisResultDisplayParts.h"
+#include "lesson/speakingPart/ReadAloudPronunciationResultDisplayParts.h"
 #include "lesson/speakingPart/ReadAloudResultDisplay.h"
 #include "content/manager/ResourcesSplitSpriteManager.h"
 #include "platform/audio/FakeMicrophone.h"
 #include "platform/audio/Microphone.h"
+#include "platform/net/HttpClient.h"
+#include "shell/Preference.h"
 #include "speech/SpeakingJudgeAgent.h"
+#include "speech/SpeechConfidenceBands.h"
+#include "speech/SpeechHost.h"
+#include "support/net/LoopbackServer.h"
+#include "support/recognition/FakeRecognitionService.h"
+#include "support/speech/SpeechFixture.h"
 #include "platform/data/Json.h"
 #include "platform/display/objects/Quad.h"
 
@@ -172,7 +180,7 @@ TEST_F(ResultBoardTest, OpensOnPartOneWithoutAScoreAndPlacesEachKindOfReviewAsIt
     double viewX, viewY, frameWidth, frameHeight, fieldX, fieldY, contentsHeight;
   } cases[] = {{1, -162, -430, 2046, 800, 1144 - 1023, 441, 800},
                {2, -162, -430, 2046, 800, 1144 - 1023, 441, 770},
-               {3, 0, -175, 2208, 820, 983 - 1104, 410, 1025}};
+               {3, 0, -175, 2208, 820, 0, 410, 1025}};
   const auto& field = *board->resultScrollField();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.part);
@@ -365,26 +373,199 @@ TEST_F(ResultBoardTest, TheEmphasisReviewOpensOnAStoredRecordingAndEndsWhatSound
   EXPECT_TRUE(codes.empty());
 }
 
+namespace {
+
+using Pronunciation = ReadAloudPronunciationResultDisplayParts;
+using Row = ReadAloudPronunciationParts;
+const std::string kKey(74, 'C');
+
+class QuietHost : public SpeechHost {
+public:
+  void commonErrorDialog(const std::string&) override {}
+};
+
+// The pronunciation review's rows judged for real: the microphone replays a held-out clip and
+// the recognizer is the loopback stand-in.
+class PronunciationReviewTest : public ResultBoardTest {
+protected:
+  void SetUp() override {
+    ResultBoardTest::SetUp();
+    for (const char* name : {"btn_sound_play_on_n226", "btn_sound_stop_on_n226", "btn_rec_on_n226", "btn_play_on_n226",
+                             "btn_play_stop_on_n226"})
+      readAloudPicture(name, 120, 120);
+    readAloudPicture("kotsu_icons_ok", 140, 64, 0xFF30C080);
+    readAloudPicture("kotsu_icons_ng", 140, 64, 0xFFE04040);
+    readAloudPicture("shadow", 64, 16, 0xFF999999);
+    for (const char* name : {"s1", "se_Wrong", "se_tryAgain"}) sound(name, 2);
+    platform::net::HttpClientConfig config;
+    config.caBundlePath = testsupport::net::TestCertificates::get().caFile;
+    config.pollWaitMs = 2;
+    platform::net::HttpClient::main().setConfig(config);
+    recognizer = std::make_unique<testsupport::recognition::FakeRecognitionService>(
+        kKey, testsupport::recognition::FakeRecognitionService::Scheme::Https);
+    recognizer->start();
+    DeploymentSettings d;
+    d.sonarik_serviceKeyword = Secret(kKey);
+    const std::string address = recognizer->serverAddress();  // "https://127.0.0.1:port/"
+    d.hosts.recognition = address.substr(8, address.size() - 9);
+    pref = std::make_unique<Preference>(d);
+    Preference::setCurrent(pref.get());
+    SpeechHost::install(std::make_shared<QuietHost>());
+    // NG up to 0.4, OK above.
+    SpeechConfidenceBands::setSource(
+        {{},
+         [] {
+           auto s = std::make_shared<ShortTermSummary>();
+           s->confidence = {{2, {{5, 0.8, 1}, {4, 0.6, 0.8}, {3, 0.4, 0.6}, {2, 0.2, 0.4}, {1, 0, 0.2}}}};
+           return std::shared_ptr<const ShortTermSummary>(s);
+         },
+         [] { return std::optional<std::uint32_t>(2); }});
+    platform::Microphone::setBackend(std::make_shared<platform::FakeMicrophone>(
+        testsupport::speech::toFloats(testsupport::speech::speechBytes(SPEECH_CLIPS, 1, 0.5, 1.0))));
+  }
+  void TearDown() override {
+    if (board) board->dispose();
+    board.reset();
+    SpeechHost::install(nullptr);
+    SpeechConfidenceBands::setSource({});
+    Preference::setCurrent(nullptr);
+    recognizer->stop();
+    Row::_isRecording = false;
+    ResultBoardTest::TearDown();
+  }
+  // Part 1: two sentences of a key phrase, an ordinary phrase and a key phrase; part 2: an
+  // emphasis part. Part 1 stores `stored`.
+  void twoParts(ReadAloudResultModel::PronunciationList stored) {
+    const std::string sentence = R"({"phrases": [{"phrase": "I like ", "pointType": 1, "imageFile": "%/images/t.png"},
+        {"phrase": "my ", "pointType": 0}, {"phrase": "town.", "pointType": 1, "imageFile": "%/images/t.png"}],
+        "soundFile": "%/sounds/s1.mp3", "grammarFile": "s.gramx"})";
+    lesson(R"([{"displayNum": 1, "partType": 4, "questions": [{"questionNo": 1, "question": )" + sentence +
+               R"(}, {"questionNo": 2, "question": )" + sentence + R"(}]},
+               {"displayNum": 2, "partType": 3, "part": {"soundFile": "%/sounds/model.mp3"}}])",
+           [&](LessonDataPlayerReadAloud& p) {
+             if (p.nowPartType() == 4)
+               p.setPronunciationResultData(std::make_shared<ReadAloudResultModel::PronunciationList>(stored));
+             else
+               storeDefault(p);
+           });
+    board->updateUI("Read aloud");
+  }
+  std::shared_ptr<Row> row(std::size_t i) const { return reviewOf<Pronunciation>(1)->rows().at(i); }
+  // Per phrase: "OK", "NG" or "-" (no badge), then whether the recording is ready to play.
+  std::string look(std::size_t i) const {
+    std::string out;
+    for (const auto& b : row(i)->badges()) out += !b || !b->button() ? "- " : b->reTryFlg() ? "NG " : "OK ";
+    return out + (row(i)->playButton()->visible() ? "play" : row(i)->recButton()->visible() ? "record" : "?");
+  }
+  bool until(const std::function<bool()>& done, double seconds = 30) {
+    for (int i = 0; i < static_cast<int>(seconds * 20) && !done(); ++i) engine.step(0.05);
+    return done();
+  }
+
+  std::unique_ptr<testsupport::recognition::FakeRecognitionService> recognizer;
+  std::unique_ptr<Preference> pref;
+};
+
+}  // namespace
+
+TEST_F(PronunciationReviewTest, RestoresTheStoredRowsAndKeepsPracticeAcrossSwitchesButNotARunningAttempt) {
+  auto voice = modelVoice(0.5);
+  twoParts({std::make_shared<ReadAloudResultPronunciationModel>(voice, std::vector<double>{0.9, -1, 0.1}, false),
+            std::make_shared<ReadAloudResultPronunciationModel>(nullptr, std::vector<double>{-1, -1, -1}, true)});
+  auto review = reviewOf<Pronunciation>(1);
+  ASSERT_TRUE(review);
+  ASSERT_EQ(review->rows().size(), 2u);
+  EXPECT_EQ(look(0), "OK - NG play");
+  EXPECT_EQ(row(0)->recordedVoice(), voice);
+  EXPECT_EQ(look(1), "- - - record");
+  EXPECT_FALSE(review->okButton());
+  EXPECT_FALSE(review->getById("btnClose"));
+  EXPECT_DOUBLE_EQ(row(0)->y(), 570);
+
+  // The second sentence is recorded and judged again in the review.
+  recognizer->script({testsupport::recognition::ScriptedAnswer::reply(
+      "w0:0.3:100:200|w1:0.9:200:300|w2:0.9:300:400\n0.9\n100-600\n1|2\nrule_main\n\n\n\n")});
+  tapOn(*row(1)->recButton());
+  ASSERT_TRUE(row(1)->isAttemptRunning());
+  ASSERT_TRUE(until([&] { return !row(1)->isAttemptRunning(); }));
+  auto practised = row(1)->recordedVoice();
+  ASSERT_TRUE(practised);
+  EXPECT_EQ(look(1), "NG - OK play");
+
+  // An attempt running when the part is left is cancelled; the row keeps what it had.
+  recognizer->script({testsupport::recognition::ScriptedAnswer::reply(
+      "w0:0.9:100:200\n0.9\n100-600\n1|2\nrule_main\n\n\n\n")});
+  tapOn(*row(0)->playButton());
+  tapOn(*row(0)->retryButton());
+  tapOn(*row(0)->recButton());
+  ASSERT_TRUE(row(0)->isAttemptRunning());
+  choosePart(2);
+  EXPECT_FALSE(Row::_isRecording);
+  run(3);
+  EXPECT_EQ(player->readAloudResultModelList().size(), 2u) << "a review stores nothing";
+
+  choosePart(1);
+  EXPECT_EQ(reviewOf<Pronunciation>(1), review) << "the review is kept";
+  EXPECT_EQ(look(1), "NG - OK play") << "practice survives the switch";
+  EXPECT_EQ(row(1)->recordedVoice(), practised);
+  EXPECT_EQ(look(0), "OK - NG record") << "retried, and the cancelled attempt judged nothing";
+  EXPECT_FALSE(row(0)->isAttemptRunning());
+  EXPECT_TRUE(codes.empty());
+}
+
+TEST_F(PronunciationReviewTest, AStoredListOfAnotherLengthLeavesTheRowsUnjudged) {
+  twoParts({std::make_shared<ReadAloudResultPronunciationModel>(modelVoice(0.5), std::vector<double>{0.9, -1, 0.9},
+                                                                false)});
+  EXPECT_EQ(look(0), "- - - record");
+  EXPECT_EQ(look(1), "- - - record");
+  EXPECT_TRUE(codes.empty());
+}
+
 // For the screens tour: the board on each kind of part, with the sample read-aloud art.
-TEST_F(ResultBoardTest, Screenshots) {
+TEST_F(PronunciationReviewTest, Screenshots) {
   // The board's own pictures come from the sample atlases too, not from plain stand-ins.
   ResourcesSplitSpriteManager::reset();
   ResourcesSplitSpriteManager::loadAssetCore(speakingtest::kGroup, Value::array(), 1, Value());
   const std::string folder = "contents_SA/201604/rookie/lesson_01/";
-  ASSERT_TRUE(loadSampleArt({folder + "images/question.png"}));
+  ASSERT_TRUE(loadSampleArt({folder + "images/question.png", "images/v1/v1_common_0.atf", "images/v1/v1_common_0.xml"}));
+  const std::string phrases1 = R"([{"phrase": "Today ", "pointType": 0},
+      {"phrase": "I want to talk ", "pointType": 1, "imageFile": "%/images/question.png"},
+      {"phrase": "about ", "pointType": 0}, {"phrase": "my town.", "pointType": 1, "imageFile": "%/images/question.png"}])";
+  const std::string phrases2 = R"([{"phrase": "It has ", "pointType": 0},
+      {"phrase": "a big park ", "pointType": 1, "imageFile": "%/images/question.png"},
+      {"phrase": "and ", "pointType": 0},
+      {"phrase": "a small library.", "pointType": 1, "imageFile": "%/images/question.png"}])";
   lesson(R"([{"displayNum": 1, "partType": 1, "directiveText": "英文の組み立てを確かめましょう。",
               "part": {"imageFile": "%/images/question.png"}},
              {"displayNum": 1, "partType": 2, "directiveText": "英文の組み立てを確かめましょう。",
               "part": {"imageFile": "%/images/question.png", "scopeImageFile": "%/images/question.png"}},
              {"displayNum": 2, "partType": 3, "directiveText": "強弱をつけて読みましょう。",
-              "part": {"imageFile": "%/images/question.png", "soundFile": "%/sounds/model.mp3"}}])",
+              "part": {"imageFile": "%/images/question.png", "soundFile": "%/sounds/model.mp3"}},
+             {"displayNum": 3, "partType": 4, "directiveText": "キーフレーズに気をつけて、英文を声に出して読みましょう。",
+              "part": {"imageFile": "%/images/question.png"},
+              "questions": [{"questionNo": 1, "question": {"phrases": )" + phrases1 +
+             R"(, "soundFile": "%/sounds/v02.mp3"}},
+                            {"questionNo": 2, "question": {"phrases": )" + phrases2 +
+             R"(, "soundFile": "%/sounds/v02.mp3"}}]}])",
          [&](LessonDataPlayerReadAloud& p) {
-           if (p.nowPartType() == 3) p.setEmphasisResultData(std::make_shared<ReadAloudResultEmphasisModel>(modelVoice(1)));
-           else storeDefault(p);
+           if (p.nowPartType() == 3) {
+             p.setEmphasisResultData(std::make_shared<ReadAloudResultEmphasisModel>(modelVoice(1)));
+           } else if (p.nowPartType() == 4) {
+             p.setPronunciationResultData(std::make_shared<ReadAloudResultModel::PronunciationList>(
+                 ReadAloudResultModel::PronunciationList{
+                     std::make_shared<ReadAloudResultPronunciationModel>(modelVoice(1), std::vector<double>{-1, 0.9, -1, 0.3},
+                                                                         false),
+                     std::make_shared<ReadAloudResultPronunciationModel>(nullptr, std::vector<double>{-1, -1, -1, -1},
+                                                                         true)}));
+           } else {
+             storeDefault(p);
+           }
          });
   board->updateUI("音読にチャレンジ");
   EXPECT_TRUE(screenshot("read_aloud_result_construction"));
   choosePart(2);
   EXPECT_TRUE(screenshot("read_aloud_result_emphasis"));
+  choosePart(3);
+  EXPECT_TRUE(screenshot("read_aloud_result_pronunciation"));
   EXPECT_TRUE(codes.empty());
 }
