@@ -6,28 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "ReadAloudDisplayFixture.h"
+#include "ReadAloudJudgeFixture.h"
 #include "WyPlatform/flow/PausableJuggler.h"
 #include "WyPlatform/modal/ModalLayer.h"
+#include "content/manager/ResourcesSplitSpriteManager.h"
 #include "dialog/ModalDialog.h"
 #include "lesson/lessonDataPlayer/LessonDataPlayerReadAloud.h"
 #include "lesson/speakingPart/ReadAloudConstructionCheckResultDisplayParts.h"
 #include "lesson/speakingPart/ReadAloudEmphasisResultDisplayParts.h"
 #include "lesson/speakingPart/ReadAloudPronunciationResultDisplayParts.h"
 #include "lesson/speakingPart/ReadAloudResultDisplay.h"
-#include "content/manager/ResourcesSplitSpriteManager.h"
-#include "platform/audio/FakeMicrophone.h"
-#include "platform/audio/Microphone.h"
-#include "platform/net/HttpClient.h"
-#include "shell/Preference.h"
-#include "speech/SpeakingJudgeAgent.h"
-#include "speech/SpeechConfidenceBands.h"
-#include "speech/SpeechHost.h"
-#include "support/net/LoopbackServer.h"
-#include "support/recognition/FakeRecognitionService.h"
-#include "support/speech/SpeechFixture.h"
 #include "platform/data/Json.h"
 #include "platform/display/objects/Quad.h"
+#include "speech/PronouncingJudgeAgent.h"
 
 using namespace lexoria;
 using platform::Value;
@@ -72,30 +63,23 @@ protected:
   }
 };
 
-class ResultBoardTest : public readaloudtest::ReadAloudDisplayTest {
+class ResultBoardTest : public readaloudtest::ReadAloudJudgeTest {
 protected:
   using Store = std::function<void(LessonDataPlayerReadAloud&)>;
 
   void SetUp() override {
-    ReadAloudDisplayTest::SetUp();
+    ReadAloudJudgeTest::SetUp();
     addReadAloudPictures();
     for (const char* name : {"bg-1_n236", "bg-2_n236", "btn_close_n236", "btn_help_n236"}) picture(name, 110, 110);
     picture("progress_btn_off_n236", 370, 90);
     picture("progress_btn_on_n236", 370, 90);
     sound("model", 2);
     SpriteManager::group(readaloudtest::kGroup)->addSound("model", modelVoice(2));
-    // A quiet tone on the microphone, over and over.
-    std::vector<float> samples(16000 * 3);
-    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = (i / 20) % 2 ? 0.1f : -0.1f;
-    platform::Microphone::setBackend(std::make_shared<platform::FakeMicrophone>(samples));
   }
   void TearDown() override {
     if (board) board->dispose();
     board.reset();
-    PronounceJudgeCommon::dispose();
-    SpeakingJudgeAgent::forTest_reset();
-    platform::Microphone::setBackend(nullptr);
-    ReadAloudDisplayTest::TearDown();
+    ReadAloudJudgeTest::TearDown();
   }
   static std::shared_ptr<platform::Sound> modelVoice(double seconds) {
     return platform::Sound::fromSamples(std::vector<float>(static_cast<std::size_t>(seconds * platform::Sound::kRate), 0.2f), 1);
@@ -377,62 +361,10 @@ namespace {
 
 using Pronunciation = ReadAloudPronunciationResultDisplayParts;
 using Row = ReadAloudPronunciationParts;
-const std::string kKey(74, 'C');
 
-class QuietHost : public SpeechHost {
-public:
-  void commonErrorDialog(const std::string&) override {}
-};
-
-// The pronunciation review's rows judged for real: the microphone replays a held-out clip and
-// the recognizer is the loopback stand-in.
+// The pronunciation review's rows, judged for real.
 class PronunciationReviewTest : public ResultBoardTest {
 protected:
-  void SetUp() override {
-    ResultBoardTest::SetUp();
-    for (const char* name : {"btn_sound_play_on_n226", "btn_sound_stop_on_n226", "btn_rec_on_n226", "btn_play_on_n226",
-                             "btn_play_stop_on_n226"})
-      readAloudPicture(name, 120, 120);
-    readAloudPicture("kotsu_icons_ok", 140, 64, 0xFF30C080);
-    readAloudPicture("kotsu_icons_ng", 140, 64, 0xFFE04040);
-    readAloudPicture("shadow", 64, 16, 0xFF999999);
-    for (const char* name : {"s1", "se_Wrong", "se_tryAgain"}) sound(name, 2);
-    platform::net::HttpClientConfig config;
-    config.caBundlePath = testsupport::net::TestCertificates::get().caFile;
-    config.pollWaitMs = 2;
-    platform::net::HttpClient::main().setConfig(config);
-    recognizer = std::make_unique<testsupport::recognition::FakeRecognitionService>(
-        kKey, testsupport::recognition::FakeRecognitionService::Scheme::Https);
-    recognizer->start();
-    DeploymentSettings d;
-    d.sonarik_serviceKeyword = Secret(kKey);
-    const std::string address = recognizer->serverAddress();  // "https://127.0.0.1:port/"
-    d.hosts.recognition = address.substr(8, address.size() - 9);
-    pref = std::make_unique<Preference>(d);
-    Preference::setCurrent(pref.get());
-    SpeechHost::install(std::make_shared<QuietHost>());
-    // NG up to 0.4, OK above.
-    SpeechConfidenceBands::setSource(
-        {{},
-         [] {
-           auto s = std::make_shared<ShortTermSummary>();
-           s->confidence = {{2, {{5, 0.8, 1}, {4, 0.6, 0.8}, {3, 0.4, 0.6}, {2, 0.2, 0.4}, {1, 0, 0.2}}}};
-           return std::shared_ptr<const ShortTermSummary>(s);
-         },
-         [] { return std::optional<std::uint32_t>(2); }});
-    platform::Microphone::setBackend(std::make_shared<platform::FakeMicrophone>(
-        testsupport::speech::toFloats(testsupport::speech::speechBytes(SPEECH_CLIPS, 1, 0.5, 1.0))));
-  }
-  void TearDown() override {
-    if (board) board->dispose();
-    board.reset();
-    SpeechHost::install(nullptr);
-    SpeechConfidenceBands::setSource({});
-    Preference::setCurrent(nullptr);
-    recognizer->stop();
-    Row::_isRecording = false;
-    ResultBoardTest::TearDown();
-  }
   // Part 1: two sentences of a key phrase, an ordinary phrase and a key phrase; part 2: an
   // emphasis part. Part 1 stores `stored`.
   void twoParts(ReadAloudResultModel::PronunciationList stored) {
@@ -457,13 +389,6 @@ protected:
     for (const auto& b : row(i)->badges()) out += !b || !b->button() ? "- " : b->reTryFlg() ? "NG " : "OK ";
     return out + (row(i)->playButton()->visible() ? "play" : row(i)->recButton()->visible() ? "record" : "?");
   }
-  bool until(const std::function<bool()>& done, double seconds = 30) {
-    for (int i = 0; i < static_cast<int>(seconds * 20) && !done(); ++i) engine.step(0.05);
-    return done();
-  }
-
-  std::unique_ptr<testsupport::recognition::FakeRecognitionService> recognizer;
-  std::unique_ptr<Preference> pref;
 };
 
 }  // namespace
@@ -483,8 +408,7 @@ TEST_F(PronunciationReviewTest, RestoresTheStoredRowsAndKeepsPracticeAcrossSwitc
   EXPECT_DOUBLE_EQ(row(0)->y(), 570);
 
   // The second sentence is recorded and judged again in the review.
-  recognizer->script({testsupport::recognition::ScriptedAnswer::reply(
-      "w0:0.3:100:200|w1:0.9:200:300|w2:0.9:300:400\n0.9\n100-600\n1|2\nrule_main\n\n\n\n")});
+  recognizer->script({testsupport::recognition::ScriptedAnswer::reply(readaloudtest::reply({0.3, 0.9, 0.9}))});
   tapOn(*row(1)->recButton());
   ASSERT_TRUE(row(1)->isAttemptRunning());
   ASSERT_TRUE(until([&] { return !row(1)->isAttemptRunning(); }));
@@ -493,8 +417,7 @@ TEST_F(PronunciationReviewTest, RestoresTheStoredRowsAndKeepsPracticeAcrossSwitc
   EXPECT_EQ(look(1), "NG - OK play");
 
   // An attempt running when the part is left is cancelled; the row keeps what it had.
-  recognizer->script({testsupport::recognition::ScriptedAnswer::reply(
-      "w0:0.9:100:200\n0.9\n100-600\n1|2\nrule_main\n\n\n\n")});
+  recognizer->script({testsupport::recognition::ScriptedAnswer::reply(readaloudtest::reply({0.9}))});
   tapOn(*row(0)->playButton());
   tapOn(*row(0)->retryButton());
   tapOn(*row(0)->recButton());
