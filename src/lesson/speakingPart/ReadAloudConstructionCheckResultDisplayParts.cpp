@@ -1,5 +1,7 @@
 #include "lesson/speakingPart/ReadAloudConstructionCheckResultDisplayParts.h"
 
+#include "lesson/speakingPart/ReadAloudResultDisplay.h"
+
 namespace lexoria {
 
 using platform::Value;
@@ -7,13 +9,8 @@ using Review = ReadAloudConstructionCheckResultDisplayParts;
 
 Value Review::bottomAreaImageList() {
   // The scope control only: nothing here leaves the part.
-  const Value list = ReadAloudConstructionCheckDisplay::bottomAreaImageList();
-  Value kept = Value::array();
-  for (const Value& entry : list.arr()) {
-    const std::string& id = entry["id"].asString();
-    if (id != "btnOk" && id != "btnBack") kept.push(entry);
-  }
-  return kept;
+  return ReadAloudResultDisplay::planWithout(ReadAloudConstructionCheckDisplay::bottomAreaImageList(),
+                                             {"btnOk", "btnBack"});
 }
 
 Value Review::scrollAreaList() { return Value::array({scrollFieldEntry(1880, 582, 1150, 730)}); }

@@ -1,16 +1,14 @@
 #include "lesson/speakingPart/ReadAloudEmphasisResultDisplayParts.h"
 
+#include "lesson/speakingPart/ReadAloudResultDisplay.h"
+
 namespace lexoria {
 
 using platform::Value;
 using Review = ReadAloudEmphasisResultDisplayParts;
 
 Value Review::bottomAreaImageList() {
-  const Value list = ReadAloudEmphasisDisplay::bottomAreaImageList();
-  Value kept = Value::array();
-  for (const Value& entry : list.arr())
-    if (entry["id"].asString() != "btnOk") kept.push(entry);
-  return kept;
+  return ReadAloudResultDisplay::planWithout(ReadAloudEmphasisDisplay::bottomAreaImageList(), {"btnOk"});
 }
 
 Value Review::questionMessageTextAreaList() {

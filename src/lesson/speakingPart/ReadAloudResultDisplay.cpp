@@ -93,6 +93,13 @@ Board::ReadAloudResultDisplay(PausableJugglerPtr scheduler, Callback callback,
 
 Board::~ReadAloudResultDisplay() = default;
 
+Value Board::planWithout(const Value& entries, std::initializer_list<std::string_view> ids) {
+  Value kept = Value::array();
+  for (const Value& entry : entries.arr())
+    if (std::find(ids.begin(), ids.end(), std::string_view(entry["id"].asString())) == ids.end()) kept.push(entry);
+  return kept;
+}
+
 int Board::partTypeOf(const Value& part) { return numberOf(part, "partType"); }
 
 Board::Review* Board::review(int k) const {

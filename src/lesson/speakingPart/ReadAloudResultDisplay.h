@@ -6,8 +6,10 @@
 //
 // A part's review is made on the part's first showing and kept until the board is disposed, so
 // practice done in it survives switching between parts.
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lesson/speakingPart/ScenePronounceResultDisplay.h"
@@ -32,6 +34,9 @@ public:
     virtual void pause() = 0;
     virtual void dispose() = 0;
   };
+
+  // A part display's plan entries without the controls a review leaves out.
+  static platform::Value planWithout(const platform::Value& entries, std::initializer_list<std::string_view> ids);
 
   ReadAloudResultDisplay(PausableJugglerPtr scheduler, Callback callback,
                          std::shared_ptr<LessonDataPlayerReadAloud> player);
