@@ -1,5 +1,7 @@
 #include "lesson/speakingPart/ReadAloudEmphasisResultDisplayParts.h"
 
+#include <algorithm>
+
 #include "lesson/speakingPart/ReadAloudResultDisplay.h"
 
 namespace lexoria {
@@ -7,8 +9,29 @@ namespace lexoria {
 using platform::Value;
 using Review = ReadAloudEmphasisResultDisplayParts;
 
+namespace {
+// The board shows the review from 162 points in; the controls keep a margin from that edge.
+constexpr double kShownLeft = 162 + 20;
+}  // namespace
+
 Value Review::bottomAreaImageList() {
-  return ReadAloudResultDisplay::planWithout(ReadAloudEmphasisDisplay::bottomAreaImageList(), {"btnOk"});
+  const Value kept = ReadAloudResultDisplay::planWithout(ReadAloudEmphasisDisplay::bottomAreaImageList(), {"btnOk"});
+  double left = kShownLeft;
+  for (const Value& entry : kept.arr())
+    if (entry["x"].isNumber()) left = std::min(left, entry["x"].toNumber());
+  _bottomShift = kShownLeft - left;
+  Value moved = Value::array();
+  for (Value entry : kept.arr()) {
+    if (entry["x"].isNumber()) entry.set("x", entry["x"].toNumber() + _bottomShift);
+    moved.push(entry);
+  }
+  return moved;
+}
+
+void Review::setStage() {
+  ReadAloudEmphasisDisplay::setStage();
+  // The emphasis display places its mirrored plate itself once the plan stands.
+  if (auto mirrored = getById("soundPlayBaseMirrored")) mirrored->setX(mirrored->x() + _bottomShift);
 }
 
 Value Review::questionMessageTextAreaList() {

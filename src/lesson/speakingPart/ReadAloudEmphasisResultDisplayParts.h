@@ -20,12 +20,17 @@ public:
   void setResultModel(const std::shared_ptr<ReadAloudResultEmphasisModel>& model);
 
 protected:
+  void setStage() override;
   void setCommonbutton() override {}
   platform::Value bgImageList() override { return platform::Value::array(); }
   platform::Value bgPartsImageList() override { return platform::Value::array(); }
   platform::Value bottomAreaImageList() override;
   platform::Value questionMessageTextAreaList() override;
   platform::Value scrollAreaList() override;
+
+private:
+  // How far the bottom area moves right to lie within what the board shows.
+  double _bottomShift = 0;
 };
 
 }  // namespace lexoria

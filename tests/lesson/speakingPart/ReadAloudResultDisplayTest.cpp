@@ -320,6 +320,14 @@ TEST_F(ResultBoardTest, TheEmphasisReviewOpensOnAStoredRecordingAndEndsWhatSound
   EXPECT_TRUE(first->button("btnRetry")->isActive());
   EXPECT_EQ(first->recVoice(), stored);
   for (const char* id : {"btnOk", "bgBase", "bgbaseParts"}) EXPECT_FALSE(first->getById(id)) << id;
+  // The controls lie whole within the board's frame.
+  const auto frame = board->resultScrollField()->getBounds(&engine.stage());
+  for (const char* id : {"btnSoundPlay", "btnPlay", "btnRetry"}) {
+    const auto b = first->button(id)->getBounds(&engine.stage());
+    EXPECT_TRUE(b.x >= frame.x && b.x + b.width <= frame.x + frame.width && b.y >= frame.y &&
+                b.y + b.height <= frame.y + frame.height)
+        << id;
+  }
   EXPECT_FALSE(first->button("btnClose")->isActive());
 
   choosePart(2);
