@@ -1,6 +1,8 @@
 // The read-aloud result board: it opens on part 1 without a score, places each kind of review
 // where its part says, pauses the practice review it leaves and ends every voice, keeps each
 // review for the next showing, reports parts it cannot review, and pauses for its quit question.
+// Its reviews: the check-up with only its scope toggle, the emphasis part opening on a stored
+// recording, and pronunciation rows restored from their records and then from their own practice.
 #include <functional>
 #include <memory>
 #include <string>
