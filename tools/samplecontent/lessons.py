@@ -501,7 +501,7 @@ def read_aloud_parts(l, number):
     pronunciation = {"displayNum": 3 if number == "01" else 2, "partType": 4,
                      "directiveText": "発音に気をつけて、1文ずつ音読しましょう。",
                      "stepExplanationImageFile": l.picture("step_pronunciation", steps[4]),
-                     "part": {"imageFile": l.picture("pronunciation", pron_pic)},
+                     "part": {"imageFile": l.picture("question", pron_pic)},
                      "questions": [read_aloud_sentence(l, i + 1, words, TIPS) for i, words in enumerate(sentences)]}
     if number != "01":
         return [construction, check_up, pronunciation]
