@@ -5,6 +5,7 @@
 #include "WyPlatform/modal/LoadingIndicator.h"
 #include "WyPlatform/scene/StoryBoard.h"
 #include "content/manager/ResourcesSplitSpriteManager.h"
+#include "content/manager/ResourcesSplitTargetNames.h"
 #include "content/sound/SoundManager.h"
 #include "control/chrome/CommonHeaderBar.h"
 #include "dialog/HelpDialog.h"
@@ -266,7 +267,10 @@ void Task::destroyScene(platform::Event& e) {
   nowDisplay_.reset();
   _pauseDialog.reset();
   SceneContents::destroyScene(e);
-  ResourcesSplitSpriteManager::allDisposeTexture();
+  // The scene that replaced this one has loaded its groups before this one is let go; when it
+  // is a speaking task too, they are split groups, and emptying every split group would take its
+  // pictures away. Its own end releases the split textures then.
+  if (!ResourcesSplitTargetNames::isSplit(StoryBoard::getCurrentSceneName())) ResourcesSplitSpriteManager::allDisposeTexture();
 }
 
 // --- Pause --------------------------------------------------------------------------------------
