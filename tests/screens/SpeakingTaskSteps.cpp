@@ -1,6 +1,6 @@
-// The tour's speaking-task section: the question screens of the sample announcement and
-// description lessons, a part board of the per-part format and the lesson-wide board of the
-// measures format, on a quiet replayed microphone.
+// The tour's speaking-task section: the question screens of the sample description, announcement
+// and response lessons, the lesson-wide board of the measures format and the part boards of the
+// per-part format, on a quiet replayed microphone (the judged questions end by their time limit).
 #include "ScreensTour.h"
 
 #include "WyPlatform/scene/StoryBoard.h"
@@ -43,14 +43,7 @@ Step enterTask(std::string name, std::string title, const char* sceneName, const
             lexoria::CommonHeaderBar::installAsContentSceneHeaderBar();
             lexoria::SpeechHost::install(std::make_shared<lexoria::LessonSpeechHost>());
             platform::Microphone::setBackend(std::make_shared<platform::FakeMicrophone>(std::vector<float>(16000, 0.0f)));
-            // From one task to the next through a scene outside the split groups, as the door is:
-            // leaving a task releases every split-group texture.
-            if (task()) {
-              lexoria::StoryBoard::gotoScene(Value(SceneNames::APP_TOP), object({{"params", Value::object()}}));
-              if (!t.waitUntil([] { return lexoria::StoryBoard::getCurrentSceneName() == SceneNames::APP_TOP; }, 20))
-                return false;
-              t.settle(1);
-            }
+            // Straight from the task before: the one left must not take the next one's pictures.
             Value params = object({{"lessonData", Value(id)}, {"lessonKind", Value(kind)}, {"courseId", Value(1)},
                                    {"monthId", Value(4)}, {"year", Value(1)}});
             lexoria::StoryBoard::gotoScene(Value(sceneName), object({{"params", params}}));
@@ -103,6 +96,11 @@ const Section kSpeakingTasks(65, "speaking tasks", [] {
   return std::vector<Step>{
       enterTask("65_01_description_question", "描写: 設問と準備時間", SceneNames::PRONOUNCE_DESCRIPTION, "R201604SDSD01", 15),
       board("65_02_description_lesson_board", "描写: レッスン全体の結果 (実力測定形式)"),
+      enterTask("65_03_announcement_question", "アナウンス: 採点される設問と準備時間", SceneNames::ANNOUNCEMENT,
+                "R201604SCSC02", 14),
+      board("65_04_announcement_part_board", "アナウンス: パート1の結果"),
+      enterTask("65_05_response_question", "応答: 採点される設問と準備時間", SceneNames::RESPONSE, "R201604SBSB02", 13),
+      board("65_06_response_part_board", "応答: パート1の結果"),
   };
 });
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/modal/LoadingIndicator.h"
 #include "WyPlatform/scene/StoryBoard.h"
 #include "content/manager/ResourcesSplitSpriteManager.h"
@@ -28,6 +29,9 @@ using Task = SceneTimedSpeakingTask;
 
 namespace {
 constexpr const char* kMicrophoneOk = "Microphone ok.";
+// The question displays' own background: the boards draw only their bands over it, and it shows
+// between the two halves of a cross-fade.
+constexpr const char* kBackground = "bg-1_n228_n231_n232_n229_n233_n235";
 bool& micEnable() { return ScenePronounceQuestionTimerTypeBaseDisplay::micEnable; }
 }  // namespace
 
@@ -89,6 +93,7 @@ void Task::startEntryAfresh() {
   if (_pauseDialog) _pauseDialog->dismiss();
   _pauseDialog.reset();
   disposeDisplays();
+  removeBackground();
   if (pronounceQuestionNumber_) pronounceQuestionNumber_->dispose();
   pronounceQuestionNumber_.reset();
   if (bPartResultDisplay_) bPartResultDisplay_->dispose();
@@ -112,6 +117,7 @@ void Task::willEnterScene(platform::Event& e) {
 void Task::enterScene(platform::Event& e) {
   SceneContents::enterScene(e);
   if (!player_) return;
+  putBackground();
   buildDisplays();
   const auto parts = static_cast<int>(player_->stockLessonQueueData().size());
   if (parts > 0) {
@@ -122,6 +128,21 @@ void Task::enterScene(platform::Event& e) {
   voiceInitialConfiguration();
   // A lesson without parts has had its error dialog; nothing begins.
   if (parts > 0) player_->next();
+}
+
+void Task::putBackground() {
+  const auto& view = ApplicationView::view();
+  background_ = ResourcesSplitSpriteManager::getImage(kBackground);
+  background_->setPosition(view ? view->fullLeft() : 0, view ? view->fullTop() : 0);
+  background_->setWidth(view ? view->fullWidth() : ApplicationView::kLogicalWidth);
+  background_->setHeight(view ? view->fullHeight() : ApplicationView::kLogicalHeight);
+  background_->setTouchable(false);
+  addChildAt(background_, 0);
+}
+
+void Task::removeBackground() {
+  if (background_) background_->removeFromParent(true);
+  background_.reset();
 }
 
 void Task::voiceInitialConfiguration() {
@@ -262,6 +283,7 @@ void Task::destroyScene(platform::Event& e) {
   if (pronounceQuestionNumber_) pronounceQuestionNumber_->dispose();
   pronounceQuestionNumber_.reset();
   disposeDisplays();
+  removeBackground();
   if (bPartResultDisplay_) bPartResultDisplay_->dispose();
   bPartResultDisplay_.reset();
   nowDisplay_.reset();

@@ -115,6 +115,8 @@ protected:
 
 private:
   void startEntryAfresh();
+  void putBackground();
+  void removeBackground();
 
   bool posted_ = false;
   bool leaving_ = false;
@@ -124,6 +126,7 @@ private:
   // Held by the scene's stored closures; replaced on every entry so an earlier entry's fades and
   // answers find nothing.
   std::shared_ptr<int> entry_ = std::make_shared<int>(0);
+  platform::DisplayObjectPtr background_;
 };
 
 }  // namespace lexoria

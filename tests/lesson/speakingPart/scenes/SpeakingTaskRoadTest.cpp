@@ -64,7 +64,7 @@ int starsOn(const platform::DisplayObjectContainer& c) {
   return n;
 }
 
-class Road : public SpeakingTaskFixture {
+class SpeakingTaskRoad : public SpeakingTaskFixture {
 protected:
   void SetUp() override {
     SpeakingTaskFixture::SetUp();
@@ -129,6 +129,9 @@ protected:
             if (auto ok = display->button("btnOk"); ok && ok->isActive()) tapObject(ok);
           }
         } else if (auto board = std::dynamic_pointer_cast<ScenePronounceResultBaseDisplay>(now)) {
+          // The part boards draw only their bands: the scene's background shows through.
+          auto back = std::dynamic_pointer_cast<platform::Image>(s->getChildAt(0));
+          EXPECT_TRUE(back && back->visible() && back->width() >= 2208 && back->height() >= 1242);
           if (!board->okButton()->visible()) return true;
           if (board->okButton()->isActive()) {
             ++boardsPassed;
@@ -171,7 +174,7 @@ std::size_t countOf(const std::string& body, const std::string& element) {
 
 }  // namespace
 
-TEST_F(Road, EverySampleTaskFromTheDoorThroughItsBoardsToThePostAndBackWithTheDoneEffect) {
+TEST_F(SpeakingTaskRoad, EverySampleTaskFromTheDoorThroughItsBoardsToThePostAndBackWithTheDoneEffect) {
   struct Case {
     const char* id;
     int kind;
@@ -242,7 +245,7 @@ TEST_F(Road, EverySampleTaskFromTheDoorThroughItsBoardsToThePostAndBackWithTheDo
   EXPECT_FALSE(traces.contains("is not loaded")) << traces.joined();
 }
 
-TEST_F(Road, TheNextTaskKeepsItsPicturesWhenTheTaskLeftBeforeItIsReleased) {
+TEST_F(SpeakingTaskRoad, TheNextTaskKeepsItsPicturesWhenTheTaskLeftBeforeItIsReleased) {
   // From the description task to the announcement task through the door, as a member goes, and
   // straight from one task to the other: the task left releases its textures when it is gone,
   // after the next one has loaded its own.
