@@ -268,27 +268,30 @@ TEST_F(ConstructionTest, ThePullDownOpensAndCloses) {
   EXPECT_EQ(pull->parent(), nullptr);
 }
 
-// For the screens tour: each display with the sample read-aloud art.
+// Each display with the sample read-aloud art and the sample lesson's parts.
 TEST_F(ConstructionTest, Screenshots) {
-  const std::string lesson = "contents_SA/201604/rookie/lesson_01/";
-  ASSERT_TRUE(loadSampleArt({lesson + "images/question.png"}));
-  Value part = json(R"({"displayNum": 1, "partType": 1, "directiveText": "英文の組み立てを確かめましょう。",
-      "part": {"imageFile": "%/images/question.png", "scopeImageFile": "%/images/question.png"}})");
+  const std::string images = std::string(kSampleLesson) + "images/";
+  ASSERT_TRUE(loadSampleArt({images + "construction.png", images + "check_plain.png", images + "check_scope.png",
+                             images + "step_construction.png"}));
+  const std::string title = "音読にチャレンジ";
 
   auto construction = show<Construction>();
-  construction->updateUI(part, "音読にチャレンジ");
+  construction->updateUI(samplePart(1), title);
+  EXPECT_TRUE(shows(construction->questionImage()));
   EXPECT_TRUE(screenshot("read_aloud_construction_display"));
   construction->setVisible(false);
 
   auto check = show<Check>();
-  check->updateUI(part, "音読にチャレンジ");
+  check->updateUI(samplePart(2), title);
   EXPECT_TRUE(check->isScopeShown());
+  EXPECT_TRUE(shows(check->questionScopeImage()));
   EXPECT_TRUE(screenshot("read_aloud_check_up_display_scope"));
 
   pull = ReadAloudCommonDisplay::create(scheduler, recorder());
   engine.stage().addChild(pull);
-  pull->updateImage("question");
+  pull->updateImage(samplePart(1)["stepExplanationImageFile"].asString());
   pull->onPushBtnCheck();
+  ASSERT_EQ(pull->pictureHolder()->numChildren(), 1);
   EXPECT_TRUE(screenshot("read_aloud_pull_down_open"));
   EXPECT_TRUE(codes.empty());
 }

@@ -86,6 +86,21 @@ protected:
     lexoria::SpriteManager::setLocationBase(base);
     return loaded;
   }
+  // The parts of the sample measures-format read-aloud lesson, and the folder of its files.
+  static constexpr const char* kSampleLesson = "contents_SA/201604/rookie/lesson_01/";
+  static platform::Value sampleParts() {
+    return platform::parseJson(speakingtest::readFile(std::string(LEXORIA_SOURCE_DIR) +
+                                                      "/resources/Lexoria-QV-resources/contents_root/" +
+                                                      kSampleLesson + "data.json"))
+        .value["lessonData"]["parts"];
+  }
+  // The first sample part of the given type.
+  static platform::Value samplePart(int partType) {
+    const platform::Value parts = sampleParts();
+    for (const auto& part : parts.arr())
+      if (part["partType"].toNumber() == partType) return part;
+    return platform::Value();
+  }
   // A read-aloud player over the given parts (a JSON array), with its queue built.
   void makePlayer(const std::string& parts) {
     auto doc = platform::parseJson(R"({"lessonMeta": {"lessonId": ")" + std::string(kId) +

@@ -199,17 +199,18 @@ TEST_F(EmphasisTest, APauseFreezesTheModelVoiceAndItsBlinking) {
   EXPECT_EQ(shown(), "btnSoundPlay btnPlay btnRetry");
 }
 
-// For the screens tour: the emphasis display with the sample art, a recording kept.
+// The emphasis display with the sample art and the sample lesson's emphasis part, a recording kept.
 TEST_F(EmphasisTest, Screenshot) {
-  const std::string lesson = "contents_SA/201604/rookie/lesson_01/";
-  ASSERT_TRUE(loadSampleArt({lesson + "images/question.png"}));
+  ASSERT_TRUE(loadSampleArt({std::string(kSampleLesson) + "images/emphasis.png"}));
   start();
-  display->updateUI(platform::parseJson(R"({"directiveText": "強く読むところに気をつけて読みましょう。",
-      "part": {"imageFile": "%/images/question.png", "soundFile": "%/sounds/model.mp3"}})").value, "音読にチャレンジ");
+  const Value part = samplePart(3);
+  display->updateUI(part, "音読にチャレンジ");
+  EXPECT_EQ(display->limitTime(), 30);
   press("btnRec");
   run(0.5);
   press("btnRecStop");
   EXPECT_EQ(shown(), "btnSoundPlay btnPlay btnRetry");
+  EXPECT_EQ(display->questionImage()->numChildren(), 1);
   EXPECT_TRUE(screenshot("read_aloud_emphasis_recorded"));
   EXPECT_TRUE(codes.empty());
 }
