@@ -1,5 +1,6 @@
 #include "lesson/speakingPart/ScenePronounceResultBaseDisplay.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "WyPlatform/ApplicationView.h"
@@ -24,6 +25,7 @@ using Board = ScenePronounceResultBaseDisplay;
 namespace {
 constexpr std::uint32_t kFill = 0xB8E3FF;
 constexpr std::uint32_t kScoreColor = 0x0099FF;
+constexpr double kHeadingX = 1388, kTitleGap = 60;
 
 platform::TextFieldPtr text(double size, std::uint32_t color = 0x3F3430) {
   auto t = TypeWriter::textField(" ", TypeWriter::STYLE_PRONOUNCIATION_TEACHING_REGULAR,
@@ -58,7 +60,8 @@ void Board::build() {
     questionScrollField_->setPosition(1154 - 1104, 380);
   } else {
     questionScrollField_ = ScrollField::create(1880, height - 380, 1880, 2500, 0xFFFFFF, 0, _scheduler);
-    questionScrollField_->setPosition(1104 - 940, 160);
+    // Clear of the header band, its bottom on the bottom band's top.
+    questionScrollField_->setPosition(1104 - 940, 170);
   }
   addChild(questionScrollField_);
 
@@ -89,7 +92,7 @@ void Board::build() {
   if (hasScore()) {
     auto heading = text(46, kScoreColor);
     heading->setText("総合得点");
-    heading->setPosition(1388, 64 - heading->height() / 2);
+    heading->setPosition(kHeadingX, 64 - heading->height() / 2);
     addChild(heading);
     _scoreText = text(90, kScoreColor);
     _scoreText->setPosition(1853 - _scoreText->width(), 64.5 - _scoreText->height() / 2);
@@ -101,7 +104,9 @@ void Board::updateUI(const std::string& title, const Value& part, const std::sha
                      int totalScore) {
   SoundManager::resetSpeeches();
   titleText_->setText(title);
-  titleText_->setPosition(845 - titleText_->width() / 2, 35);
+  // Centred as on the question displays, clear of the score heading.
+  const double right = hasScore() ? kHeadingX - kTitleGap : ApplicationView::kLogicalWidth;
+  titleText_->setPosition(std::min(ApplicationView::kLogicalWidth / 2.0 - titleText_->width() / 2, right - titleText_->width()), 35);
   _totalScore = totalScore;
 
   std::vector<std::shared_ptr<ScenePronounceResultBaseModel>> records;

@@ -1,8 +1,10 @@
 #include "lesson/speakingPart/ScenePronounceResultDisplay.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
+#include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "content/sound/SoundManager.h"
 #include "dialog/HelpDialog.h"
@@ -20,6 +22,7 @@ using Board = ScenePronounceResultDisplay;
 namespace {
 constexpr std::uint32_t kScoreColor = 0x0099FF;
 constexpr double kScrollWidth = 1880, kScrollHeight = 800;
+constexpr double kHeadingX = 1390, kTitleGap = 60;
 
 void centreOn(const platform::DisplayObjectPtr& o, double cx, double cy) {
   if (o) o->setPosition(cx - o->width() / 2, cy - o->height() / 2);
@@ -140,7 +143,7 @@ void Board::setScrollArea() {
 void Board::scoreTitleText() {
   scoreHeading_ = TypeWriter::textField("総合得点", TypeWriter::STYLE_BASE, Value{{"color", kScoreColor}});
   scoreHeading_->setTouchable(false);
-  scoreHeading_->setPosition(1390, 62 - scoreHeading_->height() / 2);
+  scoreHeading_->setPosition(kHeadingX, 62 - scoreHeading_->height() / 2);
   addChild(scoreHeading_);
 }
 
@@ -159,7 +162,9 @@ void Board::updateUI(const std::string& title) {
     return;
   }
   _titleText->setText(title);
-  _titleText->setPosition(845 - _titleText->width() / 2, 35);
+  // Centred as on the question displays, clear of the score heading.
+  _titleText->setPosition(
+      std::min(ApplicationView::kLogicalWidth / 2.0 - _titleText->width() / 2, kHeadingX - kTitleGap - _titleText->width()), 35);
   _isPaused = false;
 }
 

@@ -18,6 +18,7 @@ using Row = ScenePronounceResultListTypeBaseParts;
 namespace {
 constexpr double kLine = 115;
 constexpr double kScriptMargin = 10;
+constexpr double kNumberGap = 2;
 }  // namespace
 
 Row::ScenePronounceResultListTypeBaseParts(std::shared_ptr<ScenePronounceResultBaseModel> record,
@@ -99,7 +100,8 @@ void Row::build(const Value& commentary) {
     auto label = TypeWriter::textField(number_, TypeWriter::STYLE_PRONOUNCIATION_TEACHING_REGULAR,
                                        Value{{"size", 40}, {"color", 0x0082FF}});
     label->setTouchable(false);
-    label->setPosition(b->width() / 2 - label->width() / 2, b->height() / 2 - 11 - label->height() / 2);
+    // Above the button: its picture carries the speaker in the middle.
+    label->setPosition(b->width() / 2 - label->width() / 2, -label->height() - kNumberGap);
     b->contents()->addChild(label);
   }
 

@@ -165,7 +165,7 @@ protected:
   platform::ScopedTraceCapture traces;
 };
 
-// The number of `<tag>value</tag>` in the body.
+// How often `element`, an element with its value, occurs in the body.
 std::size_t countOf(const std::string& body, const std::string& element) {
   std::size_t n = 0;
   for (auto at = body.find(element); at != std::string::npos; at = body.find(element, at + 1)) ++n;
