@@ -454,47 +454,49 @@ TEST_F(PronunciationReviewTest, AStoredListOfAnotherLengthLeavesTheRowsUnjudged)
   EXPECT_TRUE(codes.empty());
 }
 
-// For the screens tour: the board on each kind of part, with the sample read-aloud art.
+// For the screens tour: the board on each kind of part of the sample measures-format lesson,
+// with the sample read-aloud art and results as a member would leave them.
 TEST_F(PronunciationReviewTest, Screenshots) {
   // The board's own pictures come from the sample atlases too, not from plain stand-ins.
   ResourcesSplitSpriteManager::reset();
   ResourcesSplitSpriteManager::loadAssetCore(speakingtest::kGroup, Value::array(), 1, Value());
   const std::string folder = "contents_SA/201604/rookie/lesson_01/";
-  ASSERT_TRUE(loadSampleArt({folder + "images/question.png", "images/v1/v1_common_0.atf", "images/v1/v1_common_0.xml"}));
-  const std::string phrases1 = R"([{"phrase": "Today ", "pointType": 0},
-      {"phrase": "I want to talk ", "pointType": 1, "imageFile": "%/images/question.png"},
-      {"phrase": "about ", "pointType": 0}, {"phrase": "my town.", "pointType": 1, "imageFile": "%/images/question.png"}])";
-  const std::string phrases2 = R"([{"phrase": "It has ", "pointType": 0},
-      {"phrase": "a big park ", "pointType": 1, "imageFile": "%/images/question.png"},
-      {"phrase": "and ", "pointType": 0},
-      {"phrase": "a small library.", "pointType": 1, "imageFile": "%/images/question.png"}])";
-  lesson(R"([{"displayNum": 1, "partType": 1, "directiveText": "英文の組み立てを確かめましょう。",
-              "part": {"imageFile": "%/images/question.png"}},
-             {"displayNum": 1, "partType": 2, "directiveText": "英文の組み立てを確かめましょう。",
-              "part": {"imageFile": "%/images/question.png", "scopeImageFile": "%/images/question.png"}},
-             {"displayNum": 2, "partType": 3, "directiveText": "強弱をつけて読みましょう。",
-              "part": {"imageFile": "%/images/question.png", "soundFile": "%/sounds/model.mp3"}},
-             {"displayNum": 3, "partType": 4, "directiveText": "キーフレーズに気をつけて、英文を声に出して読みましょう。",
-              "part": {"imageFile": "%/images/question.png"},
-              "questions": [{"questionNo": 1, "question": {"phrases": )" + phrases1 +
-             R"(, "soundFile": "%/sounds/v02.mp3"}},
-                            {"questionNo": 2, "question": {"phrases": )" + phrases2 +
-             R"(, "soundFile": "%/sounds/v02.mp3"}}]}])",
-         [&](LessonDataPlayerReadAloud& p) {
-           if (p.nowPartType() == 3) {
-             p.setEmphasisResultData(std::make_shared<ReadAloudResultEmphasisModel>(modelVoice(1)));
-           } else if (p.nowPartType() == 4) {
-             p.setPronunciationResultData(std::make_shared<ReadAloudResultModel::PronunciationList>(
-                 ReadAloudResultModel::PronunciationList{
-                     std::make_shared<ReadAloudResultPronunciationModel>(modelVoice(1), std::vector<double>{-1, 0.9, -1, 0.3},
-                                                                         false),
-                     std::make_shared<ReadAloudResultPronunciationModel>(nullptr, std::vector<double>{-1, -1, -1, -1},
-                                                                         true)}));
-           } else {
-             storeDefault(p);
-           }
-         });
-  board->updateUI("音読にチャレンジ");
+  std::vector<std::string> files = {"images/v1/v1_common_0.atf", "images/v1/v1_common_0.xml"};
+  for (const char* picture : {"construction", "check_plain", "check_scope", "emphasis", "pronunciation"})
+    files.push_back(folder + "images/" + picture + ".png");
+  ASSERT_TRUE(loadSampleArt(files));
+  const auto doc = platform::parseJson(speakingtest::readFile(
+      std::string(LEXORIA_SOURCE_DIR) + "/resources/Lexoria-QV-resources/contents_root/" + folder + "data.json"));
+  ASSERT_TRUE(doc.ok());
+  // Every sentence judged, key phrases alternately OK and NG; the last one never recorded.
+  auto judged = [&](const Value& part) {
+    auto list = std::make_shared<ReadAloudResultModel::PronunciationList>();
+    const auto& questions = part["questions"].arr();
+    for (std::size_t q = 0; q < questions.size(); ++q) {
+      const bool recorded = q + 1 < questions.size();
+      std::vector<double> confidences;
+      for (const Value& phrase : questions[q]["question"]["phrases"].arr())
+        confidences.push_back(!recorded || phrase["pointType"].asNumber() != 1 ? -1
+                              : confidences.size() % 2                        ? 0.3
+                                                                              : 0.9);
+      list->push_back(std::make_shared<ReadAloudResultPronunciationModel>(recorded ? modelVoice(1) : nullptr,
+                                                                          confidences, !recorded));
+    }
+    return list;
+  };
+  lesson(platform::toJson(doc.value["lessonData"]["parts"]), [&](LessonDataPlayerReadAloud& p) {
+    const Value* part = nullptr;
+    for (const Value* queued : p.stockLessonQueueData())
+      if (queued->get("displayNum", Value()).asNumber() == p.nowPartNo()) part = queued;
+    if (p.nowPartType() == 3)
+      p.setEmphasisResultData(std::make_shared<ReadAloudResultEmphasisModel>(modelVoice(1)));
+    else if (p.nowPartType() == 4 && part)
+      p.setPronunciationResultData(judged(*part));
+    else
+      storeDefault(p);
+  });
+  ASSERT_EQ(board->partStrip()->count(), 3);
+  board->updateUI(player->lessonName());
   EXPECT_TRUE(screenshot("read_aloud_result_construction"));
   choosePart(2);
   EXPECT_TRUE(screenshot("read_aloud_result_emphasis"));
