@@ -28,6 +28,7 @@
 #include "lesson/roleplay/SceneRoleplay.h"
 #include "lesson/speakingPart/SceneAnnouncement.h"
 #include "lesson/speakingPart/ScenePronounceDescription.h"
+#include "lesson/speakingPart/ScenePronounceReadAloud.h"
 #include "lesson/speakingPart/SceneResponse.h"
 #include "lexoria/Version.h"
 #include "platform/runtime/Runtime.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
     lexoria::SceneAnnouncement::registerClass();
     lexoria::SceneResponse::registerClass();
     lexoria::ScenePronounceDescription::registerClass();
+    lexoria::ScenePronounceReadAloud::registerClass();
     lexoria::SceneShortTermAppTop::registerClass();
     lexoria::SceneShortTermDoor::registerClass();
     lexoria::SceneWritingTop::registerClass();
