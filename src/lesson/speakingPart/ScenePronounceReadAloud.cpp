@@ -9,21 +9,18 @@
 #include "content/sound/PronounceSoundManager.h"
 #include "content/sound/SoundManager.h"
 #include "control/chrome/CommonHeaderBar.h"
-#include "dialog/HelpDialog.h"
 #include "lesson/LessonDataManager.h"
 #include "lesson/speakingPart/PronounceJudgeCommon.h"
 #include "lesson/speakingPart/ReadAloudPronounciationPartsDialog.h"
 #include "lesson/speakingPart/ScenePronouncePostData.h"
 #include "lesson/speakingPart/ScenePronounceQuestionTimerTypeBaseDisplay.h"
+#include "lesson/speakingPart/SpeakingTaskSceneKit.h"
 #include "lesson/speakingShared/SpeakingErrorDialog.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/display/Engine.h"
-#include "platform/display/animation/Tween.h"
 #include "shell/SceneNames.h"
 #include "shell/ScenesPreference.h"
 #include "speech/ReadAloudErrorCode.h"
-#include "speech/SpeakingJudgeAgent.h"
-#include "speech/SpeakingJudgeUtil.h"
 
 namespace lexoria {
 
@@ -34,7 +31,6 @@ using ReadAloud = ScenePronounceReadAloud;
 std::shared_ptr<PronouncingJudgeAgent> ScenePronounceReadAloud::judgeAgent;
 
 namespace {
-constexpr const char* kMicrophoneOk = "Microphone ok.";
 constexpr const char* kPartStartSound = "questions_a_sp";
 constexpr const char* kConstructionId = "readAloudConstructionDisplay";
 constexpr const char* kConstructionCheckId = "readAloudConstructionCheckDisplay";
@@ -60,9 +56,7 @@ std::string ScenePronounceReadAloud::className() const { return SceneNames::PRON
 ScenePronounceReadAloud::ScenePronounceReadAloud() { _isPausable = false; }
 
 std::uint32_t ReadAloud::parameter(const char* key) const {
-  const Value& v = _sceneParameter[key];
-  const double n = v.isNumber() ? v.toNumber() : 0;
-  return n > 0 ? static_cast<std::uint32_t>(n) : 0u;
+  return SpeakingTaskSceneKit::parameter(_sceneParameter, key);
 }
 
 // --- Assets and the lesson ----------------------------------------------------------------------
@@ -91,12 +85,7 @@ Value ReadAloud::getDisplayAssetsList(const Value& params) {
   // the document here rather than stall the lesson on screen.
   player->checkQueuedParts();
   _player = std::move(player);
-  Value resources = Value::array();
-  for (const auto& r : _player->getResourcesList()) resources.push(Value(r));
-  Value help = HelpDialog::getDisplayHelpAssetsList(HelpDialog::typeFromLessonID(_player->lessonId()));
-  if (help.isArray())
-    for (const auto& r : help.arr()) resources.push(r);
-  return Value::array({Value::object({{"scaleFactor", 1}, {"resources", resources}})});
+  return SpeakingTaskSceneKit::displayAssetsList(_player->getResourcesList(), _player->lessonId());
 }
 
 // --- Life cycle ---------------------------------------------------------------------------------
@@ -193,26 +182,14 @@ void ReadAloud::enterScene(platform::Event&) {
 
 void ReadAloud::voiceInitialConfiguration() {
   std::weak_ptr<ReadAloud> weak = std::static_pointer_cast<ReadAloud>(shared_from_this());
-  std::weak_ptr<int> visit = _visit;
-  SpeakingJudgeAgent::getMicrophoneStatus([weak, visit](const std::string& reason) {
-    auto self = weak.lock();
-    if (!self || visit.expired()) return;
-    if (reason == kMicrophoneOk) {
-      micEnable() = true;
-      return;
-    }
-    micEnable() = false;
-    SpeakingJudgeUtil::showMicrophoneNotAvailableDialog(
-        reason,
-        [weak] {
-          micEnable() = true;
-          if (auto s = weak.lock()) s->retryScene();
-        },
-        [weak] {
-          micEnable() = true;
-          if (auto s = weak.lock()) s->gotoHome();
-        });
-  });
+  SpeakingTaskSceneKit::checkMicrophone(
+      _visit, [] { micEnable() = false; },
+      [weak] {
+        if (auto s = weak.lock()) s->retryScene();
+      },
+      [weak] {
+        if (auto s = weak.lock()) s->gotoHome();
+      });
 }
 
 std::array<ReadAloudConstructionDisplay*, 4> ReadAloud::partDisplays() const {
@@ -443,22 +420,7 @@ void ReadAloud::leave() {
 // --- Display change -------------------------------------------------------------------------------
 
 void ReadAloud::fade(const DisplayObjectPtr& target, double alpha, double seconds, std::function<void()> done) {
-  auto* engine = platform::Engine::current();
-  auto global = engine ? engine->jugglerPtr() : nullptr;
-  if (!global || !target) {
-    if (target) target->setAlpha(alpha);
-    if (done) done();
-    return;
-  }
-  global->removeTweens(target.get());
-  auto tween = platform::make<platform::Tween>(target, seconds);
-  tween->fadeTo(alpha);
-  std::weak_ptr<int> visit = _visit;
-  if (done)
-    tween->setOnComplete([visit, done = std::move(done)] {
-      if (!visit.expired()) done();
-    });
-  global->add(tween);
+  SpeakingTaskSceneKit::fade(target, alpha, seconds, _visit, std::move(done));
 }
 
 void ReadAloud::displayChange(bool openPullDown) {

@@ -9,18 +9,14 @@
 #include "content/manager/ResourcesSplitTargetNames.h"
 #include "content/sound/SoundManager.h"
 #include "control/chrome/CommonHeaderBar.h"
-#include "dialog/HelpDialog.h"
 #include "lesson/LessonDataManager.h"
 #include "lesson/speakingPart/PronounceJudgeCommon.h"
 #include "lesson/speakingPart/ScenePronouncePostData.h"
 #include "lesson/speakingPart/ScenePronounceQuestionTimerTypeBaseDisplay.h"
 #include "lesson/speakingPart/ScenePronounceResultBaseDisplay.h"
-#include "platform/display/Engine.h"
-#include "platform/display/animation/Tween.h"
+#include "lesson/speakingPart/SpeakingTaskSceneKit.h"
 #include "shell/SceneNames.h"
 #include "shell/ScenesPreference.h"
-#include "speech/SpeakingJudgeAgent.h"
-#include "speech/SpeakingJudgeUtil.h"
 
 namespace lexoria {
 
@@ -28,18 +24,13 @@ using platform::Value;
 using Task = SceneTimedSpeakingTask;
 
 namespace {
-constexpr const char* kMicrophoneOk = "Microphone ok.";
 // The question displays' own background: the boards draw only their bands over it, and it shows
 // between the two halves of a cross-fade.
 constexpr const char* kBackground = "bg-1_n228_n231_n232_n229_n233_n235";
 bool& micEnable() { return ScenePronounceQuestionTimerTypeBaseDisplay::micEnable; }
 }  // namespace
 
-std::uint32_t Task::parameter(const char* key) const {
-  const Value& v = _sceneParameter[key];
-  const double n = v.isNumber() ? v.toNumber() : 0;
-  return n > 0 ? static_cast<std::uint32_t>(n) : 0u;
-}
+std::uint32_t Task::parameter(const char* key) const { return SpeakingTaskSceneKit::parameter(_sceneParameter, key); }
 
 std::function<void(const std::string&)> Task::displayCallbackForDisplays() {
   std::weak_ptr<Task> weak = std::static_pointer_cast<Task>(shared_from_this());
@@ -69,12 +60,7 @@ Value Task::getDisplayAssetsList(const Value& params) {
   player->createQue(1);
   player->checkQueuedParts(shownPartTypes());
   player_ = std::move(player);
-  Value resources = Value::array();
-  for (const auto& r : player_->getResourcesList()) resources.push(Value(r));
-  Value help = HelpDialog::getDisplayHelpAssetsList(HelpDialog::typeFromLessonID(player_->lessonId()));
-  if (help.isArray())
-    for (const auto& r : help.arr()) resources.push(r);
-  return Value::array({Value::object({{"scaleFactor", 1}, {"resources", resources}})});
+  return SpeakingTaskSceneKit::displayAssetsList(player_->getResourcesList(), player_->lessonId());
 }
 
 void Task::createScene(platform::Event& e) {
@@ -147,27 +133,20 @@ void Task::removeBackground() {
 
 void Task::voiceInitialConfiguration() {
   std::weak_ptr<Task> weak = std::static_pointer_cast<Task>(shared_from_this());
-  std::weak_ptr<int> entry = entry_;
-  SpeakingJudgeAgent::getMicrophoneStatus([weak, entry](const std::string& reason) {
-    auto self = weak.lock();
-    if (!self || entry.expired()) return;
-    if (reason == kMicrophoneOk) {
-      micEnable() = true;
-      return;
-    }
-    self->setMicEnable(false);
-    self->disposeDisplay();
-    SpeakingJudgeUtil::showMicrophoneNotAvailableDialog(
-        reason,
-        [weak] {
-          micEnable() = true;
-          if (auto s = weak.lock()) s->retryScene();
-        },
-        [weak] {
-          micEnable() = true;
-          if (auto s = weak.lock()) s->gotoHome();
-        });
-  });
+  SpeakingTaskSceneKit::checkMicrophone(
+      entry_,
+      [weak] {
+        if (auto self = weak.lock()) {
+          self->setMicEnable(false);
+          self->disposeDisplay();
+        }
+      },
+      [weak] {
+        if (auto s = weak.lock()) s->retryScene();
+      },
+      [weak] {
+        if (auto s = weak.lock()) s->gotoHome();
+      });
 }
 
 // --- The judges' microphone re-check ------------------------------------------------------------
@@ -366,22 +345,7 @@ void Task::onEnterFrame(double seconds) {
 // --- Fades --------------------------------------------------------------------------------------
 
 void Task::fade(const platform::DisplayObjectPtr& target, double alpha, double seconds, std::function<void()> done) {
-  auto* engine = platform::Engine::current();
-  auto global = engine ? engine->jugglerPtr() : nullptr;
-  if (!global || !target) {
-    if (target) target->setAlpha(alpha);
-    if (done) done();
-    return;
-  }
-  global->removeTweens(target.get());
-  auto tween = platform::make<platform::Tween>(target, seconds);
-  tween->fadeTo(alpha);
-  std::weak_ptr<int> entry = entry_;
-  if (done)
-    tween->setOnComplete([entry, done = std::move(done)] {
-      if (!entry.expired()) done();
-    });
-  global->add(tween);
+  SpeakingTaskSceneKit::fade(target, alpha, seconds, entry_, std::move(done));
 }
 
 void Task::fadeIn(const platform::DisplayObjectPtr& incoming) {

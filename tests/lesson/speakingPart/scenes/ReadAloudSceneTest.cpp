@@ -95,9 +95,14 @@ protected:
     tapObject(display->button("btnClose"));
     headless->step();
     ASSERT_TRUE(display->pauseDialog());
-    ASSERT_TRUE(stepFor(2, [&] { return display->pauseDialog()->buttons().at(0)->isActive(); }));
-    tapObject(display->pauseDialog()->buttons().at(0));
+    ASSERT_TRUE(tapWhenActive(display->pauseDialog(), 0));
     headless->step();
+  }
+  // Taps a button of a question once its opening has made it active.
+  bool tapWhenActive(const std::shared_ptr<PauseModalDialog>& dialog, std::size_t button) {
+    if (!dialog || !stepFor(2, [&] { return dialog->buttons().at(button)->isActive(); })) return false;
+    tapObject(dialog->buttons().at(button));
+    return true;
   }
   bool reachedDoor() { return pumpUntil([&] { return doorEntry() != nullptr; }, 400); }
   std::size_t posts() const { return server.countFor("short_term_lesson/post"); }
@@ -246,13 +251,13 @@ TEST_F(ReadAloud, MeasuresFormatPostsOnceAtTheFinishBeforeTheResultDisplay) {
   EXPECT_TRUE(post.valid()) << post.problem;
   EXPECT_NE(post.body.find("<lessonId>R201604SASA01</lessonId>"), std::string::npos);
   EXPECT_TRUE(doorEntry() == nullptr) << "the result display stays until its quit";
+  EXPECT_TRUE(errorCodes.empty()) << "the result display reviews its first part";
 
   s->dispatchEventWith(SceneContents::PAUSE_PAUSED);
   ASSERT_TRUE(s->_pauseDialog) << "the board shows no dialog of its own";
   EXPECT_TRUE(s->resultDisplay()->isPaused());
   auto dialog = s->_pauseDialog;
-  ASSERT_TRUE(stepFor(2, [&] { return dialog->buttons().at(0)->isActive(); }));
-  tapObject(dialog->buttons().at(0));
+  ASSERT_TRUE(tapWhenActive(dialog, 0));
   ASSERT_TRUE(reachedDoor());
   stepFor(1);
   EXPECT_EQ(posts(), 1u) << "quitting from the result display posts nothing again";
@@ -302,8 +307,7 @@ TEST_F(ReadAloud, ThePauseQuestionOpensOnlyWithTheMicrophoneOnAndNoDisplayDialog
       auto first = s->_pauseDialog;
       s->dispatchEventWith(SceneContents::PAUSE_PAUSED);
       EXPECT_EQ(s->_pauseDialog, first);
-      ASSERT_TRUE(stepFor(2, [&] { return first->buttons().at(1)->isActive(); }));
-      tapObject(first->buttons().at(1));
+      ASSERT_TRUE(tapWhenActive(first, 1));
       headless->step();
       EXPECT_FALSE(s->_pauseDialog);
       EXPECT_FALSE(emphasis->isPaused());
@@ -357,8 +361,7 @@ TEST_F(ReadAloud, AFailedPostTakesTheBusyIndicatorDownAndALaterQuitLeavesNotFini
   s->dispatchEventWith(SceneContents::PAUSE_PAUSED);
   auto dialog = s->_pauseDialog;
   ASSERT_TRUE(dialog);
-  ASSERT_TRUE(stepFor(2, [&] { return dialog->buttons().at(0)->isActive(); }));
-  tapObject(dialog->buttons().at(0));
+  ASSERT_TRUE(tapWhenActive(dialog, 0));
   ASSERT_TRUE(reachedDoor());
   EXPECT_EQ(posts(), 1u);
   EXPECT_FALSE(doorEntry()->params["lessonFinished"].asBool());
@@ -402,11 +405,11 @@ TEST_F(ReadAloud, TheSampleLessonFromTheSpeakingPartDoorToItsPostAndBackToTheDon
   EXPECT_TRUE(post.valid()) << post.problem;
   // Construction and emphasis one unjudged item each, then one item per sentence.
   EXPECT_NE(post.body.find("<itemNum>5</itemNum>"), std::string::npos) << post.body;
+  EXPECT_TRUE(errorCodes.empty());
   tapObject(board->closeButton());
   headless->step();
   ASSERT_TRUE(board->pauseDialog());
-  ASSERT_TRUE(stepFor(2, [&] { return board->pauseDialog()->buttons().at(0)->isActive(); }));
-  tapObject(board->pauseDialog()->buttons().at(0));
+  ASSERT_TRUE(tapWhenActive(board->pauseDialog(), 0));
   ASSERT_TRUE(pumpUntil([] { return StoryBoard::getCurrentSceneName() == SceneNames::SPEAKING_PART_DOOR && stackIdle(); }, 600));
   auto back = std::dynamic_pointer_cast<SceneSpeakingPartDoor>(StoryBoard::getCurrentScene());
   ASSERT_TRUE(back);
