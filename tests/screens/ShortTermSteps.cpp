@@ -3,6 +3,7 @@
 // Stub answers one history for every door; the section's facade hands each door the rows of
 // its own kind, as the member server does.
 #include "ScreensTour.h"
+#include "ShortTermMember.h"
 
 #include "WyPlatform/modal/ModalLayer.h"
 #include "WyPlatform/scene/StoryBoard.h"
@@ -52,41 +53,11 @@ public:
   }
 };
 
-std::string previousMember;
-std::shared_ptr<const lexoria::MemberApiSettings> previousSettings;
-
 void useShortTermMember() {
-  auto& old = LXQVServerAPIClient::getInstance();
-  previousMember = old.unique_id();
-  previousSettings = lexoria::memberApiSettings();
-  auto settings = std::make_shared<lexoria::MemberApiSettings>(*previousSettings);
-  settings->debug = true;
-  settings->debugUseDummyLXServerAPIClient = true;
-  LXQVServerAPIClient::disposeInstance();
-  lexoria::installMemberApiSettings(settings);
-  LXQVServerAPIClient::setDummyClientFactory([] { return std::make_unique<PerKindClient>(); });
-  LXQVServerAPIClient::getInstance().unique_id(kMember);
-  lexoria::LessonResults::updateCurrentCourseInfo(kMember, 1, 2016, 4);
-  lexoria::LessonResults::saveUserSelectInfo(
-      kMember, platform::parseJson(R"({"levelId":2,"selectedModeId":2,"objectLevelList":[{"id":1,"name":"英検3級"},)"
-                                   R"({"id":2,"name":"英検準2級"}],"voGrLevelList":[]})")
-                   .value);
-  lexoria::LessonResults::saveUserSelectContentsInfo(
-      kMember, platform::parseJson(R"({"listeningFlg":1,"speakingEikenFlg":1,"speakingPlixFlg":0,"readingFlg":1,)"
-                                   R"("writingFlg":1,"vocabularyFlg":1,"grammerFlg":0})")
-                   .value);
-  // The first-visit pictures have their own rows elsewhere; these rows show the screens bare.
-  for (const char* t : {lexoria::HelpDialog::TYPE_N180, lexoria::HelpDialog::TYPE_N130, lexoria::HelpDialog::TYPE_N141_A,
-                        lexoria::HelpDialog::TYPE_SASA, "QV_APP_N221"})
-    lexoria::LessonResults::saveHelpDialogShowed(kMember, t);
+  ShortTermMember::use(kMember, [] { return std::make_unique<PerKindClient>(); });
 }
 
-void restoreMember() {
-  LXQVServerAPIClient::disposeInstance();
-  LXQVServerAPIClient::setDummyClientFactory(nullptr);
-  if (previousSettings) lexoria::installMemberApiSettings(previousSettings);
-  LXQVServerAPIClient::getInstance().unique_id(previousMember);
-}
+void restoreMember() { ShortTermMember::restore(); }
 
 // Through the pass-through scene, so that a door can follow a door.
 std::function<bool(Tour&)> reach(const char* sceneName, Value params, double settleSeconds = 3) {

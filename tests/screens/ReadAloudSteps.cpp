@@ -1,0 +1,156 @@
+// The tour's read-aloud section: the sample measures-format lesson entered from the read-aloud
+// part's door, with the pull-down explanation open, the construction picture and its check-up,
+// the emphasis and pronunciation displays and the result display, on a quiet replayed
+// microphone; back at the door it ends.
+#include "ScreensTour.h"
+#include "ShortTermMember.h"
+
+#include <algorithm>
+
+#include "WyPlatform/modal/ModalLayer.h"
+#include "home/shortTerm/SceneSpeakingPartDoor.h"
+#include "lesson/roleplay/LessonSpeechHost.h"
+#include "lesson/speakingPart/ScenePronounceReadAloud.h"
+#include "platform/audio/FakeMicrophone.h"
+#include "platform/audio/Microphone.h"
+#include "shell/SceneNames.h"
+
+namespace screenstour {
+
+namespace {
+
+using lexoria::LXQVServerAPIClient;
+using lexoria::ReadAloudConstructionDisplay;
+using lexoria::SceneNames;
+using lexoria::ScenePronounceReadAloud;
+using platform::Value;
+
+constexpr const char* kMember = "readaloud-tour";
+
+// The Stub answers one history for every door; this door gets the rows of its own kind.
+class ReadAloudDoorClient : public LXQVServerAPIClient {
+public:
+  void getShortTermStudyHistory(std::uint32_t courseId, std::uint32_t year, std::uint32_t month,
+                                std::uint32_t lessonKind, const std::string& screenId,
+                                RecordCallback<lexoria::ShortTermStudyHistory> callback) override {
+    LXQVServerAPIClient::getShortTermStudyHistory(
+        courseId, year, month, lessonKind, screenId,
+        [callback, lessonKind](bool ok, std::uint32_t code, const Text& message, const Text& errorCode,
+                               std::shared_ptr<lexoria::ShortTermStudyHistory> history) {
+          if (ok && history)
+            std::erase_if(history->lessonHistoryList, [&](const auto& r) { return r->lessonKind != lessonKind; });
+          callback(ok, code, message, errorCode, history);
+        });
+  }
+};
+
+std::shared_ptr<ScenePronounceReadAloud> readAloud() { return currentScene<ScenePronounceReadAloud>(); }
+
+bool shown(const platform::DisplayObjectPtr& o) { return o && o->visible() && o->alpha() >= 1 && o->touchable(); }
+
+void tapOn(Tour& t, const platform::DisplayObjectPtr& o) {
+  auto b = o->getBounds(o->stage());
+  t.headless().tap(b.x + b.width / 2, b.y + b.height / 2);
+}
+
+// Waits until the incoming display has faded in, with the pull-down open or closed as asked.
+bool settled(Tour& t, bool pullDownOpen) {
+  bool ok = t.waitUntil([pullDownOpen] {
+    auto s = readAloud();
+    return s && shown(s->inDisplay()) && s->commonDisplay()->touchable() &&
+           s->commonDisplay()->isActive() == pullDownOpen;
+  }, 10);
+  t.settle(0.8);
+  return ok;
+}
+
+// Closes the open pull-down, then waits for the display beneath.
+bool closePullDown(Tour& t) {
+  auto s = readAloud();
+  if (!s) return false;
+  if (s->commonDisplay()->isActive()) tapOn(t, s->commonDisplay()->btnCheck());
+  return settled(t, false);
+}
+
+// Taps a button of the part display on screen, then waits for the next display, whose pull-down
+// comes down when its part type is new.
+bool tapThenSettle(Tour& t, const char* button, bool pullDownOpen) {
+  auto s = readAloud();
+  auto display = s ? std::dynamic_pointer_cast<ReadAloudConstructionDisplay>(s->inDisplay()) : nullptr;
+  auto b = display ? display->button(button) : nullptr;
+  if (!b) return false;
+  const auto before = s->inDisplay();
+  tapOn(t, b);
+  if (!t.waitUntil([before] { return readAloud() && readAloud()->inDisplay() != before; }, 5)) return false;
+  return settled(t, pullDownOpen);
+}
+
+const Section kReadAloud(67, "read aloud", [] {
+  return std::vector<Step>{
+      {"67_01_readaloud_pulldown", "音読: 手順の説明 (プルダウン)",
+       [](Tour& t) {
+         lexoria::SceneSpeakingPartDoor::registerClass();
+         ScenePronounceReadAloud::registerClass();
+         lexoria::SpeechHost::install(std::make_shared<lexoria::LessonSpeechHost>());
+         platform::Microphone::setBackend(std::make_shared<platform::FakeMicrophone>(std::vector<float>(16000, 0.0f)));
+         ShortTermMember::use(kMember, [] { return std::make_unique<ReadAloudDoorClient>(); });
+         lexoria::StoryBoard::gotoScene(
+             Value(SceneNames::TRANSITION),
+             object({{"params", object({{"next", Value(SceneNames::SPEAKING_PART_DOOR)},
+                                        {"option", object({{"params", object({{"courseId", Value(1)},
+                                                                              {"monthId", Value(4)},
+                                                                              {"lessonKind", Value(12)}})}})}})}}));
+         std::shared_ptr<lexoria::SceneSpeakingPartDoor> door;
+         if (!t.waitUntil([&] {
+               door = currentScene<lexoria::SceneSpeakingPartDoor>();
+               return door && !door->rows().empty() && lexoria::ModalLayer::modalCount() == 0;
+             }, 20))
+           return false;
+         t.settle(1);
+         door->rowTapped(0);
+         return settled(t, true);
+       }},
+      {"67_02_readaloud_construction", "音読: 文の組み立て", closePullDown},
+      {"67_03_readaloud_check", "音読: 組み立てのチェック (スコープ)",
+       [](Tour& t) { return tapThenSettle(t, "btnScopeOff", false); }},
+      {"67_04_readaloud_emphasis", "音読: 強く読むところ",
+       [](Tour& t) { return tapThenSettle(t, "btnOk", true) && closePullDown(t); }},
+      {"67_05_readaloud_pronunciation", "音読: 発音",
+       [](Tour& t) { return tapThenSettle(t, "btnOk", true) && closePullDown(t); }},
+      {"67_06_readaloud_result", "音読: 結果 (実力測定形式)",
+       [](Tour& t) {
+         auto s = readAloud();
+         auto display = s ? std::dynamic_pointer_cast<ReadAloudConstructionDisplay>(s->inDisplay()) : nullptr;
+         if (!display) return false;
+         tapOn(t, display->button("btnOk"));
+         bool ok = t.waitUntil([] {
+           auto now = readAloud();
+           return now && shown(now->resultDisplay()) && lexoria::ModalLayer::modalCount() == 0;
+         }, 20);
+         t.settle(1.5);
+         return ok;
+       }},
+      {"67_07_readaloud_door", "音読: 扉にもどる",
+       [](Tour& t) {
+         auto s = readAloud();
+         auto board = s ? s->resultDisplay() : nullptr;
+         if (!board) return false;
+         tapOn(t, board->closeButton());
+         t.settle(0.5);
+         auto dialog = board->pauseDialog();
+         if (!dialog || !t.waitUntil([&] { return dialog->buttons().at(0)->isActive(); }, 5)) return false;
+         tapOn(t, dialog->buttons().at(0));
+         bool ok = t.waitUntil([] {
+           return lexoria::StoryBoard::getCurrentSceneName() == SceneNames::SPEAKING_PART_DOOR &&
+                  lexoria::ModalLayer::modalCount() == 0;
+         }, 20);
+         t.settle(2);
+         ShortTermMember::restore();
+         return ok;
+       }},
+  };
+});
+
+}  // namespace
+
+}  // namespace screenstour
