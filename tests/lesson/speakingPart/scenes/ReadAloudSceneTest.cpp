@@ -278,30 +278,33 @@ TEST_F(ReadAloud, MeasuresFormatQuitBeforeTheLastPartPostsNothing) {
 }
 
 TEST_F(ReadAloud, ThePauseQuestionOpensOnlyWithTheMicrophoneOnAndNoDisplayDialogOpen) {
-  enum class State { Plain, MicrophoneOff, QuitQuestionOpen, PullDownOpen };
+  enum class State { Plain, OnConstruction, MicrophoneOff, QuitQuestionOpen, PullDownOpen };
   struct Case {
     State state;
     bool opens;
-  } cases[] = {{State::Plain, true}, {State::MicrophoneOff, false}, {State::QuitQuestionOpen, false},
-               {State::PullDownOpen, false}};
+  } cases[] = {{State::Plain, true}, {State::OnConstruction, true}, {State::MicrophoneOff, false},
+               {State::QuitQuestionOpen, false}, {State::PullDownOpen, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.state));
     entered.clear();
-    auto s = enterLesson("R201604SASA02", {3, 4});
+    auto s = enterLesson("R201604SASA02", {c.state == State::OnConstruction ? 1 : 3, 4});
     ASSERT_TRUE(s);
     ASSERT_TRUE(settledOn(s));
-    auto emphasis = s->emphasisDisplay();
+    auto display = partDisplay(s);
+    // The construction display has nothing running: the scene never pauses it.
+    const bool pausable = display == s->emphasisDisplay();
     if (c.state != State::PullDownOpen) closePullDown(s);
     if (c.state == State::MicrophoneOff) ScenePronounceQuestionTimerTypeBaseDisplay::micEnable = false;
     if (c.state == State::QuitQuestionOpen) {
-      tapObject(emphasis->button("btnClose"));
+      tapObject(display->button("btnClose"));
       headless->step();
-      ASSERT_TRUE(emphasis->isDialog());
+      ASSERT_TRUE(display->isDialog());
     }
-    const bool pausedBefore = emphasis->isPaused();
+    const bool pausedBefore = display->isPaused();
     s->dispatchEventWith(SceneContents::PAUSE_PAUSED);
     EXPECT_EQ(s->_pauseDialog != nullptr, c.opens);
-    EXPECT_EQ(emphasis->isPaused(), c.opens || pausedBefore) << "nothing is paused by the scene without its question";
+    EXPECT_EQ(display->isPaused(), (c.opens && pausable) || pausedBefore)
+        << "nothing is paused by the scene without its question";
     if (c.opens) {
       // A second background pause opens no second question; "つづける" resumes the display.
       auto first = s->_pauseDialog;
@@ -310,7 +313,7 @@ TEST_F(ReadAloud, ThePauseQuestionOpensOnlyWithTheMicrophoneOnAndNoDisplayDialog
       ASSERT_TRUE(tapWhenActive(first, 1));
       headless->step();
       EXPECT_FALSE(s->_pauseDialog);
-      EXPECT_FALSE(emphasis->isPaused());
+      EXPECT_FALSE(display->isPaused());
     }
     ScenePronounceQuestionTimerTypeBaseDisplay::micEnable = true;
     s->micPauseScene();
