@@ -58,6 +58,15 @@ protected:
     lesson(id, readAloudDocument(id, types));
     return enter<ScenePronounceReadAloud>(SceneNames::PRONOUNCE_READ_ALOUD, params(id, 12));
   }
+  // Entered and its first part faded in, the pull-down closed again unless it is to stay; null
+  // when the scene does not get there.
+  std::shared_ptr<ScenePronounceReadAloud> enterSettled(const std::string& id, const std::vector<int>& types,
+                                                        bool closePanel = true) {
+    auto s = enterLesson(id, types);
+    if (!s || !settledOn(s)) return nullptr;
+    if (closePanel) closePullDown(s);
+    return s;
+  }
   // The part display now coming or on screen.
   static std::shared_ptr<Part> partDisplay(const std::shared_ptr<ScenePronounceReadAloud>& s) {
     return std::dynamic_pointer_cast<Part>(s->inDisplay());
@@ -189,10 +198,8 @@ TEST_F(ReadAloud, QuittingPostsOnlyOnTheLastPartAndStoresThePartOnScreen) {
 }
 
 TEST_F(ReadAloud, TheCheckUpOpensResetAndAMissingCheckUpShowsItsCode) {
-  auto s = enterLesson("R201604SASA02", {1, 3});
+  auto s = enterSettled("R201604SASA02", {1, 3});
   ASSERT_TRUE(s);
-  ASSERT_TRUE(settledOn(s));
-  closePullDown(s);
   auto construction = s->constructionDisplay();
   auto check = s->constructionCheckDisplay();
   tapObject(construction->button("btnScopeOff"));
@@ -265,9 +272,8 @@ TEST_F(ReadAloud, MeasuresFormatPostsOnceAtTheFinishBeforeTheResultDisplay) {
 }
 
 TEST_F(ReadAloud, MeasuresFormatQuitBeforeTheLastPartPostsNothing) {
-  auto s = enterLesson("R201604SASA01", {3, 4});
+  auto s = enterSettled("R201604SASA01", {3, 4}, false);
   ASSERT_TRUE(s);
-  ASSERT_TRUE(settledOn(s));
   confirmPart(s);
   ASSERT_TRUE(settledOn(s));
   ASSERT_TRUE(s->player()->isLast());
@@ -287,9 +293,8 @@ TEST_F(ReadAloud, ThePauseQuestionOpensOnlyWithTheMicrophoneOnAndNoDisplayDialog
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.state));
     entered.clear();
-    auto s = enterLesson("R201604SASA02", {c.state == State::OnConstruction ? 1 : 3, 4});
+    auto s = enterSettled("R201604SASA02", {c.state == State::OnConstruction ? 1 : 3, 4}, false);
     ASSERT_TRUE(s);
-    ASSERT_TRUE(settledOn(s));
     auto display = partDisplay(s);
     // The construction display has nothing running: the scene never pauses it.
     const bool pausable = display == s->emphasisDisplay();
@@ -325,10 +330,8 @@ TEST_F(ReadAloud, ThePauseQuestionOpensOnlyWithTheMicrophoneOnAndNoDisplayDialog
 }
 
 TEST_F(ReadAloud, ADisplayChangeFadesOutThenInAQuarterSecondEachOnTheEnginesScheduler) {
-  auto s = enterLesson("R201604SASA02", {3, 4});
+  auto s = enterSettled("R201604SASA02", {3, 4});
   ASSERT_TRUE(s);
-  ASSERT_TRUE(settledOn(s));
-  closePullDown(s);
   auto emphasis = s->emphasisDisplay();
   auto pronunciation = s->pronunciationDisplay();
   // A scene pause does not hold the fades.
@@ -350,9 +353,8 @@ TEST_F(ReadAloud, ADisplayChangeFadesOutThenInAQuarterSecondEachOnTheEnginesSche
 
 TEST_F(ReadAloud, AFailedPostTakesTheBusyIndicatorDownAndALaterQuitLeavesNotFinished) {
   server.scriptResultCode("short_term_lesson/post", 500);
-  auto s = enterLesson("R201604SASA02", {4});
+  auto s = enterSettled("R201604SASA02", {4}, false);
   ASSERT_TRUE(s);
-  ASSERT_TRUE(settledOn(s));
   confirmPart(s);
   ASSERT_TRUE(stepFor(3, [&] { return posts() == 1 && !LoadingIndicator::isShowing(); }));
   stepFor(0.5);
@@ -430,10 +432,8 @@ TEST_F(ReadAloud, LosingTheMicrophoneOpensNoPauseQuestionAndItsDialogsWaysOutGiv
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
     entered.clear();
-    auto s = enterLesson("R201604SASA02", {3});
+    auto s = enterSettled("R201604SASA02", {3});
     ASSERT_TRUE(s);
-    ASSERT_TRUE(settledOn(s));
-    closePullDown(s);
     auto emphasis = s->emphasisDisplay();
     auto player = s->player();
     tapObject(emphasis->button("btnRec"));
