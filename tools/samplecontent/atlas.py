@@ -46,6 +46,39 @@ def png_bytes(img, quantize=True):
     """PNG bytes; flat art is reduced to a 256-colour palette with alpha to keep files small."""
     buf = io.BytesIO()
     if quantize:
-        img = img.quantize(colors=256, method=Image.Quantize.FASTOCTREE, dither=Image.Dither.NONE)
+        img = palette_image(img)
     img.save(buf, "PNG", optimize=True)
     return buf.getvalue()
+
+
+# Palette entries kept for the see-through pixels (edges, shadows, glows); the rest go to the
+# opaque ones.
+SEE_THROUGH_COLOURS = 96
+
+
+def palette_image(img):
+    """A 256-colour copy in which every opaque pixel stays opaque. One palette for all pixels
+    merges opaque colours with the soft edges around them into entries of partial alpha, and a
+    white panel then lets what lies under it show through."""
+    img = img.convert("RGBA")
+    opaque = img.getchannel("A").point(lambda a: 255 if a == 255 else 0)
+    low, high = opaque.getextrema()
+    if low == high:
+        return img.quantize(colors=256, method=Image.Quantize.FASTOCTREE, dither=Image.Dither.NONE)
+    solid = Image.composite(img.convert("RGB"), Image.new("RGB", img.size), opaque)
+    solid = solid.quantize(colors=256 - SEE_THROUGH_COLOURS, method=Image.Quantize.FASTOCTREE,
+                           dither=Image.Dither.NONE)
+    soft = Image.composite(Image.new("RGBA", img.size), img, opaque)
+    soft = soft.quantize(colors=SEE_THROUGH_COLOURS, method=Image.Quantize.FASTOCTREE, dither=Image.Dither.NONE)
+    solid_index = Image.frombytes("L", img.size, solid.tobytes())
+    offset = solid_index.getextrema()[1] + 1
+    solid_palette = solid.getpalette("RGB")
+    soft_index = Image.frombytes("L", img.size, soft.tobytes()).point(lambda i: i + offset)
+    index = Image.composite(solid_index, soft_index, opaque)
+    out = Image.frombytes("P", img.size, index.tobytes())
+    palette = []
+    for i in range(offset):
+        palette += solid_palette[3 * i:3 * i + 3] + [255]
+    palette += soft.getpalette("RGBA")[:4 * SEE_THROUGH_COLOURS]
+    out.putpalette(palette, rawmode="RGBA")
+    return out
