@@ -59,26 +59,28 @@ SEE_THROUGH_COLOURS = 96
 def palette_image(img):
     """A 256-colour copy in which every opaque pixel stays opaque. One palette for all pixels
     merges opaque colours with the soft edges around them into entries of partial alpha, and a
-    white panel then lets what lies under it show through."""
+    white panel then lets what lies under it show through. The opaque colours are cut by median
+    (the octree spends few entries on a pale background's gradient and leaves it in bands)."""
     img = img.convert("RGBA")
     opaque = img.getchannel("A").point(lambda a: 255 if a == 255 else 0)
     low, high = opaque.getextrema()
-    if low == high:
-        return img.quantize(colors=256, method=Image.Quantize.FASTOCTREE, dither=Image.Dither.NONE)
-    solid = Image.composite(img.convert("RGB"), Image.new("RGB", img.size), opaque)
-    solid = solid.quantize(colors=256 - SEE_THROUGH_COLOURS, method=Image.Quantize.FASTOCTREE,
-                           dither=Image.Dither.NONE)
-    soft = Image.composite(Image.new("RGBA", img.size), img, opaque)
-    soft = soft.quantize(colors=SEE_THROUGH_COLOURS, method=Image.Quantize.FASTOCTREE, dither=Image.Dither.NONE)
-    solid_index = Image.frombytes("L", img.size, solid.tobytes())
-    offset = solid_index.getextrema()[1] + 1
-    solid_palette = solid.getpalette("RGB")
-    soft_index = Image.frombytes("L", img.size, soft.tobytes()).point(lambda i: i + offset)
-    index = Image.composite(solid_index, soft_index, opaque)
+    solid_colours = 0 if high == 0 else 256 if low == 255 else 256 - SEE_THROUGH_COLOURS
+    index, palette = None, []
+    if solid_colours:
+        solid = Image.composite(img.convert("RGB"), Image.new("RGB", img.size), opaque)
+        solid = solid.quantize(colors=solid_colours, method=Image.Quantize.MEDIANCUT, dither=Image.Dither.NONE)
+        index = Image.frombytes("L", img.size, solid.tobytes())
+        used = index.getextrema()[1] + 1
+        rgb = solid.getpalette("RGB")
+        for i in range(used):
+            palette += rgb[3 * i:3 * i + 3] + [255]
+    if solid_colours < 256:
+        soft = Image.composite(Image.new("RGBA", img.size), img, opaque)
+        soft = soft.quantize(colors=256 - solid_colours, method=Image.Quantize.FASTOCTREE, dither=Image.Dither.NONE)
+        offset = len(palette) // 4
+        soft_index = Image.frombytes("L", img.size, soft.tobytes()).point(lambda i: i + offset)
+        index = soft_index if index is None else Image.composite(index, soft_index, opaque)
+        palette += soft.getpalette("RGBA")[:4 * (256 - offset)]
     out = Image.frombytes("P", img.size, index.tobytes())
-    palette = []
-    for i in range(offset):
-        palette += solid_palette[3 * i:3 * i + 3] + [255]
-    palette += soft.getpalette("RGBA")[:4 * SEE_THROUGH_COLOURS]
     out.putpalette(palette, rawmode="RGBA")
     return out
