@@ -246,22 +246,27 @@ def n201():
     return out
 
 
-def door_background(kind):
+def door_background(kind, stages=False):
     col = KIND[kind]
     img = background(2208, 1242, lighter(col, 0.9), PAPER, band=col, band_h=170,
                      dots=[(200, 1120, 240, lighter(col, 0.8) + (120,)), (2050, 420, 200, lighter(col, 0.85) + (90,))])
+    import PIL.Image
+    if stages:
+        # The stage text (pale yellow, centred at 1105.5, 398.5) needs a dark plate to be read.
+        plate = Canvas(400, 86)
+        plate.rrect((0, 0, 400, 86), 43, darker(col, 0.8))
+        img.alpha_composite(plate.image(), (906, 356))
     c = Canvas(2208, 1242, ss=1)
     c.circle(140, 85, 58, WHITE)
     icon(c, KIND_ICON[kind], 140, 85, 70, col)
     c.text(KIND_JP[kind], 230, 85, 70, WHITE, True, anchor="lm")
-    import PIL.Image
     return PIL.Image.alpha_composite(img, c.image())
 
 
 def regular_door(kind, arrows=False):
     col = KIND[kind]
     out = [
-        ("background", door_background(kind)),
+        ("background", door_background(kind, arrows)),
         ("btn_help", round_button(106, "help", darker(col, 0.85))),
         ("btn_Close", round_button(106, "close", INK)),
         ("btn_01", list_button(1486, 148, WHITE, col)),
