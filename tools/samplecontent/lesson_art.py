@@ -224,7 +224,8 @@ def writing():
             c.text(str(k + 1), x + 30, 38, 34, WHITE if k == i else GREY, True, True)
             if k < 2:
                 c.line([(x + 66, 38), (x + 194, 38)], MIST, 6)
-        c.text(t, 670, 38, 32, col, True)
+        # The step's name ends before the directive line, which starts at x 700.
+        c.text(t, 600, 38, 32, col, True, maxw=150)
         out.append(("processStep%d" % (i + 1), c.image()))
     for ch in "ABCDEFGHIJKLMNOPQRSTUVWXYZ":
         out.append(("L_" + ch, key(ch.lower())))
