@@ -119,11 +119,18 @@ def card_frame(w, h, title):
     return c.image()
 
 
+def tab_picture(w, h, col):
+    c = Canvas(w, h)
+    c.rrect((2, 2, w - 2, h + 40), 30, WHITE, col, 4)
+    return c.image()
+
+
 def reading():
     col = KIND["reading"]
     out = [
         ("tabBase", plate(1453, 100, lighter(col, 0.85), 0, None, False)),
-        ("tab", label_picture(221, 100, "", WHITE, bg=col, radius=30)),
+        # A white tab joined to the white passage pane: the label on it is drawn in dark ink.
+        ("tab", tab_picture(221, 100, col)),
         ("closeBtn", round_button(110, "close", INK)),
         ("blueBase", plate(1400, 165, lighter(TEAL, 0.75), 0, None, False)),
         ("expansionBtn", button(300, 120, "拡大", TEAL, icon_name="zoom_in")),
