@@ -162,10 +162,20 @@ def n125():
     return out
 
 
+def labelled_check(on, label="プッシュ通知を受け取る"):
+    """A check box with its label: the push setting's button has no text of its own."""
+    import PIL.Image
+    img = PIL.Image.new("RGBA", (660, 110))
+    img.alpha_composite(check_box(90, on), (10, 10))
+    c = Canvas(660, 110, ss=1)
+    c.text(label, 130, 55, 44, INK, True, anchor="lm")
+    return PIL.Image.alpha_composite(img, c.image())
+
+
 def n517():
     return home_common() + [
-        ("push_popup_check_off", check_box(90, False)),
-        ("push_popup_check_on", check_box(90, True)),
+        ("push_popup_check_off", labelled_check(False)),
+        ("push_popup_check_on", labelled_check(True)),
     ]
 
 
