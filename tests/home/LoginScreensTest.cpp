@@ -30,8 +30,9 @@ TEST_F(LoginScreens, Opening) {
   ASSERT_TRUE(pumpUntil([&] { return scene()->deleteDataBtn() != nullptr; }));
   headless->step(2.0);
   shot("login-opening.png");
-  // The logo covers the centre of the white view.
-  EXPECT_NE(headless->pixelAt(1104, 621) & 0xFFFFFF, 0xFFFFFFu);
+  // The logo is centred on the white view: its disc lies left of the centre on the centre line
+  // (the centre itself falls between the name's letters, white like the view).
+  EXPECT_NE(headless->pixelAt(604, 621) & 0xFFFFFF, 0xFFFFFFu);
 }
 
 TEST_F(LoginScreens, FormWhileTyping) {
