@@ -201,6 +201,19 @@ std::vector<std::string> Tour::problems() const {
   return out;
 }
 
+ScratchHome::ScratchHome() {
+  std::string dir = (fs::temp_directory_path() / "lexoria-screens-XXXXXX").string();
+  if (!mkdtemp(dir.data())) return;
+  dir_ = dir;
+  setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 0);
+  setenv("XDG_CACHE_HOME", (dir_ / "cache").c_str(), 0);
+}
+
+ScratchHome::~ScratchHome() {
+  std::error_code ec;
+  if (!dir_.empty()) fs::remove_all(dir_, ec);
+}
+
 }  // namespace screenstour
 
 int main(int argc, char** argv) {
@@ -209,6 +222,10 @@ int main(int argc, char** argv) {
     if (std::string(argv[i]) == "--out") out = argv[i + 1];
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
+  // The tour walks a fresh member's screens: its saved settings and its content cache live in a
+  // folder of its own (unless the caller names them), so neither the user's data nor another tour
+  // running at the same time changes what it shows.
+  screenstour::ScratchHome scratch;
   int failures = 0;
   std::vector<std::string> problems;
   try {

@@ -19,6 +19,18 @@ class LexoriaQV;
 
 namespace screenstour {
 
+// A temporary home for the application's saved settings and cache, removed when the tour ends.
+class ScratchHome {
+ public:
+  ScratchHome();
+  ~ScratchHome();
+  ScratchHome(const ScratchHome&) = delete;
+  ScratchHome& operator=(const ScratchHome&) = delete;
+
+ private:
+  std::filesystem::path dir_;
+};
+
 class Tour {
 public:
   explicit Tour(std::filesystem::path out);
