@@ -499,31 +499,30 @@ TEST_F(PronunciationDisplayTest, PauseAndTheQuitQuestionHoldTheModelVoice) {
   }
 }
 
-// For the screens tour: two judged sentences under the part picture, and a tip.
+// For the screens tour: two judged sentences under a scrolling picture, and a tip.
 TEST_F(PronunciationDisplayTest, Screenshots) {
   const std::string lesson = "contents_SA/201604/rookie/lesson_01/";
-  ASSERT_TRUE(loadSampleArt({lesson + "images/pronunciation.png", lesson + "images/tip_park.png",
-                             "images/v1/v1_common_0.atf", "images/v1/v1_common_0.xml"}));
+  ASSERT_TRUE(loadSampleArt({lesson + "images/question.png", "images/v1/v1_common_0.atf", "images/v1/v1_common_0.xml"}));
   auto phrase = [](const char* text, int pointType) {
     Value p{{"phrase", text}, {"pointType", pointType}};
     if (pointType == 1) {
-      p.set("imageFile", "%/images/tip_park.png");
-      p.set("soundFile", "%/sounds/tip_park.mp3");
+      p.set("imageFile", "%/images/question.png");
+      p.set("soundFile", "%/sounds/v03.mp3");
     }
     return p;
   };
   Value first{{"phrases", Value::array({phrase("Today ", 0), phrase("I want to talk ", 1), phrase("about ", 0),
                                         phrase("my town.", 1)})},
-              {"soundFile", "%/sounds/s01.mp3"},
+              {"soundFile", "%/sounds/v02.mp3"},
               {"grammarFile", "s1.gramx"}};
   Value second{{"phrases", Value::array({phrase("It has ", 0), phrase("a big park ", 1), phrase("and ", 0),
                                          phrase("a small library.", 1)})},
-               {"soundFile", "%/sounds/s01.mp3"},
+               {"soundFile", "%/sounds/v02.mp3"},
                {"grammarFile", "s2.gramx"}};
   Value shown{{"displayNum", 1},
               {"partType", 4},
               {"directiveText", "キーフレーズに気をつけて、英文を声に出して読みましょう。"},
-              {"part", Value{{"imageFile", "%/images/pronunciation.png"}}},
+              {"part", Value{{"imageFile", "%/images/question.png"}}},
               {"questions", Value::array({Value{{"questionNo", 1}, {"question", first}},
                                           Value{{"questionNo", 2}, {"question", second}}})}};
   show(shown);
@@ -533,7 +532,7 @@ TEST_F(PronunciationDisplayTest, Screenshots) {
   row(1)->setModelData(ReadAloudResultPronunciationModel(voice, {-1, 0.7, -1, 0.1}, false));
   EXPECT_TRUE(screenshot("read_aloud_pronunciation_display"));
 
-  display->kotuButtonCallBack("%/images/tip_park.png", "%/sounds/tip_park.mp3", true);
+  display->kotuButtonCallBack("%/images/question.png", "%/sounds/v03.mp3", true);
   ASSERT_NE(display->tipDialog(), nullptr);
   engine.stepFrames(30);
   EXPECT_TRUE(screenshot("read_aloud_pronunciation_tip"));
