@@ -502,11 +502,12 @@ TEST_F(PronunciationDisplayTest, PauseAndTheQuitQuestionHoldTheModelVoice) {
 // For the screens tour: two judged sentences under a scrolling picture, and a tip.
 TEST_F(PronunciationDisplayTest, Screenshots) {
   const std::string lesson = "contents_SA/201604/rookie/lesson_01/";
-  ASSERT_TRUE(loadSampleArt({lesson + "images/question.png", "images/v1/v1_common_0.atf", "images/v1/v1_common_0.xml"}));
+  ASSERT_TRUE(loadSampleArt({lesson + "images/question.png", lesson + "images/tip_park.png",
+                             "images/v1/v1_common_0.atf", "images/v1/v1_common_0.xml"}));
   auto phrase = [](const char* text, int pointType) {
     Value p{{"phrase", text}, {"pointType", pointType}};
     if (pointType == 1) {
-      p.set("imageFile", "%/images/question.png");
+      p.set("imageFile", "%/images/tip_park.png");
       p.set("soundFile", "%/sounds/v03.mp3");
     }
     return p;
@@ -532,7 +533,7 @@ TEST_F(PronunciationDisplayTest, Screenshots) {
   row(1)->setModelData(ReadAloudResultPronunciationModel(voice, {-1, 0.7, -1, 0.1}, false));
   EXPECT_TRUE(screenshot("read_aloud_pronunciation_display"));
 
-  display->kotuButtonCallBack("%/images/question.png", "%/sounds/v03.mp3", true);
+  display->kotuButtonCallBack("%/images/tip_park.png", "%/sounds/v03.mp3", true);
   ASSERT_NE(display->tipDialog(), nullptr);
   engine.stepFrames(30);
   EXPECT_TRUE(screenshot("read_aloud_pronunciation_tip"));
