@@ -461,13 +461,16 @@ TEST_F(PronunciationReviewTest, Screenshots) {
   ResourcesSplitSpriteManager::reset();
   ResourcesSplitSpriteManager::loadAssetCore(speakingtest::kGroup, Value::array(), 1, Value());
   const std::string folder = "contents_SA/201604/rookie/lesson_01/";
-  std::vector<std::string> files = {"images/v1/v1_common_0.atf", "images/v1/v1_common_0.xml"};
-  for (const char* picture : {"construction", "check_plain", "check_scope", "emphasis", "pronunciation"})
-    files.push_back(folder + "images/" + picture + ".png");
-  ASSERT_TRUE(loadSampleArt(files));
   const auto doc = platform::parseJson(speakingtest::readFile(
       std::string(LEXORIA_SOURCE_DIR) + "/resources/Lexoria-QV-resources/contents_root/" + folder + "data.json"));
   ASSERT_TRUE(doc.ok());
+  // The parts' own pictures ("%/" is the lesson folder).
+  std::vector<std::string> files = {"images/v1/v1_common_0.atf", "images/v1/v1_common_0.xml"};
+  for (const Value& part : doc.value["lessonData"]["parts"].arr())
+    for (const char* key : {"imageFile", "scopeImageFile"})
+      if (const std::string& path = part["part"][key].asString(); path.rfind("%/", 0) == 0)
+        files.push_back(folder + path.substr(2));
+  ASSERT_TRUE(loadSampleArt(files));
   // Every sentence judged, key phrases alternately OK and NG; the last one never recorded.
   auto judged = [&](const Value& part) {
     auto list = std::make_shared<ReadAloudResultModel::PronunciationList>();
