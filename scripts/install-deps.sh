@@ -1,17 +1,27 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the application need.
-# Idempotent and quick when everything is already there.
+# Installs every Debian package that the build, the tests, the benchmarks, the fuzzers, the
+# screens tour, the application and the content tools call. Nothing beyond a bare Debian 12 is
+# assumed. Idempotent and quick when everything is already there.
 set -euo pipefail
 
 PACKAGES=(
-  g++ cmake ninja-build pkgconf git
+  # build
+  g++ cmake ninja-build pkgconf git ccache
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
   libcurl4-openssl-dev libssl-dev libpugixml-dev nlohmann-json3-dev uuid-dev
   libmpg123-dev libarchive-dev libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-cjk fonts-texgyre fonts-dejavu-core fonts-vlgothic
-  openssl ca-certificates xdg-utils ccache
-  python3-pil
+  # fuzz targets: clang with libFuzzer and the sanitizer runtimes
+  clang-15 libfuzzer-15-dev
+  # fonts the application draws with, found through fontconfig
+  fonts-noto-cjk fonts-texgyre fonts-dejavu-core fonts-vlgothic fontconfig
+  # runtime helpers: certificates, the browser launcher
+  openssl ca-certificates xdg-utils
+  # benchmarks (movie fixtures) and the content tools (pictures, voices, media)
+  python3 python3-pil ffmpeg sox libsox-fmt-mp3 espeak-ng lame flite
+  festival festvox-kallpc16k festvox-kdlpc16k festvox-us-slt-hts fillets-ng-data
+  # trying the application by hand under a virtual X server
+  xvfb xauth xdotool imagemagick
 )
 
 missing=()
@@ -29,5 +39,7 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another apt run (a second checkout's script) may hold the lock: wait for it.
+apt=(apt-get -o DPkg::Lock::Timeout=600)
+$SUDO "${apt[@]}" update -qq
+$SUDO "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
