@@ -34,6 +34,7 @@
 #include "platform/runtime/Runtime.h"
 #include "shell/HardwareInfo.h"
 #include "shell/LexoriaQV.h"
+#include "speech/SpeakingJudgeAgent.h"
 
 int main(int argc, char** argv) {
   platform::Runtime::instance().setApplication("Lexoria QV", lexoria::kVersion);
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
   lexoria::CommonHeaderBar::installAsContentSceneHeaderBar();
   // The speech judges' dialogs and device queries.
   lexoria::SpeechHost::install(std::make_shared<lexoria::LessonSpeechHost>());
+  lexoria::SpeakingJudgeAgent::reportMicrophoneInErrorReports();
   try {
     lexoria::SceneLogin::registerClass();
     lexoria::SceneDoor::registerClass();

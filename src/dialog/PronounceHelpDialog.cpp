@@ -1,13 +1,13 @@
 #include "dialog/PronounceHelpDialog.h"
 
-#include "WyPlatform/AssetLookup.h"
+#include "content/manager/ResourcesSplitSpriteManager.h"
 
 namespace lexoria {
 
-// The split-resource groups fall back to the ordinary groups for what they lack, so one lookup
-// through the asset source serves both.
+// The speaking tasks load their help pictures with their split-resource group; the split lookup
+// searches those groups first and falls back to the ordinary ones.
 platform::DisplayObjectPtr PronounceHelpDialog::getImage(const std::string& name) {
-  return AssetLookup::getImage(name);
+  return ResourcesSplitSpriteManager::getImage(name);
 }
 
 }  // namespace lexoria

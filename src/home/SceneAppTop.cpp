@@ -256,14 +256,14 @@ void SceneAppTop::postPushSetting() {
   if (!token.isString() || token.asString().empty()) return finishEntry();
   auto weak = weakSelf();
   apiClient_->sendPushSettings(token.asString(), unsignedOf(info["sendFlg"], 1),
-                               [weak](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text& message) {
+                               [weak](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text&) {
                                  auto s = weak.lock();
                                  if (!s || !s->alive_) return;
-                                 if (!ok || code != 0) {
+                                 // The facade answers every reply as a success, whatever its code; only
+                                 // a request that failed is kept, with its code's user message.
+                                 if (!ok) {
                                    s->apiErrorCode_ = code == 0 ? LXQVServerAPIClient::RESULTCODE_SYSTEM_ERROR : code;
-                                   s->apiErrorMessage_ =
-                                       ok ? s->apiClient_->messageOrSystemError(s->apiErrorCode_)
-                                          : message.value_or(s->apiClient_->messageOrSystemError(s->apiErrorCode_));
+                                   s->apiErrorMessage_ = s->apiClient_->messageOrSystemError(s->apiErrorCode_);
                                  }
                                  s->finishEntry();
                                });
@@ -729,9 +729,9 @@ void SceneAppTop::openChangeLevelDialog(std::uint32_t lessonKind) {
   openList(entries, 0);
 }
 
-void SceneAppTop::gotoDoor(std::uint32_t lessonKind) {
+void SceneAppTop::gotoDoor(std::uint32_t lessonKind, bool tapSound) {
   deactivateButtons();
-  SoundManager::commonButtonTapped();
+  if (tapSound) SoundManager::commonButtonTapped();
   Value params = Value::object({{"lessonKind", static_cast<double>(lessonKind)}});
   if (lessonKind == 10 || lessonKind == 11) params.set("selectLevel", static_cast<double>(getSelectedLevel(lessonKind)));
   StoryBoard::gotoScene(Value(SceneNames::DOOR), Value::object({{"params", params}}));
@@ -749,7 +749,8 @@ void SceneAppTop::updateSelectLevelId(std::uint32_t lessonKind) {
                                [weak, lessonKind](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text& message) {
                                  auto s = weak.lock();
                                  if (!s || !s->alive_) return;
-                                 if (ok) return s->gotoDoor(lessonKind);
+                                 // The tap that started the post has had its sound.
+                                 if (ok) return s->gotoDoor(lessonKind, false);
                                  s->apiErrorCode_ = code;
                                  s->apiErrorMessage_ = message.value_or(s->apiClient_->messageOrSystemError(code));
                                  simpleDialog(s->apiErrorMessage_);

@@ -57,7 +57,7 @@ public:
   void createVGSelectButton(bool firstTime, std::uint32_t lessonKind);
   std::uint32_t getSelectedLevel(std::uint32_t lessonKind) const;
   void updateSelectLevelId(std::uint32_t lessonKind);
-  void gotoDoor(std::uint32_t lessonKind);
+  void gotoDoor(std::uint32_t lessonKind, bool tapSound = true);
 
   // What the screen shows, for tests and the screens tour.
   platform::DisplayObjectPtr byId(const std::string& id) const;

@@ -424,11 +424,9 @@ void SceneDoor::openHelpOnFirstVisit() {
   if (bar && !type.empty()) bar->setCustomHelpButtonHandler([type] { return HelpDialog::create<HelpDialog>(type); });
   if (type.empty() || LessonResults::isHelpDialogShowed(uniqueId_, type)) return;
   LessonResults::saveHelpDialogShowed(uniqueId_, type);
-  std::weak_ptr<SceneDoor> weak = std::static_pointer_cast<SceneDoor>(shared_from_this());
-  ModalLayer::waitModalLayerDismissed([weak] {
-    auto self = weak.lock();
-    if (!self || !self->alive_) return;
-    if (auto* b = dynamic_cast<CommonHeaderBar*>(self->_headerBar.get())) b->helpButtonPushed();
+  // The door's own wait: leaving the door (an error dialog's OK, say) drops it with the door.
+  whenModalLayerDismissed([this] {
+    if (auto* b = dynamic_cast<CommonHeaderBar*>(_headerBar.get())) b->helpButtonPushed();
   });
 }
 

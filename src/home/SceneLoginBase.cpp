@@ -969,7 +969,9 @@ void SceneLoginBase::openMemberPage(LXQVServerAPIClient& client,
     Preference& pr = Preference::current();
     std::string address = memberPageAddress(pr.ssoUrl(), *key, pr.ssoAppId(), pr.topPortalUrl());
     if (address.rfind("https://", 0) != 0) {
+      // Never handed to the browser in the clear; the member hears that the page did not open.
       platform::trace("[SceneLogin] the member page is not an https address: not opened");
+      if (onFailure) onFailure(LXQVServerAPIClient::RESULTCODE_SYSTEM_ERROR, std::nullopt);
       return;
     }
     ContentsFWWrapper::openInBrowser(address);

@@ -39,6 +39,8 @@ public:
   // Runs `fn` after `seconds` on the display engine's frame scheduler (it stands still while the
   // application is paused).
   virtual void delayedCall(double seconds, std::function<void()> fn) = 0;
+  // Shows (true) or ends (false) the busy indicator for a member request that takes long.
+  virtual void showBusy(bool) {}
 };
 
 }  // namespace lexoria

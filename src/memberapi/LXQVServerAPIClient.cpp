@@ -57,6 +57,10 @@ LXQVServerAPIClient::LXQVServerAPIClient(std::shared_ptr<LXQVClientHost> host,
   platform::trace(std::string("UUID-") + (deviceId.empty() ? "" : "********"));
   manager = std::make_unique<LexoriaQvManager>(static_cast<int>(getLXOSType()), deviceId, settings->accessMode,
                                                "./stub/", settings);
+  std::weak_ptr<LXQVClientHost> weakHost = host_;
+  manager->setBusyHandler([weakHost](bool busy) {
+    if (auto h = weakHost.lock()) h->showBusy(busy);
+  });
 }
 
 LXQVServerAPIClient::~LXQVServerAPIClient() = default;

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "memberapi/stub/StubMember.h"
 #include "memberapi/util/LogMask.h"
 #include "memberapi/util/ServicePaths.h"
 #include "platform/data/Xml.h"
@@ -72,7 +73,7 @@ void LexoriaQvLoader::sendAndLoad_XML(const std::string& path, const std::string
   }
   exchange_ = std::make_shared<Exchange>();
   if (http) startHttp(url, document);
-  else startStub(path);
+  else startStub(path, document);
   if (!exchange_) return;  // ended while starting
   timer_ = platform::RunLoop::main().setTimeout(settings_->timeoutMs / 1000.0, [this] {
     timer_.release();
@@ -134,14 +135,17 @@ void LexoriaQvLoader::startHttp(const std::string& url, const std::string& docum
   }
 }
 
-void LexoriaQvLoader::startStub(const std::string& path) {
-  // Read-only: the reply is the file named by the service path; the request goes nowhere.
+void LexoriaQvLoader::startStub(const std::string& path, const std::string& document) {
+  // The Stub member answers what carries a member's state; the file named by the service path
+  // answers the rest as it stands. Either way the reply comes on a later step, as a server's would.
   std::string folder = baseUrl_;
   if (startsWith(folder, "file://")) folder = folder.substr(7);
   std::string file = folder + path;
   std::weak_ptr<Exchange> weak = exchange_;
-  platform::RunLoop::main().post(0, [this, weak, file] {
+  platform::RunLoop::main().post(0, [this, weak, file, folder, path, document] {
     if (weak.expired()) return;
+    auto reply = StubMember::shared(folder, settings_->stubStateFile).answer(path, document);
+    if (reply) return onReply(std::move(*reply));
     std::ifstream in(file, std::ios::binary);
     if (!in) {
       deleteReference();

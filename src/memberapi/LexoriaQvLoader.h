@@ -1,6 +1,6 @@
 #pragma once
 // One request's HTTP loader: POSTs the document under the base URL (or, in the Stub access
-// modes, reads the reply file of the service path), times the exchange out and reports one of
+// modes, asks the Stub member peer, which answers from its stub folder), times the exchange out and reports one of
 // "complete", "failed", "io_error" or "timeout" on itself.
 #include <memory>
 #include <string>
@@ -35,7 +35,7 @@ public:
 private:
   struct Exchange;
   void startHttp(const std::string& url, const std::string& document);
-  void startStub(const std::string& path);
+  void startStub(const std::string& path, const std::string& document);
   void onReply(std::string text);
   void raise(const char* type, platform::Value data = {});
 

@@ -66,10 +66,32 @@ LexoriaQvManager::LexoriaQvManager(int osType, std::string_view deviceUuid, int 
 }
 
 LexoriaQvManager::~LexoriaQvManager() {
+  busyTimer_.reset();
+  if (busy_ && busyHandler_) busyHandler_(false);
   for (auto& r : inflight_) r->cancel();
 }
 
+void LexoriaQvManager::updateBusy() {
+  if (waited_.empty()) {
+    busyTimer_.reset();
+    if (!busy_) return;
+    busy_ = false;
+    if (busyHandler_) busyHandler_(false);
+    return;
+  }
+  if (busy_ || busyTimer_) return;
+  busyTimer_ = platform::RunLoop::main().setTimeout(BUSY_DELAY, [this] {
+    busyTimer_.release();
+    busy_ = true;
+    if (busyHandler_) busyHandler_(true);
+  });
+}
+
 void LexoriaQvManager::requestFinished(clsIf_Base* request) {
+  if (auto w = std::find(waited_.begin(), waited_.end(), request); w != waited_.end()) {
+    waited_.erase(w);
+    updateBusy();
+  }
   auto it = std::find_if(inflight_.begin(), inflight_.end(), [&](const auto& p) { return p.get() == request; });
   if (it == inflight_.end()) return;
   // The request is still on the stack (inside its loader's callback): drop it on a later step.

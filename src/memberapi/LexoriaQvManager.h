@@ -4,6 +4,7 @@
 // A service is a request class in components/ (derived from clsIf_Base), its result event in
 // events/, and one method here that calls start<RequestClass>(arguments).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "memberapi/definitions/MemberSettings.h"
 #include "memberapi/util/Logger.h"
 #include "platform/core/Event.h"
+#include "platform/core/RunLoop.h"
 
 namespace lexoria {
 
@@ -116,11 +118,25 @@ public:
     auto req = std::make_shared<R>(*this, vars_);
     req->setRequestNumber(++lastRequestNumber_);
     inflight_.push_back(req);
+    // Error reports go out behind the screen: nobody waits for them.
+    bool background = false;
+    if constexpr (requires { R::PATH; }) background = std::string_view(R::PATH) == "error_information/post";
+    if (!background) {
+      waited_.push_back(req.get());
+      updateBusy();
+    }
     req->sendRequest(std::forward<Args>(args)...);
   }
 
   // Called by a request once its one event has been raised.
   void requestFinished(clsIf_Base* request);
+
+  // Told true once a request that the member waits for has taken longer than `BUSY_DELAY`
+  // seconds, and false when no such request is left.
+  static constexpr double BUSY_DELAY = 1.0;
+  using BusyHandler = std::function<void(bool busy)>;
+  void setBusyHandler(BusyHandler handler) { busyHandler_ = std::move(handler); }
+  bool isBusy() const { return busy_; }
 
 private:
   static std::string chooseBaseUrl(int accessMode, const std::string& stubUrl, const MemberApiSettings& s);
@@ -131,6 +147,12 @@ private:
   std::vector<std::shared_ptr<clsIf_Base>> inflight_;
   std::uint64_t lastRequestNumber_ = 0;
   std::uint64_t dispatching_ = 0;
+
+  void updateBusy();
+  std::vector<const clsIf_Base*> waited_;
+  BusyHandler busyHandler_;
+  platform::LoopToken busyTimer_;
+  bool busy_ = false;
 };
 
 }  // namespace lexoria

@@ -27,6 +27,8 @@ struct MemberApiSettings {
   // Folders that the Stub access modes resolve against.
   std::string applicationFolder;  // "./stub/" is relative to it
   std::string desktopFolder;      // access mode 99 reads "<desktop>/stub/"
+  // Where the Stub member keeps its members' progress (a file path); empty keeps it in memory.
+  std::string stubStateFile;
 
   // Transport timing; production values by default, short in tests.
   double timeoutMs = 30000;

@@ -1,5 +1,7 @@
 #include "shell/Preference.h"
 
+#include <stdexcept>
+
 #include "lexoria/Version.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Folders.h"
@@ -136,6 +138,11 @@ MemberApiSettings Preference::memberApiSettings() const {
   // As addresses, so that the stub folders are fetched like any other reply.
   s.applicationFolder = platform::fileUrlFromPath(platform::applicationDirectory());
   s.desktopFolder = platform::fileUrlFromPath(platform::desktopDirectory());
+  // The embedded default's members keep their progress beside the application's own records.
+  try {
+    s.stubStateFile = (platform::applicationStorageDirectory() / "stub_member.json").string();
+  } catch (const std::logic_error&) {
+  }
   return s;
 }
 

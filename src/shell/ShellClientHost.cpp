@@ -1,6 +1,7 @@
 #include "shell/ShellClientHost.h"
 
 #include "WyPlatform/flow/GlobalDelay.h"
+#include "WyPlatform/modal/LoadingIndicator.h"
 #include "content/ResourceDownloader.h"
 #include "shell/ContentsFWWrapper.h"
 #include "shell/HardwareInfo.h"
@@ -59,6 +60,19 @@ void ShellClientHost::getSessionKey(const KeyAnswer& answer) {
 
 void ShellClientHost::delayedCall(double seconds, std::function<void()> fn) {
   callOnGlobalJuggler(seconds, std::move(fn));
+}
+
+void ShellClientHost::showBusy(bool busy) {
+  // Without its dimming layer: the modal count stays as the screens keep it. A screen that shows
+  // the indicator itself keeps it after the request.
+  if (busy) {
+    if (LoadingIndicator::isShowing()) return;
+    LoadingIndicator::show(false);
+    busyShown_ = true;
+    return;
+  }
+  if (busyShown_ && LoadingIndicator::isShowing()) LoadingIndicator::hide();
+  busyShown_ = false;
 }
 
 }  // namespace lexoria

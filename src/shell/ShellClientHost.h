@@ -20,6 +20,10 @@ public:
   void getHttpsSessionKey(const KeyAnswer& answer) override;
   void getSessionKey(const KeyAnswer& answer) override;
   void delayedCall(double seconds, std::function<void()> fn) override;
+  void showBusy(bool busy) override;
+
+private:
+  bool busyShown_ = false;
 };
 
 }  // namespace lexoria

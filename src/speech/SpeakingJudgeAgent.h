@@ -42,6 +42,8 @@ public:
 
   // --- the shared microphone -----------------------------------------------------------------
   static void getMicrophoneStatus(std::function<void(const std::string& reason)> callback);
+  // Makes the error reports ask this check for their microphone flag (installed at start-up).
+  static void reportMicrophoneInErrorReports();
   static void getMicrophone(MicrophoneCallback callback);
   static void releaseMicrophone(const MicrophonePtr& microphone);
   static const MicrophonePtr& microphoneInstance();

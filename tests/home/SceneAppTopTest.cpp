@@ -1,5 +1,7 @@
 // The regular home on the headless application against the fake member server: the entry
 // sequence and its failures, the chains, the tabs, the issue and level lists and the level post.
+#include "content/sound/SoundLibrary.h"
+#include "content/sound/SoundManager.h"
 #include "home/HomeFixture.h"
 
 using namespace lexoria;
@@ -106,6 +108,20 @@ TEST_F(SceneAppTopTest, AFailedPushKeepsTheSummaryButStartsNoChainAndHidesTheBel
   EXPECT_TRUE(pageButton(true, "vocabularyButton")->isActive());
 }
 
+// A push reply that arrived is no failure, whatever its code: both homes go on as after success.
+TEST_F(SceneAppTopTest, APushReplyWithACodeGoesOnAsASuccess) {
+  member();
+  LessonResults::savePushNotificationInfo(std::string(hometest::kMember), std::string("device-token-1"), 1);
+  reply({});
+  server.scriptResultCode("push/post", 200);
+  auto h = enterHome();
+  ASSERT_TRUE(h && h->started());
+  EXPECT_FALSE(GlobalErrorHandler::lastDialog());
+  EXPECT_EQ(ModalDialog::openDialogCount(), 0u);
+  EXPECT_EQ(chains.calls, (std::vector<std::string>{"notices:1"}));
+  EXPECT_EQ(server.countFor("push/post"), 1u);
+}
+
 TEST_F(SceneAppTopTest, ChainsStartPraiseAtOnceWithoutNoticesAndNothingWithoutEither) {
   struct Case {
     bool notices, praise;
@@ -184,6 +200,35 @@ TEST_F(SceneAppTopTest, LevelZeroShowsOneAndPostsItOnlyWhenTheLevelDiffers) {
   EXPECT_EQ(posts[0].value("lessonKindId").value_or(""), "10");
   EXPECT_EQ(posts[0].value("selectLevel").value_or(""), "1");
   EXPECT_EQ(entered()[0].params["selectLevel"], Value(1));
+}
+
+// One tap, one tap sound: also when the level is posted before the door is entered.
+TEST_F(SceneAppTopTest, TheVocabularyButtonSoundsOnceWithAndWithoutALevelPost) {
+  struct Taps : SoundLibrary {
+    std::shared_ptr<platform::Sound> getSound(const std::string& name) override {
+      if (name == "se_tapped") ++count;
+      return nullptr;
+    }
+    int count = 0;
+  };
+  member();
+  for (std::uint32_t summaryLevel : {0u, 1u}) {  // level 1 shown: posted for 0, not for 1
+    SCOPED_TRACE(summaryLevel);
+    hometest::SummaryReply s;
+    s.vocabulary = summaryLevel;
+    reply(s);
+    entered().clear();
+    server.clearRequests();
+    auto h = enterHome(Value::object({{"lessonKind", 10}}));
+    ASSERT_TRUE(h && h->started());
+    auto taps = std::make_shared<Taps>();
+    SoundManager::setLibrary(taps);
+    tapObject(pageButton(true, "vocabularyButton"));
+    ASSERT_TRUE(pumpUntil([] { return !entered().empty(); }));
+    SoundManager::setLibrary(nullptr);
+    EXPECT_EQ(server.countFor("select_lesson/post"), summaryLevel == 0 ? 1u : 0u);
+    EXPECT_EQ(taps->count, 1);
+  }
 }
 
 TEST_F(SceneAppTopTest, AFailedLevelPostShowsTheSimpleDialogOverAnEnabledHome) {

@@ -14,6 +14,7 @@
 #include "dialog/ScrollableTextFieldModalDialog.h"
 #include "control/chrome/CommonHeaderBar.h"
 #include "home/SceneDoor.h"
+#include "platform/core/Trace.h"
 #include "platform/data/Json.h"
 #include "shell/LessonResults.h"
 #include "shell/StartupFixture.h"
@@ -252,3 +253,31 @@ TEST_F(Door, TheStaleCacheTestDeletesTheLessonFolderOnlyForALaterServerTime) {
 }
 
 }  // namespace
+
+// A row the door cannot open (a pattern practice under "リストレ") shows the type error while the
+// first-visit help waits for the dialog to close; the error's OK leaves for the login, and the
+// help, which belonged to the door, never opens over the next scene.
+TEST_F(Door, TheQueuedHelpDiesWithTheDoorThatAnErrorsOkLeaves) {
+  platform::ScopedTraceCapture trace;
+  DoorClient::history.lessonHistoryList = {row("R201604LRLA03", "リストレ", 1, 0), row("P201612PPZA01", "リストレ", 2, 0)};
+  auto door = enter(Value::object({{"lessonKind", 6}}));
+  ASSERT_TRUE(door);
+  EXPECT_EQ(door->rows().size(), 1u);
+  auto dialog = std::dynamic_pointer_cast<ScrollableTextFieldModalDialog>(GlobalErrorHandler::lastDialog());
+  ASSERT_TRUE(dialog);
+  EXPECT_NE(dialog->textField()->text().find(SceneDoor::TYPE_ERROR_CODE), std::string::npos);
+  EXPECT_EQ(door->ownedCallbackCount(), 1u) << "the help waits for the dialog";
+  headless->step(0.5);
+  std::shared_ptr<StandardButton> ok;
+  for (int i = 0; i < dialog->contents()->numChildren() && !ok; ++i)
+    ok = std::dynamic_pointer_cast<StandardButton>(dialog->contents()->getChildAt(i));
+  ASSERT_TRUE(ok);
+  auto b = ok->getBounds(headless->engine().stagePtr().get());
+  headless->tap(b.x + b.width / 2, b.y + b.height / 2);
+  ASSERT_TRUE(pumpUntil([] { return StoryBoard::getCurrentSceneName() == SceneNames::LOGIN && stackIdle(); }));
+  EXPECT_EQ(door->ownedCallbackCount(), 0u);
+  headless->stepFrames(120);
+  EXPECT_EQ(ModalDialog::openDialogCount(), 0u) << "no help over the login";
+  EXPECT_FALSE(trace.contains("uncaught")) << trace.joined();
+  EXPECT_FALSE(trace.contains("is not loaded")) << trace.joined();
+}

@@ -12,6 +12,7 @@
 #include "memberapi/LXResult.h"
 #include "memberapi/LexoriaQvManager.h"
 #include "memberapi/components/clsIf_Base.h"
+#include "memberapi/definitions/ErrorInfo.h"
 #include "memberapi/events/LexoriaErrorEvent.h"
 #include "memberapi/events/LoginHalvenBrowserResultEvent.h"
 #include "memberapi/events/LoginResultEvent.h"
@@ -588,3 +589,36 @@ TEST_F(MemberApiTest, StubModeAnswersFromItsFolder) {
 }
 
 }  // namespace
+
+// The busy indicator's hook: told once a request has waited a second, and again when it ends;
+// a quick request, and an error report that nobody waits for, tell nothing.
+TEST_F(MemberApiTest, ARequestThatTakesLongerThanASecondIsBusyUntilItEnds) {
+  settings_->retryIntervalMs = 400;
+  LexoriaQvManager& m = manager();
+  std::vector<std::pair<bool, double>> busy;
+  m.setBusyHandler([&](bool b) { busy.push_back({b, clock_->now()}); });
+  loginOk();
+  EXPECT_TRUE(busy.empty());
+
+  server_.scriptDrop("account/logout", 6);
+  const double start = clock_->now();
+  m.logout();
+  ASSERT_TRUE(waitEvents(1));
+  const double end = clock_->now();
+  ASSERT_EQ(busy.size(), 2u);
+  EXPECT_TRUE(busy[0].first);
+  EXPECT_NEAR(busy[0].second - start, LexoriaQvManager::BUSY_DELAY, 0.02);
+  EXPECT_FALSE(busy[1].first);
+  EXPECT_NEAR(busy[1].second, end, 0.02) << "until the request's outcome";
+  EXPECT_FALSE(m.isBusy());
+
+  busy.clear();
+  server_.scriptDrop("error_information/post", 6);
+  ErrorInfo report;
+  report.happenDateTime = 1.0;
+  report.stackTrace = "trace";
+  report.version = "1.0.0";
+  m.postErrorInfo(report);
+  stepUntil([&] { return m.pendingRequests() == 0; });
+  EXPECT_TRUE(busy.empty());
+}

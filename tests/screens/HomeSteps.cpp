@@ -102,6 +102,10 @@ const Section kHome(20, "home", [] {
          return h->courseModal() != nullptr;
        }},
       doorRow("20_05_door_listening", "トビラ: リスニング", object({{"lessonKind", Value(6)}}), lexoria::HelpDialog::TYPE_N180),
+      doorRow("20_08_door_speaking", "トビラ: スピーキング(ロールプレイ)", object({{"lessonKind", Value(1)}}), lexoria::HelpDialog::TYPE_N190),
+      doorRow("20_09_door_reading", "トビラ: リーディング", object({{"lessonKind", Value(8)}}), lexoria::HelpDialog::TYPE_N130),
+      doorRow("20_10_door_vocabulary", "トビラ: 語彙(ステージ1)",
+              object({{"lessonKind", Value(10)}, {"selectLevel", Value(1)}}), lexoria::HelpDialog::TYPE_N171),
       doorRow("20_06_door_writing", "トビラ: ライティング(順に解放)", object({{"lessonKind", Value(9)}}), lexoria::HelpDialog::TYPE_N141_A),
       doorRow("20_07_door_grammar", "トビラ: 文法(ステージと矢印)",
               object({{"lessonKind", Value(11)}, {"selectLevel", Value(1)}}), lexoria::HelpDialog::TYPE_N172),

@@ -11,6 +11,7 @@
 #include "home/shortTerm/SceneSpeakingPartDoor.h"
 #include "lesson/roleplay/LessonSpeechHost.h"
 #include "lesson/speakingPart/ScenePronounceReadAloud.h"
+#include "memberapi/LXServerAPIClientForDevice.h"
 #include "platform/audio/FakeMicrophone.h"
 #include "platform/audio/Microphone.h"
 #include "shell/SceneNames.h"
@@ -25,24 +26,7 @@ using lexoria::SceneNames;
 using lexoria::ScenePronounceReadAloud;
 using platform::Value;
 
-constexpr const char* kMember = "readaloud-tour";
-
-// The Stub answers one history for every door; this door gets the rows of its own kind.
-class ReadAloudDoorClient : public LXQVServerAPIClient {
-public:
-  void getShortTermStudyHistory(std::uint32_t courseId, std::uint32_t year, std::uint32_t month,
-                                std::uint32_t lessonKind, const std::string& screenId,
-                                RecordCallback<lexoria::ShortTermStudyHistory> callback) override {
-    LXQVServerAPIClient::getShortTermStudyHistory(
-        courseId, year, month, lessonKind, screenId,
-        [callback, lessonKind](bool ok, std::uint32_t code, const Text& message, const Text& errorCode,
-                               std::shared_ptr<lexoria::ShortTermStudyHistory> history) {
-          if (ok && history)
-            std::erase_if(history->lessonHistoryList, [&](const auto& r) { return r->lessonKind != lessonKind; });
-          callback(ok, code, message, errorCode, history);
-        });
-  }
-};
+constexpr const char* kMember = "demo0002";  // the Stub's short-term demo member
 
 std::shared_ptr<ScenePronounceReadAloud> readAloud() { return currentScene<ScenePronounceReadAloud>(); }
 
@@ -93,7 +77,7 @@ const Section kReadAloud(67, "read aloud", [] {
          ScenePronounceReadAloud::registerClass();
          lexoria::SpeechHost::install(std::make_shared<lexoria::LessonSpeechHost>());
          platform::Microphone::setBackend(std::make_shared<platform::FakeMicrophone>(std::vector<float>(16000, 0.0f)));
-         ShortTermMember::use(kMember, [] { return std::make_unique<ReadAloudDoorClient>(); });
+         ShortTermMember::use(kMember, [] { return std::make_unique<lexoria::LXServerAPIClientForDevice>(); });
          lexoria::StoryBoard::gotoScene(
              Value(SceneNames::TRANSITION),
              object({{"params", object({{"next", Value(SceneNames::SPEAKING_PART_DOOR)},

@@ -123,7 +123,7 @@ std::string signInMember(Tour& t) {
   auto& api = lexoria::LXQVServerAPIClient::getInstance();
   if (api.unique_id().empty()) {
     bool answered = false;
-    api.login("demo0001", "lexoria", [&answered](bool, std::uint32_t, const std::optional<std::string>&) { answered = true; });
+    api.login("sakura01", "sample-pass", [&answered](bool, std::uint32_t, const std::optional<std::string>&) { answered = true; });
     t.waitUntil([&answered] { return answered; }, 10);
   }
   if (!api.summary()) {

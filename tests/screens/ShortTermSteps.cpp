@@ -1,7 +1,6 @@
-// The short-term course's section: its home, the doors of listening, reading and writing, the
-// writing top, the speaking door and a speaking-part door, on the Stub member's replies. The
-// Stub answers one history for every door; the section's facade hands each door the rows of
-// its own kind, as the member server does.
+// The short-term course's section: its home, the doors of listening, reading, writing,
+// vocabulary and grammar, the writing top, the speaking door and a speaking-part door, on the
+// Stub member's replies for its short-term demo member.
 #include "ScreensTour.h"
 #include "ShortTermMember.h"
 
@@ -17,6 +16,7 @@
 #include "home/shortTerm/SceneSpeakingPartDoor.h"
 #include "home/shortTerm/SceneWritingTop.h"
 #include "memberapi/LXQVServerAPIClient.h"
+#include "memberapi/LXServerAPIClientForDevice.h"
 #include "platform/data/Json.h"
 #include "shell/LessonResults.h"
 #include "shell/SceneNames.h"
@@ -29,32 +29,10 @@ using lexoria::LXQVServerAPIClient;
 using lexoria::SceneNames;
 using platform::Value;
 
-constexpr const char* kMember = "shortterm-tour";
-
-class PerKindClient : public LXQVServerAPIClient {
-public:
-  void getShortTermStudyHistory(std::uint32_t courseId, std::uint32_t year, std::uint32_t month,
-                                std::uint32_t lessonKind, const std::string& screenId,
-                                RecordCallback<lexoria::ShortTermStudyHistory> callback) override {
-    const bool writingTop = screenId == lexoria::SceneWritingTop::SCREEN_ID;
-    LXQVServerAPIClient::getShortTermStudyHistory(
-        courseId, year, month, lessonKind, screenId,
-        [callback, lessonKind, writingTop](bool ok, std::uint32_t code, const Text& message, const Text& errorCode,
-                                           std::shared_ptr<lexoria::ShortTermStudyHistory> history) {
-          if (ok && history) {
-            auto& rows = history->lessonHistoryList;
-            std::erase_if(rows, [&](const auto& r) {
-              if (lessonKind == 0) return r->lessonKind < 12 || r->lessonKind > 15;
-              return writingTop && r->lessonKind != 9;
-            });
-          }
-          callback(ok, code, message, errorCode, history);
-        });
-  }
-};
+constexpr const char* kMember = "demo0002";  // the Stub's short-term demo member
 
 void useShortTermMember() {
-  ShortTermMember::use(kMember, [] { return std::make_unique<PerKindClient>(); });
+  ShortTermMember::use(kMember, [] { return std::make_unique<lexoria::LXServerAPIClientForDevice>(); });
 }
 
 void restoreMember() { ShortTermMember::restore(); }
@@ -108,7 +86,11 @@ const Section kShortTerm(70, "shortterm", [] {
       {"70_05_shortterm_writing_door", "短期集中コース: ライティングの扉",
        reach(SceneNames::SHORT_TERM_DOOR, object({{"lessonKind", Value(9)}, {"monthId", Value(4)}}))},
       {"70_06_shortterm_speaking_door", "短期集中コース: スピーキング", reach(SceneNames::SPEAKING_DOOR, Value::object())},
-      {"70_07_shortterm_speaking_part", "短期集中コース: 音読パート",
+      {"70_07_shortterm_vocabulary_door", "短期集中コース: 語彙の扉",
+       reach(SceneNames::SHORT_TERM_DOOR, object({{"lessonKind", Value(10)}, {"selectLevel", Value(1)}}))},
+      {"70_08_shortterm_grammar_door", "短期集中コース: 文法の扉",
+       reach(SceneNames::SHORT_TERM_DOOR, object({{"lessonKind", Value(11)}, {"selectLevel", Value(1)}}))},
+      {"70_09_shortterm_speaking_part", "短期集中コース: 音読パート",
        [](Tour& t) {
          bool ok = reach(SceneNames::SPEAKING_PART_DOOR,
                          object({{"courseId", Value(1)}, {"monthId", Value(1)}, {"lessonKind", Value(12)}}))(t);

@@ -1,5 +1,7 @@
 #include "WyPlatform/scene/Scene.h"
 
+#include <algorithm>
+
 #include "WyPlatform/scene/LoadingScene.h"
 #include "WyPlatform/scene/SceneTransition.h"
 #include "platform/core/ClassRegistry.h"
@@ -8,7 +10,47 @@ namespace lexoria {
 
 using namespace platform;
 
-Scene::~Scene() = default;
+Scene::Scene() {
+  for (const char* type : {EXIT_SCENE, DESTROY_SCENE})
+    addEventListener(type, [this](Event&) { cancelOwnedCallbacks(); });
+}
+
+Scene::~Scene() { cancelOwnedCallbacks(); }
+
+void Scene::whenModalLayerDismissed(std::function<void()> callback) {
+  auto cb = std::make_shared<std::function<void()>>();
+  std::weak_ptr<std::function<void()>> weak = cb;
+  *cb = [this, weak, callback = std::move(callback)] {
+    // Spent: off the scene's list first, so that the callback may queue the next one.
+    if (auto mine = weak.lock())
+      ownedWaits_.erase(std::remove(ownedWaits_.begin(), ownedWaits_.end(), mine), ownedWaits_.end());
+    callback();
+  };
+  ownedWaits_.push_back(cb);
+  ModalLayer::waitModalLayerDismissed(cb);
+}
+
+void Scene::delayedCall(double seconds, std::function<void()> callback) {
+  auto token = std::make_shared<LoopToken>();
+  std::weak_ptr<LoopToken> weak = token;
+  ownedTimers_.push_back(token);
+  *token = RunLoop::main().setTimeout(seconds, [this, weak, callback = std::move(callback)] {
+    if (auto mine = weak.lock()) {
+      mine->release();
+      ownedTimers_.erase(std::remove(ownedTimers_.begin(), ownedTimers_.end(), mine), ownedTimers_.end());
+    }
+    callback();
+  });
+}
+
+void Scene::cancelOwnedCallbacks() {
+  auto waits = std::move(ownedWaits_);
+  ownedWaits_.clear();
+  for (const auto& w : waits) ModalLayer::cancelWaitModalLayerDismissed(w);
+  auto timers = std::move(ownedTimers_);
+  ownedTimers_.clear();
+  for (const auto& t : timers) t->reset();
+}
 
 bool Scene::shouldWaitBeforeChangeScene(const Value&, std::function<void(bool)>) { return false; }
 
@@ -70,6 +112,7 @@ void Scene::popButtonState() {
 }
 
 void Scene::dispose() {
+  cancelOwnedCallbacks();
   for (std::size_t i = 0; i < registeredButtons_.size() && i < selectListeners_.size(); ++i)
     registeredButtons_[i]->removeEventListener(PushCancelButton::SELECT, selectListeners_[i]);
   selectListeners_.clear();

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "WyPlatform/button/ActivatableButton.h"
+#include "WyPlatform/modal/ModalLayer.h"
+#include "platform/core/RunLoop.h"
 #include "platform/core/Value.h"
 #include "platform/display/objects/Sprite.h"
 
@@ -27,6 +29,7 @@ public:
   static constexpr const char* OVERLAY_ENDED = "overlayEnded";
 
   static std::shared_ptr<Scene> create() { return platform::make<Scene>(); }
+  Scene();
   ~Scene() override;
 
   std::string className() const override { return QUALIFIED_NAME; }
@@ -51,9 +54,20 @@ public:
   void popButtonState();
   const std::vector<std::shared_ptr<ActivatableButton>>& registeredButtons() const { return registeredButtons_; }
 
+  // Late calls that belong to this scene: a wait for the modal layers to close, and a call after
+  // `seconds`. They die with the scene's visit: once it starts to leave ("exitScene"), is
+  // destroyed or disposed, none of them runs.
+  void whenModalLayerDismissed(std::function<void()> callback);
+  void delayedCall(double seconds, std::function<void()> callback);
+  void cancelOwnedCallbacks();
+  std::size_t ownedCallbackCount() const { return ownedWaits_.size() + ownedTimers_.size(); }
+
   void dispose() override;
 
 private:
+  std::vector<ModalLayer::WaitCallback> ownedWaits_;
+  std::vector<std::shared_ptr<platform::LoopToken>> ownedTimers_;
+
   std::vector<std::shared_ptr<ActivatableButton>> registeredButtons_;
   std::vector<platform::Listener> selectListeners_;
   // Only the last saved states are ever read.

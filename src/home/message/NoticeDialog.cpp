@@ -223,22 +223,23 @@ void NoticeDialog::onLinkTap() {
         LoadingIndicator::hide();
         auto s = weak.lock();
         if (!s) return;
-        if (!key || key->empty()) {
+        auto failed = [&s, weak](std::uint32_t resultCode) {
           if (s->onError_) s->onError_();
-          GlobalErrorHandler::simpleErrorDialog(HomeMessageErrors::messageFor(code), [weak](const std::string& answer) {
+          GlobalErrorHandler::simpleErrorDialog(HomeMessageErrors::messageFor(resultCode), [weak](const std::string& answer) {
             if (answer == StoryBoard::SCENECHANGE_IGNORE) return ScenesPreference::exitApplication();
             if (auto d = weak.lock()) d->dismiss();
             const std::string current = StoryBoard::getCurrentSceneName();
             if (current != SceneNames::APP_TOP && current != SceneNames::SHORT_TERM_APP_TOP) ScenesPreference::gotoHome();
           });
-          return;
-        }
+        };
+        if (!key || key->empty()) return failed(code);
         Preference& pref = Preference::current();
         // The notice's address reaches the browser only escaped, as the sign-on page's next page.
         const std::string address = SceneLoginBase::memberPageAddress(pref.ssoUrl(), *key, pref.ssoAppId(), url);
         if (!isHttps(address)) {
+          // Never handed to the browser in the clear; the member hears that the page did not open.
           trace("[NoticeDialog] the sign-on page is not an https address: not opened");
-          return;
+          return failed(LXQVServerAPIClient::RESULTCODE_SYSTEM_ERROR);
         }
         ContentsFWWrapper::openInBrowser(address);
         s->onReadAction();

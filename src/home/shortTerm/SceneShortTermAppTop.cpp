@@ -240,9 +240,8 @@ void SceneShortTermAppTop::afterPush() {
   }
   LoadingIndicator::hide();
   LXQVApiUtils::showErrorModalDialog(resultCode_, message_, std::string(SceneNames::LOGIN));
+  // Every registered button takes taps; the bell stays hidden.
   activateButtons();
-  // Only the member's own contents take taps, as on a home that showed its summary.
-  setLessonBtnState(LessonResults::getUserSelectContentsInfo(uniqueId_));
   if (auto bell = buttonById("bell_btn")) bell->deactivate();
 }
 

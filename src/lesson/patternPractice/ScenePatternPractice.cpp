@@ -435,10 +435,21 @@ void ScenePatternPractice::displayResult(const std::shared_ptr<sonarik::Utteranc
 
 // --- finish ---------------------------------------------------------------------------------
 
+bool ScenePatternPractice::recordsAnything(const LessonInfo& record) {
+  for (const auto& content : record.content)
+    for (const auto& lesson : content.lesson)
+      if (!lesson.item.empty()) return true;
+  return false;
+}
+
 void ScenePatternPractice::performFinish() {
   if (!player_) return;
+  LessonInfo record = player_->getResultAsLessonInfo();
+  // A phrase with no part of its number played nothing: the server would refuse the empty
+  // record, so the member simply gets the list back to pick again.
+  if (!recordsAnything(record)) return backToRehearsal();
   std::weak_ptr<bool> alive = alive_;
-  LessonRecordPost::postRegular(sceneParameter, player_->getResultAsLessonInfo(), [this, alive](LessonRecordPost::Outcome outcome) {
+  LessonRecordPost::postRegular(sceneParameter, record, [this, alive](LessonRecordPost::Outcome outcome) {
     if (!alive.expired() && outcome == LessonRecordPost::Outcome::Posted) backToRehearsal();
   });
 }

@@ -80,6 +80,8 @@ private:
   void hideHint(std::function<void()> done = {});
   void hideResult(std::function<void()> done);
   void backToRehearsal();
+  // Whether a part's record holds any question played (an empty one is never posted).
+  static bool recordsAnything(const LessonInfo& record);
 
   std::shared_ptr<LessonDataPlayerPatternPractice> player_;
   std::shared_ptr<platform::Quad> background_, backgroundWhite_;

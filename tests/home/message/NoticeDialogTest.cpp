@@ -129,6 +129,30 @@ TEST_F(NoticeDialogTest, WithoutAOneTimeKeyTheErrorHookAndTheSimpleDialogComeAnd
   EXPECT_TRUE(browser->opened.empty());
 }
 
+// Without an https sign-on page the link opens nothing in the clear, and the member is told so.
+TEST_F(NoticeDialogTest, ASignOnPageThatIsNotHttpsOpensNothingAndTellsTheMember) {
+  lexoria::DeploymentSettings d;
+  d.applicationId = "com.example.lexoria-test";
+  d.accessMode = 2;
+  d.hosts.contents = "contents.example.com";
+  d.ssoAppId = "lexoria qv/app";  // no sign-on host: the page's address is not an https one
+  pref = std::make_unique<lexoria::PreferenceStaff>(d, [] { return std::string("2.104.0"); });
+  ASSERT_TRUE(quietHome());
+  Calls calls;
+  auto dialog = open(notice("本文", "https://www.example.com/news/1"), &calls);
+  ASSERT_TRUE(dialog);
+  int errors = 0;
+  dialog->setOnError([&errors] { ++errors; });
+  tapObject(dialog->linkButton());
+  auto error = errorDialog();
+  ASSERT_TRUE(error);
+  EXPECT_EQ(labels(dialogButtons(error)), (std::vector<std::string>{"ホーム", "アプリを終了する"}));
+  EXPECT_EQ(errors, 1);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_FALSE(dialog->isSent());
+  EXPECT_TRUE(browser->opened.empty());
+}
+
 TEST_F(NoticeDialogTest, ARefusedOrMissingPictureShowsTheDefaultAndNoPictureAtAllEndsWithItsError) {
   ASSERT_TRUE(quietHome());
   for (const char* path : {"images/notice/missing.png", "../../etc/passwd", "https://evil.example/x.png",

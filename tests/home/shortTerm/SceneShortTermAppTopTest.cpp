@@ -148,7 +148,7 @@ TEST_F(ShortTermHome, AMissingRecordShowsItsCodeAndNothingOfTheSummary) {
   }
 }
 
-TEST_F(ShortTermHome, APushFailureRoutesItsCodeAndAppliesTheContentFlags) {
+TEST_F(ShortTermHome, APushFailureRoutesItsCodeAndActivatesEveryButton) {
   LessonResults::savePushNotificationInfo(kMember, std::string("device-token"), 1);
   ShortTermClient::pushCode = 502;
   std::vector<std::uint32_t> routed;
@@ -164,11 +164,28 @@ TEST_F(ShortTermHome, APushFailureRoutesItsCodeAndAppliesTheContentFlags) {
   ASSERT_EQ(ShortTermClient::pushes.size(), 1u);
   EXPECT_EQ(ShortTermClient::pushes[0], (std::pair<std::string, std::uint32_t>{"device-token", 1}));
   EXPECT_EQ(routed, (std::vector<std::uint32_t>{502}));
-  EXPECT_EQ(activeContents(*home), (std::vector<bool>{true, true, true, true, true, false}));
+  // Every registered button, the unchosen grammar content too.
+  EXPECT_EQ(activeContents(*home), (std::vector<bool>{true, true, true, true, true, true}));
   EXPECT_TRUE(home->byId("setting_btn").get() && std::dynamic_pointer_cast<ActivatableButton>(home->byId("setting_btn"))->isActive());
   EXPECT_TRUE(home->issueObjects().empty()) << "no summary";
   EXPECT_FALSE(home->byId("bell_btn")->visible());
   EXPECT_FALSE(chain);
+}
+
+// A push reply that arrived is no failure, whatever its code: both homes go on as after success.
+TEST_F(ShortTermHome, APushReplyWithACodeGoesOnAsASuccess) {
+  LessonResults::savePushNotificationInfo(kMember, std::string("device-token"), 1);
+  ShortTermClient::pushReplyCode = 200;
+  std::vector<std::uint32_t> routed;
+  LXQVApiUtils::setErrorRouting([&routed](std::uint32_t code, const auto&, const auto&) { routed.push_back(code); });
+  bool chain = false;
+  HomeMessageHooks::installed().startPraiseChain = [&chain](auto&, auto&, auto&) { chain = true; };
+  ShortTermClient::summary.homehageList = {Homehage{1, "praise_201604", 1}};
+  auto home = enterHome();
+  ASSERT_TRUE(home);
+  EXPECT_TRUE(routed.empty());
+  EXPECT_TRUE(chain);
+  EXPECT_EQ(activeContents(*home), (std::vector<bool>{true, true, true, true, true, false})) << "the member's contents";
 }
 
 TEST_F(ShortTermHome, SummaryFailuresByKind) {

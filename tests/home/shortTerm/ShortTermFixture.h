@@ -58,7 +58,7 @@ public:
                         std::function<void()>) override {
     pushes.push_back({token.value_or(""), flag});
     if (pushCode != 0) return callback(false, pushCode, std::nullopt);
-    callback(true, 0, std::nullopt);
+    callback(true, pushReplyCode, std::nullopt);
   }
   static void reset() {
     summary = lexoria::ShortTermSummary{};
@@ -74,6 +74,7 @@ public:
     held = nullptr;
     pushes.clear();
     pushCode = 0;
+    pushReplyCode = 0;
   }
   // Answers a held history request.
   static void deliver() {
@@ -93,6 +94,8 @@ public:
   static inline std::function<void()> held;
   static inline std::vector<std::pair<std::string, std::uint32_t>> pushes;
   static inline std::uint32_t pushCode = 0;
+  // The result code of a push reply that arrived (the facade answers it as a success).
+  static inline std::uint32_t pushReplyCode = 0;
 };
 
 struct Entered {

@@ -2,8 +2,11 @@
 // sample lesson part by part from the rehearsal list, with a re-run, a rejection and two posts.
 #include <gtest/gtest.h>
 
+#include "lesson/LessonID.h"
 #include "lesson/patternPractice/ScenePatternPractice.h"
 #include "lesson/reading/LessonSceneFixture.h"
+#include "platform/data/Json.h"
+#include "platform/storage/Files.h"
 #include "support/speech/SpeechFixture.h"
 
 using namespace lexoria;
@@ -122,4 +125,28 @@ TEST_F(PatternPractice, APartIsSpokenScoredPostedAndTheNextPartContinuesTheSeria
   ASSERT_TRUE(pumpUntil([&] { return enteredScene(SceneNames::DOOR); }));
   EXPECT_TRUE(entered.back().params["lessonFinishd"].asBool());
   EXPECT_EQ(SpeakingJudgeAgent::microphonesOnLoan(), 0);
+}
+
+// A key phrase that no part shares its number with plays nothing: no record is posted (the server
+// would refuse an empty one) and the member has the rehearsal list again, with no error.
+TEST_F(PatternPractice, APhraseWithNoPartPostsNothingAndGivesTheListBack) {
+  const auto file = resources / "contents_root" / LessonID("P201612PPZA01").pathToJSON();
+  auto doc = platform::parseJson(platform::readTextFile(file).value_or("")).value;
+  ASSERT_TRUE(doc.isObject());
+  Value extra = doc["keyPhrase"]["phrases"][0];
+  extra.set("phraseNo", 2);
+  doc["keyPhrase"]["phrases"].push(extra);
+  ASSERT_TRUE(platform::writeFileAtomically(file, platform::toJson(doc)));
+  auto s = enter<ScenePatternPractice>(SceneNames::PATTERN_PRACTICE,
+                                       Value::object({{"lessonData", "P201612PPZA01"}, {"lessonKind", 12}}));
+  ASSERT_TRUE(s);
+  ASSERT_TRUE(stepFor(5, [&] { return s->judgeAgent() && s->rehearsalScreen()->isActive(); }));
+  ASSERT_EQ(s->rehearsalScreen()->startButtons().size(), 2u);
+  tapObject(s->rehearsalScreen()->startButtons()[1]);
+  stepFor(3);
+  EXPECT_TRUE(s->rehearsalScreen()->isActive()) << "back to the rehearsal list";
+  EXPECT_EQ(s->rehearsalScreen()->x(), 0) << "on show";
+  EXPECT_EQ(server.countFor("lesson/post"), 0u);
+  EXPECT_FALSE(GlobalErrorHandler::lastDialog());
+  EXPECT_TRUE(entered.empty()) << "no way home";
 }

@@ -3,8 +3,10 @@
 #include <stdexcept>
 
 #include "JudgeTestSupport.h"
+#include "memberapi/LXQVServerAPIClient.h"
 #include "platform/audio/CaptureBackend.h"
 #include "platform/core/Trace.h"
+#include "shell/GlobalErrorHandler.h"
 #include "speech/microphoneapi/LXMicrophoneDummy.h"
 #include "speech/microphoneapi/MicrophoneManager.h"
 #include "speech/sonarik/sdk/SonarikDSRClientIds.h"
@@ -293,4 +295,57 @@ TEST_F(AgentTest, SdlDiskDriverCaptureReachesTheRecognitionService) {
   }
   EXPECT_NE(stored.find(audio), std::string::npos);
   EXPECT_EQ(fake_->requests()[0].fields.at("u"), kKey);
+}
+
+namespace {
+
+// Keeps the error reports it is asked to post.
+class ReportClient : public LXQVServerAPIClient {
+public:
+  class Host : public LXQVClientHost {
+  public:
+    void setContentCookie(const std::string&) override {}
+    void loadUserPreference(const std::optional<std::string>&) override {}
+    void gotoLogin() override {}
+    std::string apiDeviceId() override { return "device"; }
+    std::string hardwareType() override { return "Desktop"; }
+    std::string osType() override { return "OS_Linux"; }
+    std::string appName() override { return "Lexoria Test"; }
+    void delayedCall(double, std::function<void()>) override {}
+  };
+  ReportClient() : LXQVServerAPIClient(std::make_shared<Host>()) {}
+  void postErrorReport(const ErrorInfo& report, MessageCallback callback) override {
+    reports.push_back(report.microphoneEnable);
+    if (callback) callback(true, 0, std::nullopt);
+  }
+  static inline std::vector<std::uint32_t> reports;
+};
+
+}  // namespace
+
+// The start-up's wiring makes an error report ask the shared microphone for its flag.
+TEST_F(AgentTest, ErrorReportsTellWhetherTheMicrophoneCanBeOpened) {
+  auto settings = std::make_shared<MemberApiSettings>();
+  settings->debug = true;
+  settings->debugUseDummyLXServerAPIClient = true;
+  installMemberApiSettings(settings);
+  LXQVServerAPIClient::disposeInstance();
+  LXQVServerAPIClient::setDummyClientFactory([] { return std::make_unique<ReportClient>(); });
+  ReportClient::reports.clear();
+  SpeakingJudgeAgent::reportMicrophoneInErrorReports();
+
+  platform::Microphone::setBackend(std::make_shared<testsupport::speech::ScriptedCapture>());
+  GlobalErrorHandler::sendErrorReportForCommonError({1, "m", "trace"});
+  stepUntil([] { return ReportClient::reports.size() == 1; }, 100);
+  platform::Microphone::setBackend(std::make_shared<testsupport::speech::ScriptedCapture>(
+      std::vector<testsupport::speech::ScriptedCapture::Device>{{"a", true}}));
+  GlobalErrorHandler::sendErrorReportForCommonError({1, "m", "trace"});
+  stepUntil([] { return ReportClient::reports.size() == 2; }, 100);
+  EXPECT_EQ(ReportClient::reports, (std::vector<std::uint32_t>{1, 0}));
+  EXPECT_EQ(SpeakingJudgeAgent::microphonesOnLoan(), 0);
+
+  GlobalErrorHandler::forTest_reset();
+  LXQVServerAPIClient::disposeInstance();
+  LXQVServerAPIClient::setDummyClientFactory(nullptr);
+  installMemberApiSettings(std::make_shared<MemberApiSettings>());
 }

@@ -1,0 +1,71 @@
+#pragma once
+// The embedded default's member server: answers the Stub access modes' requests in the
+// process, as a small stateful peer. The stub folder holds the replies as files (the templates)
+// and "member.json" (the demo accounts); what a member does (results posted, notices and
+// praise messages read, goal, mode, levels and push settings) is kept per member in one state
+// file, written atomically after every change, so that progress survives a restart.
+//
+// Services that carry no member state are answered by their file as it stands.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <pugixml.hpp>
+
+#include "platform/core/Value.h"
+
+namespace lexoria {
+
+class StubMember {
+public:
+  // `stateFile` empty: the state lives in memory only.
+  StubMember(std::filesystem::path folder, std::filesystem::path stateFile);
+
+  // The reply document to a request of the service `path`; none when the service's file
+  // answers as it stands.
+  std::optional<std::string> answer(std::string_view path, std::string_view requestDocument);
+
+  // The process's peer of a stub folder (made on first use, state read then).
+  static StubMember& shared(const std::filesystem::path& folder, const std::filesystem::path& stateFile);
+  // Drops every shared peer: the next request reads the state file again (a restart, in tests).
+  static void forgetShared();
+
+  // The password digest that "member.json" stores: PBKDF2-HMAC-SHA256 of the password with
+  // the account's salt, as lower-case hexadecimal.
+  static std::string passwordDigest(std::string_view password, std::string_view salt);
+
+  static constexpr const char* ACCOUNTS_FILE = "member.json";
+
+private:
+  struct Request;
+  std::string login(const Request& r);
+  std::string sessionUpdate(const Request& r);
+  std::string summary(const Request& r, bool shortTerm);
+  std::string noticeList(const Request& r);
+  std::string messageRead(const Request& r);
+  std::string objectLevelSetting(const Request& r);
+  std::string modeContents(const Request& r);
+  std::string memberConfiguration(const Request& r);
+  std::string selectLesson(const Request& r);
+  std::string pushSetting(const Request& r);
+  std::string studyHistory(const Request& r);
+  std::string shortTermDoors(const Request& r);
+  std::string lessonPost(const Request& r, bool shortTerm);
+
+  // The member's state object (made from the account's defaults on first use); null when the
+  // request's member id names no account.
+  platform::Value* member(const std::string& uniqueId);
+  const platform::Value* account(const std::string& uniqueId) const;
+  void save();
+  std::unique_ptr<pugi::xml_document> loadTemplate(std::string_view path) const;
+
+  std::filesystem::path folder_;
+  std::filesystem::path stateFile_;
+  platform::Value accounts_;  // the "accounts" array of member.json
+  platform::Value state_;     // {"members": {uniqueId: {...}}}
+};
+
+}  // namespace lexoria
