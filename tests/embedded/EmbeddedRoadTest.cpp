@@ -244,6 +244,13 @@ protected:
     tapObject(lesson->resultBoard()->finishButton());
   }
 
+  // The short-term home has taken its summary: its buttons take taps, no dialog is open.
+  static bool shortTermHomeUp() {
+    auto h = current<SceneShortTermAppTop>();
+    return h && h->contentButton(0) && h->contentButton(0)->isActive();
+  }
+  static bool shortTermHomeReady() { return shortTermHomeUp() && ModalLayer::modalCount() == 0; }
+
   std::unique_ptr<testsupport::recognition::FakeRecognitionService> recognizer;
   std::shared_ptr<NoticeDialog> lastNotice_;
   std::shared_ptr<HomehageDialog> lastPraise_;
@@ -285,6 +292,7 @@ TEST_F(EmbeddedRoad, ARegularMemberOpensEveryDoorPlaysALessonAndFindsItKeptAfter
       ASSERT_TRUE(settled([] { return current<SceneDoor>() && !current<SceneDoor>()->rows().empty(); }));
       EXPECT_EQ(current<SceneDoor>()->rows()[0].history->answer, 50u) << "one of two right";
       EXPECT_TRUE(current<SceneDoor>()->rows()[0].stamp);
+      ASSERT_TRUE(pumpUntil([] { return !current<SceneDoor>()->isDoneEffectRunning(); }, 1200));
     }
     enter(SceneNames::APP_TOP);
     ASSERT_TRUE(settled([] { return current<SceneAppTop>() && current<SceneAppTop>()->started(); }));
@@ -304,9 +312,9 @@ TEST_F(EmbeddedRoad, ARegularMemberOpensEveryDoorPlaysALessonAndFindsItKeptAfter
 TEST_F(EmbeddedRoad, AShortTermMemberOpensEveryDoorOfItsHomeAndItsProgressMoves) {
   platform::ScopedTraceCapture trace;
   logIn("haruto02", "haruto-pass");
-  ASSERT_TRUE(settled([] { return current<SceneShortTermAppTop>() && current<SceneShortTermAppTop>()->contentButton(0); }));
+  ASSERT_TRUE(settled(shortTermHomeUp));
   helpSeen();
-  readMessages();
+  EXPECT_EQ(readMessages(), 2) << "the new notice and the praise message";
   const double listeningBefore = current<SceneShortTermAppTop>()->gauge(0)->rate();
 
   const auto& contents = SceneShortTermAppTop::CONTENTS();
@@ -338,17 +346,20 @@ TEST_F(EmbeddedRoad, AShortTermMemberOpensEveryDoorOfItsHomeAndItsProgressMoves)
         playListening();
         ASSERT_TRUE(settled([] { return current<SceneShortTermDoor>() && !current<SceneShortTermDoor>()->rows().empty(); }));
         EXPECT_EQ(current<SceneShortTermDoor>()->rows()[0].history->answer, 50u);
+        ASSERT_TRUE(pumpUntil([] { return ModalLayer::modalCount() == 0; }, 1200)) << "the done effect ends";
       }
     }
     enter(SceneNames::SHORT_TERM_APP_TOP);
-    ASSERT_TRUE(settled([] { return current<SceneShortTermAppTop>() && current<SceneShortTermAppTop>()->contentButton(0); }));
+    ASSERT_TRUE(settled(shortTermHomeUp));
+    EXPECT_EQ(readMessages(), 0) << "read marks are kept";
+    ASSERT_EQ(ModalLayer::modalCount(), 0);
   }
   headless->stepFrames(120);
   EXPECT_GE(current<SceneShortTermAppTop>()->gauge(0)->rate(), listeningBefore) << "the listening ring";
 
   restart();
   logIn("haruto02", "haruto-pass");
-  ASSERT_TRUE(settled([] { return current<SceneShortTermAppTop>() && current<SceneShortTermAppTop>()->contentButton(0); }));
+  ASSERT_TRUE(settled(shortTermHomeUp));
   EXPECT_EQ(readMessages(), 0) << "read marks are kept";
   EXPECT_FALSE(trace.contains("uncaught")) << trace.joined();
 }

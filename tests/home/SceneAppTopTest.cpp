@@ -1,8 +1,9 @@
 // The regular home on the headless application against the fake member server: the entry
 // sequence and its failures, the chains, the tabs, the issue and level lists and the level post.
-#include "content/sound/SoundLibrary.h"
 #include "content/sound/SoundManager.h"
 #include "home/HomeFixture.h"
+#include "platform/audio/SoundMixer.h"
+#include "platform/core/Trace.h"
 
 using namespace lexoria;
 using platform::Value;
@@ -98,7 +99,7 @@ TEST_F(SceneAppTopTest, AFailedPushKeepsTheSummaryButStartsNoChainAndHidesTheBel
   member();
   LessonResults::savePushNotificationInfo(std::string(hometest::kMember), std::string("device-token-1"), 1);
   reply({});
-  server.scriptResultCode("push/post", 500);
+  server.scriptDrop("push/post", 6);  // the request fails: every retry's connection is dropped
   auto h = enterHome();
   ASSERT_TRUE(h && h->started());
   EXPECT_EQ(h->themeText()->text(), "はじめまして");
@@ -202,15 +203,9 @@ TEST_F(SceneAppTopTest, LevelZeroShowsOneAndPostsItOnlyWhenTheLevelDiffers) {
   EXPECT_EQ(entered()[0].params["selectLevel"], Value(1));
 }
 
-// One tap, one tap sound: also when the level is posted before the door is entered.
+// One tap, one tap sound: also when the level is posted before the door is entered. A mixer
+// with no channel refuses every effect and tells so, once per play.
 TEST_F(SceneAppTopTest, TheVocabularyButtonSoundsOnceWithAndWithoutALevelPost) {
-  struct Taps : SoundLibrary {
-    std::shared_ptr<platform::Sound> getSound(const std::string& name) override {
-      if (name == "se_tapped") ++count;
-      return nullptr;
-    }
-    int count = 0;
-  };
   member();
   for (std::uint32_t summaryLevel : {0u, 1u}) {  // level 1 shown: posted for 0, not for 1
     SCOPED_TRACE(summaryLevel);
@@ -221,13 +216,17 @@ TEST_F(SceneAppTopTest, TheVocabularyButtonSoundsOnceWithAndWithoutALevelPost) {
     server.clearRequests();
     auto h = enterHome(Value::object({{"lessonKind", 10}}));
     ASSERT_TRUE(h && h->started());
-    auto taps = std::make_shared<Taps>();
-    SoundManager::setLibrary(taps);
+    platform::SoundMixer none({.openDevice = false, .channelLimit = 0});
+    platform::SoundMixer* previous = &SoundManager::mixer();
+    SoundManager::setMixer(&none);
+    platform::ScopedTraceCapture trace;
     tapObject(pageButton(true, "vocabularyButton"));
     ASSERT_TRUE(pumpUntil([] { return !entered().empty(); }));
-    SoundManager::setLibrary(nullptr);
+    SoundManager::setMixer(previous);
     EXPECT_EQ(server.countFor("select_lesson/post"), summaryLevel == 0 ? 1u : 0u);
-    EXPECT_EQ(taps->count, 1);
+    int taps = 0;
+    for (const auto& line : trace.lines()) taps += line.find("no sound channel for the effect se_tapped") != std::string::npos;
+    EXPECT_EQ(taps, 1);
   }
 }
 

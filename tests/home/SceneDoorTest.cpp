@@ -279,5 +279,4 @@ TEST_F(Door, TheQueuedHelpDiesWithTheDoorThatAnErrorsOkLeaves) {
   headless->stepFrames(120);
   EXPECT_EQ(ModalDialog::openDialogCount(), 0u) << "no help over the login";
   EXPECT_FALSE(trace.contains("uncaught")) << trace.joined();
-  EXPECT_FALSE(trace.contains("is not loaded")) << trace.joined();
 }

@@ -143,6 +143,20 @@ void keepRows(pugi::xml_document& doc, const std::vector<const Row*>& keep) {
   }
 }
 
+// Flags the row of the member's last result in a door (`slot`) for its done effect, once: the
+// slot is spent. Gives that row's stage for the stage kinds, else 0.
+std::uint32_t playEffect(Value& member, const std::string& slot, const std::vector<const Row*>& rows, bool& spent) {
+  const std::string effect = member["effects"][slot].asString();
+  spent = !effect.empty() && member["effects"].obj().erase(slot);
+  std::uint32_t stage = 0;
+  for (const Row* row : rows)
+    if (spent && row->key == effect) {
+      put(row->node, "effectFlag", 1u);
+      stage = isStageKind(row->kind) ? row->month : 0;
+    }
+  return stage;
+}
+
 }  // namespace
 
 struct StubMember::Request {
@@ -235,20 +249,29 @@ std::optional<std::string> StubMember::answer(std::string_view path, std::string
   r.doc.load_buffer(requestDocument.data(), requestDocument.size(), pugi::parse_default, pugi::encoding_utf8);
   r.root = r.doc.child("request");
   if (path == "account/login") return login(r);
-  if (path == "session/update") return sessionUpdate(r);
-  if (path == "summary/get") return summary(r, false);
-  if (path == "short_term_summary/get") return summary(r, true);
-  if (path == "notice_list/get") return noticeList(r);
-  if (path == "message_read/post") return messageRead(r);
-  if (path == "object_level_setting/get") return objectLevelSetting(r);
-  if (path == "mode_contents/get") return modeContents(r);
-  if (path == "member_configuration_send/post") return memberConfiguration(r);
-  if (path == "select_lesson/post") return selectLesson(r);
-  if (path == "push/post") return pushSetting(r);
-  if (path == "study_history/get") return studyHistory(r);
-  if (path == "short_term_doors/get") return shortTermDoors(r);
-  if (path == "lesson/post") return lessonPost(r, false);
-  if (path == "short_term_lesson/post") return lessonPost(r, true);
+  using Handler = std::string (StubMember::*)(const Request&, Value&);
+  static const std::map<std::string_view, Handler> services = {
+      {"session/update", &StubMember::sessionUpdate},
+      {"summary/get", &StubMember::regularSummary},
+      {"short_term_summary/get", &StubMember::shortTermSummary},
+      {"notice_list/get", &StubMember::noticeList},
+      {"message_read/post", &StubMember::messageRead},
+      {"object_level_setting/get", &StubMember::objectLevelSetting},
+      {"mode_contents/get", &StubMember::modeContents},
+      {"member_configuration_send/post", &StubMember::memberConfiguration},
+      {"select_lesson/post", &StubMember::selectLesson},
+      {"push/post", &StubMember::pushSetting},
+      {"study_history/get", &StubMember::studyHistory},
+      {"short_term_doors/get", &StubMember::shortTermDoors},
+      {"lesson/post", &StubMember::regularLessonPost},
+      {"short_term_lesson/post", &StubMember::shortTermLessonPost},
+  };
+  auto it = services.find(path);
+  if (it == services.end()) return std::nullopt;
+  // Every member service answers only the member ids of the accounts.
+  Value* m = member(r.text("uniqueId"));
+  if (!m) return envelope(kNoSession);
+  return (this->*(it->second))(r, *m);
   return std::nullopt;
 }
 
@@ -273,9 +296,8 @@ std::string StubMember::login(const Request& r) {
   return platform::toXmlString(*doc);
 }
 
-std::string StubMember::sessionUpdate(const Request& r) {
+std::string StubMember::sessionUpdate(const Request& r, Value&) {
   const std::string uniqueId = r.text("uniqueId");
-  if (!member(uniqueId)) return envelope(kNoSession);
   auto doc = loadTemplate("session/update");
   if (!doc) return envelope(1000);
   put(bodyOf(*doc), "uniqueId", uniqueId);
@@ -283,10 +305,9 @@ std::string StubMember::sessionUpdate(const Request& r) {
   return platform::toXmlString(*doc);
 }
 
-std::string StubMember::summary(const Request& r, bool shortTerm) {
+std::string StubMember::summary(const Request& r, Value& member, bool shortTerm) {
   const std::string uniqueId = r.text("uniqueId");
-  Value* m = member(uniqueId);
-  if (!m) return envelope(kNoSession);
+  Value* m = &member;
   auto doc = loadTemplate(shortTerm ? "short_term_summary/get" : "summary/get");
   if (!doc) return envelope(1000);
   pugi::xml_node contract = bodyOf(*doc).child("contract");
@@ -321,9 +342,8 @@ std::string StubMember::summary(const Request& r, bool shortTerm) {
   return platform::toXmlString(*doc);
 }
 
-std::string StubMember::noticeList(const Request& r) {
-  Value* m = member(r.text("uniqueId"));
-  if (!m) return envelope(kNoSession);
+std::string StubMember::noticeList(const Request&, Value& member) {
+  Value* m = &member;
   auto doc = loadTemplate("notice_list/get");
   if (!doc) return envelope(1000);
   for (pugi::xml_node n : bodyOf(*doc).children("allNoticeList"))
@@ -331,9 +351,8 @@ std::string StubMember::noticeList(const Request& r) {
   return platform::toXmlString(*doc);
 }
 
-std::string StubMember::messageRead(const Request& r) {
-  Value* m = member(r.text("uniqueId"));
-  if (!m) return envelope(kNoSession);
+std::string StubMember::messageRead(const Request& r, Value& member) {
+  Value* m = &member;
   const std::uint32_t type = r.number("messageType"), id = r.number("messageId");
   if (type != 1 && type != 2) return envelope(kBadParameter);
   Value& read = (*m)[type == 1 ? "readPraise" : "readNotices"];
@@ -344,18 +363,16 @@ std::string StubMember::messageRead(const Request& r) {
   return envelope(kOk);
 }
 
-std::string StubMember::objectLevelSetting(const Request& r) {
-  Value* m = member(r.text("uniqueId"));
-  if (!m) return envelope(kNoSession);
+std::string StubMember::objectLevelSetting(const Request&, Value& member) {
+  Value* m = &member;
   auto doc = loadTemplate("object_level_setting/get");
   if (!doc) return envelope(1000);
   put(bodyOf(*doc).child("memberInfo"), "levelId", unsignedOf((*m)["levelId"]));
   return platform::toXmlString(*doc);
 }
 
-std::string StubMember::modeContents(const Request& r) {
-  Value* m = member(r.text("uniqueId"));
-  if (!m) return envelope(kNoSession);
+std::string StubMember::modeContents(const Request&, Value& member) {
+  Value* m = &member;
   auto doc = loadTemplate("mode_contents/get");
   if (!doc) return envelope(1000);
   pugi::xml_node body = bodyOf(*doc);
@@ -365,9 +382,8 @@ std::string StubMember::modeContents(const Request& r) {
   return platform::toXmlString(*doc);
 }
 
-std::string StubMember::memberConfiguration(const Request& r) {
-  Value* m = member(r.text("uniqueId"));
-  if (!m) return envelope(kNoSession);
+std::string StubMember::memberConfiguration(const Request& r, Value& member) {
+  Value* m = &member;
   (*m)["levelId"] = Value(r.number("objectLevelId"));
   (*m)["modeId"] = Value(r.number("modeId"));
   if (reply::has(r.root, kFlagNames[0]))
@@ -377,9 +393,8 @@ std::string StubMember::memberConfiguration(const Request& r) {
   return doc ? platform::toXmlString(*doc) : envelope(kOk);
 }
 
-std::string StubMember::selectLesson(const Request& r) {
-  Value* m = member(r.text("uniqueId"));
-  if (!m) return envelope(kNoSession);
+std::string StubMember::selectLesson(const Request& r, Value& member) {
+  Value* m = &member;
   const std::uint32_t kind = r.number("lessonKindId");
   if (!isStageKind(kind)) return envelope(kBadParameter);
   (*m)[kind == 10 ? "vocabularyLevel" : "grammarLevel"] = Value(r.number("selectLevel"));
@@ -387,17 +402,20 @@ std::string StubMember::selectLesson(const Request& r) {
   return envelope(kOk);
 }
 
-std::string StubMember::pushSetting(const Request& r) {
-  Value* m = member(r.text("uniqueId"));
-  if (!m) return envelope(kNoSession);
+std::string StubMember::pushSetting(const Request& r, Value& member) {
+  Value* m = &member;
   (*m)["pushSendFlag"] = Value(r.number("pushSendFlag"));
   save();
   return envelope(kOk);
 }
 
-std::string StubMember::studyHistory(const Request& r) {
-  Value* m = member(r.text("uniqueId"));
-  if (!m) return envelope(kNoSession);
+std::string StubMember::regularSummary(const Request& r, Value& member) { return summary(r, member, false); }
+std::string StubMember::shortTermSummary(const Request& r, Value& member) { return summary(r, member, true); }
+std::string StubMember::regularLessonPost(const Request& r, Value& member) { return lessonPost(r, member, false); }
+std::string StubMember::shortTermLessonPost(const Request& r, Value& member) { return lessonPost(r, member, true); }
+
+std::string StubMember::studyHistory(const Request& r, Value& member) {
+  Value* m = &member;
   auto doc = loadTemplate("study_history/get");
   if (!doc) return envelope(1000);
   const std::uint32_t kind = r.number("lessonKindId");
@@ -407,25 +425,17 @@ std::string StubMember::studyHistory(const Request& r) {
     if (row.kind == kind) mine.push_back(&row);
   keepRows(*doc, mine);
   pugi::xml_node body = bodyOf(*doc);
-  std::uint32_t effectStage = 0;
-  const std::string effectSlot = "regular:" + std::to_string(kind);
-  const std::string effect = (*m)["effects"][effectSlot].asString();
-  for (const Row* row : mine)
-    if (!effect.empty() && row->key == effect) {
-      put(row->node, "effectFlag", 1u);
-      effectStage = isStageKind(kind) ? row->month : 0;
-    }
+  bool spent = false;
+  const std::uint32_t effectStage = playEffect(*m, "regular:" + std::to_string(kind), mine, spent);
+  if (spent) save();
   put(body, "stage", isStageKind(kind) ? currentStage(mine) : 1u);
   put(body, "effectStage", effectStage);
   put(body, "initStageFlag", 0u);
-  // The done effect plays once, on the first history after the result.
-  if (!effect.empty() && (*m)["effects"].obj().erase(effectSlot)) save();
   return platform::toXmlString(*doc);
 }
 
-std::string StubMember::shortTermDoors(const Request& r) {
-  Value* m = member(r.text("uniqueId"));
-  if (!m) return envelope(kNoSession);
+std::string StubMember::shortTermDoors(const Request& r, Value& member) {
+  Value* m = &member;
   auto doc = loadTemplate("short_term_doors/get");
   if (!doc) return envelope(1000);
   const std::string screen = r.text("screenId");
@@ -473,25 +483,18 @@ std::string StubMember::shortTermDoors(const Request& r) {
     mine.push_back(&row);
   }
   keepRows(*doc, mine);
-  const std::string effectSlot = "short:" + std::to_string(kind);
-  const std::string effect = (*m)["effects"][effectSlot].asString();
-  std::uint32_t effectStage = 0;
-  for (const Row* row : mine)
-    if (!effect.empty() && row->key == effect) {
-      put(row->node, "effectFlag", 1u);
-      effectStage = isStageKind(kind) ? row->month : 0;
-    }
+  bool spent = false;
+  const std::uint32_t effectStage = playEffect(*m, "short:" + std::to_string(kind), mine, spent);
+  if (spent) save();
   if (isStageKind(kind)) {
     put(body, "stage", currentStage(mine));
     put(body, "effectStage", effectStage);
   }
-  if (!effect.empty() && (*m)["effects"].obj().erase(effectSlot)) save();
   return platform::toXmlString(*doc);
 }
 
-std::string StubMember::lessonPost(const Request& r, bool shortTerm) {
-  Value* m = member(r.text("uniqueId"));
-  if (!m) return envelope(kNoSession);
+std::string StubMember::lessonPost(const Request& r, Value& member, bool shortTerm) {
+  Value* m = &member;
   const std::uint32_t kind = r.number("lessonKindId"), month = r.number("monthId");
   std::string last;
   for (pugi::xml_node contents : r.root.children("contents"))

@@ -42,18 +42,23 @@ public:
 private:
   struct Request;
   std::string login(const Request& r);
-  std::string sessionUpdate(const Request& r);
-  std::string summary(const Request& r, bool shortTerm);
-  std::string noticeList(const Request& r);
-  std::string messageRead(const Request& r);
-  std::string objectLevelSetting(const Request& r);
-  std::string modeContents(const Request& r);
-  std::string memberConfiguration(const Request& r);
-  std::string selectLesson(const Request& r);
-  std::string pushSetting(const Request& r);
-  std::string studyHistory(const Request& r);
-  std::string shortTermDoors(const Request& r);
-  std::string lessonPost(const Request& r, bool shortTerm);
+  // The member services, for the member the request names.
+  std::string sessionUpdate(const Request& r, platform::Value& member);
+  std::string regularSummary(const Request& r, platform::Value& member);
+  std::string shortTermSummary(const Request& r, platform::Value& member);
+  std::string summary(const Request& r, platform::Value& member, bool shortTerm);
+  std::string noticeList(const Request& r, platform::Value& member);
+  std::string messageRead(const Request& r, platform::Value& member);
+  std::string objectLevelSetting(const Request& r, platform::Value& member);
+  std::string modeContents(const Request& r, platform::Value& member);
+  std::string memberConfiguration(const Request& r, platform::Value& member);
+  std::string selectLesson(const Request& r, platform::Value& member);
+  std::string pushSetting(const Request& r, platform::Value& member);
+  std::string studyHistory(const Request& r, platform::Value& member);
+  std::string shortTermDoors(const Request& r, platform::Value& member);
+  std::string regularLessonPost(const Request& r, platform::Value& member);
+  std::string shortTermLessonPost(const Request& r, platform::Value& member);
+  std::string lessonPost(const Request& r, platform::Value& member, bool shortTerm);
 
   // The member's state object (made from the account's defaults on first use); null when the
   // request's member id names no account.
