@@ -39,7 +39,8 @@ public:
                     .value);
     // The first-visit pictures have their own rows elsewhere; these rows show the screens bare.
     for (const char* t : {lexoria::HelpDialog::TYPE_N180, lexoria::HelpDialog::TYPE_N130,
-                          lexoria::HelpDialog::TYPE_N141_A, lexoria::HelpDialog::TYPE_SASA, "QV_APP_N221"})
+                          lexoria::HelpDialog::TYPE_N141_A, lexoria::HelpDialog::TYPE_N171,
+                          lexoria::HelpDialog::TYPE_N172, lexoria::HelpDialog::TYPE_SASA, "QV_APP_N221"})
       lexoria::LessonResults::saveHelpDialogShowed(member, t);
   }
 
