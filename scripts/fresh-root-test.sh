@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Proves that the test command needs nothing beyond a bare Debian 12: makes a minimal bookworm
-# root with debootstrap (from this machine's own apt source), copies a clean clone of this
-# checkout's HEAD into it and runs scripts/test.sh there once as root, with CI set, on the cores
-# given (default 0-7). Not part of CI. Needs root, debootstrap and a few GB of disk.
+# root with debootstrap (from this machine's own apt source; kept as ROOT_DIR.pristine and copied
+# afresh for every run), copies a clean clone of this checkout's HEAD into it and runs
+# scripts/test.sh there once as root, with CI set, on the cores given (default 0-7). Not part of
+# CI. Needs root, debootstrap and about 10 GB of disk.
 #   scripts/fresh-root-test.sh [ROOT_DIR] [CPU_LIST]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,10 +20,16 @@ cleanup() {
 trap cleanup EXIT
 
 start=$SECONDS
-if [ ! -x "$root/bin/bash" ]; then
-  rm -rf "$root"
-  debootstrap --variant=minbase bookworm "$root" "$mirror"
+pristine=$root.pristine
+if [ ! -x "$pristine/bin/bash" ]; then
+  rm -rf "$pristine"
+  debootstrap --variant=minbase bookworm "$pristine" "$mirror"
 fi
+cleanup
+# Never remove a tree that still has the host's /dev or /sys bound into it.
+if grep -q " $root/" /proc/mounts; then echo "fresh-root-test: $root still has mounts" >&2; exit 1; fi
+rm -rf "$root"
+cp -a "$pristine" "$root"
 echo "fresh-root-test: root ready in $((SECONDS - start)) s"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 for m in proc sys dev dev/pts; do mkdir -p "$root/$m"; done
