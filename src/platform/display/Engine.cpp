@@ -145,6 +145,9 @@ void Engine::init(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* surfa
   touches_ = std::make_unique<TouchProcessor>(*stage_);
   refit();
   registerPhases();
+  // SDL starts with text input (and so the input method) on; it belongs to a focused text field
+  // only, or the input method takes the keys that the application reads as keys.
+  SDL_StopTextInput();
   gCurrent = this;
 }
 
