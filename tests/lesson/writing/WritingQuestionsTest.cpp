@@ -139,6 +139,20 @@ protected:
   static bool typingOpen(const SceneWriting& s) {
     return s.keyboard() && !s.keyboard()->disabledInput() && s.inputField();
   }
+  // Answers the questions before the given step of the choices lesson: the picture choice, then
+  // the four text choices; each returns once its question is up.
+  enum class Step { TextChoices, Typing };
+  bool reach(const SceneWriting& s, Step step) {
+    const auto& q = *s.questionDisplay();
+    if (!pumpCoarse([&] { return choicesShown(s, 3); })) return false;
+    tap(*q.btnTextChoices()[1].radio);
+    tap(*q.buttonOK());
+    if (!pumpCoarse([&] { return choicesShown(s, 4); })) return false;
+    if (step == Step::TextChoices) return true;
+    tap(*q.btnTextChoices()[2].radio);
+    tap(*q.buttonOK());
+    return pumpCoarse([&] { return typingOpen(s); });
+  }
   // Types the sentence's missing letters on the physical keyboard.
   void typeSentence(const SceneWriting& s) {
     const std::size_t before = s.player()->results().size();
@@ -194,10 +208,7 @@ TEST_F(WritingQuestionsTest, PictureCardsChooseOnATapAndOpenNoZoom) {
 TEST_F(WritingQuestionsTest, FourTextChoicesEachRadioChoosesItsOwnCard) {
   auto s = enterChoices();
   ASSERT_TRUE(s);
-  ASSERT_TRUE(pumpCoarse([&] { return choicesShown(*s, 3); }));
-  tap(*s->questionDisplay()->btnTextChoices()[1].radio);
-  tap(*s->questionDisplay()->buttonOK());
-  ASSERT_TRUE(pumpCoarse([&] { return choicesShown(*s, 4); }));
+  ASSERT_TRUE(reach(*s, Step::TextChoices));
   const auto& q = *s->questionDisplay();
   const auto& cards = q.btnTextChoices();
   for (std::size_t i = 0; i < cards.size(); ++i) {
@@ -223,10 +234,7 @@ TEST_F(WritingQuestionsTest, FourTextChoicesEachRadioChoosesItsOwnCard) {
 TEST_F(WritingQuestionsTest, ALongTextPartDirectiveScrollsToItsEnd) {
   auto s = enterChoices();
   ASSERT_TRUE(s);
-  ASSERT_TRUE(pumpCoarse([&] { return choicesShown(*s, 3); }));
-  tap(*s->questionDisplay()->btnTextChoices()[1].radio);
-  tap(*s->questionDisplay()->buttonOK());
-  ASSERT_TRUE(pumpCoarse([&] { return choicesShown(*s, 4); }));
+  ASSERT_TRUE(reach(*s, Step::TextChoices));
   const auto& field = s->partDisplay()->textScrollField();
   ASSERT_TRUE(field->visible());
   ASSERT_EQ(s->partDisplay()->textHolder()->numChildren(), 1);
@@ -257,13 +265,7 @@ TEST_F(WritingQuestionsTest, ALongTextPartDirectiveScrollsToItsEnd) {
 TEST_F(WritingQuestionsTest, ATypingQuestionWithoutAMeaningShowsNoneAndItsItemTokenIsTheSentencesWord) {
   auto s = enterChoices();
   ASSERT_TRUE(s);
-  ASSERT_TRUE(pumpCoarse([&] { return choicesShown(*s, 3); }));
-  tap(*s->questionDisplay()->btnTextChoices()[1].radio);
-  tap(*s->questionDisplay()->buttonOK());
-  ASSERT_TRUE(pumpCoarse([&] { return choicesShown(*s, 4); }));
-  tap(*s->questionDisplay()->btnTextChoices()[2].radio);
-  tap(*s->questionDisplay()->buttonOK());
-  ASSERT_TRUE(pumpCoarse([&] { return typingOpen(*s); }));
+  ASSERT_TRUE(reach(*s, Step::Typing));
   const auto& meaning = *s->questionDisplay()->textQuestionJpTyping();
   EXPECT_TRUE(meaning.visible());
   EXPECT_EQ(meaning.text(), "わたしはケンです。");
@@ -328,13 +330,7 @@ TEST_F(WritingQuestionsTest, TheInputMethodIsOnOnlyWhileATextFieldHasFocus) {
   auto s = enterChoices();
   ASSERT_TRUE(s);
   EXPECT_FALSE(SDL_IsTextInputActive());
-  ASSERT_TRUE(pumpCoarse([&] { return choicesShown(*s, 3); }));
-  tap(*s->questionDisplay()->btnTextChoices()[1].radio);
-  tap(*s->questionDisplay()->buttonOK());
-  ASSERT_TRUE(pumpCoarse([&] { return choicesShown(*s, 4); }));
-  tap(*s->questionDisplay()->btnTextChoices()[2].radio);
-  tap(*s->questionDisplay()->buttonOK());
-  ASSERT_TRUE(pumpCoarse([&] { return typingOpen(*s); }));
+  ASSERT_TRUE(reach(*s, Step::Typing));
   EXPECT_FALSE(SDL_IsTextInputActive()) << "typed letters are keys: the input method stays off";
   typeSentence(*s);
   ASSERT_TRUE(pumpCoarse([&] { return typingOpen(*s) && s->player()->results().size() == 3; }));
