@@ -481,8 +481,10 @@ void WritingQuestionDisplay::layoutTable(const std::string& subType, const Value
       Slot s;
       s.rowNumber = static_cast<int>(i) + 1;
       s.choiceNo = choice["choiceNo"];
-      s.label = text(choice["choiceNo"].toString(), wd ? 32 : 33, true, cellW, h, "center", !wd);
-      s.label->setPosition(cellX, y);
+      // A "WF" slot shows its sentence left-aligned once filled: 10 points in, as a fixed row's.
+      const double pad = wd ? 0 : 10;
+      s.label = text(choice["choiceNo"].toString(), wd ? 32 : 33, true, cellW - 2 * pad, h, "center", !wd);
+      s.label->setPosition(cellX + pad, y);
       area.addChild(s.label);
       s.filledBox = box;
       auto cursor = frameBox(cellW, h + (wd ? 0 : 4), kCursorColor, 9);
