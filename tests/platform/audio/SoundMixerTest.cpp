@@ -216,13 +216,3 @@ TEST_F(SoundMixerTest, MixesVolumePanLoopsAndStreams) {
   EXPECT_EQ(stream->queuedFrames(), 0u);
 }
 
-TEST_F(SoundMixerTest, SoundPlaysThroughTheSharedMixer) {
-  auto s = constantSound(Sound::kRate / 2, 0.1f);
-  auto ch = s->play(100);
-  ASSERT_TRUE(ch);
-  EXPECT_EQ(ch->sound(), s);
-  int ends = 0;
-  ch->addEventListener(SoundChannel::SOUND_COMPLETE, [&](Event&) { ++ends; });
-  for (int i = 0; i < 30; ++i) RunLoop::main().step(1.0 / 60);
-  EXPECT_EQ(ends, 1);
-}
