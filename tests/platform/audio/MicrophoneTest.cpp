@@ -58,6 +58,7 @@ TEST_F(MicrophoneTest, FakeDeliversTheFileInOrderAcrossFrames) {
   auto mic = Microphone::getMicrophone(-1, &loop);
   ASSERT_TRUE(mic);
   EXPECT_EQ(mic->rate(), 16);
+  mic->setSilenceLevel(0, -1);  // every batch, silent ones too
   std::vector<float> got;
   int batches = 0;
   mic->setSampleHandler([&](std::span<const float> b) {
@@ -104,6 +105,7 @@ TEST_F(MicrophoneTest, GainScalesAndClipsAndSetsTheActivityLevel) {
     Microphone::setBackend(std::make_shared<FakeMicrophone>(std::vector<float>(16000, c.in)));
     auto mic = Microphone::getMicrophone(-1, &loop);
     mic->setGain(c.gain);
+    mic->setSilenceLevel(0, -1);
     EXPECT_LE(mic->gain(), 100);
     std::vector<float> got;
     mic->setSampleHandler([&](std::span<const float> b) { got.assign(b.begin(), b.end()); });
@@ -191,6 +193,7 @@ TEST_F(MicrophoneTest, SdlDiskDriverDeliversTheFile) {
       GTEST_SKIP() << "disk driver unavailable: " << SDL_GetError();
     auto mic = Microphone::getMicrophone(-1, &loop);
     ASSERT_TRUE(mic);
+    mic->setSilenceLevel(0, -1);
     std::vector<float> got;
     mic->setSampleHandler([&](std::span<const float> b) { got.insert(got.end(), b.begin(), b.end()); });
     ASSERT_TRUE(mic->capturing());
