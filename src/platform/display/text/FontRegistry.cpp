@@ -154,7 +154,7 @@ std::vector<std::string> FontRegistry::registerEmbeddedFaces() {
   return missing;
 }
 
-TTF_Font* FontRegistry::font(const std::string& face, double size, bool bold) {
+TTF_Font* FontRegistry::font(const std::string& face, double size, bool bold, bool italic, bool underline) {
   auto it = faces_.find(face);
   if (it == faces_.end()) {
     if (face == defaultFace_) return nullptr;
@@ -162,7 +162,8 @@ TTF_Font* FontRegistry::font(const std::string& face, double size, bool bold) {
     if (it == faces_.end()) return nullptr;
   }
   int pt = std::max(1, static_cast<int>(std::lround(size * kSubPixel)));
-  auto key = std::make_tuple(it->first, pt, bold);
+  const int style = (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0) | (underline ? TTF_STYLE_UNDERLINE : 0);
+  auto key = std::make_tuple(it->first, pt, style);
   if (auto f = fonts_.find(key); f != fonts_.end()) return f->second;
 
   ensureTtf();
@@ -175,7 +176,9 @@ TTF_Font* FontRegistry::font(const std::string& face, double size, bool bold) {
     fonts_[key] = nullptr;
     return nullptr;
   }
-  if (bold && !fc.bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+  // A face with a bold file gets it as is; the others get SDL2_ttf's synthetic styles.
+  const int synthetic = style & ~((bold && fc.bold) ? TTF_STYLE_BOLD : 0);
+  if (synthetic) TTF_SetFontStyle(f, synthetic);
   // Runs are placed by their measured widths; kerning across run ends is not kept anyway.
   TTF_SetFontKerning(f, 0);
   fonts_[key] = f;
@@ -184,14 +187,14 @@ TTF_Font* FontRegistry::font(const std::string& face, double size, bool bold) {
 
 std::vector<FontRegistry::Run> FontRegistry::splitByCoverage(const std::u32string& text,
                                                              const std::string& face, double size,
-                                                             bool bold) {
+                                                             bool bold, bool italic, bool underline) {
   std::vector<Run> runs;
-  TTF_Font* primary = font(face, size, bold);
+  TTF_Font* primary = font(face, size, bold, italic, underline);
   if (!primary) return runs;
   std::vector<TTF_Font*> fallbacks;
   for (const std::string& name : fallbacks_) {
     if (name == face || !hasFace(name)) continue;
-    if (TTF_Font* f = font(name, size, bold)) fallbacks.push_back(f);
+    if (TTF_Font* f = font(name, size, bold, italic, underline)) fallbacks.push_back(f);
   }
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
