@@ -8,6 +8,8 @@ PACKAGES=(
   # build
   g++ cmake ninja-build pkgconf git ccache
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
+  # fonts found through the fontconfig library
+  libfontconfig-dev
   libcurl4-openssl-dev libssl-dev libpugixml-dev nlohmann-json3-dev uuid-dev
   libmpg123-dev libarchive-dev libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev

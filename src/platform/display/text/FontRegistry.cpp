@@ -1,9 +1,9 @@
 #include "platform/display/text/FontRegistry.h"
 
 #include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -29,26 +29,29 @@ bool isCombiningMark(char32_t c) {
          (c >= 0x1DC0 && c <= 0x1DFF) || (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F);
 }
 
+// The file fontconfig's best match for the pattern names (what fc-match prints), asked of the
+// library itself.
 std::optional<FontSource> fcMatch(const std::string& pattern) {
-  if (pattern.empty()) return std::nullopt;
-  static const char* const kFcMatch[] = {"/usr/bin/fc-match", "/bin/fc-match"};
-  const char* tool = nullptr;
-  for (const char* t : kFcMatch)
-    if (std::filesystem::exists(t)) tool = t;
-  if (!tool) return std::nullopt;
-  // The pattern is one of our own constant family names, never outside text.
-  std::string cmd = std::string(tool) + " -f '%{file}\\n%{index}' '" + pattern + "' 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return std::nullopt;
-  std::string out;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p)) out += buf;
-  pclose(p);
-  auto nl = out.find('\n');
-  if (nl == std::string::npos) return std::nullopt;
-  FontSource s{out.substr(0, nl), std::atol(out.c_str() + nl + 1)};
-  if (s.path.empty() || !std::filesystem::exists(s.path)) return std::nullopt;
-  return s;
+  if (pattern.empty() || !FcInit()) return std::nullopt;
+  FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
+  if (!wanted) return std::nullopt;
+  FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+  FcDefaultSubstitute(wanted);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, wanted, &result);
+  FcPatternDestroy(wanted);
+  if (!match) return std::nullopt;
+  std::optional<FontSource> found;
+  FcChar8* file = nullptr;
+  int index = 0;
+  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+    if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+    found = FontSource{reinterpret_cast<const char*>(file), index};
+  }
+  FcPatternDestroy(match);
+  std::error_code ec;
+  if (!found || found->path.empty() || !std::filesystem::is_regular_file(found->path, ec)) return std::nullopt;
+  return found;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // Named TrueType/OpenType faces for text fields. Faces are looked up in fixed Debian font paths
-// (fc-match only when none of them exists); opened fonts are cached per face, size and cut.
+// (fontconfig's match only when none of them exists); opened fonts are cached per face, size and cut.
 // SDL2_ttf has no fallback of its own, so text is split into runs by glyph coverage and glyphs
 // that the face lacks come from the fallback faces.
 #include <cstddef>
@@ -71,7 +71,7 @@ public:
   void clearCache();
   std::size_t cachedFontCount() const;
 
-  // First existing file of the candidates, else what fc-match names for the pattern.
+  // First existing file of the candidates, else fontconfig's best match for the pattern.
   static std::optional<FontSource> locate(const std::vector<std::string>& candidates,
                                           const std::string& fcPattern);
 
