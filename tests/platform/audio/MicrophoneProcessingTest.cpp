@@ -8,6 +8,7 @@
 #include <mutex>
 #include <numbers>
 
+#include "MicrophoneFixture.h"
 #include "platform/audio/FakeMicrophone.h"
 #include "platform/audio/Microphone.h"
 #include "platform/audio/SoundMixer.h"
@@ -84,23 +85,7 @@ double rms(const std::vector<float>& v, std::size_t from, std::size_t to) {
   return to > from ? std::sqrt(sum / static_cast<double>(to - from)) : 0;
 }
 
-class MicrophoneProcessingTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    clock = useManualClock();
-  }
-  void TearDown() override {
-    Microphone::setBackend(nullptr);
-    Microphone::setEchoReference(nullptr);
-    setMonotonicClock(nullptr);
-  }
-  void run(double seconds) {
-    for (int i = 0, n = static_cast<int>(std::lround(seconds * 60)); i < n; ++i) loop.step(1.0 / 60);
-  }
-  std::shared_ptr<ManualClock> clock;
-  RunLoop loop;
-};
+class MicrophoneProcessingTest : public MicrophoneFixture {};
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <utility>
 
+#include "MicrophoneFixture.h"
 #include "platform/audio/FakeMicrophone.h"
 #include "platform/audio/Microphone.h"
 #include "platform/core/Clock.h"
@@ -34,20 +35,7 @@ public:
   std::vector<std::string> deviceNames() const override { return {"broken"}; }
 };
 
-class MicrophoneTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    // Headless even when the runner did not choose a driver.
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    clock = useManualClock();
-  }
-  void TearDown() override {
-    Microphone::setBackend(nullptr);
-    setMonotonicClock(nullptr);
-  }
-  std::shared_ptr<ManualClock> clock;
-  RunLoop loop;
-};
+class MicrophoneTest : public MicrophoneFixture {};
 
 }  // namespace
 
