@@ -90,6 +90,7 @@ class MicrophoneProcessingTest : public MicrophoneFixture {};
 }  // namespace
 
 TEST_F(MicrophoneProcessingTest, AStalledDeviceIsReportedAndItsCloseLeavesFramesRunning) {
+  waitForCaptureCloses();  // an earlier test's device may still be closing
   auto device = std::make_shared<StalledDevice>();
   Microphone::setBackend(device);
   auto mic = Microphone::getMicrophone(-1, &loop);

@@ -179,6 +179,9 @@ TEST_F(MicrophoneTest, SdlDiskDriverDeliversTheFile) {
     Microphone::setBackend(makeSdlCaptureBackend());
     if (!Microphone::isSupported() || Microphone::names().empty())
       GTEST_SKIP() << "disk driver unavailable: " << SDL_GetError();
+    // SDL chooses its driver once: a test before this one may have started the shared mixer.
+    if (const char* d = SDL_GetCurrentAudioDriver(); !d || std::string(d) != "disk")
+      GTEST_SKIP() << "SDL audio already runs the " << (d ? d : "no") << " driver in this process";
     auto mic = Microphone::getMicrophone(-1, &loop);
     ASSERT_TRUE(mic);
     mic->setSilenceLevel(0, -1);
