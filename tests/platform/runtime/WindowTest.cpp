@@ -32,6 +32,7 @@ TEST(WindowTest, F11SwitchesFullScreenAndThePlacementKeepsTheRestoredRectangle) 
   o.iconPath = std::string(LEXORIA_SOURCE_DIR) + "/resources/app/icon/lexoria-qv.png";
   o.placement = WindowPlacement{40, 30, 800, 450, false};
   auto engine = Engine::create(o);
+  engine->setQuitOnClose(false);  // the dummy driver's window events must not end the loop of later tests
   auto before = engine->windowPlacement();
   ASSERT_TRUE(before);
   EXPECT_EQ(before->width, 800);
@@ -49,6 +50,8 @@ TEST(WindowTest, F11SwitchesFullScreenAndThePlacementKeepsTheRestoredRectangle) 
   pushKey(SDLK_F11, SDL_KEYDOWN);
   RunLoop::main().step(1.0 / 60);
   EXPECT_FALSE(engine->fullscreen());
+  engine.reset();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 TEST(WindowTest, PlacementFileRoundTripAndDamagedFiles) {
