@@ -64,7 +64,7 @@ void buildScene(Stage& stage, const std::vector<std::unique_ptr<TextureAtlas>>& 
 }
 
 void BM_TreeAndBatching(benchmark::State& state) {
-  testsupport::HeadlessEngine h(64, 36);
+  testsupport::HeadlessEngine h(64, 36, 1.0 / 60, testsupport::HeadlessEngine::Drawing::EveryFrame);
   auto atlases = makeAtlases();
   buildScene(h.stage(), atlases);
   h.step();
@@ -74,7 +74,7 @@ void BM_TreeAndBatching(benchmark::State& state) {
 BENCHMARK(BM_TreeAndBatching)->Unit(benchmark::kMillisecond);
 
 void BM_SoftwareFullFrame(benchmark::State& state) {
-  testsupport::HeadlessEngine h(2208, 1242);
+  testsupport::HeadlessEngine h(2208, 1242, 1.0 / 60, testsupport::HeadlessEngine::Drawing::EveryFrame);
   auto atlases = makeAtlases();
   buildScene(h.stage(), atlases);
   h.step();

@@ -258,10 +258,18 @@ void Engine::registerPhases() {
   phaseTokens_.push_back(loop.add(FramePhase::Juggler, [this](double dt) {
     if (frameRate_ > 0) juggler_->advanceTime(dt);
   }));
-  phaseTokens_.push_back(loop.add(FramePhase::Draw, [this](double) { drawTree(); }));
-  phaseTokens_.push_back(loop.add(FramePhase::Overlay, [this](double) { drawOverlays(); }));
+  phaseTokens_.push_back(loop.add(FramePhase::Draw, [this](double) {
+    if (drawOnDemand_) {
+      drawPending_ = true;
+      return;
+    }
+    drawTree();
+  }));
+  phaseTokens_.push_back(loop.add(FramePhase::Overlay, [this](double) {
+    if (!drawOnDemand_) drawOverlays();
+  }));
   phaseTokens_.push_back(loop.add(FramePhase::Present, [this](double) {
-    if (renderer_) SDL_RenderPresent(renderer_);
+    if (renderer_ && !drawOnDemand_) SDL_RenderPresent(renderer_);
     Juggler::endFrame();
   }));
 }
@@ -298,9 +306,19 @@ void Engine::drawOverlays() {
 }
 
 void Engine::drawFrame() {
+  drawPending_ = false;
   drawTree();
   drawOverlays();
   if (renderer_) SDL_RenderFlush(renderer_);
+}
+
+void Engine::drawIfPending() {
+  if (drawPending_) drawFrame();
+}
+
+int Engine::lastDrawCalls() {
+  drawIfPending();
+  return lastDrawCalls_;
 }
 
 void Engine::pollEvents() {
@@ -515,6 +533,7 @@ void Engine::run() {
 std::uint32_t Engine::readPixel(int x, int y) {
   if (x < 0 || y < 0 || x >= windowW_ || y >= windowH_ || !renderer_) return 0;
   if (surface_) {
+    drawIfPending();
     SDL_RenderFlush(renderer_);
     const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch;
     std::uint32_t p;
@@ -533,6 +552,7 @@ bool Engine::saveScreenshot(const std::string& path) {
   if (!renderer_) return false;
   SDL_Surface* shot = nullptr;
   if (surface_) {
+    drawIfPending();
     SDL_RenderFlush(renderer_);
     shot = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_ARGB8888, 0);
   } else {

@@ -114,7 +114,12 @@ public:
   std::uint32_t readPixel(int x, int y);
   // Writes the drawn frame as PNG (atomically); false on failure.
   bool saveScreenshot(const std::string& path);
-  int lastDrawCalls() const { return lastDrawCalls_; }
+  int lastDrawCalls();
+
+  // With drawing on demand the Draw, Overlay and Present phases leave the frame undrawn until
+  // something reads it (a pixel, a screenshot, the draw count): a headless run that steps far
+  // more frames than it looks at then pays for the frames it looks at only.
+  void setDrawOnDemand(bool on) { drawOnDemand_ = on; }
 
   // Draws the tree now (what the Draw and Overlay phases do), without presenting.
   void drawFrame();
@@ -134,6 +139,7 @@ private:
   void dispatchEnterFrame(double dt);
   void drawTree();
   void drawOverlays();
+  void drawIfPending();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -146,6 +152,8 @@ private:
   bool quitOnClose_ = true;
   WindowPlacement restored_;
   int lastDrawCalls_ = 0;
+  bool drawOnDemand_ = false;
+  bool drawPending_ = false;
   std::shared_ptr<Stage> stage_;
   JugglerPtr juggler_;
   std::unique_ptr<Painter> painter_;
