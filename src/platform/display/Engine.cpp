@@ -63,9 +63,45 @@ void callHooks(const std::vector<std::shared_ptr<Hook>>& list, Arg& arg) {
     }
   }
 }
+// Whether the rectangle's centre lies on one of the displays (a monitor may have gone since).
+bool onSomeDisplay(const WindowPlacement& p) {
+  const SDL_Point centre{p.x + p.width / 2, p.y + p.height / 2};
+  for (int d = 0, n = SDL_GetNumVideoDisplays(); d < n; ++d) {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_PointInRect(&centre, &bounds)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 Engine* Engine::current() { return gCurrent; }
+
+bool Engine::fullscreen() const {
+  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void Engine::setFullscreen(bool on) {
+  if (!window_ || on == fullscreen()) return;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    trace(std::string("cannot switch full screen: ") + SDL_GetError());
+  refit();
+}
+
+void Engine::notePlacement() {
+  if (!window_) return;
+  const Uint32 f = SDL_GetWindowFlags(window_);
+  if (f & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
+  SDL_GetWindowPosition(window_, &restored_.x, &restored_.y);
+  SDL_GetWindowSize(window_, &restored_.width, &restored_.height);
+}
+
+std::optional<WindowPlacement> Engine::windowPlacement() const {
+  if (!window_) return std::nullopt;
+  WindowPlacement p = restored_;
+  p.fullscreen = fullscreen();
+  return p;
+}
 
 Engine::Engine() : alive_(std::make_shared<bool>(true)), pendingInput_(std::make_unique<std::vector<SDL_Event>>()) {}
 
@@ -73,12 +109,29 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& o) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     throw DisplayError(std::string("cannot start video: ") + SDL_GetError());
   Uint32 flags = SDL_WINDOW_SHOWN | (o.resizable ? SDL_WINDOW_RESIZABLE : 0);
-  SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.windowWidth,
-                                   o.windowHeight, flags);
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, width = o.windowWidth, height = o.windowHeight;
+  if (o.placement && o.placement->width > 0 && o.placement->height > 0) {
+    width = o.placement->width;
+    height = o.placement->height;
+    if (onSomeDisplay(*o.placement)) {
+      x = o.placement->x;
+      y = o.placement->y;
+    }
+    if (o.placement->fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  }
+  SDL_Window* w = SDL_CreateWindow(o.title.c_str(), x, y, width, height, flags);
   if (!w) {
     std::string err = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     throw DisplayError("cannot open window: " + err);
+  }
+  if (!o.iconPath.empty()) {
+    if (SDL_Surface* icon = IMG_Load(o.iconPath.c_str())) {
+      SDL_SetWindowIcon(w, icon);
+      SDL_FreeSurface(icon);
+    } else {
+      trace("no window icon: " + std::string(IMG_GetError()));
+    }
   }
   bool software = o.deviceKind == "Desktop_NoGPU";
   SDL_Renderer* r = nullptr;
@@ -100,6 +153,9 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& o) {
   e->sdlInitFlags_ = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
   e->frameRate_ = o.frameRate;
   e->init(w, r, nullptr, software, software ? "Desktop_NoGPU" : o.deviceKind, o.stageWidth, o.stageHeight);
+  // A remembered rectangle stays the restored one even when the window opens full screen.
+  e->restored_ = WindowPlacement{x, y, width, height, false};
+  e->notePlacement();
   return e;
 }
 
@@ -292,12 +348,20 @@ void Engine::handleEvent(const SDL_Event& e) {
     case SDL_FINGERMOTION:
     case SDL_FINGERUP:
     case SDL_MOUSEWHEEL:
+      pendingInput_->push_back(e);  // dispatched in the Input phase
+      return;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      pendingInput_->push_back(e);  // dispatched in the Input phase
+      // F11 belongs to the window, not to the scenes.
+      if (e.key.keysym.sym == SDLK_F11 && window_) {
+        if (e.type == SDL_KEYDOWN && !e.key.repeat) setFullscreen(!fullscreen());
+        return;
+      }
+      pendingInput_->push_back(e);
       return;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) refit();
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_MOVED) notePlacement();
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) touches_->cancelAll(monotonicClock().now());
       return;
     case SDL_RENDER_TARGETS_RESET:

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,14 @@ namespace platform {
 class Painter;
 class TouchProcessor;
 
+// Where a window stands on the desktop: its restored (not full-screen) rectangle in screen
+// points and whether it is full screen.
+struct WindowPlacement {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool fullscreen = false;
+  bool operator==(const WindowPlacement&) const = default;
+};
+
 struct EngineOptions {
   int windowWidth = 1280;
   int windowHeight = 720;
@@ -35,6 +44,11 @@ struct EngineOptions {
   // The logical stage size, fitted into the window; 0 takes the window's size.
   int stageWidth = 0;
   int stageHeight = 0;
+  // A PNG for the window manager's icon (none when empty or unreadable).
+  std::string iconPath;
+  // The placement to open with (a remembered one); a rectangle that lies on no display is
+  // centred instead.
+  std::optional<WindowPlacement> placement;
 };
 
 class Engine {
@@ -72,6 +86,12 @@ public:
   double frameRate() const { return frameRate_; }
   // Quit on window close (default true; the runtime can take the close over).
   void setQuitOnClose(bool q) { quitOnClose_ = q; }
+  // F11 and the window manager's full-screen request both switch full screen (desktop size).
+  bool fullscreen() const;
+  void setFullscreen(bool on);
+  // The window's current placement (nothing without a window): the rectangle is the last one it
+  // had while neither full screen nor maximised.
+  std::optional<WindowPlacement> windowPlacement() const;
   bool multitouchEnabled() const;
   void setMultitouchEnabled(bool on);
 
@@ -114,6 +134,7 @@ private:
   void handleInput(const SDL_Event& e);
   void dispatchInput();
   void refit();
+  void notePlacement();
   void releaseRenderer();
   void dispatchEnterFrame(double dt);
   void drawTree();
@@ -129,6 +150,7 @@ private:
   Rectangle viewport_;
   double frameRate_ = 60;
   bool quitOnClose_ = true;
+  WindowPlacement restored_;
   int lastDrawCalls_ = 0;
   bool drawOnDemand_ = false;
   bool drawPending_ = false;
