@@ -179,11 +179,6 @@ TEST_F(MicrophoneTest, SdlDiskDriverDeliversTheFile) {
   setenv("SDL_DISKAUDIODELAY", "0", 1);
   {
     Microphone::setBackend(makeSdlCaptureBackend());
-    // SDL picks its audio driver once per process: after the shared mixer opened the dummy
-    // driver (an earlier test of this executable), the disk driver cannot come in.
-    const char* driver = SDL_GetCurrentAudioDriver();
-    if (!driver || std::string(driver) != "disk")
-      GTEST_SKIP() << "audio already started on " << (driver ? driver : "no driver") << " in this process";
     if (!Microphone::isSupported() || Microphone::names().empty())
       GTEST_SKIP() << "disk driver unavailable: " << SDL_GetError();
     // SDL chooses its driver once: a test before this one may have started the shared mixer.
