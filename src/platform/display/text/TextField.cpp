@@ -9,6 +9,7 @@
 #include "platform/display/rendering/Painter.h"
 #include "platform/display/text/HtmlText.h"
 #include "platform/display/text/TextLayout.h"
+#include "platform/display/textures/TexturePages.h"
 
 namespace platform {
 
@@ -215,7 +216,9 @@ void TextField::composeTrueType() const {
   if (w <= 0 || h <= 0) return;
   SDL_Surface* surface = TextLayouter::render(layout, w, h);
   if (!surface) return;
-  texture_ = Texture::fromSurface(surface, k);
+  // On a shared page the field batches with the other text (and the pictures) around it.
+  texture_ = TexturePages::shared().add(surface, k);
+  if (!texture_) texture_ = Texture::fromSurface(surface, k);
   SDL_FreeSurface(surface);
 }
 
