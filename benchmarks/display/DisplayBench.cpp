@@ -129,6 +129,7 @@ struct Anchor {
       SDL_Surface* s = atlasPixels(a);
       atlas[a] = SDL_CreateTextureFromSurface(r, s);
       SDL_SetTextureBlendMode(atlas[a], SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(atlas[a], SDL_ScaleModeLinear);  // smoothed, as the engine's images
       SDL_FreeSurface(s);
     }
     // Text pictures of the fields' own sizes, half see-through as anti-aliased text is.
@@ -139,6 +140,7 @@ struct Anchor {
       SDL_FillRect(s, nullptr, 0x80203040);
       SDL_Texture* tex = SDL_CreateTextureFromSurface(r, s);
       SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
       SDL_FreeSurface(s);
       texts.push_back(tex);
       textSizes.push_back({0, 0, w, h});

@@ -1,6 +1,7 @@
 // The application's start-up to its first presented frame, then exit: the application class on
 // the embedded default in a window (as lexoria-qv starts), stepped in real time until the
-// engine has drawn a frame. Linked like lexoria-qv, so the same libraries load before main.
+// engine has drawn a frame. Linked like lexoria-qv, keeping every library it names, so at least
+// the libraries lexoria-qv loads load before main.
 #include <cstdio>
 #include <exception>
 
