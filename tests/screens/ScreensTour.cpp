@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 #include "shell/HardwareInfo.h"
 #include "shell/LexoriaQV.h"
 #include "platform/core/RunLoop.h"
+#include "platform/display/text/FontRegistry.h"
 #include "platform/display/textures/Texture.h"
 #include "platform/storage/Folders.h"
 
@@ -347,8 +348,9 @@ int main(int argc, char** argv) {
         std::sort(frameMs.begin(), frameMs.end());
         const double median = frameMs.empty() ? 0 : frameMs[frameMs.size() / 2];
         const double longest = frameMs.empty() ? 0 : frameMs.back();
-        std::printf("measure: %zu %s seconds=%.3f rss_mb=%.1f textures=%zu frame_ms=%.3f longest_ms=%.3f\n", shown,
-                    step.name.c_str(), seconds, residentMb(), platform::Texture::liveRootCount(), median, longest);
+        std::printf("measure: %zu %s seconds=%.3f rss_mb=%.1f textures=%zu fonts=%zu frame_ms=%.3f longest_ms=%.3f\n", shown,
+                    step.name.c_str(), seconds, residentMb(), platform::Texture::liveRootCount(),
+                    platform::FontRegistry::shared().cachedFontCount(), median, longest);
         std::fflush(stdout);
       }
     }

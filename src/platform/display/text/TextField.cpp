@@ -15,6 +15,11 @@ namespace platform {
 
 namespace {
 
+// Open fonts kept between compositions. Every size (in 1/8 px steps, and each size auto-scaling
+// tries) is a font of its own, holding its face's tables: unbounded, a walk through the
+// application's screens held hundreds of them and most of its memory.
+constexpr std::size_t kMaxOpenFonts = 48;
+
 std::map<std::string, BitmapFontPtr>& bitmapFonts() {
   static std::map<std::string, BitmapFontPtr> fonts;
   return fonts;
@@ -187,6 +192,8 @@ void TextField::compose() const {
 void TextField::composeTrueType() const {
   FontRegistry& registry = FontRegistry::shared();
   if (registry.faceNames().empty()) registry.registerEmbeddedFaces();
+  // No layout holds a font between compositions: here they may all go.
+  if (registry.cachedFontCount() > kMaxOpenFonts) registry.clearCache();
   // Laid out and drawn in window pixels (k per logical pixel), reported in logical pixels.
   const double k = composedScale_;
   TextFormat base{fontName_, fontSize_, color_, bold_};
