@@ -24,9 +24,12 @@ awk '
     printf "rss after %d screens: %.1f MB, after the pass: %.1f MB, peak %.1f MB, ratio %.2f (at most 1.5)\n",
            ten, rss[ten], rss[n], peak, rss[n] / rss[ten]
     printf "live textures after %d screens: %d, after the pass: %d\n", ten, tex[ten], tex[n]
-    m = 0; for (i = 1; i <= n; ++i) { s[i] = secs[i]; total += secs[i] }
-    asort(s)
-    printf "seconds per screen: median %.3f, 90th %.3f, max %.3f, total %.1f (at most 1 each)\n",
-           s[int((n + 1) / 2)], s[int(n * 0.9 + 0.5)], s[n], total
   }' "$log"
+# Seconds per screen, sorted.
+grep '^measure:' "$log" | sed 's/.* seconds=\([0-9.]*\).*/\1/' | sort -n | awk '
+  { s[NR] = $1; total += $1 }
+  END { printf "seconds per screen: median %.3f, 90th %.3f, max %.3f, total %.1f (at most 1 each)\n",
+               s[int((NR + 1) / 2)], s[int(NR * 0.9 + 0.5)], s[NR], total }'
+grep '^measure:' "$log" | sed 's/.* longest_ms=\([0-9.]*\).*/\1 &/' | sort -n | tail -3 |
+  awk '{ printf "longest frame logic: %s ms at %s\n", $1, $4 }'
 echo "per-screen figures: $log"
