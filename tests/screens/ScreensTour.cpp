@@ -6,7 +6,10 @@
 
 namespace fs = std::filesystem;
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -22,6 +25,9 @@ namespace fs = std::filesystem;
 #include "shell/SceneNames.h"
 #include "shell/HardwareInfo.h"
 #include "shell/LexoriaQV.h"
+#include "platform/core/RunLoop.h"
+#include "platform/display/text/FontRegistry.h"
+#include "platform/display/textures/Texture.h"
 #include "platform/storage/Folders.h"
 
 namespace screenstour {
@@ -242,17 +248,36 @@ std::set<int> parseSections(const std::string& list) {
 
 }  // namespace
 
-// lexoria-screens [--out DIR] [--sections N,M] [--index-only] [--list-sections]
+namespace {
+
+// Resident memory of this process in MB (0 where /proc does not tell).
+double residentMb() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  long pages = 0, resident = 0;
+  int got = std::fscanf(f, "%ld %ld", &pages, &resident);
+  std::fclose(f);
+  return got == 2 ? static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+}  // namespace
+
+// lexoria-screens [--out DIR] [--sections N,M] [--index-only] [--list-sections] [--measure]
+// --measure prints, after every screen, the seconds it took, the resident memory and the live
+// textures, and the median and longest frame of its logic (what a frame costs besides drawing):
+// "measure: <n> <screen> seconds=<s> rss_mb=<m> textures=<t> frame_ms=<median> longest_ms=<l>".
 int main(int argc, char** argv) {
   fs::path out = fs::path(LEXORIA_SOURCE_DIR) / "build" / "screens";
   std::set<int> only;
   std::string onlyText;
   bool indexOnly = false;
+  bool measure = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--out" && i + 1 < argc) out = argv[++i];
     else if (a == "--sections" && i + 1 < argc) only = parseSections(onlyText = argv[++i]);
     else if (a == "--index-only") indexOnly = true;
+    else if (a == "--measure") measure = true;
     else if (a == "--list-sections") {
       std::set<int> all;
       for (const screenstour::Step& step : screenstour::steps()) all.insert(step.section);
@@ -295,9 +320,21 @@ int main(int argc, char** argv) {
         }
       }
     }
+    std::vector<double> frameMs;
+    std::chrono::steady_clock::time_point frameStart;
+    platform::LoopToken frameBegins, frameEnds;
+    if (measure) {
+      frameBegins = platform::RunLoop::main().add(platform::FramePhase::OsEvents,
+                                                  [&](double) { frameStart = std::chrono::steady_clock::now(); });
+      frameEnds = platform::RunLoop::main().add(platform::FramePhase::Present, [&](double) {
+        frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
+      });
+    }
     for (const screenstour::Step& step : screenstour::steps()) {
       if (!only.empty() && !only.count(step.section)) continue;
       ++shown;
+      frameMs.clear();
+      const auto started = std::chrono::steady_clock::now();
       if (!step.reach(tour)) {
         std::fprintf(stderr, "screens: could not reach %s (%s)\n", step.name.c_str(), step.title.c_str());
         ++failures;
@@ -305,6 +342,16 @@ int main(int argc, char** argv) {
       if (!tour.shot(step.name, step.title)) {
         std::fprintf(stderr, "screens: could not save %s\n", step.name.c_str());
         ++failures;
+      }
+      if (measure) {
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        std::sort(frameMs.begin(), frameMs.end());
+        const double median = frameMs.empty() ? 0 : frameMs[frameMs.size() / 2];
+        const double longest = frameMs.empty() ? 0 : frameMs.back();
+        std::printf("measure: %zu %s seconds=%.3f rss_mb=%.1f textures=%zu fonts=%zu frame_ms=%.3f longest_ms=%.3f\n", shown,
+                    step.name.c_str(), seconds, residentMb(), platform::Texture::liveRootCount(),
+                    platform::FontRegistry::shared().cachedFontCount(), median, longest);
+        std::fflush(stdout);
       }
     }
     tour.writeIndex();

@@ -272,7 +272,8 @@ void Engine::registerPhases() {
     if (!drawOnDemand_) drawOverlays();
   }));
   phaseTokens_.push_back(loop.add(FramePhase::Present, [this](double) {
-    if (renderer_ && !drawOnDemand_) SDL_RenderPresent(renderer_);
+    // A frame that draws what the screen already shows costs neither drawing nor presenting.
+    if (renderer_ && !drawOnDemand_ && submitFrame(false)) SDL_RenderPresent(renderer_);
     Juggler::endFrame();
   }));
 }
@@ -281,16 +282,6 @@ void Engine::dispatchEnterFrame(double dt) { stage_->broadcastEventWith("enterFr
 
 void Engine::drawTree() {
   if (!painter_) return;
-  SDL_SetRenderTarget(renderer_, nullptr);
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_Rect v{static_cast<int>(std::lround(viewport_.x)), static_cast<int>(std::lround(viewport_.y)),
-             static_cast<int>(std::lround(viewport_.width)), static_cast<int>(std::lround(viewport_.height))};
-  std::uint32_t c = stage_->color();
-  SDL_SetRenderDrawColor(renderer_, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF, 255);
-  SDL_RenderFillRect(renderer_, &v);
   double s = viewScale();
   Matrix toWindow{s, 0, 0, s, viewport_.x, viewport_.y};
   painter_->beginFrame(viewport_, toWindow);
@@ -304,14 +295,41 @@ void Engine::drawOverlays() {
   if (!painter_) return;
   callHooks(overlays_, *painter_);
   painter_->flush();
-  lastDrawCalls_ = painter_->drawCalls();
+}
+
+bool Engine::submitFrame(bool force) {
+  if (!painter_) return false;
+  std::uint32_t c = stage_->color();
+  if (!force && !redrawNeeded_ && c == shownColor_ && viewport_ == shownViewport_ && painter_->sameAsSubmitted()) {
+    painter_->endFrame();
+    return false;
+  }
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_Rect v{static_cast<int>(std::lround(viewport_.x)), static_cast<int>(std::lround(viewport_.y)),
+             static_cast<int>(std::lround(viewport_.width)), static_cast<int>(std::lround(viewport_.height))};
+  SDL_SetRenderDrawColor(renderer_, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF, 255);
+  SDL_RenderFillRect(renderer_, &v);
+  painter_->submit();
   painter_->endFrame();
+  lastDrawCalls_ = painter_->drawCalls();
+  shownColor_ = c;
+  shownViewport_ = viewport_;
+  redrawNeeded_ = false;
+  ++framesDrawn_;
+  return true;
 }
 
 void Engine::drawFrame() {
   drawPending_ = false;
   drawTree();
   drawOverlays();
+  submitFrame(true);
+  // A window shows this frame only once presented: the loop's next frame does that.
+  if (window_) redrawNeeded_ = true;
   if (renderer_) SDL_RenderFlush(renderer_);
 }
 
@@ -362,6 +380,10 @@ void Engine::handleEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) refit();
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_MOVED) notePlacement();
+      // The system may have lost what the window showed.
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+          e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        redrawNeeded_ = true;
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) touches_->cancelAll(monotonicClock().now());
       return;
     case SDL_RENDER_TARGETS_RESET:
@@ -369,6 +391,7 @@ void Engine::handleEvent(const SDL_Event& e) {
       // Uploads are redone from the kept pixels on their next draw.
       Texture::releaseUploads(renderer_);
       if (painter_) painter_->dropCaches();
+      redrawNeeded_ = true;
       return;
     case SDL_QUIT:
       if (quitOnClose_) RunLoop::main().requestQuit();
@@ -511,6 +534,7 @@ void Engine::resizeWindow(int w, int h) {
   renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
   if (!renderer_) throw DisplayError(std::string("cannot create software renderer: ") + SDL_GetError());
   painter_ = std::make_unique<Painter>(renderer_);
+  redrawNeeded_ = true;
   refit();
   // Whoever made textures of their own on the old renderer must make them again.
   SDL_Event reset{};

@@ -115,6 +115,9 @@ public:
   // Writes the drawn frame as PNG (atomically); false on failure.
   bool saveScreenshot(const std::string& path);
   int lastDrawCalls();
+  // Frames drawn on the renderer so far. The real loop draws and presents a frame only when it
+  // differs from the one on screen (or the window needs it again).
+  std::uint64_t framesDrawn() const { return framesDrawn_; }
 
   // With drawing on demand the Draw, Overlay and Present phases leave the frame undrawn until
   // something reads it (a pixel, a screenshot, the draw count): a headless run that steps far
@@ -140,6 +143,7 @@ private:
   void drawTree();
   void drawOverlays();
   void drawIfPending();
+  bool submitFrame(bool force);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -154,6 +158,10 @@ private:
   int lastDrawCalls_ = 0;
   bool drawOnDemand_ = false;
   bool drawPending_ = false;
+  bool redrawNeeded_ = true;  // the screen does not show the last submitted frame
+  std::uint64_t framesDrawn_ = 0;
+  std::uint32_t shownColor_ = 0;
+  Rectangle shownViewport_;
   std::shared_ptr<Stage> stage_;
   JugglerPtr juggler_;
   std::unique_ptr<Painter> painter_;
