@@ -161,7 +161,8 @@ function(lexoria_test)
   else()
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
-  add_executable(${T_NAME} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/HeadlessEnvironment.cpp)
+  add_executable(${T_NAME} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/HeadlessEnvironment.cpp
+                 ${CMAKE_SOURCE_DIR}/tests/support/SourceTreePackage.cpp)
   target_compile_options(${T_NAME} PRIVATE ${LEXORIA_WARNINGS})
   target_include_directories(${T_NAME} PRIVATE ${LEXORIA_INCLUDE_TREES}/test_fixtures)
   target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -172,13 +173,18 @@ function(lexoria_test)
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy"
                TIMEOUT 300)
+  # The whole executable in one process, its tests in a shuffled order (the seed is printed):
+  # no test may lean on state that another leaves behind. The sanitizer suite runs these.
+  add_test(NAME ${T_NAME}.WholeShuffled COMMAND ${T_NAME} --gtest_shuffle --gtest_brief=1)
+  set_tests_properties(${T_NAME}.WholeShuffled PROPERTIES
+    LABELS whole ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy" TIMEOUT 2400)
   _lexoria_record_target(${T_NAME})
 endfunction()
 
 # lexoria_bench(NAME <target> [DEPS ...]): one Google Benchmark executable.
 function(lexoria_bench)
   cmake_parse_arguments(B "" "NAME" "DEPS;SOURCES" ${ARGN})
-  add_executable(${B_NAME} ${B_SOURCES})
+  add_executable(${B_NAME} ${B_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/SourceTreePackage.cpp)
   target_compile_options(${B_NAME} PRIVATE ${LEXORIA_WARNINGS})
   target_include_directories(${B_NAME} PRIVATE ${LEXORIA_INCLUDE_TREES}/test_fixtures)
   target_link_libraries(${B_NAME} PRIVATE ${B_DEPS} benchmark::benchmark benchmark::benchmark_main)

@@ -8,9 +8,15 @@ PACKAGES=(
   # build
   g++ cmake ninja-build pkgconf git ccache
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
+  # fonts found through the fontconfig library
+  libfontconfig-dev
   libcurl4-openssl-dev libssl-dev libpugixml-dev nlohmann-json3-dev uuid-dev
   libmpg123-dev libarchive-dev libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
+  # microphone: the source's mute state through the sound server, the echo canceller
+  libpulse-dev libspeexdsp-dev
+  # microphone tests: a private sound server with a muted null source
+  pulseaudio pulseaudio-utils
   # fuzz targets: clang with libFuzzer and the sanitizer runtimes
   clang-15 libfuzzer-15-dev
   # fonts the application draws with, found through fontconfig

@@ -36,10 +36,39 @@
 #include "shell/LexoriaQV.h"
 #include "speech/SpeakingJudgeAgent.h"
 
+namespace {
+constexpr const char* kProduct = "Lexoria QV";
+
+void printHelp() {
+  std::printf(
+      "Usage: lexoria-qv [--device-kind=Desktop_NoGPU | Desktop_NoGPU] [--help] [--version]\n"
+      "%s: English lessons for junior-high-school students.\n"
+      "\n"
+      "  --device-kind=Desktop_NoGPU  draw with the software renderer (also LEXORIA_DEVICE_KIND)\n"
+      "  --help                       print this text and exit\n"
+      "  --version                    print the version and exit\n"
+      "\n"
+      "In the window, F11 switches full screen.\n",
+      kProduct);
+}
+}  // namespace
+
 int main(int argc, char** argv) {
-  platform::Runtime::instance().setApplication("Lexoria QV", lexoria::kVersion);
+  // Answered before anything opens: no window, no sound, no files.
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      printHelp();
+      return 0;
+    }
+    if (a == "--version") {
+      std::printf("%s %s\n", kProduct, lexoria::kVersion);
+      return 0;
+    }
+  }
+  platform::Runtime::instance().setApplication(kProduct, lexoria::kVersion);
   lexoria::LXMainOptions options;
-  options.window.title = "lexoria-qv";
+  options.window.title = kProduct;
   options.window.stageWidth = lexoria::ApplicationView::kLogicalWidth;
   options.window.stageHeight = lexoria::ApplicationView::kLogicalHeight;
   // "Desktop_NoGPU" (argument or LEXORIA_DEVICE_KIND) selects the software renderer.

@@ -27,7 +27,7 @@ struct DraggedField {
   double y = 400;
   double direction = 1;
 
-  DraggedField(int windowW, int windowH) : headless(windowW, windowH) {
+  DraggedField(int windowW, int windowH) : headless(windowW, windowH, 1.0 / 60, testsupport::HeadlessEngine::Drawing::EveryFrame) {
     FontRegistry::shared().registerEmbeddedFaces();
     field = ScrollField::create(1700.0, 1000.0, 1700.0, kRowHeight * kRows);
     field->setPosition(200, 120);

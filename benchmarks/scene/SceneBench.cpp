@@ -41,7 +41,7 @@ private:
 bool idle() { return !StoryBoard::mutexIn()->isLocked() && !StoryBoard::mutexOut()->isLocked(); }
 
 struct Stack {
-  testsupport::HeadlessEngine headless{640, 360};
+  testsupport::HeadlessEngine headless{640, 360, 1.0 / 60, testsupport::HeadlessEngine::Drawing::EveryFrame};
   Stack() {
     for (const char* n : {"bench::A", "bench::B"})
       platform::ClassRegistry::instance().add(n, [n] { return platform::make<CrowdedScene>(n); });
@@ -87,7 +87,7 @@ BENCHMARK(BM_SceneChangeFadeFrameWithDrawing)->Unit(benchmark::kMillisecond);
 // Five groups, each one atlas of 100 sub-textures; lookups that hit the newest group and the
 // oldest ("_common", searched last).
 struct Groups {
-  testsupport::HeadlessEngine headless{64, 64};
+  testsupport::HeadlessEngine headless{64, 64, 1.0 / 60, testsupport::HeadlessEngine::Drawing::EveryFrame};
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "lexoria-scene-bench";
   Groups() {
     std::filesystem::create_directories(dir);

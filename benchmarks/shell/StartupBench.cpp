@@ -75,7 +75,8 @@ void startUp(benchmark::State& state, bool warm) {
     state.ResumeTiming();
     auto t0 = Clock::now();
     auto headless = std::make_unique<testsupport::HeadlessEngine>(static_cast<int>(state.range(0)),
-                                                                  static_cast<int>(state.range(1)));
+                                                                  static_cast<int>(state.range(1)), 1.0 / 60,
+                                                                  testsupport::HeadlessEngine::Drawing::EveryFrame);
     lexoria::LXMainOptions o;
     o.preferenceClass = [&pref]() -> lexoria::Preference& { return pref; };
     o.engine = &headless->engine();

@@ -26,6 +26,8 @@
 #include "platform/display/objects/Quad.h"
 #include "platform/net/HttpClient.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/runtime/WindowMemory.h"
+#include "platform/storage/Folders.h"
 #include "shell/ChromeAssetSource.h"
 #include "shell/GlobalErrorHandler.h"
 #include "shell/GlobalPauseHandler.h"
@@ -104,6 +106,9 @@ LXMain::LXMain(LXMainOptions options) : options_(std::move(options)) {
   } else {
     EngineOptions w = options_.window;
     if (options_.hardwareType == std::string(HardwareInfo::DESKTOP_NOGPU)) w.deviceKind = HardwareInfo::DESKTOP_NOGPU;
+    // The window opens where it was left, with the application's icon.
+    if (!w.placement) w.placement = loadWindowPlacement(windowPlacementFile());
+    if (w.iconPath.empty()) w.iconPath = (applicationDirectory() / "icon" / "lexoria-qv.png").string();
     ownEngine_ = Engine::create(w);
     engine_ = ownEngine_.get();
   }
@@ -147,6 +152,8 @@ LXMain::~LXMain() {
   monitor_.reset();
   initLoader_.reset();
   rt.detachEngine();
+  if (ownEngine_)
+    if (auto placement = ownEngine_->windowPlacement()) saveWindowPlacement(windowPlacementFile(), *placement);
   if (statics().instance == this) {
     statics().instance = nullptr;
     Preference::setCurrent(nullptr);

@@ -1,15 +1,20 @@
-// lexoria-screens [--out DIR]: walks every screen of the application on its embedded default and
-// writes DIR/<screen>.png and DIR/index.html (DIR defaults to build/screens). Exits 1 when a
-// screen cannot be reached or when a screen asked for an asset that it did not find.
+// lexoria-screens [--out DIR] [--sections N,M]: walks every screen of the application on its
+// embedded default (or those of the sections of the given orders) and writes DIR/<screen>.png and
+// DIR/index.html (DIR defaults to build/screens). Exits 1 when a screen cannot be reached or when
+// a screen asked for an asset that it did not find.
 #include "ScreensTour.h"
 
 namespace fs = std::filesystem;
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <system_error>
 
 #include "WyPlatform/scene/StoryBoard.h"
@@ -20,6 +25,9 @@ namespace fs = std::filesystem;
 #include "shell/SceneNames.h"
 #include "shell/HardwareInfo.h"
 #include "shell/LexoriaQV.h"
+#include "platform/core/RunLoop.h"
+#include "platform/display/text/FontRegistry.h"
+#include "platform/display/textures/Texture.h"
 #include "platform/storage/Folders.h"
 
 namespace screenstour {
@@ -79,7 +87,10 @@ const std::vector<Step>& steps() {
                      [](const SectionEntry& a, const SectionEntry& b) { return a.order < b.order; });
     std::vector<Step> rows;
     for (const SectionEntry& s : ordered)
-      for (Step& step : s.rows()) rows.push_back(std::move(step));
+      for (Step& step : s.rows()) {
+        step.section = s.order;
+        rows.push_back(std::move(step));
+      }
     return rows;
   }();
   return all;
@@ -143,11 +154,11 @@ void enterThroughTransition(const char* sceneName, const platform::Value& params
       object({{"params", object({{"next", platform::Value(sceneName)}, {"option", object({{"params", params}})}})}}));
 }
 
-Tour::Tour(fs::path out) : out_(std::move(out)) {
+Tour::Tour(fs::path out, const std::string& device) : out_(std::move(out)) {
   std::error_code ec;
   fs::create_directories(out_, ec);
   // A fresh device: no saved accounts, no cache, no records of earlier runs.
-  const fs::path state = out_ / "device";
+  const fs::path state = out_ / device;
   fs::remove_all(state, ec);
   fs::create_directories(state, ec);
   platform::useFoldersUnder(state, LEXORIA_TOUR_PACKAGE);
@@ -173,9 +184,8 @@ void Tour::settle(double seconds) { headless_->stepFrames(static_cast<int>(secon
 
 bool Tour::shot(const std::string& name, const std::string& title) {
   headless_->step();
-  if (!headless_->saveScreenshot((out_ / (name + ".png")).string())) return false;
-  pictures_.emplace_back(name, title);
-  return true;
+  (void)title;
+  return headless_->saveScreenshot((out_ / (name + ".png")).string());
 }
 
 void Tour::writeIndex() const {
@@ -185,9 +195,14 @@ void Tour::writeIndex() const {
           "figure{display:inline-block;margin:12px;width:560px;vertical-align:top}"
           "img{width:560px;border:1px solid #ccc;background:#000}figcaption{margin-top:6px}</style>"
           "</head><body>\n<h1>Lexoria QV: every screen</h1>\n";
-  for (const auto& [name, title] : pictures_)
+  for (const Step& step : steps()) {
+    const std::string& name = step.name;
+    const std::string& title = step.title;
+    std::error_code ec;
+    if (!fs::exists(out_ / (name + ".png"), ec)) continue;
     html << "<figure><a href=\"" << name << ".png\"><img src=\"" << name << ".png\" alt=\"" << escapeHtml(title)
          << "\"></a><figcaption>" << escapeHtml(name) << ": " << escapeHtml(title) << "</figcaption></figure>\n";
+  }
   html << "</body></html>\n";
 }
 
@@ -216,10 +231,60 @@ ScratchHome::~ScratchHome() {
 
 }  // namespace screenstour
 
+namespace {
+
+// "20,22" -> {20, 22}; empty for none.
+std::set<int> parseSections(const std::string& list) {
+  std::set<int> out;
+  std::size_t at = 0;
+  while (at < list.size()) {
+    std::size_t end = list.find(',', at);
+    if (end == std::string::npos) end = list.size();
+    out.insert(std::atoi(list.substr(at, end - at).c_str()));
+    at = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+namespace {
+
+// Resident memory of this process in MB (0 where /proc does not tell).
+double residentMb() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  long pages = 0, resident = 0;
+  int got = std::fscanf(f, "%ld %ld", &pages, &resident);
+  std::fclose(f);
+  return got == 2 ? static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+}  // namespace
+
+// lexoria-screens [--out DIR] [--sections N,M] [--index-only] [--list-sections] [--measure]
+// --measure prints, after every screen, the seconds it took, the resident memory and the live
+// textures, and the median and longest frame of its logic (what a frame costs besides drawing):
+// "measure: <n> <screen> seconds=<s> rss_mb=<m> textures=<t> frame_ms=<median> longest_ms=<l>".
 int main(int argc, char** argv) {
   fs::path out = fs::path(LEXORIA_SOURCE_DIR) / "build" / "screens";
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::string(argv[i]) == "--out") out = argv[i + 1];
+  std::set<int> only;
+  std::string onlyText;
+  bool indexOnly = false;
+  bool measure = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--out" && i + 1 < argc) out = argv[++i];
+    else if (a == "--sections" && i + 1 < argc) only = parseSections(onlyText = argv[++i]);
+    else if (a == "--index-only") indexOnly = true;
+    else if (a == "--measure") measure = true;
+    else if (a == "--list-sections") {
+      std::set<int> all;
+      for (const screenstour::Step& step : screenstour::steps()) all.insert(step.section);
+      for (int n : all) std::printf("%d\n", n);
+      return 0;
+    }
+  }
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   // The tour walks a fresh member's screens: its saved settings and its content cache live in a
@@ -227,11 +292,49 @@ int main(int argc, char** argv) {
   // running at the same time changes what it shows.
   screenstour::ScratchHome scratch;
   int failures = 0;
+  std::size_t shown = 0;
   std::vector<std::string> problems;
   try {
     lexoria::SceneLogin::registerClass();
-    screenstour::Tour tour(out);
+    screenstour::Tour tour(out, only.empty() ? "device" : "device-" + onlyText);
+    if (indexOnly) {
+      tour.writeIndex();
+      return 0;
+    }
+    // A section run on its own starts where the sections before it leave the application: at
+    // the login scene after start-up and, after the home section, signed in at the home (its
+    // first row, replayed without a picture).
+    if (!only.empty() && !only.count(10)) {
+      if (!screenstour::phaseReached(tour, {"firstScene"}, 30)) {
+        std::fprintf(stderr, "screens: the application did not reach its first scene\n");
+        return 1;
+      }
+      tour.settle(4);
+      if (*only.begin() > screenstour::kHomeSection) {
+        const auto& all = screenstour::steps();
+        auto signIn = std::find_if(all.begin(), all.end(),
+                                   [](const screenstour::Step& s) { return s.section == screenstour::kHomeSection; });
+        if (signIn == all.end() || !signIn->reach(tour)) {
+          std::fprintf(stderr, "screens: could not sign in at the home before the section\n");
+          return 1;
+        }
+      }
+    }
+    std::vector<double> frameMs;
+    std::chrono::steady_clock::time_point frameStart;
+    platform::LoopToken frameBegins, frameEnds;
+    if (measure) {
+      frameBegins = platform::RunLoop::main().add(platform::FramePhase::OsEvents,
+                                                  [&](double) { frameStart = std::chrono::steady_clock::now(); });
+      frameEnds = platform::RunLoop::main().add(platform::FramePhase::Present, [&](double) {
+        frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
+      });
+    }
     for (const screenstour::Step& step : screenstour::steps()) {
+      if (!only.empty() && !only.count(step.section)) continue;
+      ++shown;
+      frameMs.clear();
+      const auto started = std::chrono::steady_clock::now();
       if (!step.reach(tour)) {
         std::fprintf(stderr, "screens: could not reach %s (%s)\n", step.name.c_str(), step.title.c_str());
         ++failures;
@@ -239,6 +342,16 @@ int main(int argc, char** argv) {
       if (!tour.shot(step.name, step.title)) {
         std::fprintf(stderr, "screens: could not save %s\n", step.name.c_str());
         ++failures;
+      }
+      if (measure) {
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        std::sort(frameMs.begin(), frameMs.end());
+        const double median = frameMs.empty() ? 0 : frameMs[frameMs.size() / 2];
+        const double longest = frameMs.empty() ? 0 : frameMs.back();
+        std::printf("measure: %zu %s seconds=%.3f rss_mb=%.1f textures=%zu fonts=%zu frame_ms=%.3f longest_ms=%.3f\n", shown,
+                    step.name.c_str(), seconds, residentMb(), platform::Texture::liveRootCount(),
+                    platform::FontRegistry::shared().cachedFontCount(), median, longest);
+        std::fflush(stdout);
       }
     }
     tour.writeIndex();
@@ -248,6 +361,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (const std::string& p : problems) std::fprintf(stderr, "screens: %s\n", p.c_str());
-  std::printf("screens: %zu screens in %s/index.html\n", screenstour::steps().size(), out.string().c_str());
+  std::printf("screens: %zu screens in %s/index.html\n", shown, out.string().c_str());
   return failures || !problems.empty() ? 1 : 0;
 }

@@ -33,7 +33,8 @@ class ScratchHome {
 
 class Tour {
 public:
-  explicit Tour(std::filesystem::path out);
+  // `device` names the folder of this run's saved state under `out` (one per process).
+  explicit Tour(std::filesystem::path out, const std::string& device = "device");
   ~Tour();
 
   testsupport::HeadlessEngine& headless() { return *headless_; }
@@ -45,6 +46,8 @@ public:
 
   // Saves the drawn frame as <name>.png and adds it to the index.
   bool shot(const std::string& name, const std::string& title);
+  // The index of every picture of the tour found in the output folder, in tour order: runs of
+  // single sections in several processes share one folder and one index.
   void writeIndex() const;
   // Trace lines that tell of a missing asset, a failed download or an uncaught error.
   std::vector<std::string> problems() const;
@@ -54,7 +57,6 @@ private:
   platform::ScopedTraceCapture capture_;
   std::unique_ptr<testsupport::HeadlessEngine> headless_;
   std::unique_ptr<lexoria::LexoriaQV> app_;
-  std::vector<std::pair<std::string, std::string>> pictures_;
 };
 
 // One row of the tour: a screen's file name, its caption and how to reach it from the screen of
@@ -63,6 +65,7 @@ struct Step {
   std::string name;
   std::string title;
   std::function<bool(Tour&)> reach;
+  int section = 0;  // the order of the section it belongs to, set on registration
 };
 
 // A topic's rows live in their own <Topic>Steps.cpp and register one section there:
@@ -74,6 +77,9 @@ class Section {
 public:
   Section(int order, std::string name, std::function<std::vector<Step>()> rows);
 };
+
+// The order of the home section (HomeSteps.cpp), whose first row signs the sample member in.
+inline constexpr int kHomeSection = 20;
 
 // Every registered row, sections in order.
 const std::vector<Step>& steps();

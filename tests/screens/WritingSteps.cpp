@@ -1,7 +1,9 @@
-// The tour's writing section: the writing lesson's choice, typing (with the on-screen keyboard)
-// and ordering questions and a page, and the word-sort lesson from its key phrases through a
-// sentence with words placed to its result board.
+// The tour's writing section: the writing lesson's picture and text choices, typing (with the
+// on-screen keyboard), ordering questions (one scrolled to its last pieces) and a page, and the
+// word-sort lesson from its key phrases through a sentence with words placed to its result board.
 #include "ScreensTour.h"
+
+#include <functional>
 
 #include "WyPlatform/scene/StoryBoard.h"
 #include "control/chrome/CommonHeaderBar.h"
@@ -27,6 +29,18 @@ void prepareMember(Tour& t) {
   for (const char* help : {"TYPE_WRWA", "TYPE_WRWB", "TYPE_WRWC", "TYPE_WRWD", "TYPE_WRWE", "TYPE_WRWF",
                            "TYPE_WRWF_SUMMARY", "TYPE_FIZA", lexoria::LessonID::TYPE_WORDSORTSANDFILLINTHEBLANKS})
     lexoria::LessonResults::saveHelpDialogShowed(member, help);
+}
+
+// Wheel notches over the ordering area: until `done` holds, towards the end (or the top).
+void scrollOrdering(Tour& t, const lexoria::WritingQuestionDisplay& q, const std::function<int()>& direction) {
+  const auto& area = q.orderingArea();
+  const auto frame = area->parent()->getBounds(&t.headless().stage());
+  for (int i = 0; i < 80; ++i) {
+    const int d = direction();
+    if (d == 0) return;
+    t.headless().wheel(frame.x + 1000, frame.y + 300, d);
+    t.settle(0.1);
+  }
 }
 
 bool enterWriting(Tour& t, const char* lesson) {
@@ -63,7 +77,21 @@ const Section kWriting(50, "writing", [] {
          t.settle(0.3);
          return ok;
        }},
-      {"50_03_writing_typing_capitals", "ライティング: 大文字の単語",
+      {"50_03_writing_text_choice", "ライティング: 文をえらぶ問題（長い文章）",
+       [](Tour& t) {
+         auto s = currentScene<lexoria::SceneWriting>();
+         if (!s || !s->keyboard()) return false;
+         for (SDL_Scancode k : {SDL_SCANCODE_A, SDL_SCANCODE_T}) t.headless().keyPress(k);  // "cat" is written
+         bool ok = t.waitUntil([&] {
+           const auto& cards = s->questionDisplay()->btnTextChoices();
+           return cards.size() == 4 && cards.back().radio->alpha() == 1;
+         }, 20);
+         t.settle(1);
+         if (ok) tapCentre(t, *s->questionDisplay()->btnTextChoices()[2].radio);
+         t.settle(0.3);
+         return ok && s->questionDisplay()->btnTextChoices()[2].selected;
+       }},
+      {"50_04_writing_typing_capitals", "ライティング: 大文字の単語",
        [](Tour& t) {
          if (!enterWriting(t, "R201604WRWC05")) return false;
          auto s = currentScene<lexoria::SceneWriting>();
@@ -73,7 +101,7 @@ const Section kWriting(50, "writing", [] {
          t.settle(0.3);
          return ok;
        }},
-      {"50_04_writing_ordering", "ライティング: 表に並べる問題",
+      {"50_05_writing_ordering", "ライティング: 表に並べる問題",
        [](Tour& t) {
          if (!enterWriting(t, "R201604WRWD06")) return false;
          auto s = currentScene<lexoria::SceneWriting>();
@@ -83,7 +111,7 @@ const Section kWriting(50, "writing", [] {
          t.settle(0.3);
          return ok;
        }},
-      {"50_05_writing_ordering_long", "ライティング: 文を並べる問題",
+      {"50_06_writing_ordering_long", "ライティング: 文を並べる問題",
        [](Tour& t) {
          if (!enterWriting(t, "R201604WRWF08")) return false;
          auto s = currentScene<lexoria::SceneWriting>();
@@ -95,7 +123,28 @@ const Section kWriting(50, "writing", [] {
          t.settle(1);
          return ok;
        }},
-      {"50_06_writing_page", "ライティング: 説明のページ",
+      {"50_07_writing_ordering_scrolled", "ライティング: 文を並べる問題（下までスクロール）",
+       [](Tour& t) {
+         auto s = currentScene<lexoria::SceneWriting>();
+         if (!s) return false;
+         auto& q = *s->questionDisplay();
+         const auto& area = q.orderingArea();
+         const double top = area->parent()->getBounds(&t.headless().stage()).y, bottom = top + area->frameHeight();
+         // The pieces in the answer's order, each scrolled into the frame first; then the end.
+         for (int choiceNo : {2, 3, 4, 5})
+           for (const auto& p : q.choiceButtons())
+             if (p.choice["choiceNo"].toNumber() == choiceNo) {
+               scrollOrdering(t, q, [&] {
+                 const auto b = p.button->getBounds(&t.headless().stage());
+                 return b.y < top ? 1 : b.y + b.height > bottom ? -3 : 0;
+               });
+               tapCentre(t, *p.button);
+             }
+         scrollOrdering(t, q, [&] { return area->scrollY() < area->scrollRangeY() ? -3 : 0; });
+         t.settle(0.5);
+         return q.pushedButtonsList().size() == 4 && q.orderingArea()->scrollY() > 0;
+       }},
+      {"50_08_writing_page", "ライティング: 説明のページ",
        [](Tour& t) {
          if (!enterWriting(t, "R201604WRWE07")) return false;
          auto s = currentScene<lexoria::SceneWriting>();
@@ -106,7 +155,7 @@ const Section kWriting(50, "writing", [] {
          t.settle(1);
          return ok;
        }},
-      {"50_07_wordsort_rehearsal", "並べかえ: キーフレーズ",
+      {"50_09_wordsort_rehearsal", "並べかえ: キーフレーズ",
        [](Tour& t) {
          lexoria::StoryBoard::gotoScene(
              Value(SceneNames::WORD_SORTS),
@@ -116,7 +165,7 @@ const Section kWriting(50, "writing", [] {
          t.settle(1.5);
          return ok;
        }},
-      {"50_08_wordsort_question", "並べかえ: ことばを並べる",
+      {"50_10_wordsort_question", "並べかえ: ことばを並べる",
        [](Tour& t) {
          auto s = currentScene<lexoria::SceneWordSortsAndFillInTheBlanks>();
          if (!s) return false;
@@ -129,7 +178,7 @@ const Section kWriting(50, "writing", [] {
          t.settle(0.3);
          return ok;
        }},
-      {"50_09_wordsort_result_board", "並べかえ: 結果",
+      {"50_11_wordsort_result_board", "並べかえ: 結果",
        [](Tour& t) {
          auto s = currentScene<lexoria::SceneWordSortsAndFillInTheBlanks>();
          if (!s) return false;

@@ -25,10 +25,9 @@ SceneLoginStandIn::SceneLoginStandIn() {
 
 std::string SceneLoginStandIn::className() const { return SceneNames::LOGIN; }
 
-void SceneLoginStandIn::registerIfAbsent() {
-  auto& r = ClassRegistry::instance();
-  if (!r.has(SceneNames::LOGIN))
-    r.add(SceneNames::LOGIN, [] { return std::static_pointer_cast<Object>(SceneLoginStandIn::create()); });
+void SceneLoginStandIn::registerClass() {
+  ClassRegistry::instance().add(SceneNames::LOGIN,
+                                [] { return std::static_pointer_cast<Object>(SceneLoginStandIn::create()); });
 }
 
 void SceneLoginStandIn::build(const Value& params) {

@@ -13,8 +13,9 @@ public:
   SceneLoginStandIn();
   std::string className() const override;
 
-  // Registers the stand-in unless a login scene is registered already.
-  static void registerIfAbsent();
+  // Registers the stand-in under the login's name, in place of whatever an earlier test
+  // registered there; a test that wants the real login registers it after this.
+  static void registerClass();
   const platform::Value& enteredWith() const { return params_; }
 
 private:

@@ -87,7 +87,7 @@ protected:
     d.accessMode = 2;
     d.hosts.contents = "contents.example.com";
     pref = std::make_unique<lexoria::PreferenceStaff>(d, [] { return std::string("2.104.0"); });
-    lexoria::SceneLoginStandIn::registerIfAbsent();
+    lexoria::SceneLoginStandIn::registerClass();
   }
 
   void TearDown() override {

@@ -33,6 +33,35 @@ def ordering(no, rows, choices, answer, time=120, order=1):
             "placeHolder": {"text": rows}, "choices": choices, "answer": answer}
 
 
+def text_choice(no, en, texts, answer, time=60):
+    return {"questionNo": no, "choicesType": {"WR": 1}, "question": {"enText": en, "time": time}, "choiceOrder": 1,
+            "choices": [{"choiceNo": i + 1, "choice": {"text": t}} for i, t in enumerate(texts)], "answer": str(answer)}
+
+
+# A story longer than the text part's field: the field scrolls to its end.
+SUNDAY_STORY = "\n".join([
+    "アキの日曜日の話を読んで、問題に答えましょう。",
+    "Aki lives in Nagoya with her family.",
+    "She has a brother and a sister.",
+    "Her brother Ken is twelve.",
+    "He likes baseball and plays it every Saturday.",
+    "Her sister Mika is six.",
+    "She likes drawing pictures.",
+    "On Sunday morning, Aki gets up at seven.",
+    "She eats breakfast with her family.",
+    "After breakfast, she walks to the park with her dog, Pochi.",
+    "Pochi is white and very small.",
+    "In the park, Aki meets her friend Yuki.",
+    "They talk about school and their favorite songs.",
+    "Then Aki goes home and plays with her cats.",
+    "She has two cats, Tama and Kuro.",
+    "She likes cats very much.",
+    "In the afternoon, she reads a book about cats.",
+    "In the evening, she helps her mother in the kitchen.",
+    "It is a happy Sunday for Aki.",
+])
+
+
 def page(no, kind):
     return {"questionNo": no, "choicesType": {"WR": kind}, "question": {}}
 
@@ -58,19 +87,28 @@ def writing(sub):
         parts.append({"partNo": 2, "partType": 1, "directiveText": "ねこは英語で cat と書きます。",
                       "part": {"text": "cat"},
                       "questions": [typing(1, ["It", "is", "a", "cat."], ["cat"], "それはねこです。", hint=True)]})
+        parts.append({"partNo": 3, "partType": 3, "directiveText": SUNDAY_STORY, "part": {"text": "Aki's Sunday"},
+                      "questions": [text_choice(1, "What does Aki like very much?",
+                                                ["She likes baseball.", "She likes drawing pictures.", "She likes cats.",
+                                                 "She likes music."], 3)]})
     elif sub == "WC":
         parts.append({"partNo": 1, "partType": 8, "directiveText": "絵の人を紹介する文を書きましょう。",
                       "part": {"imageFile": scene},
                       "questions": [typing(1, ["He", "is", "ten."], ["He", "is", "ten"], "彼は10才です。")]})
     elif sub in ("WD", "WF"):
+        # The "WF" table and its pieces are taller than the ordering area, which scrolls.
         passage = ("Hi, I am Aki. I live in Nagoya. I like music." if sub == "WD"
-                   else "My name is Aki. I live in Nagoya.\nI play the piano every day.")
-        rows = ["My name is ___.", "I live in ___.", "I like ___."] if sub == "WD" else ["名前", "住んでいる所", "好きなこと"]
+                   else "My name is Aki. I live in Nagoya.\nI play the piano every day.\n"
+                        "I have a brother. His name is Ken.\nI have a cat. Her name is Tama.")
+        rows = ["My name is ___.", "I live in ___.", "I like ___."] if sub == "WD" else \
+            ["名前", "住んでいる所", "毎日すること", "家族", "ペット"]
         texts = [("Aki", False), ("Nagoya", True), ("music", True)] if sub == "WD" else \
-            [("My name is Aki.", False), ("I live in Nagoya.", True), ("I play the piano every day.", True)]
+            [("My name is Aki.", False), ("I live in Nagoya.", True), ("I play the piano every day.", True),
+             ("I have a brother. His name is Ken.", True), ("I have a cat. Her name is Tama.", True)]
         choices = [{"choiceNo": i + 1, "choice": {"text": t, "bool": b}} for i, (t, b) in enumerate(texts)]
+        answer = [2, 3] if sub == "WD" else [2, 3, 4, 5]
         parts.append({"partNo": 1, "partType": 9, "directiveText": passage, "part": {},
-                      "questions": [ordering(1, rows, choices, [2, 3], order=2)]})
+                      "questions": [ordering(1, rows, choices, answer, time=120 if sub == "WD" else 180, order=2)]})
         parts.append({"partNo": 2, "partType": 6, "directiveText": "表を見て、自分のことを書いてみましょう。",
                       "part": {"imageFile": scene}, "questions": [page(1, 6)]})
     elif sub == "WE":

@@ -236,7 +236,12 @@ void playSpeechRecord(const RecordPtr& rec, SoundManager::Completion onComplete)
 
 // --- Wiring ---------------------------------------------------------------------------------
 
-void SoundManager::setLibrary(std::shared_ptr<SoundLibrary> library) { st().library = std::move(library); }
+void SoundManager::setLibrary(std::shared_ptr<SoundLibrary> library) {
+  auto& s = st();
+  // Effects found in the library being replaced are not the new one's: they are looked up again.
+  s.effects.clear();
+  s.library = std::move(library);
+}
 
 void SoundManager::setEnvironment(std::shared_ptr<SoundEnvironment> environment) {
   st().environment = std::move(environment);

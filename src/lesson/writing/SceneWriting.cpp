@@ -18,6 +18,7 @@
 #include "memberapi/LXQVServerAPIClient.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/display/objects/Quad.h"
+#include "platform/runtime/Runtime.h"
 #include "shell/GlobalErrorHandler.h"
 #include "shell/LessonResults.h"
 #include "shell/SceneNames.h"
@@ -106,6 +107,8 @@ void SceneWriting::willEnterScene(Event& e) {
   Util::disableSleep();
   finishButtons_ = platform::make<LessonFinishButtons>(*this, sceneParameter, PAGE_NAME);
   finishButtons_->setVisible(false);
+  // Typed letters are read as keys: the input method stays off for the whole lesson.
+  platform::Runtime::instance().setSoftKeyboardVisible(false);
   if (auto* h = header()) {
     h->show(false);
     h->setGlittering(false);
@@ -264,13 +267,7 @@ void SceneWriting::startQuestion(const std::string& subType, Value& question, do
         auto s = weak.lock();
         if (!s) return;
         if (auto* hb = s->header()) hb->setTime(left);
-        if (left == 0) {
-          if (auto& zoom = s->questionDisplay_->selectedImageDialog) {
-            zoom->dismiss();
-            s->questionDisplay_->selectedImageDialog.reset();
-          }
-          s->takeAnswer(step, nullptr, true);
-        }
+        if (left == 0) s->takeAnswer(step, nullptr, true);
       });
   pauseManager->add(timer_);
   std::weak_ptr<LessonTimer> weakTimer = timer_;
@@ -310,10 +307,13 @@ void SceneWriting::startQuestion(const std::string& subType, Value& question, do
 }
 
 void SceneWriting::openTyping(const Value& q, const std::shared_ptr<QuestionStep>& step) {
+  std::vector<std::string> texts;
+  for (const Value& c : q["choices"].arr()) texts.push_back(c["choice"]["text"].asString());
+  texts = WritingAnswers::typingTokens(texts, q["question"]["enText"].asString());
   std::vector<LxKeyboardInputWordPtr> words;
   const bool hint = q["hint"].truthy();
-  for (const Value& c : q["choices"].arr())
-    words.push_back(platform::make<LxKeyboardInputWord>(c["choice"]["text"].asString(), c["choice"]["bool"].truthy(), hint));
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    words.push_back(platform::make<LxKeyboardInputWord>(texts[i], q["choices"][i]["choice"]["bool"].truthy(), hint));
   std::weak_ptr<SceneWriting> weak = weakSelf();
   std::optional<std::string> jp;
   if (q["question"]["jpText"].isString()) jp = q["question"]["jpText"].asString();
@@ -464,10 +464,6 @@ void SceneWriting::didExitScene(Event& e) {
     player_.reset();
   }
   disposeTimer();
-  if (auto& zoom = questionDisplay_->selectedImageDialog) {
-    zoom->dismiss();
-    questionDisplay_->selectedImageDialog.reset();
-  }
   if (finishButtons_) {
     finishButtons_->dispose();
     finishButtons_.reset();
@@ -487,7 +483,6 @@ void SceneWriting::pauseScene(Event& e) {
   timerWasRunning_ = timer_ && timer_->isStarted();
   SceneContents::pauseScene(e);
   if (keyboard_) keyboard_->pause();
-  if (auto& zoom = questionDisplay_->selectedImageDialog) zoom->contents()->setAlpha(0);
   SoundManager::pauseSpeech();
   if (timer_) timer_->stop();
 }
@@ -495,7 +490,6 @@ void SceneWriting::pauseScene(Event& e) {
 void SceneWriting::resumePausedScene(Event& e) {
   SceneContents::resumePausedScene(e);
   if (keyboard_) keyboard_->resume();
-  if (auto& zoom = questionDisplay_->selectedImageDialog) zoom->contents()->setAlpha(1);
   SoundManager::resumeSpeech();
   // The countdown runs again only if it ran when the pause began.
   if (timer_) {

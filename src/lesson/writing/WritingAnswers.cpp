@@ -71,3 +71,35 @@ WritingAnswers::Outcome WritingAnswers::judge(int kind, const Array& answers, co
 }
 
 }  // namespace lexoria
+
+namespace lexoria {
+
+std::vector<std::string> WritingAnswers::typingTokens(const std::vector<std::string>& tokens, const std::string& enText) {
+  std::vector<std::string> out = tokens;
+  std::size_t pos = 0;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const std::string& t = tokens[i];
+    if (t == "\n") {
+      // A line break stands for the blanks between the lines, or for nothing.
+      while (pos < enText.size() && enText[pos] == ' ') ++pos;
+      continue;
+    }
+    if (t != ITEM) {
+      if (enText.compare(pos, t.size(), t) != 0) return out;  // the sentence does not follow the tokens
+      pos += t.size();
+      continue;
+    }
+    std::size_t end = enText.size();
+    for (std::size_t j = i + 1; j < tokens.size(); ++j) {
+      if (tokens[j] == ITEM || tokens[j] == "\n" || tokens[j].empty()) continue;
+      end = enText.find(tokens[j], pos);
+      break;
+    }
+    if (end == std::string::npos || end == pos) return out;
+    out[i] = enText.substr(pos, end - pos);
+    pos = end;
+  }
+  return out;
+}
+
+}  // namespace lexoria

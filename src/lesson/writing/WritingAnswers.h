@@ -3,6 +3,7 @@
 // entries and the result each way of ending a question records.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/Value.h"
 
@@ -29,6 +30,12 @@ public:
   // The result of a question that ended with `answered` (none for the last typed letter and for
   // a page's OK) or by time-out / give-up.
   static Outcome judge(int kind, const platform::Array& answers, const platform::Array* answered, bool timedOut);
+
+  // The token texts of a typing sentence, each "%ITEM%" token replaced by the part of the English
+  // sentence that stands where the token stands (up to the text of the next token); a token the
+  // sentence does not explain stays as it is.
+  static constexpr const char* ITEM = "%ITEM%";
+  static std::vector<std::string> typingTokens(const std::vector<std::string>& tokens, const std::string& enText);
 
   static constexpr const char* UNMATCHED = "number of answers and choices are unmatched in data.json.";
 };

@@ -1,5 +1,7 @@
 #include "lesson/writing/WritingPartDisplay.h"
 
+#include <algorithm>
+
 #include "WyPlatform/text/TypeWriter.h"
 #include "content/sound/SoundManager.h"
 #include "lesson/writing/WritingAssets.h"
@@ -9,7 +11,11 @@ namespace lexoria {
 using platform::Value;
 
 namespace {
-constexpr double kHeaderHeight = 76, kStepHeaderMainTop = 120, kDirectiveX = 700, kDirectiveWidth = 1508;
+constexpr double kHeaderHeight = 76, kStepHeaderMainTop = 120, kDirectiveX = 700, kDirectiveWidth = 1508,
+                 kTextFieldX = 66, kTextFieldSize = 1996, kKnobGap = 10, kYellowBandTop = 274;
+// The text parts' field ends where the yellow band behind the question begins: any taller, its
+// lines would run on under the question and its choices.
+constexpr double kTextFieldHeight = kYellowBandTop;
 }
 
 WritingPartDisplay::WritingPartDisplay(platform::JugglerPtr juggler) : juggler_(std::move(juggler)) {
@@ -63,9 +69,16 @@ WritingPartDisplay::WritingPartDisplay(platform::JugglerPtr juggler) : juggler_(
   imageSprite_->setPosition(WIDTH / 2, 50);
   imageSprite_->setVisible(false);
   partMain_->addChild(imageSprite_);
-  textScrollField_ = platform::make<platform::Sprite>();
-  textScrollField_->setPosition(66, 0);
-  textScrollField_->setClipRect(platform::Rectangle{0, 0, 1996, 740});
+  textScrollField_ = ScrollField::create(kTextFieldSize, kTextFieldHeight, kTextFieldSize, kTextFieldHeight, 0xFFFFFF, 0,
+                                         juggler_);
+  textScrollField_->setPosition(kTextFieldX, 0);
+  // Its knob stands inside the field, so that it stays in view and off the picture beside it.
+  textScrollField_->setKnobMargin(-textScrollField_->knobSize());
+  textScrollField_->setVisible(false);  // shown with a text part's directive
+  // The text lies in a holder of its own: emptying it keeps the field's background, on which
+  // drags between the lines scroll.
+  textHolder_ = platform::make<platform::Sprite>();
+  textScrollField_->content()->addChild(textHolder_);
   partMain_->addChild(textScrollField_);
   addChild(partMain_);
 }
@@ -139,7 +152,7 @@ void WritingPartDisplay::performPart(const std::string& subType, int partNo, int
   }
   if (l.yellowBand) {
     auto band = platform::make<platform::Quad>(WIDTH, 680, 0xFFD441);
-    band->setY(274);
+    band->setY(kYellowBandTop);
     questionAreaBackground_->addChild(band);
     questionAreaBackground_->setVisible(true);
     imageSprite_->setVisible(true);
@@ -158,9 +171,15 @@ void WritingPartDisplay::performPart(const std::string& subType, int partNo, int
     partNoSpriteField_->removeChildren(0, -1, true);
     if (auto step = writingassets::atlasImage(l.stepPicture)) partNoSpriteField_->addChild(step);
     if (l.directive == Directive::ScrollingText && !directiveText.empty()) {
+      // The text's column: the view less the field's margins, or the room left of the picture.
+      const double column = partType == 3 ? WIDTH - 2 * kTextFieldX : 1400 - kTextFieldX;
       auto text = TypeWriter::textField(directiveText, TypeWriter::STYLE_QUESTION_BASE, {},
-                                        partType == 3 ? WIDTH - 132 : 1400 - 66, 740);
-      textScrollField_->addChild(text);
+                                        column - textScrollField_->knobSize() - kKnobGap, kTextFieldHeight);
+      textHolder_->addChild(text);
+      textScrollField_->setWidth(column);
+      textScrollField_->setContentsWidth(column);
+      textScrollField_->setContentsHeight(std::max(kTextFieldHeight, text->height()));
+      textScrollField_->setScrollY(0);
       textScrollField_->setVisible(true);
     } else if (l.directive == Directive::Header && !directiveText.empty()) {
       directiveTextField_->setText(directiveText);
@@ -195,7 +214,7 @@ void WritingPartDisplay::clear(std::function<void()> onDone) {
     });
   }
   tween(partMain_, TRANSITION, Value{{"alpha", 0}}, [this, onDone] {
-    textScrollField_->removeChildren(0, -1, true);
+    textHolder_->removeChildren(0, -1, true);
     textScrollField_->setVisible(false);
     imageSprite_->removeChildren(0, -1, true);
     imageSprite_->setVisible(false);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "control/ScrollField.h"
 #include "platform/display/animation/Juggler.h"
 #include "platform/display/objects/Quad.h"
 #include "platform/display/objects/Sprite.h"
@@ -46,7 +47,9 @@ public:
   const platform::TextFieldPtr& directiveCommentaryTextField() const { return directiveCommentaryTextField_; }
   const platform::TextFieldPtr& partNoTextField() const { return partNoTextField_; }
   const platform::DisplayObjectPtr& answerLabel() const { return answer_; }
-  const std::shared_ptr<platform::Sprite>& textScrollField() const { return textScrollField_; }
+  const ScrollFieldPtr& textScrollField() const { return textScrollField_; }
+  // The directive text of a text part, inside the scroll field.
+  const std::shared_ptr<platform::Sprite>& textHolder() const { return textHolder_; }
   const std::shared_ptr<platform::Quad>& processStepBase() const { return processStepBase_; }
   const std::shared_ptr<platform::Sprite>& questionAreaBackground() const { return questionAreaBackground_; }
 
@@ -58,7 +61,9 @@ private:
   platform::JugglerPtr juggler_;
   bool displayed_ = false;
   std::shared_ptr<platform::Sprite> partHeader_, partNoSpriteField_, partHeaderCommentary_, partMain_, imageSprite_,
-      textScrollField_, questionAreaBackground_;
+      questionAreaBackground_;
+  ScrollFieldPtr textScrollField_;
+  std::shared_ptr<platform::Sprite> textHolder_;
   std::shared_ptr<platform::Quad> processStepBase_;
   platform::TextFieldPtr directiveTextField_, partNoTextField_, directiveCommentaryTextField_;
   platform::DisplayObjectPtr answer_;

@@ -18,7 +18,13 @@ using platform::Value;
 
 namespace {
 constexpr double kPictureCardW = 644, kPictureCardH = 331, kTextCardW = 1771, kTextCardH = 132;
+// A text card's text starts right of its radio button (132 wide at the card's left edge), so the
+// button covers none of it.
+constexpr double kTextCardTextX = 132 + 20;
 constexpr double kItemColumn = 420, kEnglishColumn = 1670, kTitleHeight = 70, kCellBorder = 2;
+constexpr double kAreaWidth = 2180, kAreaHeightWD = 640, kAreaHeightWF = 770, kAreaContentsWidth = 2140,
+                 kAreaBottomMargin = 30;
+constexpr const char* kAreaContents = "contents";
 constexpr std::uint32_t kTitleBlue = 0x3A7BD5, kCursorColor = 0xFB7765, kPlacedGrey = 0xB9B8AE,
                         kBorderGrey = 0xC8C8C8, kWfInner = 0xFFFCE9, kWfPlacedInner = 0xFCFCFC;
 
@@ -97,8 +103,14 @@ WritingQuestionDisplay::WritingQuestionDisplay(platform::JugglerPtr juggler) : j
     (*frame)->setPosition(14, ORDER_AREA_Y);
     (*frame)->setVisible(false);
     (*frame)->setScaleY(0);
-    auto area = platform::make<platform::Sprite>();
-    area->setClipRect(platform::Rectangle{0, 0, 2180, wd ? 640.0 : 770.0});
+    const double h = wd ? kAreaHeightWD : kAreaHeightWF;
+    auto area = ScrollField::create(kAreaWidth, h, kAreaContentsWidth, h, 0xFFFFFF, 0, juggler_);
+    // The knob stands inside the frame, right of the contents.
+    area->setKnobMargin(-area->knobSize());
+    area->setVisible(false);
+    auto contents = platform::make<platform::Sprite>();
+    contents->setName(kAreaContents);
+    area->content()->addChild(contents);
     (*frame)->addChild(area);
     (wd ? areaWD_ : areaWF_) = area;
     addChild(*frame);
@@ -250,15 +262,17 @@ void WritingQuestionDisplay::performChoiceQuestion(int, const std::string& enTex
     const std::string picture = choice["choice"]["imageFile"].asString();
     if (isText) {
       auto t = text(choice["choice"]["text"].asString(), TypeWriter::isIncludeJapanese(choice["choice"]["text"].asString()) ? 43 : 49.6,
-                    true, 1630, 120, "left", !TypeWriter::isIncludeJapanese(choice["choice"]["text"].asString()));
-      t->setPosition(112, (ch - 120) / 2);
+                    true, kTextCardW - kTextCardTextX - 30, 120, "left", !TypeWriter::isIncludeJapanese(choice["choice"]["text"].asString()));
+      t->setPosition(kTextCardTextX, (ch - 120) / 2);
       c.card->contents()->addChild(t);
     } else if (auto img = writingassets::lessonImage(picture)) {
       writingassets::fit(*img, 624, 311);
       img->setPosition((cw - img->width()) / 2, (ch - img->height()) / 2);
       c.card->contents()->addChild(img);
     }
-    if (!isText) c.card->setListener(platform::makeListener([this, picture](platform::Event&) { openPictureZoom(picture); }));
+    // A card chooses like its radio button: the pictures have no zoom control of their own.
+    const std::size_t index = cards_.size();
+    c.card->setListener(platform::makeListener([this, index](platform::Event&) { pushRadio(index); }));
     c.card->setPosition(left + (isText ? 0 : 200), top + (isText ? 100 : 0));
     c.card->setAlpha(0);
     choicesSprite_->addChild(c.card);
@@ -284,9 +298,10 @@ void WritingQuestionDisplay::performChoiceQuestion(int, const std::string& enTex
       c.radio->contents()->addChild(on);
       c.radioOn = on;
     }
-    c.radio->setPosition(left, (isText ? 600 : 500) - 66);
+    // Each radio button stands on its own card: text cards are rows, so their radios follow the
+    // rows down (one shared height would stack every radio on one point).
+    c.radio->setPosition(left, (isText ? top + ch / 2 : 500) - 66);
     c.radio->setAlpha(0);
-    const std::size_t index = cards_.size();
     c.radio->setListener(platform::makeListener([this, index](platform::Event&) { pushRadio(index); }));
     choicesSprite_->addChild(c.radio);
     c.radio->activate();
@@ -296,21 +311,6 @@ void WritingQuestionDisplay::performChoiceQuestion(int, const std::string& enTex
   questionArea_->setScaleY(0);
   tween(questionArea_, TRANSITION, Value{{"scaleY", 1}});
   tween(choicesArea_, TRANSITION, Value{{"alpha", 1}});
-}
-
-void WritingQuestionDisplay::openPictureZoom(const std::string& path) {
-  auto img = writingassets::lessonImage(path);
-  if (!img) return;
-  auto dialog = std::make_shared<ModalDialog>(
-      Value{{"width", img->width() + 50}, {"height", img->height() + 50}, {"setCloseButton", true}, {"zoomScale", 1}});
-  img->setPivot(img->width() / 2, img->height() / 2);
-  dialog->contents()->addChild(img);
-  std::weak_ptr<ModalDialog> weak = dialog;
-  dialog->setOnDismissed([this, weak] {
-    if (selectedImageDialog == weak.lock()) selectedImageDialog.reset();
-  });
-  selectedImageDialog = dialog;
-  dialog->start();
 }
 
 void WritingQuestionDisplay::pushRadio(std::size_t index) {
@@ -373,20 +373,22 @@ void WritingQuestionDisplay::performPartSortQuestion(const Value&, const std::st
                                                      const std::string& directiveText,
                                                      const std::optional<std::string>& imageFile) {
   currentArea_ = subType == "WD" ? areaWD_ : areaWF_;
-  currentArea_->removeChildren(0, -1, true);
+  areaContents_ = std::static_pointer_cast<platform::Sprite>(currentArea_->content()->getChildByName(kAreaContents));
+  areaContents_->removeChildren(0, -1, true);
+  currentArea_->setVisible(false);
   passageBottom_ = 0;
   if (directiveText.empty()) return;
   auto picture = imageFile ? writingassets::lessonImage(*imageFile) : nullptr;
-  const double width = picture ? 1350 : 2140 - 10 - 10;
+  const double width = picture ? 1350 : kAreaContentsWidth - currentArea_->knobSize() - 10;
   auto passage = TypeWriter::textField(directiveText, TypeWriter::STYLE_LONGTEXT,
                                        Value{{"size", 40}, {"leading", 1}, {"bold", true}}, width, 480);
   passage->setPosition(10, 10);
-  currentArea_->addChild(passage);
+  areaContents_->addChild(passage);
   passageBottom_ = 10 + std::min(480.0, passage->textBounds().height);
   if (picture) {
     writingassets::fit(*picture, 762, 374);
     picture->setPosition(10 + 1350 + 381 - picture->width() / 2, 0);
-    currentArea_->addChild(picture);
+    areaContents_->addChild(picture);
     passageBottom_ = std::max(passageBottom_, picture->height());
   }
 }
@@ -400,7 +402,10 @@ void WritingQuestionDisplay::performSortQuestion(const std::string& subType, con
     subType_ = subType;
     answers_ = answers;
     onAnswered_ = onAnswered;
-    if (!currentArea_) currentArea_ = subType == "WD" ? areaWD_ : areaWF_;
+    if (!currentArea_) {
+      currentArea_ = subType == "WD" ? areaWD_ : areaWF_;
+      areaContents_ = std::static_pointer_cast<platform::Sprite>(currentArea_->content()->getChildByName(kAreaContents));
+    }
     layoutTable(subType, question);
     layoutPieces(subType, question);
     for (auto& p : pieces_) {
@@ -418,13 +423,17 @@ void WritingQuestionDisplay::performSortQuestion(const std::string& subType, con
     }
     buttonOK_->setX(OK_X);
     pushed_.clear();
+    // Tall tables and long piece lists scroll: every piece and slot can be reached.
+    currentArea_->setContentsHeight(contentsBottom_ + kAreaBottomMargin);
+    currentArea_->setScrollY(0);
+    currentArea_->setVisible(true);
     showCursor(0);
   });
 }
 
 void WritingQuestionDisplay::layoutTable(const std::string& subType, const Value& question) {
   const bool wd = subType == "WD";
-  auto& area = *currentArea_;
+  auto& area = *areaContents_;
   double y = passageBottom_ + 50;
   const double x0 = 20;
   auto titleItem = platform::make<platform::Quad>(kItemColumn, kTitleHeight, kTitleBlue);
@@ -472,8 +481,10 @@ void WritingQuestionDisplay::layoutTable(const std::string& subType, const Value
       Slot s;
       s.rowNumber = static_cast<int>(i) + 1;
       s.choiceNo = choice["choiceNo"];
-      s.label = text(choice["choiceNo"].toString(), wd ? 32 : 33, true, cellW, h, "center", !wd);
-      s.label->setPosition(cellX, y);
+      // A "WF" slot shows its sentence left-aligned once filled: 10 points in, as a fixed row's.
+      const double pad = wd ? 0 : 10;
+      s.label = text(choice["choiceNo"].toString(), wd ? 32 : 33, true, cellW - 2 * pad, h, "center", !wd);
+      s.label->setPosition(cellX + pad, y);
       area.addChild(s.label);
       s.filledBox = box;
       auto cursor = frameBox(cellW, h + (wd ? 0 : 4), kCursorColor, 9);
@@ -490,6 +501,7 @@ void WritingQuestionDisplay::layoutTable(const std::string& subType, const Value
     y += h;
   }
   passageBottom_ = y;
+  contentsBottom_ = y;
 }
 
 void WritingQuestionDisplay::layoutPieces(const std::string& subType, const Value& question) {
@@ -524,11 +536,19 @@ void WritingQuestionDisplay::layoutPieces(const std::string& subType, const Valu
       p.inner = platform::make<platform::Quad>(w - 8, h - 8, kWfInner);
       p.inner->setPosition(4, 4);
       p.button->contents()->addChild(p.inner);
+      // The text's box is the widest a piece may be; clipped to the piece, it leaves the piece's
+      // bounds (and so where a tap lands) those of the piece that shows.
+      auto clipped = platform::make<platform::Sprite>();
+      clipped->setClipRect(platform::Rectangle{0, 0, w, h});
+      clipped->setTouchable(false);
       t->setPosition(10, 10);
       t->setTouchable(false);
-      p.button->contents()->addChild(t);
+      clipped->addChild(t);
+      p.button->contents()->addChild(clipped);
       p.button->setPosition(40, wfY);
-      currentArea_->addChild(p.button);
+      areaContents_->addChild(p.button);
+      currentArea_->addCancelTargetOnScroll(p.button);
+      contentsBottom_ = wfY + h;
       wfY += h + 35;
     }
     p.button->setScaleWhenDown(1.03);
@@ -624,10 +644,9 @@ void WritingQuestionDisplay::performTypingQuestion(const std::optional<std::stri
   displayed_ = true;
   hasReveal_ = false;
   questionAreaTyping_->setVisible(true);
-  if (jpText) {
-    textQuestionJpTyping_->setText(*jpText);
-    textQuestionJpTyping_->setVisible(true);
-  }
+  // A question without a meaning shows none, not the meaning of the typing question before it.
+  textQuestionJpTyping_->setText(jpText.value_or(""));
+  textQuestionJpTyping_->setVisible(jpText.has_value() && !jpText->empty());
   giveUpBtn_->setVisible(true);
   giveUpBtn_->activate();
   giveUpBtn_->setListener(platform::makeListener([this, onGiveUp](platform::Event&) {

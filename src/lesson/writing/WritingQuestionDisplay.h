@@ -1,8 +1,9 @@
 #pragma once
 // The lower display of the writing lesson: one question at a time. Single-choice questions
-// (picture cards with radio buttons and a picture zoom), ordering tables (a passage, rows with
-// slots, pieces placed in order, Back, Reset and OK), the typing header and a page's OK. It only
-// collects the answer; the scene judges it. Tweens and waits run on the scene's scheduler.
+// (picture or text cards, each with its radio button; a tap on a card or its radio chooses it),
+// ordering tables in a scroll field (a passage, rows with slots, pieces placed in order, Back,
+// Reset and OK), the typing header and a page's OK. It only collects the answer; the scene judges
+// it. Tweens and waits run on the scene's scheduler.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,7 +11,7 @@
 #include <vector>
 
 #include "WyPlatform/button/ActivatableButton.h"
-#include "dialog/ModalDialog.h"
+#include "control/ScrollField.h"
 #include "platform/core/Value.h"
 #include "platform/display/animation/Juggler.h"
 #include "platform/display/objects/Quad.h"
@@ -44,7 +45,6 @@ public:
   // Left edge of card i of n over a layout width, with a minimum gap.
   static double spreadPosition(int i, int n, double layoutWidth, double cardWidth, double minGap);
 
-  std::shared_ptr<ModalDialog> selectedImageDialog;
   bool isDisplayed() const { return displayed_; }
 
   // Pieces, for the scene and for tests.
@@ -77,6 +77,8 @@ public:
   const std::shared_ptr<platform::Sprite>& questionAreaTyping() const { return questionAreaTyping_; }
   const platform::TextFieldPtr& textQuestionJpTyping() const { return textQuestionJpTyping_; }
   const std::shared_ptr<platform::Sprite>& choicesSprite() const { return choicesSprite_; }
+  // The ordering area of the current or last ordering question ("WD" or "WF").
+  const ScrollFieldPtr& orderingArea() const { return currentArea_; }
   void pushPiece(std::size_t index);
   void pushBack();
   void pushReset();
@@ -87,7 +89,6 @@ private:
   void tween(const std::shared_ptr<platform::DisplayObject>& target, double time, const platform::Value& props,
              std::function<void()> done = {}, double delay = 0, const char* transition = nullptr);
   void later(double seconds, std::function<void()> f);
-  void openPictureZoom(const std::string& path);
   void layoutTable(const std::string& subType, const platform::Value& question);
   void layoutPieces(const std::string& subType, const platform::Value& question);
   void paintPiece(Piece& p, bool placed);
@@ -98,7 +99,10 @@ private:
   platform::JugglerPtr juggler_;
   bool displayed_ = false;
   std::shared_ptr<platform::Sprite> questionArea_, questionAreaTyping_, choicesArea_, choicesSprite_, frameWD_, frameWF_,
-      areaWD_, areaWF_, currentArea_, itemBaseSprite_, btnAreaImage_;
+      itemBaseSprite_, btnAreaImage_;
+  ScrollFieldPtr areaWD_, areaWF_, currentArea_;
+  // What the current ordering area holds; the field's own background stays beside it.
+  std::shared_ptr<platform::Sprite> areaContents_;
   platform::TextFieldPtr textQuestionJp_, textQuestionEn_, textQuestionJpTyping_;
   ActivatableButtonPtr buttonOK_, buttonReset_, buttonBack_, giveUpBtn_;
   std::vector<Card> cards_;
@@ -111,7 +115,7 @@ private:
   std::vector<Slot> slots_;
   std::vector<std::size_t> pushed_;
   std::vector<std::size_t> slotOfPiece_;
-  double passageBottom_ = 0;
+  double passageBottom_ = 0, contentsBottom_ = 0;
   std::uint32_t pieceColor_ = 0xFFFCE9;
   std::shared_ptr<int> generation_ = std::make_shared<int>(0);
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/SoundMixer.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Trace.h"
 
 namespace platform {
@@ -17,9 +19,22 @@ std::shared_ptr<CaptureBackend> backend() {
   if (!b) b = makeSdlCaptureBackend();
   return b;
 }
+std::shared_ptr<EchoReference>& referenceSlot() {
+  static std::shared_ptr<EchoReference> reference;
+  return reference;
+}
+// Without a mixer made nothing plays, so there is nothing to cancel yet.
+std::shared_ptr<EchoReference> echoReference() {
+  if (auto& r = referenceSlot()) return r;
+  if (auto* mixer = SoundMixer::sharedIfMade()) return mixer->echoReference();
+  return nullptr;
+}
+constexpr const char* kHalfDuplex = "halfDuplex";
 }  // namespace
 
 void Microphone::setBackend(std::shared_ptr<CaptureBackend> b) { backendSlot() = std::move(b); }
+
+void Microphone::setEchoReference(std::shared_ptr<EchoReference> reference) { referenceSlot() = std::move(reference); }
 
 bool Microphone::isSupported() { return backend()->supported(); }
 
@@ -41,7 +56,7 @@ Microphone::Microphone(std::shared_ptr<CaptureBackend> b, int index, std::string
 
 Microphone::~Microphone() {
   *alive_ = false;
-  token_.reset();
+  stopCapture();
 }
 
 void Microphone::requestPermission() {
@@ -59,11 +74,22 @@ void Microphone::setSilenceLevel(double level, int timeoutMs) {
   silenceTimeoutMs_ = timeoutMs;
 }
 
+void Microphone::setEchoSuppressionMode(std::string mode) {
+  echoMode_ = std::move(mode);
+  if (echoMode_ != kHalfDuplex) echo_.reset();
+}
+
+void Microphone::stopCapture() {
+  token_.reset();
+  echo_.reset();
+  // The device closes on the closing thread: a stalled one cannot hold the frame loop.
+  retireCaptureSource(std::move(source_));
+}
+
 void Microphone::setSampleHandler(SampleHandler handler) {
   handler_ = std::move(handler);
   if (!handler_) {
-    token_.reset();
-    source_.reset();
+    stopCapture();
     return;
   }
   if (source_) return;
@@ -75,21 +101,60 @@ void Microphone::setSampleHandler(SampleHandler handler) {
     return;
   }
   activity_ = 0;
+  active_ = false;
+  stallReported_ = false;
+  lastSamples_ = monotonicClock().now();
   token_ = loop_.add(FramePhase::Microphone, [this](double) { pump(); });
+}
+
+void Microphone::watchStall(double now, bool delivered) {
+  if (delivered) {
+    lastSamples_ = now;
+    stallReported_ = false;
+    return;
+  }
+  if (stallReported_ || now - lastSamples_ < kStallSeconds) return;
+  stallReported_ = true;
+  const std::string text = "no samples for " + Value(kStallSeconds).toString() + " s";
+  trace("Microphone: " + name_ + " delivers nothing: " + text);
+  dispatchEventWith(STATUS, false, Value{{"level", "error"}, {"code", STALLED}, {"text", text}});
+}
+
+void Microphone::updateActivity(double now) {
+  // Level 0 counts every batch as sound; level 100 none.
+  const bool sound = silenceLevel_ <= 0 || activity_ > silenceLevel_;
+  if (sound) lastSound_ = now;
+  bool change = false;
+  if (!active_ && sound) {
+    active_ = change = true;
+  } else if (active_ && !sound && silenceTimeoutMs_ >= 0 && (now - lastSound_) * 1000.0 >= silenceTimeoutMs_) {
+    active_ = false;
+    change = true;
+  }
+  if (change) dispatchEventWith(ACTIVITY, false, Value{{"activating", active_}, {"activityLevel", activityLevel()}});
 }
 
 void Microphone::pump() {
   if (!source_) return;
   batch_.clear();
   source_->drain(batch_);
+  const double now = monotonicClock().now();
+  watchStall(now, !batch_.empty());
   if (batch_.empty()) return;
-  const float factor = static_cast<float>(gain_ / 50.0);
-  float peak = 0;
-  for (float& s : batch_) {
-    s = std::clamp(s * factor, -1.0f, 1.0f);
-    peak = std::max(peak, std::fabs(s));
+  if (echoMode_ == kHalfDuplex && !echo_) {
+    if (auto reference = echoReference()) echo_ = std::make_unique<EchoCanceller>(std::move(reference));
   }
+  const float factor = static_cast<float>(gain_ / 50.0);
+  for (float& s : batch_) s = std::clamp(s * factor, -1.0f, 1.0f);
+  if (echo_) echo_->process(batch_);
+  if (batch_.empty()) return;  // a partial 10 ms frame waits for the next batch
+  float peak = 0;
+  for (float s : batch_) peak = std::max(peak, std::fabs(s));
   activity_ = peak * 100.0;
+  // Listeners may close the microphone.
+  std::weak_ptr<bool> alive = alive_;
+  updateActivity(now);
+  if (alive.expired() || !source_ || !active_) return;
   // A copy: the handler may replace or clear itself.
   if (auto h = handler_) h(batch_);
 }

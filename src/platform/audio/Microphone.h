@@ -2,8 +2,14 @@
 // A microphone capturing 16 kHz mono float samples. Capture runs while a sample handler is set;
 // each frame's Microphone phase drains what was captured, applies the gain and hands it to the
 // handler in order. Linux has no microphone permission prompt: a present device counts as
-// granted. Silence level, silence time-out and echo suppression cannot be applied on this
-// platform; they are kept for callers that read them back.
+// granted.
+// Echo suppression "halfDuplex" cancels what the sound output plays from the capture;
+// "headset" leaves the capture as it is. The silence level gates the capture: it is active from
+// the first batch louder than the level until no batch has been for the silence time-out, and
+// while it is inactive no samples are delivered and the activity level reads 0; each change is
+// an "activity" event. Level 0 keeps it active always.
+// Closing never waits for the device, and a capture that delivers nothing for kStallSeconds is
+// reported as an error status.
 #include <functional>
 #include <memory>
 #include <span>
@@ -11,6 +17,8 @@
 #include <vector>
 
 #include "platform/audio/CaptureBackend.h"
+#include "platform/audio/EchoCanceller.h"
+#include "platform/audio/EchoReference.h"
 #include "platform/core/Event.h"
 #include "platform/core/RunLoop.h"
 
@@ -22,11 +30,17 @@ public:
   // Event types. "status" carries {level, code, text}; "permissionStatus" carries "granted".
   static constexpr const char* STATUS = "status";
   static constexpr const char* PERMISSION_STATUS = "permissionStatus";
+  // Carries {activating, activityLevel}.
+  static constexpr const char* ACTIVITY = "activity";
+  static constexpr const char* STALLED = "captureStalled";  // the code of a stall's status
+  static constexpr double kStallSeconds = 3;
 
   using SampleHandler = std::function<void(std::span<const float>)>;
 
   // Replaces where samples come from (null: SDL capture devices).
   static void setBackend(std::shared_ptr<CaptureBackend> backend);
+  // Replaces what "halfDuplex" cancels (null: what SoundMixer::shared() plays).
+  static void setEchoReference(std::shared_ptr<EchoReference> reference);
   static bool isSupported();
   static std::vector<std::string> names();
   // The default microphone (index -1) or the one at index; null when there is none.
@@ -54,9 +68,14 @@ public:
   int silenceTimeout() const { return silenceTimeoutMs_; }
   void setSilenceLevel(double level, int timeoutMs = -1);
   const std::string& echoSuppressionMode() const { return echoMode_; }
-  void setEchoSuppressionMode(std::string mode) { echoMode_ = std::move(mode); }
-  // Peak of the last delivered batch after the gain, 0 to 100; -1 while not capturing.
-  double activityLevel() const { return capturing() ? activity_ : -1; }
+  void setEchoSuppressionMode(std::string mode);
+  // Peak of the last batch after the gain and echo suppression, 0 to 100; 0 while the silence
+  // level holds the capture; -1 while not capturing.
+  double activityLevel() const {
+    if (!capturing()) return -1;
+    return active_ ? activity_ : 0;
+  }
+  bool active() const { return capturing() && active_; }
 
   // Setting a handler opens capture, clearing it closes capture.
   void setSampleHandler(SampleHandler handler);
@@ -66,6 +85,9 @@ public:
 
 private:
   void pump();
+  void updateActivity(double now);
+  void watchStall(double now, bool delivered);
+  void stopCapture();
 
   std::shared_ptr<CaptureBackend> backend_;
   int index_;
@@ -77,6 +99,11 @@ private:
   int silenceTimeoutMs_ = 2000;
   std::string echoMode_ = "halfDuplex";
   double activity_ = 0;
+  bool active_ = false;
+  double lastSound_ = 0;
+  double lastSamples_ = 0;
+  bool stallReported_ = false;
+  std::unique_ptr<EchoCanceller> echo_;
   SampleHandler handler_;
   std::unique_ptr<CaptureSource> source_;
   std::vector<float> batch_;

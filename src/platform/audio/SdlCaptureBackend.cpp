@@ -1,6 +1,9 @@
 #include <SDL.h>
 
+#include <string>
+
 #include "platform/audio/CaptureBackend.h"
+#include "platform/audio/PulseSources.h"
 #include "platform/core/Trace.h"
 
 namespace platform {
@@ -10,6 +13,8 @@ namespace {
 class SdlCaptureSource : public CaptureSource {
 public:
   explicit SdlCaptureSource(SDL_AudioDeviceID dev) : dev_(dev) {}
+  // Runs on the closing thread: SDL joins its capture thread, which waits as long as the device
+  // delivers nothing.
   ~SdlCaptureSource() override { SDL_CloseAudioDevice(dev_); }
   void drain(std::vector<float>& out) override {
     for (;;) {
@@ -35,7 +40,13 @@ public:
     if (!init_) trace(std::string("Microphone: audio unavailable: ") + SDL_GetError());
   }
   ~SdlCaptureBackend() override {
-    if (init_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!init_) return;
+    // Quitting SDL audio closes every device, the one still closing too: when a close still
+    // waits after a second, SDL audio stays up.
+    if (waitForCaptureCloses(1.0))
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    else
+      trace("Microphone: a capture device is still closing; SDL audio stays open");
   }
   bool supported() const override { return init_; }
   std::vector<std::string> deviceNames() const override {
@@ -47,6 +58,25 @@ public:
       names.emplace_back(name ? name : "");
     }
     return names;
+  }
+  // SDL's pulseaudio and pipewire drivers name a capture device by its source's description.
+  bool muted(int index) const override {
+    if (!init_) return false;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    const std::string d = driver ? driver : "";
+    // The dummy and disk drivers have no sound server behind them.
+    if (d == "dummy" || d == "disk") return false;
+    const auto sources = d == "pulseaudio" || d == "pipewire" ? pulseSources() : std::nullopt;
+    if (!sources) {
+      static bool told = false;
+      if (!told) trace("Microphone: no PulseAudio server behind audio driver " + d + "; microphones are taken as not muted");
+      told = true;
+      return false;
+    }
+    const char* name = index >= 0 ? SDL_GetAudioDeviceName(index, 1) : nullptr;
+    for (const auto& s : *sources)
+      if (name ? s.description == name : s.isDefault) return s.muted;
+    return false;
   }
   std::unique_ptr<CaptureSource> open(int index, std::string& error) override {
     if (!init_) {

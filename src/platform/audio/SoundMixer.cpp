@@ -54,10 +54,17 @@ std::shared_ptr<SoundChannel> Sound::play(double startMs, int loops, const Sound
 
 std::shared_ptr<SoundChannel> Sound::play(double startMs, int loops) { return play(startMs, loops, SoundTransform{}); }
 
+namespace {
+std::atomic<SoundMixer*> gShared{nullptr};
+}
+
 SoundMixer& SoundMixer::shared() {
   static SoundMixer mixer;
+  gShared = &mixer;
   return mixer;
 }
+
+SoundMixer* SoundMixer::sharedIfMade() { return gShared.load(); }
 
 SoundMixer::SoundMixer(Options options)
     : limit_(options.channelLimit),
@@ -154,15 +161,32 @@ void SoundMixer::update() {
   // Without a device nothing is heard: channels and streams only move on.
   std::size_t room = available() ? std::min(due, ring_->freeFrames()) : 0;
   // What does not fit (a long frame, or a device slower than the clock) is the oldest part:
-  // skip it and queue the newest.
-  if (due > room) advance(nullptr, due - room);
-  scratch_.resize(kMaxRenderChunk * 2);
-  while (room > 0) {
-    const std::size_t n = std::min(room, kMaxRenderChunk);
-    renderFrames(scratch_.data(), n);
-    ring_->write(scratch_.data(), n);
-    room -= n;
+  // skip it and queue the newest. While the echo canceller listens, everything is mixed so
+  // that its reference follows the clock whether or not a device takes the sound.
+  const bool reference = echo_->wanted();
+  const std::size_t skipped = due - room;
+  std::uint64_t position = mixedFrames_ - due;
+  if (!reference && skipped > 0) {
+    advance(nullptr, skipped);
+    position += skipped;
+    due = room;
   }
+  scratch_.resize(kMaxRenderChunk * 2);
+  std::size_t done = 0;
+  while (done < due) {
+    const std::size_t n = std::min(due - done, kMaxRenderChunk);
+    renderFrames(scratch_.data(), n);
+    if (reference) echo_->write(scratch_.data(), n, position);
+    // The part of this chunk that lies in the newest `room` frames goes to the device.
+    const std::size_t firstQueued = due - room;
+    if (done + n > firstQueued) {
+      const std::size_t skip = firstQueued > done ? firstQueued - done : 0;
+      ring_->write(scratch_.data() + skip * 2, n - skip);
+    }
+    done += n;
+    position += n;
+  }
+  echo_->setHeard(clockFrames_);
 
   // Natural ends by the clock; state is settled before any listener runs.
   std::vector<std::shared_ptr<SoundChannel>> ended;

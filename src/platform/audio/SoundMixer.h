@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/EchoReference.h"
 #include "platform/audio/Sound.h"
 #include "platform/audio/SoundChannel.h"
 #include "platform/audio/SoundStream.h"
@@ -29,6 +30,8 @@ public:
 
   // The mixer the application plays through (opened on first use).
   static SoundMixer& shared();
+  // The shared mixer when something has made it already, else null (nothing plays).
+  static SoundMixer* sharedIfMade();
 
   SoundMixer() : SoundMixer(Options{}) {}
   explicit SoundMixer(Options options);
@@ -53,6 +56,8 @@ public:
   void renderFrames(float* out, std::size_t frames);
   // Runs one mixer step now (the run loop does this every frame).
   void update();
+  // What this mixer plays, for the microphone's echo canceller.
+  const std::shared_ptr<EchoReference>& echoReference() const { return echo_; }
 
 private:
   struct Ring;
@@ -65,6 +70,7 @@ private:
   bool sdlAudioInit_ = false;
   std::string reason_;
   std::unique_ptr<Ring> ring_;
+  std::shared_ptr<EchoReference> echo_ = std::make_shared<EchoReference>();
   std::vector<std::shared_ptr<SoundChannel>> channels_;
   std::vector<std::weak_ptr<SoundStream>> streams_;
   std::vector<float> scratch_;

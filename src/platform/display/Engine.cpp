@@ -63,9 +63,45 @@ void callHooks(const std::vector<std::shared_ptr<Hook>>& list, Arg& arg) {
     }
   }
 }
+// Whether the rectangle's centre lies on one of the displays (a monitor may have gone since).
+bool onSomeDisplay(const WindowPlacement& p) {
+  const SDL_Point centre{p.x + p.width / 2, p.y + p.height / 2};
+  for (int d = 0, n = SDL_GetNumVideoDisplays(); d < n; ++d) {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_PointInRect(&centre, &bounds)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 Engine* Engine::current() { return gCurrent; }
+
+bool Engine::fullscreen() const {
+  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void Engine::setFullscreen(bool on) {
+  if (!window_ || on == fullscreen()) return;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    trace(std::string("cannot switch full screen: ") + SDL_GetError());
+  refit();
+}
+
+void Engine::notePlacement() {
+  if (!window_) return;
+  const Uint32 f = SDL_GetWindowFlags(window_);
+  if (f & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
+  SDL_GetWindowPosition(window_, &restored_.x, &restored_.y);
+  SDL_GetWindowSize(window_, &restored_.width, &restored_.height);
+}
+
+std::optional<WindowPlacement> Engine::windowPlacement() const {
+  if (!window_) return std::nullopt;
+  WindowPlacement p = restored_;
+  p.fullscreen = fullscreen();
+  return p;
+}
 
 Engine::Engine() : alive_(std::make_shared<bool>(true)), pendingInput_(std::make_unique<std::vector<SDL_Event>>()) {}
 
@@ -73,12 +109,29 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& o) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     throw DisplayError(std::string("cannot start video: ") + SDL_GetError());
   Uint32 flags = SDL_WINDOW_SHOWN | (o.resizable ? SDL_WINDOW_RESIZABLE : 0);
-  SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.windowWidth,
-                                   o.windowHeight, flags);
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, width = o.windowWidth, height = o.windowHeight;
+  if (o.placement && o.placement->width > 0 && o.placement->height > 0) {
+    width = o.placement->width;
+    height = o.placement->height;
+    if (onSomeDisplay(*o.placement)) {
+      x = o.placement->x;
+      y = o.placement->y;
+    }
+    if (o.placement->fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  }
+  SDL_Window* w = SDL_CreateWindow(o.title.c_str(), x, y, width, height, flags);
   if (!w) {
     std::string err = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     throw DisplayError("cannot open window: " + err);
+  }
+  if (!o.iconPath.empty()) {
+    if (SDL_Surface* icon = IMG_Load(o.iconPath.c_str())) {
+      SDL_SetWindowIcon(w, icon);
+      SDL_FreeSurface(icon);
+    } else {
+      trace("no window icon: " + std::string(IMG_GetError()));
+    }
   }
   bool software = o.deviceKind == "Desktop_NoGPU";
   SDL_Renderer* r = nullptr;
@@ -100,6 +153,9 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& o) {
   e->sdlInitFlags_ = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
   e->frameRate_ = o.frameRate;
   e->init(w, r, nullptr, software, software ? "Desktop_NoGPU" : o.deviceKind, o.stageWidth, o.stageHeight);
+  // A remembered rectangle stays the restored one even when the window opens full screen.
+  e->restored_ = WindowPlacement{x, y, width, height, false};
+  e->notePlacement();
   return e;
 }
 
@@ -145,6 +201,9 @@ void Engine::init(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* surfa
   touches_ = std::make_unique<TouchProcessor>(*stage_);
   refit();
   registerPhases();
+  // SDL starts with text input (and so the input method) on; it belongs to a focused text field
+  // only, or the input method takes the keys that the application reads as keys.
+  SDL_StopTextInput();
   gCurrent = this;
 }
 
@@ -202,10 +261,19 @@ void Engine::registerPhases() {
   phaseTokens_.push_back(loop.add(FramePhase::Juggler, [this](double dt) {
     if (frameRate_ > 0) juggler_->advanceTime(dt);
   }));
-  phaseTokens_.push_back(loop.add(FramePhase::Draw, [this](double) { drawTree(); }));
-  phaseTokens_.push_back(loop.add(FramePhase::Overlay, [this](double) { drawOverlays(); }));
+  phaseTokens_.push_back(loop.add(FramePhase::Draw, [this](double) {
+    if (drawOnDemand_) {
+      drawPending_ = true;
+      return;
+    }
+    drawTree();
+  }));
+  phaseTokens_.push_back(loop.add(FramePhase::Overlay, [this](double) {
+    if (!drawOnDemand_) drawOverlays();
+  }));
   phaseTokens_.push_back(loop.add(FramePhase::Present, [this](double) {
-    if (renderer_) SDL_RenderPresent(renderer_);
+    // A frame that draws what the screen already shows costs neither drawing nor presenting.
+    if (renderer_ && !drawOnDemand_ && submitFrame(false)) SDL_RenderPresent(renderer_);
     Juggler::endFrame();
   }));
 }
@@ -214,16 +282,6 @@ void Engine::dispatchEnterFrame(double dt) { stage_->broadcastEventWith("enterFr
 
 void Engine::drawTree() {
   if (!painter_) return;
-  SDL_SetRenderTarget(renderer_, nullptr);
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_Rect v{static_cast<int>(std::lround(viewport_.x)), static_cast<int>(std::lround(viewport_.y)),
-             static_cast<int>(std::lround(viewport_.width)), static_cast<int>(std::lround(viewport_.height))};
-  std::uint32_t c = stage_->color();
-  SDL_SetRenderDrawColor(renderer_, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF, 255);
-  SDL_RenderFillRect(renderer_, &v);
   double s = viewScale();
   Matrix toWindow{s, 0, 0, s, viewport_.x, viewport_.y};
   painter_->beginFrame(viewport_, toWindow);
@@ -237,14 +295,51 @@ void Engine::drawOverlays() {
   if (!painter_) return;
   callHooks(overlays_, *painter_);
   painter_->flush();
-  lastDrawCalls_ = painter_->drawCalls();
+}
+
+bool Engine::submitFrame(bool force) {
+  if (!painter_) return false;
+  std::uint32_t c = stage_->color();
+  if (!force && !redrawNeeded_ && c == shownColor_ && viewport_ == shownViewport_ && painter_->sameAsSubmitted()) {
+    painter_->endFrame();
+    return false;
+  }
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_Rect v{static_cast<int>(std::lround(viewport_.x)), static_cast<int>(std::lround(viewport_.y)),
+             static_cast<int>(std::lround(viewport_.width)), static_cast<int>(std::lround(viewport_.height))};
+  SDL_SetRenderDrawColor(renderer_, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF, 255);
+  SDL_RenderFillRect(renderer_, &v);
+  painter_->submit();
   painter_->endFrame();
+  lastDrawCalls_ = painter_->drawCalls();
+  shownColor_ = c;
+  shownViewport_ = viewport_;
+  redrawNeeded_ = false;
+  ++framesDrawn_;
+  return true;
 }
 
 void Engine::drawFrame() {
+  drawPending_ = false;
   drawTree();
   drawOverlays();
+  submitFrame(true);
+  // A window shows this frame only once presented: the loop's next frame does that.
+  if (window_) redrawNeeded_ = true;
   if (renderer_) SDL_RenderFlush(renderer_);
+}
+
+void Engine::drawIfPending() {
+  if (drawPending_) drawFrame();
+}
+
+int Engine::lastDrawCalls() {
+  drawIfPending();
+  return lastDrawCalls_;
 }
 
 void Engine::pollEvents() {
@@ -271,12 +366,24 @@ void Engine::handleEvent(const SDL_Event& e) {
     case SDL_FINGERMOTION:
     case SDL_FINGERUP:
     case SDL_MOUSEWHEEL:
+      pendingInput_->push_back(e);  // dispatched in the Input phase
+      return;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      pendingInput_->push_back(e);  // dispatched in the Input phase
+      // F11 belongs to the window, not to the scenes.
+      if (e.key.keysym.sym == SDLK_F11 && window_) {
+        if (e.type == SDL_KEYDOWN && !e.key.repeat) setFullscreen(!fullscreen());
+        return;
+      }
+      pendingInput_->push_back(e);
       return;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) refit();
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_MOVED) notePlacement();
+      // The system may have lost what the window showed.
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+          e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        redrawNeeded_ = true;
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) touches_->cancelAll(monotonicClock().now());
       return;
     case SDL_RENDER_TARGETS_RESET:
@@ -284,6 +391,7 @@ void Engine::handleEvent(const SDL_Event& e) {
       // Uploads are redone from the kept pixels on their next draw.
       Texture::releaseUploads(renderer_);
       if (painter_) painter_->dropCaches();
+      redrawNeeded_ = true;
       return;
     case SDL_QUIT:
       if (quitOnClose_) RunLoop::main().requestQuit();
@@ -426,6 +534,7 @@ void Engine::resizeWindow(int w, int h) {
   renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
   if (!renderer_) throw DisplayError(std::string("cannot create software renderer: ") + SDL_GetError());
   painter_ = std::make_unique<Painter>(renderer_);
+  redrawNeeded_ = true;
   refit();
   // Whoever made textures of their own on the old renderer must make them again.
   SDL_Event reset{};
@@ -451,6 +560,7 @@ void Engine::run() {
 std::uint32_t Engine::readPixel(int x, int y) {
   if (x < 0 || y < 0 || x >= windowW_ || y >= windowH_ || !renderer_) return 0;
   if (surface_) {
+    drawIfPending();
     SDL_RenderFlush(renderer_);
     const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch;
     std::uint32_t p;
@@ -469,6 +579,7 @@ bool Engine::saveScreenshot(const std::string& path) {
   if (!renderer_) return false;
   SDL_Surface* shot = nullptr;
   if (surface_) {
+    drawIfPending();
     SDL_RenderFlush(renderer_);
     shot = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_ARGB8888, 0);
   } else {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,14 @@ namespace platform {
 class Painter;
 class TouchProcessor;
 
+// Where a window stands on the desktop: its restored (not full-screen) rectangle in screen
+// points and whether it is full screen.
+struct WindowPlacement {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool fullscreen = false;
+  bool operator==(const WindowPlacement&) const = default;
+};
+
 struct EngineOptions {
   int windowWidth = 1280;
   int windowHeight = 720;
@@ -35,6 +44,11 @@ struct EngineOptions {
   // The logical stage size, fitted into the window; 0 takes the window's size.
   int stageWidth = 0;
   int stageHeight = 0;
+  // A PNG for the window manager's icon (none when empty or unreadable).
+  std::string iconPath;
+  // The placement to open with (a remembered one); a rectangle that lies on no display is
+  // centred instead.
+  std::optional<WindowPlacement> placement;
 };
 
 class Engine {
@@ -72,6 +86,12 @@ public:
   double frameRate() const { return frameRate_; }
   // Quit on window close (default true; the runtime can take the close over).
   void setQuitOnClose(bool q) { quitOnClose_ = q; }
+  // F11 and the window manager's full-screen request both switch full screen (desktop size).
+  bool fullscreen() const;
+  void setFullscreen(bool on);
+  // The window's current placement (nothing without a window): the rectangle is the last one it
+  // had while neither full screen nor maximised.
+  std::optional<WindowPlacement> windowPlacement() const;
   bool multitouchEnabled() const;
   void setMultitouchEnabled(bool on);
 
@@ -94,7 +114,15 @@ public:
   std::uint32_t readPixel(int x, int y);
   // Writes the drawn frame as PNG (atomically); false on failure.
   bool saveScreenshot(const std::string& path);
-  int lastDrawCalls() const { return lastDrawCalls_; }
+  int lastDrawCalls();
+  // Frames drawn on the renderer so far. The real loop draws and presents a frame only when it
+  // differs from the one on screen (or the window needs it again).
+  std::uint64_t framesDrawn() const { return framesDrawn_; }
+
+  // With drawing on demand the Draw, Overlay and Present phases leave the frame undrawn until
+  // something reads it (a pixel, a screenshot, the draw count): a headless run that steps far
+  // more frames than it looks at then pays for the frames it looks at only.
+  void setDrawOnDemand(bool on) { drawOnDemand_ = on; }
 
   // Draws the tree now (what the Draw and Overlay phases do), without presenting.
   void drawFrame();
@@ -109,10 +137,13 @@ private:
   void handleInput(const SDL_Event& e);
   void dispatchInput();
   void refit();
+  void notePlacement();
   void releaseRenderer();
   void dispatchEnterFrame(double dt);
   void drawTree();
   void drawOverlays();
+  void drawIfPending();
+  bool submitFrame(bool force);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -123,7 +154,14 @@ private:
   Rectangle viewport_;
   double frameRate_ = 60;
   bool quitOnClose_ = true;
+  WindowPlacement restored_;
   int lastDrawCalls_ = 0;
+  bool drawOnDemand_ = false;
+  bool drawPending_ = false;
+  bool redrawNeeded_ = true;  // the screen does not show the last submitted frame
+  std::uint64_t framesDrawn_ = 0;
+  std::uint32_t shownColor_ = 0;
+  Rectangle shownViewport_;
   std::shared_ptr<Stage> stage_;
   JugglerPtr juggler_;
   std::unique_ptr<Painter> painter_;

@@ -12,6 +12,7 @@
 #include <set>
 #include <system_error>
 
+#include "platform/core/Utf8.h"
 #include "platform/data/PercentEncoding.h"
 
 namespace platform {
@@ -108,24 +109,6 @@ FileResult copyFileSynced(const fs::path& from, const fs::path& to) {
   return writeFileAtomically(to, *bytes);
 }
 
-void appendUtf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 std::string fromUtf16(std::string_view b, bool little) {
   std::string out;
   auto unit = [&](std::size_t i) -> std::uint32_t {
@@ -150,29 +133,13 @@ std::string fromUtf16(std::string_view b, bool little) {
   return out;
 }
 
-// Code points of UTF-8 text; invalid bytes become U+FFFD.
+// Code points of UTF-8 text by the one UTF-8 rule.
 std::vector<std::uint32_t> codePoints(std::string_view s) {
   std::vector<std::uint32_t> cps;
   for (std::size_t i = 0; i < s.size();) {
-    auto c = static_cast<unsigned char>(s[i]);
-    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    std::uint32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
-    bool ok = n > 0 && i + n <= s.size();
-    for (std::size_t k = 1; ok && k < n; ++k) {
-      auto d = static_cast<unsigned char>(s[i + k]);
-      if ((d & 0xC0) != 0x80) ok = false;
-      cp = (cp << 6) | (d & 0x3F);
-    }
-    if (ok && ((n == 2 && cp < 0x80) || (n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-               (cp >= 0xD800 && cp <= 0xDFFF)))
-      ok = false;
-    if (!ok) {
-      cps.push_back(0xFFFD);
-      ++i;
-    } else {
-      cps.push_back(cp);
-      i += n;
-    }
+    const Utf8Char c = decodeUtf8(s, i);
+    cps.push_back(c.value);
+    i += c.length;
   }
   return cps;
 }

@@ -49,13 +49,16 @@ fs::path executableDir() {
   return ec ? fs::path() : exe.parent_path();
 }
 
+// LEXORIA_PACKAGE_DIR, else "app" beside the executable (the build tree), else the installed
+// package under the prefix the executable's bin/ belongs to.
 fs::path locatePackage() {
   std::string v = env("LEXORIA_PACKAGE_DIR");
   if (!v.empty()) return v;
+  const fs::path exe = executableDir();
+  if (exe.empty()) return fs::path("app");
   std::error_code ec;
-  fs::path next = executableDir() / "app";
-  if (!executableDir().empty() && fs::is_directory(next, ec)) return next;
-  return fs::path(LEXORIA_SOURCE_TREE) / "resources" / "app";
+  if (fs::is_directory(exe / "app", ec)) return exe / "app";
+  return exe.parent_path() / kInstalledPackage;
 }
 
 // One entry of ~/.config/user-dirs.dirs, e.g. XDG_DOCUMENTS_DIR="$HOME/Documents".

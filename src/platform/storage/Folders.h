@@ -26,6 +26,9 @@ const std::string& applicationId();  // empty until set
 // The storage and cache folders throw std::logic_error while no application id is set (and no
 // test override is in place): without one they would be the shared XDG folders themselves.
 
+// The application package (read-only): LEXORIA_PACKAGE_DIR, else "app" beside the executable
+// (the build tree), else kInstalledPackage under the install prefix.
+inline constexpr const char* kInstalledPackage = "share/lexoria-qv/package/app";
 const std::filesystem::path& applicationDirectory();
 const std::filesystem::path& applicationStorageDirectory();
 const std::optional<std::filesystem::path>& cacheDirectory();

@@ -356,6 +356,8 @@ void VideoStream::update() {
       }
       if (took) {
         ++framesShown_;
+        static std::uint64_t nextPicture = 0;
+        pictureSerial_ = ++nextPicture;
         textureStale_ = true;
       }
       const bool needPicture = d_->queue.empty();

@@ -66,6 +66,9 @@ public:
   const VideoFrame* currentFrame() const { return hasCurrent_ ? &current_ : nullptr; }
   // How many distinct pictures have been shown since open.
   std::uint64_t framesShown() const { return framesShown_; }
+  // Names the current picture, never the same for two pictures in the process (0: none); a
+  // frame showing the same picture as the last need not be drawn again.
+  std::uint64_t pictureSerial() const { return hasCurrent_ ? pictureSerial_ : 0; }
 
   // The current picture in a streaming texture of `renderer` (re-uploaded only when it
   // changed); null without a picture. The stream owns the texture.
@@ -99,6 +102,7 @@ private:
   bool hasCurrent_ = false;
   VideoFrame current_;
   std::uint64_t framesShown_ = 0;
+  std::uint64_t pictureSerial_ = 0;
   SDL_Texture* texture_ = nullptr;
   SDL_Renderer* textureRenderer_ = nullptr;
   bool textureStale_ = true;

@@ -16,7 +16,8 @@ TexturePtr VideoView::snapshotTexture(int w, int h) const {
 
 void VideoView::drawContent(Painter& painter, const RenderState& state) {
   if (!stream_) return;
-  if (SDL_Texture* t = stream_->texture(painter.sdl())) painter.drawSdlTexture(t, {0, 0, width, height}, state);
+  if (SDL_Texture* t = stream_->texture(painter.sdl())) 
+    painter.drawSdlTexture(t, {0, 0, width, height}, state, stream_->pictureSerial());
 }
 
 }  // namespace platform

@@ -83,6 +83,14 @@ bool MicrophoneManager::openMicrophone(std::uint32_t device, bool isUseHeadSet) 
   statusListener_ = m_Mic->addEventListener(platform::Microphone::STATUS,
                                             [this](platform::Event& e) { onMicStatus(e.data()); });
   m_Mic->setSampleHandler([this](std::span<const float> batch) { sampleDataHandler(batch); });
+  // A device that is listed but cannot be opened (its status event said why) is no microphone.
+  if (!m_Mic->capturing()) {
+    log("Microphone open failed");
+    m_Mic->setSampleHandler(nullptr);
+    m_Mic->removeEventListener(platform::Microphone::STATUS, statusListener_);
+    statusListener_.reset();
+    return false;
+  }
   recBytes().clear();
   open_ = true;
   return true;

@@ -38,7 +38,9 @@ inline std::string samplePng() {
 class SplitTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    engine = std::make_unique<testsupport::HeadlessEngine>(552, 310);
+    // Lost and restored textures are those the frames draw: every frame is drawn.
+    engine = std::make_unique<testsupport::HeadlessEngine>(552, 310, 1.0 / 60,
+                                                           testsupport::HeadlessEngine::Drawing::EveryFrame);
     platform::net::HttpClientConfig cfg;
     cfg.pollWaitMs = 2;
     platform::net::HttpClient::main().setConfig(cfg);

@@ -1,6 +1,11 @@
 // The notice dialog on the running home: the text and picture forms and their sizes, the link
 // hand-over through the sign-on page, the read reports to the opener, the fallback pictures.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "home/message/MessageFixture.h"
 #include "content/ResourceDownloader.h"
@@ -177,3 +182,110 @@ TEST_F(NoticeDialogTest, ARefusedOrMissingPictureShowsTheDefaultAndNoPictureAtAl
 }
 
 }  // namespace
+
+namespace {
+// The ink of a screenshot region: pixels that differ clearly from the region's commonest colour.
+struct Ink {
+  int width = 0, height = 0;
+  std::vector<bool> on;
+  bool at(int x, int y) const { return on[static_cast<std::size_t>(y * width + x)]; }
+  // The longest horizontal run of ink in any row.
+  int longestRow() const {
+    int best = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0, run = 0; x < width; ++x) best = std::max(best, run = at(x, y) ? run + 1 : 0);
+    return best;
+  }
+  // Mean x of the ink in rows [y0, y1).
+  double meanX(int y0, int y1) const {
+    double sum = 0, n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < width; ++x)
+        if (at(x, y)) sum += x, ++n;
+    return n > 0 ? sum / n : 0;
+  }
+  std::pair<int, int> rows() const {  // first and one past the last row with ink
+    int first = height, last = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (at(x, y)) first = std::min(first, y), last = std::max(last, y + 1);
+    return {first, last};
+  }
+  std::pair<int, int> columns() const {
+    int first = width, last = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (at(x, y)) first = std::min(first, x), last = std::max(last, x + 1);
+    return {first, last};
+  }
+};
+
+Ink inkOf(const std::string& png, const platform::Rectangle& r, double scale) {
+  SDL_Surface* loaded = IMG_Load(png.c_str());
+  if (!loaded) return {};
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  Ink ink;
+  const int x0 = static_cast<int>(r.x * scale), y0 = static_cast<int>(r.y * scale);
+  ink.width = std::min(static_cast<int>(r.width * scale), s->w - x0);
+  ink.height = std::min(static_cast<int>(r.height * scale), s->h - y0);
+  auto pixel = [&](int x, int y) {
+    return static_cast<const Uint32*>(s->pixels)[(y0 + y) * (s->pitch / 4) + x0 + x] & 0xFFFFFFu;
+  };
+  std::map<Uint32, int> counts;
+  for (int y = 0; y < ink.height; ++y)
+    for (int x = 0; x < ink.width; ++x) ++counts[pixel(x, y)];
+  Uint32 background = 0;
+  int most = -1;
+  for (auto [c, n] : counts)
+    if (n > most) background = c, most = n;
+  auto channelGap = [](Uint32 a, Uint32 b, int shift) { return std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)); };
+  for (int y = 0; y < ink.height; ++y)
+    for (int x = 0; x < ink.width; ++x) {
+      const Uint32 p = pixel(x, y);
+      ink.on.push_back(channelGap(p, background, 16) + channelGap(p, background, 8) + channelGap(p, background, 0) > 240);
+    }
+  SDL_FreeSurface(s);
+  return ink;
+}
+}  // namespace
+
+// The notice keeps <i> and <u>: the screenshot shows the letters slanted and a line under them.
+TEST_F(NoticeDialogTest, ItalicAndUnderlineShowOnTheScreenshot) {
+  ASSERT_TRUE(quietHome());
+  auto shoot = [&](const std::string& message, const std::string& name) {
+    auto d = open(notice(message));
+    EXPECT_TRUE(d) << name;
+    if (!d) return Ink{};
+    headless->step(1);
+    const std::string png = ::testing::TempDir() + "/notice-" + name + ".png";
+    EXPECT_TRUE(headless->saveScreenshot(png));
+    const auto bounds = d->messageField()->getBounds(d->messageField()->stage());
+    SDL_Surface* probe = IMG_Load(png.c_str());
+    const double scale = probe ? probe->w / 2208.0 : 1;
+    if (probe) SDL_FreeSurface(probe);
+    Ink ink = inkOf(png, bounds, scale);
+    tapClose(d);
+    EXPECT_TRUE(gone(d));
+    return ink;
+  };
+  const std::string letters = "HHHHHHHHHHHH";
+  const Ink plain = shoot(letters, "plain");
+  const Ink italic = shoot("<i>" + letters + "</i>", "italic");
+  const Ink underline = shoot("<u>" + letters + "</u>", "underline");
+  ASSERT_GT(plain.width, 0);
+  const auto [left, right] = plain.columns();
+  const int textWidth = right - left;
+  ASSERT_GT(textWidth, 100);
+  // Underline: one unbroken row of ink nearly as wide as the word; the plain word has none.
+  EXPECT_GT(underline.longestRow(), textWidth * 9 / 10);
+  EXPECT_LT(plain.longestRow(), textWidth / 2);
+  // Italic: the tops of the letters lean right of their feet; the plain letters stand straight.
+  auto lean = [](const Ink& ink) {
+    const auto [top, bottom] = ink.rows();
+    const int third = (bottom - top) / 3;
+    return ink.meanX(top, top + third) - ink.meanX(bottom - third, bottom);
+  };
+  EXPECT_NEAR(lean(plain), 0, 1.0);
+  EXPECT_GT(lean(italic), 3.0);
+}

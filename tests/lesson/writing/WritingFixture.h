@@ -11,8 +11,9 @@ using PostClient = lessonposttest::PostingClient;
 
 class WritingFixture : public lessonposttest::LessonPostFixture {
 protected:
-  WritingFixture()
-      : LessonPostFixture({"images"}, 3, {lexoria::SceneNames::DOOR, lexoria::SceneNames::SHORT_TERM_DOOR}) {}
+  // The writing atlas and sounds, and the sample content folders a test plays.
+  explicit WritingFixture(std::vector<std::string> folders = {"images"})
+      : LessonPostFixture(std::move(folders), 3, {lexoria::SceneNames::DOOR, lexoria::SceneNames::SHORT_TERM_DOOR}) {}
 };
 
 }  // namespace writingtest

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <SDL.h>
 
 #include <cstdlib>
@@ -7,6 +9,7 @@
 #include <iterator>
 #include <utility>
 
+#include "MicrophoneFixture.h"
 #include "platform/audio/FakeMicrophone.h"
 #include "platform/audio/Microphone.h"
 #include "platform/core/Clock.h"
@@ -34,20 +37,7 @@ public:
   std::vector<std::string> deviceNames() const override { return {"broken"}; }
 };
 
-class MicrophoneTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    // Headless even when the runner did not choose a driver.
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    clock = useManualClock();
-  }
-  void TearDown() override {
-    Microphone::setBackend(nullptr);
-    setMonotonicClock(nullptr);
-  }
-  std::shared_ptr<ManualClock> clock;
-  RunLoop loop;
-};
+class MicrophoneTest : public MicrophoneFixture {};
 
 }  // namespace
 
@@ -58,6 +48,7 @@ TEST_F(MicrophoneTest, FakeDeliversTheFileInOrderAcrossFrames) {
   auto mic = Microphone::getMicrophone(-1, &loop);
   ASSERT_TRUE(mic);
   EXPECT_EQ(mic->rate(), 16);
+  mic->setSilenceLevel(0, -1);  // every batch, silent ones too
   std::vector<float> got;
   int batches = 0;
   mic->setSampleHandler([&](std::span<const float> b) {
@@ -104,6 +95,7 @@ TEST_F(MicrophoneTest, GainScalesAndClipsAndSetsTheActivityLevel) {
     Microphone::setBackend(std::make_shared<FakeMicrophone>(std::vector<float>(16000, c.in)));
     auto mic = Microphone::getMicrophone(-1, &loop);
     mic->setGain(c.gain);
+    mic->setSilenceLevel(0, -1);
     EXPECT_LE(mic->gain(), 100);
     std::vector<float> got;
     mic->setSampleHandler([&](std::span<const float> b) { got.assign(b.begin(), b.end()); });
@@ -189,8 +181,12 @@ TEST_F(MicrophoneTest, SdlDiskDriverDeliversTheFile) {
     Microphone::setBackend(makeSdlCaptureBackend());
     if (!Microphone::isSupported() || Microphone::names().empty())
       GTEST_SKIP() << "disk driver unavailable: " << SDL_GetError();
+    // SDL chooses its driver once: a test before this one may have started the shared mixer.
+    if (const char* d = SDL_GetCurrentAudioDriver(); !d || std::string(d) != "disk")
+      GTEST_SKIP() << "SDL audio already runs the " << (d ? d : "no") << " driver in this process";
     auto mic = Microphone::getMicrophone(-1, &loop);
     ASSERT_TRUE(mic);
+    mic->setSilenceLevel(0, -1);
     std::vector<float> got;
     mic->setSampleHandler([&](std::span<const float> b) { got.insert(got.end(), b.begin(), b.end()); });
     ASSERT_TRUE(mic->capturing());

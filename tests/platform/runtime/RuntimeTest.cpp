@@ -42,7 +42,8 @@ TEST(Runtime, WindowFocusAndQuitBecomeLifeCycleEvents) {
   EXPECT_TRUE(rt.isActive());
   EXPECT_EQ(seen, (std::vector<std::string>{"deactivate", "activate"}));
 
-  ASSERT_FALSE(RunLoop::main().quitRequested());
+  // The main loop's quit flag is process-wide and never withdrawn: another test's exit may have
+  // set it before, so only its state after the exit is checked.
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   rt.handleSdlEvent(quit);

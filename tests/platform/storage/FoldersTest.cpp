@@ -89,7 +89,9 @@ TEST(Folders, TheApplicationNamesItsFolders) {
   if (!saved.empty()) setApplicationId(saved);
 }
 
-TEST(Folders, PackageFallsBackToTheSourceTree) {
+// Without LEXORIA_PACKAGE_DIR and with no "app" beside the binary (a test binary), the package
+// is the installed one under the binary's prefix: no source-tree path is compiled in.
+TEST(Folders, PackageIsBesideTheBinaryOrUnderItsPrefix) {
   const char* old = std::getenv("LEXORIA_PACKAGE_DIR");
   std::string saved = old ? old : "";
   ::unsetenv("LEXORIA_PACKAGE_DIR");
@@ -97,8 +99,10 @@ TEST(Folders, PackageFallsBackToTheSourceTree) {
   fs::path pkg = applicationDirectory();
   if (old) ::setenv("LEXORIA_PACKAGE_DIR", saved.c_str(), 1);
   resetFolders();
-  EXPECT_EQ(pkg.filename(), "app");
+  const fs::path exeDir = fs::read_symlink("/proc/self/exe").parent_path();
+  EXPECT_EQ(pkg, exeDir.parent_path() / kInstalledPackage);
+  // The tests read the source tree's package through LEXORIA_PACKAGE_DIR.
   EXPECT_EQ(applicationPath("json/EmbeddedSounds.json").path, applicationDirectory() / "json" / "EmbeddedSounds.json");
   EXPECT_EQ(applicationPath("../deployment.json").error, PathError::ParentSegment);
-  EXPECT_TRUE(fs::is_directory(pkg)) << pkg;
+  EXPECT_TRUE(fs::is_regular_file(applicationDirectory() / "json" / "EmbeddedSounds.json"));
 }

@@ -47,6 +47,18 @@ TEST(HtmlText, PlainTextOfMarkup) {
   for (const Case& c : cases) EXPECT_EQ(platform::plainText(parseHtmlText(c.html, base)), c.text) << c.html;
 }
 
+TEST(HtmlText, ItalicAndUnderlineNestAndEndWithTheirTags) {
+  TextFormat base{"F", 10, 0, false};
+  auto spans = parseHtmlText("a<i>b<u>c</u>d</i><u>e</u>", base);
+  ASSERT_EQ(spans.size(), 5u);
+  const std::pair<bool, bool> expected[] = {{false, false}, {true, false}, {true, true}, {true, false}, {false, true}};
+  for (std::size_t k = 0; k < spans.size(); ++k) {
+    EXPECT_EQ(spans[k].format.italic, expected[k].first) << spans[k].text;
+    EXPECT_EQ(spans[k].format.underline, expected[k].second) << spans[k].text;
+    EXPECT_FALSE(spans[k].format.bold);
+  }
+}
+
 TEST(HtmlText, BadAttributeValuesKeepTheFormat) {
   TextFormat base{"F", 10, 0x123456, false};
   auto spans = parseHtmlText("<font color=\"blue\" size=\"zero\">t</font>", base);

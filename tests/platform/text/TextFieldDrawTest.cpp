@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/display/Engine.h"
 #include "platform/display/text/TextField.h"
 
@@ -60,7 +63,7 @@ TEST(TextFieldDraw, TextIsDrawnAtTheWindowsPixelDensity) {
   engine->stage().addChild(f);
   engine->step(1.0 / 60);
   ASSERT_NE(f->texture(), nullptr);
-  EXPECT_NEAR(f->texture()->nativeWidth(), 2 * f->width(), 2);
+  EXPECT_DOUBLE_EQ(f->texture()->scale(), 2);
   EXPECT_NEAR(f->texture()->width(), f->width(), 1);
   EXPECT_GT(f->width(), 80);
   EXPECT_LT(f->width(), 140);  // still a 40 px font in logical pixels
@@ -69,4 +72,34 @@ TEST(TextFieldDraw, TextIsDrawnAtTheWindowsPixelDensity) {
   EXPECT_EQ(f->compositionCount(), 1u);
   engine->step(1.0 / 60);
   EXPECT_EQ(f->compositionCount(), 1u);
+}
+
+TEST(TextFieldDraw, FieldsShareOneDrawCallAndAChangedOneShowsItsNewText) {
+  FontRegistry::shared().registerEmbeddedFaces();
+  auto engine = Engine::createHeadless(1104, 621);
+  engine->stage().setStageSize(2208, 1242);
+  engine->resizeWindow(1104, 621);
+  std::vector<TextFieldPtr> fields;
+  for (int i = 0; i < 60; ++i) {
+    auto f = make<TextField>(300, 60, "Field " + std::to_string(i), FontRegistry::kEnglish, 30, 0xFFFFFF);
+    f->setPosition((i % 6) * 360.0, (i / 6) * 120.0);
+    engine->stage().addChild(f);
+    fields.push_back(f);
+  }
+  engine->step(1.0 / 60);
+  EXPECT_EQ(engine->lastDrawCalls(), 1);
+  auto whiteIn = [&](const TextFieldPtr& f) {
+    Rectangle b = f->textBounds();
+    return countColour(*engine, Rectangle{(f->x() + b.x) / 2, (f->y() + b.y) / 2, b.width / 2, b.height / 2}, 0xFFFFFF);
+  };
+  int before = whiteIn(fields[7]);
+  EXPECT_GT(before, 20);
+  fields[7]->setText("A much longer text now");
+  engine->step(1.0 / 60);
+  EXPECT_EQ(engine->lastDrawCalls(), 1);
+  EXPECT_GT(whiteIn(fields[7]), before);
+  EXPECT_GT(whiteIn(fields[8]), 20);  // its neighbours are still drawn
+  fields.clear();
+  engine->stage().removeChildren();
+  engine->step(1.0 / 60);
 }

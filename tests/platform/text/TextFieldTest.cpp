@@ -147,3 +147,18 @@ TEST_F(TextFieldTest, PropertiesByName) {
   EXPECT_EQ(f->x(), 5);
   EXPECT_EQ(f->getProperty("hAlign").asString(), "center");
 }
+
+TEST(TextField, OpenFontsStayBoundedOverManySizes) {
+  FontRegistry& fonts = FontRegistry::shared();
+  fonts.registerEmbeddedFaces();
+  fonts.clearCache();
+  for (int size = 10; size < 110; ++size) {
+    auto f = make<TextField>(400, 80, "Size 大きさ", FontRegistry::kJapanese, size, 0x000000);
+    f->redraw();
+    // The primary face and the fallbacks a composition opens, beyond the kept ones.
+    EXPECT_LE(fonts.cachedFontCount(), 48u + 4u) << "size " << size;
+  }
+  // Text still composes after the fonts were closed.
+  auto last = make<TextField>(400, 80, "Again", FontRegistry::kEnglish, 30, 0x000000);
+  EXPECT_NE(last->texture(), nullptr);
+}

@@ -108,6 +108,14 @@ TEST_F(AgentTest, LoansOpenTheSharedMicrophoneOnceAndTheLastReturnClosesIt) {
   SpeakingJudgeAgent::getMicrophoneStatus([&](const std::string& r) { status = r; });
   EXPECT_EQ(status, "Microphone muted.");
   EXPECT_FALSE(SpeakingJudgeAgent::microphoneInstance());
+
+  // Listed but not openable (taken, unplugged): the check fails instead of lending a silent one.
+  platform::Microphone::setBackend(std::make_shared<testsupport::speech::ScriptedCapture>(
+      std::vector<testsupport::speech::ScriptedCapture::Device>{{"a", false, false}}));
+  SpeakingJudgeAgent::getMicrophoneStatus([&](const std::string& r) { status = r; });
+  EXPECT_EQ(status, "MicrophoneManager::openMicrophone failed.");
+  EXPECT_FALSE(SpeakingJudgeAgent::microphoneInstance());
+  EXPECT_EQ(SpeakingJudgeAgent::microphonesOnLoan(), 0);
 }
 
 TEST(AgentDeviceTest, DeviceNumbersOfThePresets) {

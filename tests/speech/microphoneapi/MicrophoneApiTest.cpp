@@ -139,6 +139,8 @@ TEST_F(MicrophoneApiTest, ChoosingAMicrophone) {
       {"no microphone", {}, true, false, "Microphone not found"},
       {"every one muted", {{"a", true}, {"b", true}}, true, false, "Microphone muted"},
       {"first unmuted one", {{"a", true}, {"b", false}}, true, true, "selected microphone [b] index[1]"},
+      // Listed, but the device cannot be opened: no microphone, not a silent success.
+      {"opening fails", {{"a", false, false}}, true, false, "Microphone open failed"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -149,6 +151,7 @@ TEST_F(MicrophoneApiTest, ChoosingAMicrophone) {
       lines.push_back(static_cast<MicrophoneLogEvent&>(e).message);
     });
     EXPECT_EQ(m.openMicrophone(0, false), c.opens);
+    EXPECT_EQ(m.isOpen(), c.opens);
     EXPECT_NE(std::find(lines.begin(), lines.end(), std::string("[MicrophoneManager] ") + c.logLine), lines.end());
   }
   install({{"a", false}, {"b", false}});
@@ -168,6 +171,7 @@ TEST_F(MicrophoneApiTest, OpeningWithPermissionAnswersTheReasonTexts) {
       {"no device", {}, true, false, std::string("Opening default microphone device failed.")},
       {"all muted", {{"a", true}, {"b", true}}, true, false, std::string("Microphone muted.")},
       {"granted", {{"a", false}}, true, true, std::nullopt},
+      {"opening fails", {{"a", false, false}}, true, false, std::string("MicrophoneManager::openMicrophone failed.")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,12 +5,14 @@
 
 namespace testsupport {
 
-HeadlessEngine::HeadlessEngine(int windowWidth, int windowHeight, double frameTime) : frameTime_(frameTime) {
+HeadlessEngine::HeadlessEngine(int windowWidth, int windowHeight, double frameTime, Drawing drawing)
+    : frameTime_(frameTime) {
   // Never a real device, even when run outside CTest.
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   clock_ = platform::useManualClock(0);
   engine_ = platform::Engine::createHeadless(windowWidth, windowHeight, kStageWidth, kStageHeight);
+  engine_->setDrawOnDemand(drawing == Drawing::OnDemand);
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 

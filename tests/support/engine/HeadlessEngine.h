@@ -18,9 +18,13 @@ public:
   static constexpr int kStageWidth = 2208;
   static constexpr int kStageHeight = 1242;
 
+  // Tests look at a few frames of the many they step: by default a frame is drawn when it is
+  // read (pixels, screenshot, draw count). Benchmarks that time the drawing draw every frame.
+  enum class Drawing { OnDemand, EveryFrame };
+
   // Window size in pixels (the stage is fitted into it); frameTime is one frame's step.
   explicit HeadlessEngine(int windowWidth = kStageWidth, int windowHeight = kStageHeight,
-                          double frameTime = 1.0 / 60);
+                          double frameTime = 1.0 / 60, Drawing drawing = Drawing::OnDemand);
   ~HeadlessEngine();
   HeadlessEngine(const HeadlessEngine&) = delete;
   HeadlessEngine& operator=(const HeadlessEngine&) = delete;

@@ -18,14 +18,12 @@ std::shared_ptr<lexoria::MemberApiSettings> settingsFor(const FakeMemberServer& 
   return s;
 }
 
+// Every time: a fixture before this one may have put the client back to its defaults.
 void trustTestServers() {
-  static bool configured = false;
-  if (configured) return;
   platform::net::HttpClientConfig cfg = platform::net::HttpClient::main().config();
   cfg.caBundlePath = testsupport::net::TestCertificates::get().caFile;
   cfg.pollWaitMs = 2;
   platform::net::HttpClient::main().setConfig(cfg);
-  configured = true;
 }
 
 }  // namespace memberserver

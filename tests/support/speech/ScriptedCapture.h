@@ -1,6 +1,7 @@
 #pragma once
 // A capture backend whose devices, mute flags and samples a test scripts: samples pushed with
 // push() arrive at the next Microphone phase of the run loop, in one batch.
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,9 +15,11 @@ public:
   struct Device {
     std::string name;
     bool muted = false;
+    bool opens = true;  // false: listed, but opening it fails (unplugged, taken)
   };
 
-  explicit ScriptedCapture(std::vector<Device> devices = {{"Test microphone", false}}, bool supported = true)
+  ScriptedCapture() : ScriptedCapture(std::vector<Device>{Device{"Test microphone"}}) {}
+  explicit ScriptedCapture(std::vector<Device> devices, bool supported = true)
       : devices_(std::move(devices)), supported_(supported) {}
 
   bool supported() const override { return supported_; }
@@ -34,14 +37,18 @@ public:
   // Queued for every open source.
   void push(const std::vector<float>& samples) { pending_->insert(pending_->end(), samples.begin(), samples.end()); }
   int opened() const { return *opened_; }
-  int openNow() const { return *openNow_; }
+  // Sources close on the capture closing thread: the count waits for them.
+  int openNow() const {
+    platform::waitForCaptureCloses();
+    return *openNow_;
+  }
 
 private:
   std::vector<Device> devices_;
   bool supported_;
   std::shared_ptr<std::vector<float>> pending_ = std::make_shared<std::vector<float>>();
   std::shared_ptr<int> opened_ = std::make_shared<int>(0);
-  std::shared_ptr<int> openNow_ = std::make_shared<int>(0);
+  std::shared_ptr<std::atomic<int>> openNow_ = std::make_shared<std::atomic<int>>(0);
 };
 
 }  // namespace testsupport::speech

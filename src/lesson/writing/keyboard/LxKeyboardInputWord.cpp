@@ -1,5 +1,6 @@
 #include "lesson/writing/keyboard/LxKeyboardInputWord.h"
 
+#include "platform/core/Utf8.h"
 #include "platform/display/objects/Quad.h"
 #include "platform/display/text/FontRegistry.h"
 
@@ -37,9 +38,7 @@ bool narrowMark(const std::string& w) {
 std::vector<std::string> splitCharacters(const std::string& text) {
   std::vector<std::string> out;
   for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-    if (i + n > text.size()) n = text.size() - i;
+    const std::size_t n = platform::decodeUtf8(text, i).length;
     out.push_back(text.substr(i, n));
     i += n;
   }

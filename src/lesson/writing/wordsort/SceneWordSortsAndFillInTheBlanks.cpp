@@ -32,6 +32,7 @@ using platform::Value;
 namespace {
 constexpr std::uint32_t kBackground = 0xFFF7C9, kBand = 0x4AA3DF;
 constexpr double kLineLeft = 45.5, kLine1 = 269, kLine2 = 429, kItemGap = 16, kTranslationY = 636.5;
+constexpr double kDirectiveWidth = 2060, kDirectiveCentreX = 1214, kBandY = 150, kBandHeight = 72;
 
 std::uint32_t number(const Value& v) {
   const double d = v.toNumber();
@@ -135,8 +136,8 @@ void SceneWordSortsAndFillInTheBlanks::createScene(Event& e) {
   lessonArea_->addChild(partsNo_);
   partsText_ = TypeWriter::textField("", TypeWriter::STYLE_BASE,
                                      Value{{"size", 42}, {"color", 0xFFFFFF}, {"vAlign", "center"}, {"autoScale", true}},
-                                     2060 - 200, 72);
-  partsText_->setPosition(1214 - 1030 + 20, 150);
+                                     kDirectiveWidth, kBandHeight);
+  partsText_->setPosition(kDirectiveCentreX - kDirectiveWidth / 2, kBandY);
   lessonArea_->addChild(partsText_);
   auto answerArea = platform::make<platform::Quad>(2208, 1242 - 740, 0xFFF3D6);
   answerArea->setY(740);
@@ -608,7 +609,8 @@ void SceneWordSortsAndFillInTheBlanks::post() {
                            }
                            s->resultBoard_->activate();
                            s->activateButtons();
-                           if (auto* h = s->header()) h->activateButtons();
+                           // Pausing is allowed again once the post has answered, whatever it said.
+                           s->setIsPausable(true);
                          });
 }
 

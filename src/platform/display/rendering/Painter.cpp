@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <utility>
 
 #include "platform/core/Trace.h"
 #include "platform/display/filters/ColorMatrixFilter.h"
@@ -37,7 +39,11 @@ std::uint8_t toByte(double v) {
 
 }  // namespace
 
-Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer) {}
+Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer) {
+  SDL_RendererInfo info{};
+  // The software renderer blits an upright rectangle far cheaper than it rasterises geometry.
+  if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) blitRects_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 Painter::~Painter() { dropCaches(); }
 
@@ -45,6 +51,7 @@ void Painter::dropCaches() {
   for (auto& [obj, c] : filterCache_)
     if (c.texture) SDL_DestroyTexture(c.texture);
   filterCache_.clear();
+  submittedValid_ = false;  // its textures may be gone, and the target with them
 }
 
 void Painter::beginFrame(const Rectangle& viewport, const Matrix& stageToWindow) {
@@ -54,9 +61,15 @@ void Painter::beginFrame(const Rectangle& viewport, const Matrix& stageToWindow)
   indices_.clear();
   recording_ = inTarget_ = false;
   recorded_.clear();
+  frame_.clear();
+  // Every frame starts from the same batch state, or equal frames would not compare equal.
+  batchTexture_ = nullptr;
+  batchBlend_ = BlendMode::Normal;
+  batchSmoothing_ = true;
+  batchSerial_ = 1;
   viewport_ = viewport;
   stageToWindow_ = stageToWindow;
-  drawCalls_ = 0;
+  filterCalls_ = 0;
   clipStack_.clear();
   SDL_Rect px = toPixels(viewport);
   clip_ = {double(px.x), double(px.y), double(px.w), double(px.h)};
@@ -65,7 +78,6 @@ void Painter::beginFrame(const Rectangle& viewport, const Matrix& stageToWindow)
 
 void Painter::endFrame() {
   flush();
-  SDL_RenderSetClipRect(renderer_, nullptr);
   // Filter results of objects not drawn this frame go.
   for (auto it = filterCache_.begin(); it != filterCache_.end();) {
     if (!it->second.used) {
@@ -155,14 +167,14 @@ void Painter::drawTexture(const Texture& texture, const RenderState& state, std:
   drawQuad(v, &texture, state, smoothing);
 }
 
-void Painter::drawSdlTexture(SDL_Texture* texture, const Rectangle& r, const RenderState& state) {
+void Painter::drawSdlTexture(SDL_Texture* texture, const Rectangle& r, const RenderState& state, std::uint64_t serial) {
   if (!texture || clip_.isEmpty()) return;
-  if (texture != batchTexture_ || state.blendMode != batchBlend_ || !batchSmoothing_) {
+  if (texture != batchTexture_ || state.blendMode != batchBlend_ || !batchSmoothing_ || serial != batchSerial_) {
     flush();
     batchTexture_ = texture;
     batchBlend_ = state.blendMode;
     batchSmoothing_ = true;
-    batchSerial_ = 0;  // contents unknown (video frames change in place)
+    batchSerial_ = serial;  // 0: contents unknown (pictures changed in place)
   }
   int base = static_cast<int>(verts_.size());
   const double xs[4] = {r.x, r.right(), r.x, r.right()}, ys[4] = {r.y, r.y, r.bottom(), r.bottom()};
@@ -191,15 +203,12 @@ void Painter::popClip() {
 }
 
 void Painter::applyClip() {
-  if (recording_) {
-    Recorded rec;
-    rec.isClip = true;
-    rec.clip = clip_;
-    recorded_.push_back(std::move(rec));
-    return;
-  }
-  SDL_Rect r = toPixels(clip_);
-  SDL_RenderSetClipRect(renderer_, &r);
+  // Outside a recording every batch carries its clip.
+  if (!recording_) return;
+  Recorded rec;
+  rec.isClip = true;
+  rec.clip = clip_;
+  recorded_.push_back(std::move(rec));
 }
 
 void Painter::flush() {
@@ -220,21 +229,129 @@ void Painter::flush() {
     indices_.clear();
     return;
   }
-  SDL_BlendMode mode = toSdl(batchBlend_);
-  if (batchTexture_) {
-    SDL_SetTextureBlendMode(batchTexture_, mode);
-    SDL_SetTextureScaleMode(batchTexture_, batchSmoothing_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  Batch b;
+  b.texture = batchTexture_;
+  b.serial = batchSerial_;
+  b.blend = batchBlend_;
+  b.smoothing = batchSmoothing_;
+  SDL_Rect c = toPixels(clip_);
+  b.clip[0] = c.x;
+  b.clip[1] = c.y;
+  b.clip[2] = c.w;
+  b.clip[3] = c.h;
+  b.firstVertex = frame_.verts.size();
+  b.numVertices = verts_.size();
+  b.firstIndex = frame_.indices.size();
+  b.numIndices = indices_.size();
+  frame_.verts.insert(frame_.verts.end(), verts_.begin(), verts_.end());
+  frame_.indices.insert(frame_.indices.end(), indices_.begin(), indices_.end());
+  frame_.batches.push_back(b);
+  verts_.clear();
+  indices_.clear();
+}
+
+bool Painter::sameAsSubmitted() const {
+  if (!submittedValid_ || frame_.batches != submitted_.batches) return false;
+  for (const Batch& b : frame_.batches)
+    if (b.serial == 0) return false;  // a picture that may have changed in place
+  return frame_.indices == submitted_.indices &&
+         (frame_.verts.empty() ||
+          std::memcmp(frame_.verts.data(), submitted_.verts.data(), frame_.verts.size() * sizeof(GpuVertex)) == 0);
+}
+
+void Painter::submit() {
+  drawCalls_ = filterCalls_;
+  for (const Batch& b : frame_.batches) drawBatch(frame_, b);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  std::swap(frame_, submitted_);
+  frame_.clear();
+  submittedValid_ = true;
+}
+
+namespace {
+
+// A quad of drawQuad's upright split (0 1 3, 0 3 2) that is an upright rectangle on screen with
+// upright texture coordinates at whole texels and one colour: what a blit draws.
+bool blittable(const SDL_Vertex* v, const int* idx, int tw, int th, SDL_Rect& src, SDL_FRect& dst) {
+  int k = idx[0];
+  if (idx[1] != k + 1 || idx[2] != k + 3 || idx[3] != k || idx[4] != k + 3 || idx[5] != k + 2) return false;
+  const SDL_Vertex &a = v[k], &b = v[k + 1], &c = v[k + 2], &d = v[k + 3];
+  if (a.position.y != b.position.y || c.position.y != d.position.y || a.position.x != c.position.x ||
+      b.position.x != d.position.x || b.position.x <= a.position.x || c.position.y <= a.position.y)
+    return false;
+  auto same = [](const SDL_Color& p, const SDL_Color& q) { return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a; };
+  if (!same(a.color, b.color) || !same(a.color, c.color) || !same(a.color, d.color)) return false;
+  dst = {a.position.x, a.position.y, b.position.x - a.position.x, c.position.y - a.position.y};
+  if (tw == 0) return true;
+  if (a.tex_coord.x != c.tex_coord.x || b.tex_coord.x != d.tex_coord.x || a.tex_coord.y != b.tex_coord.y ||
+      c.tex_coord.y != d.tex_coord.y || b.tex_coord.x <= a.tex_coord.x || c.tex_coord.y <= a.tex_coord.y)
+    return false;
+  const float fw = static_cast<float>(tw), fh = static_cast<float>(th);
+  const float u0 = a.tex_coord.x * fw, u1 = b.tex_coord.x * fw, v0 = a.tex_coord.y * fh, v1 = c.tex_coord.y * fh;
+  auto whole = [](float f) { return std::fabs(f - std::round(f)) < 1e-3f; };
+  if (!whole(u0) || !whole(u1) || !whole(v0) || !whole(v1)) return false;
+  src = {static_cast<int>(std::lround(u0)), static_cast<int>(std::lround(v0)), static_cast<int>(std::lround(u1 - u0)),
+         static_cast<int>(std::lround(v1 - v0))};
+  // Scaled blits go through a stretch that differs from the rasteriser's sampling.
+  return std::fabs(dst.w - static_cast<float>(src.w)) < 1e-3f && std::fabs(dst.h - static_cast<float>(src.h)) < 1e-3f;
+}
+
+}  // namespace
+
+void Painter::drawBatch(const Frame& frame, const Batch& b) {
+  SDL_Rect clip{b.clip[0], b.clip[1], b.clip[2], b.clip[3]};
+  SDL_RenderSetClipRect(renderer_, &clip);
+  SDL_BlendMode mode = toSdl(b.blend);
+  if (b.texture) {
+    SDL_SetTextureBlendMode(b.texture, mode);
+    SDL_SetTextureScaleMode(b.texture, b.smoothing ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   } else {
     SDL_SetRenderDrawBlendMode(renderer_, mode);
   }
   static_assert(sizeof(GpuVertex) == sizeof(SDL_Vertex));
   static_assert(offsetof(GpuVertex, color) == offsetof(SDL_Vertex, color));
   static_assert(offsetof(GpuVertex, u) == offsetof(SDL_Vertex, tex_coord));
-  SDL_RenderGeometry(renderer_, batchTexture_, reinterpret_cast<const SDL_Vertex*>(verts_.data()),
-                     static_cast<int>(verts_.size()), indices_.data(), static_cast<int>(indices_.size()));
+  const auto* verts = reinterpret_cast<const SDL_Vertex*>(frame.verts.data() + b.firstVertex);
+  const int* indices = frame.indices.data() + b.firstIndex;
+  const int numVerts = static_cast<int>(b.numVertices), numIndices = static_cast<int>(b.numIndices);
   ++drawCalls_;
-  verts_.clear();
-  indices_.clear();
+  if (!blitRects_) {
+    SDL_RenderGeometry(renderer_, b.texture, verts, numVerts, indices, numIndices);
+    return;
+  }
+  // Upright rectangles are blitted; whatever lies between them goes as geometry, in order.
+  int tw = 0, th = 0;
+  if (b.texture) SDL_QueryTexture(b.texture, nullptr, nullptr, &tw, &th);
+  int pending = 0;  // first index not yet drawn
+  auto drawPending = [&](int upTo) {
+    if (upTo > pending) SDL_RenderGeometry(renderer_, b.texture, verts, numVerts, indices + pending, upTo - pending);
+  };
+  SDL_Rect src;
+  SDL_FRect dst;
+  Uint8 modR = 255, modG = 255, modB = 255, modA = 255;
+  if (b.texture) {
+    SDL_GetTextureColorMod(b.texture, &modR, &modG, &modB);
+    SDL_GetTextureAlphaMod(b.texture, &modA);
+  }
+  for (int i = 0; i + 6 <= numIndices; i += 6) {
+    if (!blittable(verts, indices + i, tw, th, src, dst)) continue;
+    drawPending(i);
+    pending = i + 6;
+    const SDL_Color& col = verts[indices[i]].color;
+    if (b.texture) {
+      SDL_SetTextureColorMod(b.texture, col.r, col.g, col.b);
+      SDL_SetTextureAlphaMod(b.texture, col.a);
+      SDL_RenderCopyF(renderer_, b.texture, &src, &dst);
+    } else {
+      SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+      SDL_RenderFillRectF(renderer_, &dst);
+    }
+  }
+  drawPending(numIndices);
+  if (b.texture) {
+    SDL_SetTextureColorMod(b.texture, modR, modG, modB);
+    SDL_SetTextureAlphaMod(b.texture, modA);
+  }
 }
 
 namespace {
@@ -306,7 +423,8 @@ void Painter::drawFiltered(DisplayObject& object, const RenderState& st) {
   RenderState composite;
   composite.alpha = st.alpha;
   composite.blendMode = st.blendMode;
-  drawSdlTexture(cache.texture, {double(px.x), double(px.y), double(px.w), double(px.h)}, composite);
+  drawSdlTexture(cache.texture, {double(px.x), double(px.y), double(px.w), double(px.h)}, composite,
+                 cacheable ? (h | 1) : 0);
 }
 
 SDL_Texture* Painter::renderFiltered(const std::vector<Recorded>& recorded, const SDL_Rect& px,
@@ -339,7 +457,7 @@ SDL_Texture* Painter::renderFiltered(const std::vector<Recorded>& recorded, cons
     }
     SDL_RenderGeometry(renderer_, r.texture, reinterpret_cast<const SDL_Vertex*>(r.verts.data()),
                        static_cast<int>(r.verts.size()), r.indices.data(), static_cast<int>(r.indices.size()));
-    ++drawCalls_;
+    ++filterCalls_;
   }
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(px.w) * static_cast<std::size_t>(px.h));
   bool read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), px.w * 4) == 0;

@@ -1,6 +1,8 @@
 #pragma once
-// Collects the vertices of the display tree and draws them with SDL_RenderGeometry: one call
-// per run of triangles sharing texture, blend mode and smoothing; clip rectangles flush.
+// Collects the vertices of the display tree into the frame's batches (one per run of triangles
+// sharing texture, blend mode, smoothing and clip) and draws them when submitted, with
+// SDL_RenderGeometry, or on the software renderer with SDL_RenderCopy for runs of upright
+// rectangles. A frame whose batches equal the last submitted ones need not be drawn again.
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
@@ -60,8 +62,10 @@ public:
   // A whole texture at its frame size at the local origin, tinted.
   void drawTexture(const Texture& texture, const RenderState& state, std::uint32_t color = 0xFFFFFF,
                    bool smoothing = true);
-  // A raw SDL texture (video frames) into a local rectangle.
-  void drawSdlTexture(SDL_Texture* texture, const Rectangle& local, const RenderState& state);
+  // A raw SDL texture (video frames) into a local rectangle. `serial` names its picture (a new
+  // one for every change of its pixels); 0, unknown, makes every frame showing it a new one.
+  void drawSdlTexture(SDL_Texture* texture, const Rectangle& local, const RenderState& state,
+                      std::uint64_t serial = 0);
 
   // Clip in window pixels, intersected with the current one; pop restores.
   void pushClip(const Rectangle& windowRect);
@@ -69,9 +73,17 @@ public:
   const Rectangle& currentClip() const { return clip_; }
 
   void flush();
+  // True when the frame collected since beginFrame draws exactly what the last submitted one
+  // drew (same batches, vertices, clips and pictures).
+  bool sameAsSubmitted() const;
+  // Draws the collected frame on the renderer's current target and keeps it for comparison.
+  void submit();
   // Forgets the cached filter results (their textures die with a lost context).
   void dropCaches();
+  // Draw calls of the last submitted frame.
   int drawCalls() const { return drawCalls_; }
+  // Upright rectangles are blitted one by one (the software renderer); default: detected.
+  void setBlitRectangles(bool on) { blitRects_ = on; }
 
 private:
   struct Recorded;
@@ -100,8 +112,35 @@ private:
   BlendMode batchBlend_ = BlendMode::Normal;
   bool batchSmoothing_ = true;
   int drawCalls_ = 0;
+  int filterCalls_ = 0;  // filter pictures made while collecting the frame
   std::uint64_t batchSerial_ = 0;  // the batch texture's picture; 0: not cacheable
   bool inTarget_ = false;
+  // The frame's batches: vertices and indices (relative to the batch's first vertex) in one
+  // array each; the submitted frame's are kept for the comparison.
+  struct Batch {
+    SDL_Texture* texture = nullptr;
+    std::uint64_t serial = 0;
+    BlendMode blend = BlendMode::Normal;
+    bool smoothing = true;
+    int clip[4] = {0, 0, 0, 0};
+    std::size_t firstVertex = 0, numVertices = 0, firstIndex = 0, numIndices = 0;
+    bool operator==(const Batch&) const = default;
+  };
+  struct Frame {
+    std::vector<Batch> batches;
+    std::vector<GpuVertex> verts;
+    std::vector<int> indices;
+    void clear() {
+      batches.clear();
+      verts.clear();
+      indices.clear();
+    }
+  };
+  void drawBatch(const Frame& frame, const Batch& b);
+  Frame frame_;
+  Frame submitted_;
+  bool submittedValid_ = false;
+  bool blitRects_ = false;
   // While a filtered object is drawn, its batches and clip changes are recorded: unchanged
   // drawing reuses the last filtered picture instead of drawing and reading back again.
   struct Recorded {

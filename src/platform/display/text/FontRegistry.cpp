@@ -1,9 +1,9 @@
 #include "platform/display/text/FontRegistry.h"
 
 #include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -29,26 +29,29 @@ bool isCombiningMark(char32_t c) {
          (c >= 0x1DC0 && c <= 0x1DFF) || (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F);
 }
 
+// The file fontconfig's best match for the pattern names (what fc-match prints), asked of the
+// library itself.
 std::optional<FontSource> fcMatch(const std::string& pattern) {
-  if (pattern.empty()) return std::nullopt;
-  static const char* const kFcMatch[] = {"/usr/bin/fc-match", "/bin/fc-match"};
-  const char* tool = nullptr;
-  for (const char* t : kFcMatch)
-    if (std::filesystem::exists(t)) tool = t;
-  if (!tool) return std::nullopt;
-  // The pattern is one of our own constant family names, never outside text.
-  std::string cmd = std::string(tool) + " -f '%{file}\\n%{index}' '" + pattern + "' 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return std::nullopt;
-  std::string out;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p)) out += buf;
-  pclose(p);
-  auto nl = out.find('\n');
-  if (nl == std::string::npos) return std::nullopt;
-  FontSource s{out.substr(0, nl), std::atol(out.c_str() + nl + 1)};
-  if (s.path.empty() || !std::filesystem::exists(s.path)) return std::nullopt;
-  return s;
+  if (pattern.empty() || !FcInit()) return std::nullopt;
+  FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
+  if (!wanted) return std::nullopt;
+  FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+  FcDefaultSubstitute(wanted);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, wanted, &result);
+  FcPatternDestroy(wanted);
+  if (!match) return std::nullopt;
+  std::optional<FontSource> found;
+  FcChar8* file = nullptr;
+  int index = 0;
+  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+    if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+    found = FontSource{reinterpret_cast<const char*>(file), index};
+  }
+  FcPatternDestroy(match);
+  std::error_code ec;
+  if (!found || found->path.empty() || !std::filesystem::is_regular_file(found->path, ec)) return std::nullopt;
+  return found;
 }
 
 }  // namespace
@@ -154,7 +157,7 @@ std::vector<std::string> FontRegistry::registerEmbeddedFaces() {
   return missing;
 }
 
-TTF_Font* FontRegistry::font(const std::string& face, double size, bool bold) {
+TTF_Font* FontRegistry::font(const std::string& face, double size, bool bold, bool italic, bool underline) {
   auto it = faces_.find(face);
   if (it == faces_.end()) {
     if (face == defaultFace_) return nullptr;
@@ -162,7 +165,8 @@ TTF_Font* FontRegistry::font(const std::string& face, double size, bool bold) {
     if (it == faces_.end()) return nullptr;
   }
   int pt = std::max(1, static_cast<int>(std::lround(size * kSubPixel)));
-  auto key = std::make_tuple(it->first, pt, bold);
+  const int style = (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0) | (underline ? TTF_STYLE_UNDERLINE : 0);
+  auto key = std::make_tuple(it->first, pt, style);
   if (auto f = fonts_.find(key); f != fonts_.end()) return f->second;
 
   ensureTtf();
@@ -175,7 +179,9 @@ TTF_Font* FontRegistry::font(const std::string& face, double size, bool bold) {
     fonts_[key] = nullptr;
     return nullptr;
   }
-  if (bold && !fc.bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+  // A face with a bold file gets it as is; the others get SDL2_ttf's synthetic styles.
+  const int synthetic = style & ~((bold && fc.bold) ? TTF_STYLE_BOLD : 0);
+  if (synthetic) TTF_SetFontStyle(f, synthetic);
   // Runs are placed by their measured widths; kerning across run ends is not kept anyway.
   TTF_SetFontKerning(f, 0);
   fonts_[key] = f;
@@ -184,14 +190,14 @@ TTF_Font* FontRegistry::font(const std::string& face, double size, bool bold) {
 
 std::vector<FontRegistry::Run> FontRegistry::splitByCoverage(const std::u32string& text,
                                                              const std::string& face, double size,
-                                                             bool bold) {
+                                                             bool bold, bool italic, bool underline) {
   std::vector<Run> runs;
-  TTF_Font* primary = font(face, size, bold);
+  TTF_Font* primary = font(face, size, bold, italic, underline);
   if (!primary) return runs;
   std::vector<TTF_Font*> fallbacks;
   for (const std::string& name : fallbacks_) {
     if (name == face || !hasFace(name)) continue;
-    if (TTF_Font* f = font(name, size, bold)) fallbacks.push_back(f);
+    if (TTF_Font* f = font(name, size, bold, italic, underline)) fallbacks.push_back(f);
   }
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];

@@ -1,6 +1,6 @@
 #pragma once
 // Named TrueType/OpenType faces for text fields. Faces are looked up in fixed Debian font paths
-// (fc-match only when none of them exists); opened fonts are cached per face, size and cut.
+// (fontconfig's match only when none of them exists); opened fonts are cached per face, size and cut.
 // SDL2_ttf has no fallback of its own, so text is split into runs by glyph coverage and glyphs
 // that the face lacks come from the fallback faces.
 #include <cstddef>
@@ -60,18 +60,18 @@ public:
 
   // A cached open font (size in logical pixels, 1/8 px steps); null when neither the face nor
   // the default face can be opened.
-  TTF_Font* font(const std::string& face, double size, bool bold);
+  TTF_Font* font(const std::string& face, double size, bool bold, bool italic = false, bool underline = false);
 
   // Splits text into runs of one font each: a character goes to the face when it has the glyph,
   // else to the first fallback face that has it, else to the face (drawn as a box).
   std::vector<Run> splitByCoverage(const std::u32string& text, const std::string& face, double size,
-                                   bool bold);
+                                   bool bold, bool italic = false, bool underline = false);
 
   // Closes every cached font (they are reopened on demand).
   void clearCache();
   std::size_t cachedFontCount() const;
 
-  // First existing file of the candidates, else what fc-match names for the pattern.
+  // First existing file of the candidates, else fontconfig's best match for the pattern.
   static std::optional<FontSource> locate(const std::vector<std::string>& candidates,
                                           const std::string& fcPattern);
 
@@ -81,7 +81,7 @@ private:
     std::optional<FontSource> bold;
   };
   std::map<std::string, Face, std::less<>> faces_;
-  std::map<std::tuple<std::string, int, bool>, TTF_Font*> fonts_;
+  std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;  // face, size, TTF style bits
   std::string defaultFace_ = kJapanese;
   std::vector<std::string> fallbacks_ = {kFallbackPhonetic, kFallbackSymbols};
 };

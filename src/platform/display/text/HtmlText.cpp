@@ -113,6 +113,10 @@ public:
     TextFormat f = stack_.back().second;
     if (tag.name == "b" || tag.name == "strong") {
       f.bold = true;
+    } else if (tag.name == "i") {
+      f.italic = true;
+    } else if (tag.name == "u") {
+      f.underline = true;
     } else if (tag.name == "font") {
       for (auto& [k, v] : tag.attrs) {
         if (k == "color") {
@@ -132,7 +136,7 @@ public:
       if (!spans_.empty() && !spans_.back().text.empty() && spans_.back().text.back() != '\n')
         text("\n");
     } else {
-      return;  // formatting we do not draw (i, u, a, span): keep the text only
+      return;  // formatting we do not draw (a, span): keep the text only
     }
     stack_.push_back({tag.name, f});
   }

@@ -1,6 +1,6 @@
 #pragma once
 // The small markup subset that text fields read when isHtmlText is set: <font color size face>,
-// <b>, <br>, <p>, character entities; other tags are dropped and their text kept.
+// <b>, <i>, <u>, <br>, <p>, character entities; other tags are dropped and their text kept.
 #include <string>
 #include <string_view>
 #include <utility>

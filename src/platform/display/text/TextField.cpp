@@ -9,10 +9,16 @@
 #include "platform/display/rendering/Painter.h"
 #include "platform/display/text/HtmlText.h"
 #include "platform/display/text/TextLayout.h"
+#include "platform/display/textures/TexturePages.h"
 
 namespace platform {
 
 namespace {
+
+// Open fonts kept between compositions. Every size (in 1/8 px steps, and each size auto-scaling
+// tries) is a font of its own, holding its face's tables: unbounded, a walk through the
+// application's screens held hundreds of them and most of its memory.
+constexpr std::size_t kMaxOpenFonts = 48;
 
 std::map<std::string, BitmapFontPtr>& bitmapFonts() {
   static std::map<std::string, BitmapFontPtr> fonts;
@@ -186,6 +192,8 @@ void TextField::compose() const {
 void TextField::composeTrueType() const {
   FontRegistry& registry = FontRegistry::shared();
   if (registry.faceNames().empty()) registry.registerEmbeddedFaces();
+  // No layout holds a font between compositions: here they may all go.
+  if (registry.cachedFontCount() > kMaxOpenFonts) registry.clearCache();
   // Laid out and drawn in window pixels (k per logical pixel), reported in logical pixels.
   const double k = composedScale_;
   TextFormat base{fontName_, fontSize_, color_, bold_};
@@ -215,7 +223,9 @@ void TextField::composeTrueType() const {
   if (w <= 0 || h <= 0) return;
   SDL_Surface* surface = TextLayouter::render(layout, w, h);
   if (!surface) return;
-  texture_ = Texture::fromSurface(surface, k);
+  // On a shared page the field batches with the other text (and the pictures) around it.
+  texture_ = TexturePages::shared().add(surface, k);
+  if (!texture_) texture_ = Texture::fromSurface(surface, k);
   SDL_FreeSurface(surface);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // A display object that shows text in a box of a fixed width and height: an embedded TrueType
 // face (drawn into a texture) or a registered bitmap font (drawn from its glyph textures).
-// Composition is lazy and happens again only after a property changed, so an unchanged field
-// costs one texture draw per frame.
+// Composition is lazy and happens again only after a property changed; TrueType text is drawn
+// into a place on a shared texture page, so unchanged fields batch with each other.
 #include <cstdint>
 #include <map>
 #include <memory>

@@ -77,7 +77,7 @@ TextLayout TextLayouter::layout(const std::vector<TextSpan>& spans,
     std::u32string t = utf8ToU32(spans[si].text);
     normaliseBreaks(t);
     const TextFormat& f = spans[si].format;
-    auto runs = fonts_.splitByCoverage(t, f.face, f.size, f.bold);
+    auto runs = fonts_.splitByCoverage(t, f.face, f.size, f.bold, f.italic, f.underline);
     std::size_t base = out.text.size();
     out.text += t;
     cells.resize(out.text.size(), Cell{si, nullptr});
@@ -96,11 +96,15 @@ TextLayout TextLayouter::layout(const std::vector<TextSpan>& spans,
 
   // Metrics of the font in force at a cell (the previous cell's for an empty line).
   auto fontAt = [&](std::size_t i) -> TTF_Font* {
-    if (cells.empty()) return spans.empty() ? nullptr : fonts_.font(spans[0].format.face, spans[0].format.size, spans[0].format.bold);
+    if (cells.empty()) {
+      if (spans.empty()) return nullptr;
+      const TextFormat& f = spans[0].format;
+      return fonts_.font(f.face, f.size, f.bold, f.italic, f.underline);
+    }
     std::size_t k = std::min(i, cells.size() - 1);
     if (cells[k].font) return cells[k].font;
     const TextFormat& f = spans[cells[k].span].format;
-    return fonts_.font(f.face, f.size, f.bold);
+    return fonts_.font(f.face, f.size, f.bold, f.italic, f.underline);
   };
 
   double y = 0;

@@ -1,5 +1,6 @@
 #pragma once
-// The look of a stretch of text: face name, size in logical pixels, colour, bold.
+// The look of a stretch of text: face name, size in logical pixels, colour, bold, italic and
+// underline.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@ struct TextFormat {
   double size = 12;
   std::uint32_t color = 0;  // 0xRRGGBB
   bool bold = false;
+  bool italic = false;     // drawn slanted (a synthetic oblique: the faces have no italic cut)
+  bool underline = false;
   bool operator==(const TextFormat&) const = default;
 };
 

@@ -35,6 +35,11 @@ struct Texture::Root {
 
 namespace {
 
+std::uint64_t newSerial() {
+  static std::uint64_t next = 1;
+  return next++;
+}
+
 std::unordered_set<Texture::Root*>& roots() {
   static std::unordered_set<Texture::Root*> r;
   return r;
@@ -46,8 +51,7 @@ std::shared_ptr<Texture::Root> makeRoot(SDL_Surface* argb, double scale) {
   root->scale = scale > 0 ? scale : 1;
   root->w = argb->w;
   root->h = argb->h;
-  static std::uint64_t nextSerial = 1;
-  root->serial = nextSerial++;
+  root->serial = newSerial();
   roots().insert(root.get());
   return root;
 }
@@ -201,6 +205,33 @@ SDL_Texture* Texture::sdlTexture(SDL_Renderer* renderer) const {
   r->wasUploaded = true;
   if (restored && r->onRestore) r->onRestore();
   return tex;
+}
+
+bool Texture::updatePixels(int x, int y, SDL_Surface* pixels, int clear) {
+  Root* r = root_.get();
+  if (parent_ || !r || r->disposed || !r->source || !pixels) return false;
+  if (x < 0 || y < 0 || x + pixels->w > r->w || y + pixels->h > r->h) return false;
+  SDL_Rect area{std::max(0, x - clear), std::max(0, y - clear), 0, 0};
+  area.w = std::min(r->w, x + pixels->w + clear) - area.x;
+  area.h = std::min(r->h, y + pixels->h + clear) - area.y;
+  SDL_FillRect(r->source, &area, 0);
+  SDL_Rect to{x, y, pixels->w, pixels->h};
+  SDL_BlendMode mode;
+  SDL_GetSurfaceBlendMode(pixels, &mode);
+  SDL_SetSurfaceBlendMode(pixels, SDL_BLENDMODE_NONE);  // a copy, alpha and all
+  bool ok = SDL_BlitSurface(pixels, nullptr, r->source, &to) == 0;
+  SDL_SetSurfaceBlendMode(pixels, mode);
+  if (!ok) return false;
+  Uint32 format = 0;
+  if (r->uploaded && (SDL_QueryTexture(r->uploaded, &format, nullptr, nullptr, nullptr) != 0 ||
+                      format != SDL_PIXELFORMAT_ARGB8888))
+    r->dropUpload();  // made in another format: uploaded whole again on its next use
+  if (r->uploaded) {
+    const auto* at = static_cast<const std::uint8_t*>(r->source->pixels) + area.y * r->source->pitch + area.x * 4;
+    SDL_UpdateTexture(r->uploaded, &area, at, r->source->pitch);
+  }
+  r->serial = newSerial();
+  return true;
 }
 
 std::uint64_t Texture::serial() const { return root_ && !root_->disposed ? root_->serial : 0; }

@@ -69,6 +69,11 @@ public:
   // Root pixel at (x, y) in pixels of the decoded source, 0xAARRGGBB (0 outside).
   std::uint32_t sourcePixel(int x, int y) const;
 
+  // Root textures only: copies `pixels` into the picture at (x, y) in pixels, first clearing
+  // `clear` pixels around it to transparent, and updates the upload in place. The picture gets
+  // a new serial. False when it does not fit or the texture is disposed.
+  bool updatePixels(int x, int y, SDL_Surface* pixels, int clear = 0);
+
   // The owner's release: frees the GPU copy and the decoded pixels now, unless something
   // else still holds this texture or a sub-texture of it (then they go with the last holder).
   void dispose();

@@ -142,7 +142,8 @@ TEST(Render, ARenderThatThrowsInsideAFilterDoesNotSpoilLaterFrames) {
       Quad::render(p, s);
     }
   };
-  HeadlessEngine h(2208, 1242);
+  // The frames themselves must draw: the failure is reported by the loop that draws them.
+  HeadlessEngine h(2208, 1242, 1.0 / 60, HeadlessEngine::Drawing::EveryFrame);
   auto filtered = make<Sprite>();
   auto failing = make<Failing>();
   filtered->addChild(failing);

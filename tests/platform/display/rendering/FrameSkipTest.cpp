@@ -1,0 +1,185 @@
+// The real loop draws and presents a frame only when it differs from the one on screen; the
+// blits of upright rectangles on the software renderer draw what the geometry would.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/display/animation/Tween.h"
+#include "platform/display/filters/ColorMatrixFilter.h"
+#include "platform/display/objects/Image.h"
+#include "platform/display/objects/Quad.h"
+#include "platform/display/objects/Sprite.h"
+#include "platform/display/rendering/Painter.h"
+#include "support/engine/HeadlessEngine.h"
+
+using namespace platform;
+using testsupport::HeadlessEngine;
+
+namespace {
+
+struct Scene {
+  std::shared_ptr<Sprite> layer = make<Sprite>();
+  std::shared_ptr<Quad> quad = make<Quad>(100, 60, 0x336699);
+  std::shared_ptr<Image> image = make<Image>(Texture::fromColor(40, 40, 0xFFFF0000));
+  explicit Scene(Stage& stage) {
+    quad->setPosition(50, 50);
+    image->setPosition(300, 50);
+    layer->addChild(quad);
+    layer->addChild(image);
+    stage.addChild(layer);
+  }
+};
+
+TEST(FrameSkip, AnUnchangedScreenIsDrawnOnceAndEveryChangeOnceMore) {
+  HeadlessEngine h(552, 310, 1.0 / 60, HeadlessEngine::Drawing::EveryFrame);
+  Scene s(h.stage());
+  const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+      {"position", [&] { s.quad->setX(51); }},
+      {"alpha", [&] { s.quad->setAlpha(0.5); }},
+      {"colour", [&] { s.quad->setColor(0xFF0000); }},
+      {"another texture", [&] { s.image->setTexture(Texture::fromColor(40, 40, 0xFF00FF00)); }},
+      {"visibility", [&] { s.image->setVisible(false); }},
+      {"a child added", [&] { s.layer->addChild(make<Quad>(10, 10)); }},
+      {"a child removed", [&] { s.layer->removeChildAt(0); }},
+      {"a clip", [&] { s.layer->setClipRect(Rectangle{0, 0, 200, 200}); }},
+      {"the stage colour", [&] { h.stage().setColor(0x202020); }},
+      {"a filter", [&] {
+         auto f = std::make_shared<ColorMatrixFilter>();
+         f->greyscale();
+         s.layer->setFilter(f);
+       }},
+      {"the filter's matrix", [&] { s.layer->filter()->invert(); }},
+  };
+  h.step();
+  for (const auto& [what, change] : changes) {
+    std::uint64_t drawn = h.engine().framesDrawn();
+    h.stepFrames(3);
+    EXPECT_EQ(h.engine().framesDrawn(), drawn) << "before " << what;
+    change();
+    h.stepFrames(3);
+    EXPECT_EQ(h.engine().framesDrawn(), drawn + 1) << what;
+  }
+}
+
+TEST(FrameSkip, ATweenDrawsEachOfItsFramesAndNoneAfterIt) {
+  HeadlessEngine h(552, 310, 1.0 / 60, HeadlessEngine::Drawing::EveryFrame);
+  Scene s(h.stage());
+  h.step();
+  auto tween = std::make_shared<Tween>(s.quad, 10 / 60.0);
+  tween->moveTo(250, 50);
+  h.juggler().add(tween);
+  std::uint64_t drawn = h.engine().framesDrawn();
+  h.stepFrames(20);
+  EXPECT_GE(h.engine().framesDrawn(), drawn + 9);
+  EXPECT_LE(h.engine().framesDrawn(), drawn + 11);
+  EXPECT_DOUBLE_EQ(s.quad->x(), 250);
+  // What was drawn last is what the tree shows.
+  EXPECT_EQ(h.pixelAt(260, 60) & 0xFFFFFF, 0x336699u);
+}
+
+TEST(FrameSkip, APictureOfUnknownContentsIsDrawnEveryFrame) {
+  HeadlessEngine h(552, 310, 1.0 / 60, HeadlessEngine::Drawing::EveryFrame);
+  SDL_Texture* raw = SDL_CreateTexture(h.engine().renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 4, 4);
+  ASSERT_NE(raw, nullptr);
+  std::uint64_t serial = 0;
+  auto token = h.engine().addOverlayDrawer([&](Painter& p) {
+    p.drawSdlTexture(raw, {0, 0, 20, 20}, RenderState{p.stageToWindow(), 1, BlendMode::Normal}, serial);
+  });
+  h.step();
+  std::uint64_t drawn = h.engine().framesDrawn();
+  h.stepFrames(3);
+  EXPECT_EQ(h.engine().framesDrawn(), drawn + 3);  // serial 0: it may change in place
+  serial = 7;
+  h.step();
+  drawn = h.engine().framesDrawn();
+  h.stepFrames(3);
+  EXPECT_EQ(h.engine().framesDrawn(), drawn);
+  serial = 8;  // a new picture
+  h.step();
+  EXPECT_EQ(h.engine().framesDrawn(), drawn + 1);
+  token.reset();
+  SDL_DestroyTexture(raw);
+}
+
+TEST(FrameSkip, OnDemandDrawingStillDrawsWhatIsRead) {
+  HeadlessEngine h(552, 310);
+  Scene s(h.stage());
+  h.stepFrames(5);
+  EXPECT_EQ(h.engine().framesDrawn(), 0u);
+  EXPECT_EQ(h.pixelAt(60, 60) & 0xFFFFFF, 0x336699u);
+  s.quad->setColor(0x00FF00);
+  h.step();
+  EXPECT_EQ(h.pixelAt(60, 60) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(h.engine().framesDrawn(), 2u);
+}
+
+// The same drawing on two software renderers, one blitting upright rectangles, one not.
+TEST(FrameSkip, BlittedRectanglesMatchTheGeometry) {
+  SDL_Surface* surfaces[2];
+  SDL_Renderer* renderers[2];
+  SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int i = 0; i < 16; ++i) {
+    SDL_Rect r{(i % 4) * 16, (i / 4) * 16, 16, 16};
+    SDL_FillRect(sheet, &r, 0x80000000u | static_cast<Uint32>(i * 0x0F0D0B));
+  }
+  TexturePtr root = Texture::fromSurface(sheet);
+  SDL_FreeSurface(sheet);
+  TexturePtr cell = Texture::fromTexture(root, {16, 16, 32, 32});
+  for (int k = 0; k < 2; ++k) {
+    surfaces[k] = SDL_CreateRGBSurfaceWithFormat(0, 200, 120, 32, SDL_PIXELFORMAT_ARGB8888);
+    renderers[k] = SDL_CreateSoftwareRenderer(surfaces[k]);
+    ASSERT_NE(renderers[k], nullptr);
+    Painter p(renderers[k]);
+    p.setBlitRectangles(k == 0);
+    SDL_SetRenderDrawColor(renderers[k], 20, 40, 60, 255);
+    SDL_RenderClear(renderers[k]);
+    p.beginFrame({0, 0, 200, 120}, Matrix{});
+    RenderState st;
+    st.alpha = 0.75;
+    for (int i = 0; i < 6; ++i) {
+      st.matrix = Matrix::translation(10 + 30.0 * i, 10 + 5.0 * i);
+      p.drawTexture(i % 2 ? *cell : *root, st, i % 3 ? 0xFFFFFF : 0xFF8040);
+    }
+    // Untextured, a scaled picture and a turned one: blitted, stretched, rasterised.
+    Vertex v[4] = {{0, 0, 0x00FF00, 0.5f, 0, 0}, {40, 0, 0x00FF00, 0.5f, 0, 0}, {0, 20, 0x00FF00, 0.5f, 0, 0},
+                   {40, 20, 0x00FF00, 0.5f, 0, 0}};
+    st.matrix = Matrix::translation(20, 80);
+    p.drawQuad(v, nullptr, st);
+    st.matrix = Matrix{1.5, 0, 0, 1.5, 120, 60};
+    p.drawTexture(*cell, st);
+    st.matrix = Matrix{0.8, 0.6, -0.6, 0.8, 170, 70};
+    p.drawTexture(*cell, st);
+    p.flush();
+    p.submit();
+    p.endFrame();
+    SDL_RenderFlush(renderers[k]);
+  }
+  int differing = 0;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 200; ++x) {
+      auto px = [&](int k) {
+        return static_cast<const std::uint32_t*>(surfaces[k]->pixels)[y * surfaces[k]->pitch / 4 + x];
+      };
+      std::uint32_t a = px(0), b = px(1);
+      for (int shift : {16, 8, 0}) {
+        int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        if (d > 1 || d < -1) {
+          ++differing;
+          break;
+        }
+      }
+    }
+  EXPECT_EQ(differing, 0);
+  for (int k = 0; k < 2; ++k) {
+    Texture::releaseUploads(renderers[k]);
+    SDL_DestroyRenderer(renderers[k]);
+    SDL_FreeSurface(surfaces[k]);
+  }
+}
+
+}  // namespace
