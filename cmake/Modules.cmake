@@ -175,7 +175,8 @@ function(lexoria_test)
                TIMEOUT 300)
   # The whole executable in one process, its tests in a shuffled order (the seed is printed):
   # no test may lean on state that another leaves behind. The sanitizer suite runs these.
-  add_test(NAME ${T_NAME}.WholeShuffled COMMAND ${T_NAME} --gtest_shuffle --gtest_brief=1)
+  # The seed is fixed so that a red run can be repeated; change it to walk another order.
+  add_test(NAME ${T_NAME}.WholeShuffled COMMAND ${T_NAME} --gtest_shuffle --gtest_random_seed=2 --gtest_brief=1)
   set_tests_properties(${T_NAME}.WholeShuffled PROPERTIES
     LABELS whole ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy" TIMEOUT 2400)
   _lexoria_record_target(${T_NAME})

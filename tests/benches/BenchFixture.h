@@ -73,8 +73,8 @@ protected:
     d.debug = debug;
     d.hosts.contents = "contents.example.com";
     d.hosts.memberSite = "www.example.com";
-    d.debugTestAccount.id = lexoria::Secret("0123456789");
-    d.debugTestAccount.password = lexoria::Secret("pw-4711x");
+    d.debugTestAccount.id = lexoria::Secret("sakura01");  // a demo account of the Stub member
+    d.debugTestAccount.password = lexoria::Secret("sample-pass");
     pref = std::make_unique<DebugPreference>(d, std::move(switches), std::move(contentRoot));
   }
 

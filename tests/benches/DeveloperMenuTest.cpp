@@ -190,7 +190,7 @@ TEST_F(StartScene, AFailedAutoLoginEndsInTheUncaughtErrorDialogWithTheCodeAndIts
   EXPECT_TRUE(GlobalErrorHandler::lastDialog());
   EXPECT_TRUE(trace.contains("デバッグ起動時のテストログインに失敗しました:[LX] 100 " +
                              LXQVServerAPIClient::getInstance().getMessageFromResultCode(100)));
-  EXPECT_FALSE(trace.contains("pw-4711x"));
+  EXPECT_FALSE(trace.contains("sample-pass"));
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ TEST_F(MemberBench, TenOfTenServicesAnswerForALoggedInMember) {
   auto bench = enter<SceneTestLXServerAPIClient>(SceneTestLXServerAPIClient::NAME);
   ASSERT_TRUE(bench);
   // The deployment's test account, the password masked.
-  EXPECT_EQ(bench->memberIdInput()->text(), "0123456789");
+  EXPECT_EQ(bench->memberIdInput()->text(), "sakura01");
   EXPECT_TRUE(bench->passwordInput()->displayAsPassword());
   EXPECT_TRUE(bench->goButton()->isActive());
   EXPECT_NE(bench->notice()->text().find("実際に書き込みます"), std::string::npos);
@@ -157,7 +157,7 @@ TEST_F(MemberBench, TenOfTenServicesAnswerForALoggedInMember) {
                            "level_check/get", "member_configuration_send/post", "study_history/get",
                            "mastery_traning/get", "study_record/detail", "select_lesson/post"})
     EXPECT_EQ(server.countFor(path), 1u) << path;
-  EXPECT_FALSE(trace.contains("pw-4711x"));
+  EXPECT_FALSE(trace.contains("sample-pass"));
   shot("90_02_member_server_bench");
 }
 

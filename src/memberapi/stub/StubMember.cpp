@@ -248,6 +248,8 @@ std::optional<std::string> StubMember::answer(std::string_view path, std::string
   r.path = std::string(path);
   r.doc.load_buffer(requestDocument.data(), requestDocument.size(), pugi::parse_default, pugi::encoding_utf8);
   r.root = r.doc.child("request");
+  // A Stub folder without an account list is plain reply files: they answer every service.
+  if (accounts_.arr().empty()) return std::nullopt;
   if (path == "account/login") return login(r);
   using Handler = std::string (StubMember::*)(const Request&, Value&);
   static const std::map<std::string_view, Handler> services = {
