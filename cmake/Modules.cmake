@@ -173,7 +173,7 @@ function(lexoria_test)
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy"
                TIMEOUT 300)
-  # The whole executable in one process, its tests in a shuffled order (the seed is printed):
+  # The whole executable in one process, its tests in a shuffled order:
   # no test may lean on state that another leaves behind. The sanitizer suite runs these.
   # The seed is fixed so that a red run can be repeated; change it to walk another order.
   add_test(NAME ${T_NAME}.WholeShuffled COMMAND ${T_NAME} --gtest_shuffle --gtest_random_seed=2 --gtest_brief=1)
