@@ -28,6 +28,8 @@ PACKAGES=(
   festival festvox-kallpc16k festvox-kdlpc16k festvox-us-slt-hts fillets-ng-data
   # trying the application by hand under a virtual X server
   xvfb xauth xdotool imagemagick
+  # scripts/fresh-root-test.sh: a bare Debian 12 root
+  debootstrap
 )
 
 missing=()
