@@ -21,6 +21,7 @@ constexpr const char* TAG = "[ResultOutbox] ";
 
 struct State {
   bool sending = false;
+  bool scheduled = false;  // a sendPending is due on the next loop step
   bool installed = false;
   std::uint64_t generation = 1;  // bumped by a reset: answers of an earlier post are dropped
 };
@@ -254,20 +255,24 @@ void ResultOutbox::install() {
   if (st().installed) return;
   st().installed = true;
   LXQVServerAPIClient::setSuccessObserver([] {
-    if (st().sending) return;
+    if (st().sending || st().scheduled) return;
+    st().scheduled = true;
     const std::uint64_t generation = st().generation;
     platform::RunLoop::main().post(0, [generation] {
-      if (generation == st().generation) sendPending();
+      if (generation != st().generation) return;
+      st().scheduled = false;
+      sendPending();
     });
   });
 }
 
-bool ResultOutbox::sending() { return st().sending; }
+bool ResultOutbox::sending() { return st().sending || st().scheduled; }
 
 void ResultOutbox::forTest_reset() {
   if (st().installed) LXQVServerAPIClient::setSuccessObserver(nullptr);
   State& s = st();
   s.sending = false;
+  s.scheduled = false;
   s.installed = false;
   ++s.generation;
 }

@@ -40,6 +40,7 @@ public:
   static void sendPending();
   // Makes every successful member request start sendPending a moment later.
   static void install();
+  // A post of a kept result is out, or about to go.
   static bool sending();
   static void forTest_reset();
 

@@ -19,6 +19,7 @@
 #include "support/memberserver/FakeMemberServer.h"
 #include "support/memberserver/MemberApiTestEnvironment.h"
 #include "support/memberserver/MemberServerTest.h"
+#include "support/memberserver/QuietClientHost.h"
 
 using namespace lexoria;
 
@@ -26,19 +27,6 @@ namespace {
 
 constexpr const char* kMember = "U-OUTBOX-01";
 
-class QuietHost : public LXQVClientHost {
-public:
-  void setContentCookie(const std::string&) override {}
-  void loadUserPreference(const std::optional<std::string>&) override {}
-  void gotoLogin() override {}
-  std::string apiDeviceId() override { return memberserver::kTestDeviceUuid; }
-  std::string hardwareType() override { return "Desktop"; }
-  std::string osType() override { return "OS_Windows"; }
-  std::string appName() override { return "Lexoria Test"; }
-  void delayedCall(double seconds, std::function<void()> fn) override {
-    platform::RunLoop::main().post(seconds, std::move(fn));
-  }
-};
 
 LessonInfo sampleRecord() {
   PL_Item item;
@@ -65,7 +53,7 @@ protected:
     folders_ = std::make_unique<testsupport::TempAppFolders>("lexoria-outbox-test");
     previousSettings_ = memberApiSettings();
     installMemberApiSettings(settings_);
-    LXQVServerAPIClient::setHost(std::make_shared<QuietHost>());
+    LXQVServerAPIClient::setHost(std::make_shared<memberserver::QuietClientHost>());
     LXQVServerAPIClient::disposeInstance();
     ResultOutbox::forTest_reset();
     LXQVApiUtils::setErrorRouting([this](std::uint32_t code, const std::optional<std::string>&,

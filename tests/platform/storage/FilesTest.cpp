@@ -115,14 +115,6 @@ TEST_F(FilesTest, TextEncodingsAndStreams) {
 }
 
 namespace {
-// Moves a file's modification time back past the age at which a temporary counts as stale.
-void makeStale(const fs::path& p) {
-  struct timespec times[2];
-  ::clock_gettime(CLOCK_REALTIME, &times[0]);
-  times[0].tv_sec -= static_cast<time_t>(2 * kStaleTemporarySeconds);
-  times[1] = times[0];
-  ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << p;
-}
 std::vector<std::string> namesIn(const fs::path& dir) {
   std::vector<std::string> names;
   const auto entries = listDirectory(dir);
