@@ -1,5 +1,7 @@
 #include "content/DownloadQueue.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <system_error>
 #include <utility>
@@ -19,6 +21,13 @@ namespace {
 std::shared_ptr<LocalFile> existingOrNull(const fs::path& p) {
   std::error_code ec;
   return fs::exists(p, ec) ? LocalFile::make(p) : nullptr;
+}
+
+bool isFileUrl(std::string_view url) {
+  constexpr std::string_view scheme = "file:";
+  return url.size() >= scheme.size() && std::equal(scheme.begin(), scheme.end(), url.begin(), [](char a, char b) {
+           return a == std::tolower(static_cast<unsigned char>(b));
+         });
 }
 
 // A body shorter than its announced length is a failed download, never a cached file.
@@ -69,7 +78,9 @@ void DownloadQueue::start(const std::string& path, const fs::path& saveTo, FileC
 
   const std::uint64_t id = nextId_++;
   running_[id] = d;
-  if (active_ >= maxConnections_) {
+  // Local files (the Stub content folder) open no connection.
+  d->counted = !isFileUrl(d->url);
+  if (d->counted && active_ >= maxConnections_) {
     waiting_.push_back(id);
     return;
   }
@@ -113,7 +124,7 @@ void DownloadQueue::launch(std::uint64_t id, const DownloadPtr& d) {
 
   downloadertrace::step(verbose_, d->path, ": download started.");
   d->launched = true;
-  ++active_;
+  if (d->counted) ++active_;
   d->handle = platform::net::HttpClient::main().start(std::move(req), std::move(h));
 }
 
@@ -132,7 +143,7 @@ DownloadQueue::DownloadPtr DownloadQueue::take(std::uint64_t id) {
   if (it == running_.end()) return nullptr;
   auto d = std::move(it->second);
   running_.erase(it);
-  if (d->launched) {
+  if (d->launched && d->counted) {
     --active_;
     launchWaiting();
   }

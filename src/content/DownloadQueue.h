@@ -2,7 +2,8 @@
 // The content cache's running downloads. Each one streams into a partial file in the cache's
 // ".partial" folder that is checked for its kind, synced and renamed over the cached copy only once
 // the whole body has arrived; every download ends in exactly one answer, unless the service is
-// reset first. At most the connection limit of downloads run at once; the others wait their turn.
+// reset first. At most the connection limit of network downloads run at once; the others wait
+// their turn.
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -56,7 +57,6 @@ public:
   const DownloadLimits& limits() const { return limits_; }
   // Where downloads stream to before they are committed: "<cache folder>/.partial".
   std::filesystem::path partialFolder() const;
-  std::size_t runningCount() const { return active_; }
 
   // A refused path fails a moment later without a request.
   void start(const std::string& path, const std::filesystem::path& saveTo, FileCallback onComplete,
@@ -77,6 +77,7 @@ private:
     FailedCallback onFailed;
     platform::net::HttpHandle handle;
     bool launched = false;
+    bool counted = true;  // takes one of the connections
   };
   using DownloadPtr = std::shared_ptr<Download>;
 
