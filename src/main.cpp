@@ -7,6 +7,7 @@
 #include "WyPlatform/ApplicationView.h"
 #include "benches/DeveloperScenes.h"
 #include "home/message/HomeMessageScreens.h"
+#include "content/ResourceDownloader.h"
 #include "control/chrome/CommonHeaderBar.h"
 #include "home/SceneAppTop.h"
 #include "home/SceneDoor.h"
@@ -24,6 +25,7 @@
 #include "lesson/writing/wordsort/SceneWordSortsAndFillInTheBlanks.h"
 #include "lesson/patternPractice/ScenePatternPractice.h"
 #include "lesson/reading/SceneReading.h"
+#include "lesson/result/ResultOutbox.h"
 #include "lesson/roleplay/LessonSpeechHost.h"
 #include "lesson/roleplay/SceneRoleplay.h"
 #include "lesson/speakingPart/SceneAnnouncement.h"
@@ -32,8 +34,11 @@
 #include "lesson/speakingPart/SceneResponse.h"
 #include "lexoria/Version.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/storage/Files.h"
+#include "platform/storage/Folders.h"
 #include "shell/HardwareInfo.h"
 #include "shell/LexoriaQV.h"
+#include "shell/Preference.h"
 #include "speech/SpeakingJudgeAgent.h"
 
 namespace {
@@ -67,6 +72,25 @@ int main(int argc, char** argv) {
     }
   }
   platform::Runtime::instance().setApplication(kProduct, lexoria::kVersion);
+  // One running copy per data folder: a second one would overwrite the first one's records.
+  platform::InstanceLock instance;
+  try {
+    lexoria::Preference::getInstance();  // names the data folder
+    instance = platform::lockDataFolder(platform::applicationStorageDirectory());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "lexoria-qv: %s\n", e.what());
+    return 1;
+  }
+  if (!instance) {
+    std::fprintf(stderr, "lexoria-qv: %s\n", instance.error.c_str());
+    return 1;
+  }
+  // Lesson results that could not be posted go out with the next successful member request.
+  lexoria::ResultOutbox::install();
+  // Downloads and cached files are checked for their kind before they are used.
+  lexoria::DownloadLimits limits;
+  limits.checkKinds = true;
+  lexoria::ResourceDownloader::setDownloadLimits(limits);
   lexoria::LXMainOptions options;
   options.window.title = kProduct;
   options.window.stageWidth = lexoria::ApplicationView::kLogicalWidth;

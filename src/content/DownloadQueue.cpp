@@ -1,9 +1,12 @@
 #include "content/DownloadQueue.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <system_error>
 #include <utility>
 
+#include "content/ContentCheck.h"
 #include "content/DownloaderTrace.h"
 #include "content/ResourceDownloader.h"
 #include "platform/storage/Files.h"
@@ -20,6 +23,13 @@ std::shared_ptr<LocalFile> existingOrNull(const fs::path& p) {
   return fs::exists(p, ec) ? LocalFile::make(p) : nullptr;
 }
 
+bool isFileUrl(std::string_view url) {
+  constexpr std::string_view scheme = "file:";
+  return url.size() >= scheme.size() && std::equal(scheme.begin(), scheme.end(), url.begin(), [](char a, char b) {
+           return a == std::tolower(static_cast<unsigned char>(b));
+         });
+}
+
 // A body shorter than its announced length is a failed download, never a cached file.
 bool shortBody(const platform::net::HttpResult& res) {
   if (res.status == 0 || !res.header("Content-Encoding").empty()) return false;
@@ -31,6 +41,24 @@ bool shortBody(const platform::net::HttpResult& res) {
 }
 
 }  // namespace
+
+std::uint64_t DownloadLimits::maxBytesFor(std::string_view contentPath) const {
+  switch (contentKindOf(contentPath)) {
+    case ContentKind::Picture: return maxPictureBytes;
+    case ContentKind::Xml:
+    case ContentKind::Json: return maxDocumentBytes;
+    case ContentKind::Sound: return maxSoundBytes;
+    case ContentKind::Movie: return maxMovieBytes;
+    case ContentKind::Archive: return maxArchiveBytes;
+    case ContentKind::Other: break;
+  }
+  return maxOtherBytes;
+}
+
+fs::path DownloadQueue::partialFolder() const {
+  const fs::path& cache = policy_.cacheFolder();
+  return cache.empty() ? platform::temporaryDirectory() : cache / ".partial";
+}
 
 void DownloadQueue::start(const std::string& path, const fs::path& saveTo, FileCallback onComplete,
                           FailedCallback onFailed) {
@@ -48,31 +76,63 @@ void DownloadQueue::start(const std::string& path, const fs::path& saveTo, FileC
     return;
   }
 
+  const std::uint64_t id = nextId_++;
+  running_[id] = d;
+  // Local files (the Stub content folder) open no connection.
+  d->counted = !isFileUrl(d->url);
+  if (d->counted && active_ >= maxConnections_) {
+    waiting_.push_back(id);
+    return;
+  }
+  launch(id, d);
+}
+
+void DownloadQueue::launchWaiting() {
+  while (active_ < maxConnections_ && !waiting_.empty()) {
+    const std::uint64_t id = waiting_.front();
+    waiting_.pop_front();
+    auto it = running_.find(id);
+    if (it != running_.end()) launch(id, it->second);
+  }
+}
+
+void DownloadQueue::launch(std::uint64_t id, const DownloadPtr& d) {
   platform::net::HttpRequest req;
   req.url = d->url;
   req.downloadToFile = true;
   req.keepBody = false;
-  req.tempFolder = platform::temporaryDirectory().string();
+  // Inside the cache: the commit is a rename on one file system, and a start sweeps what a killed
+  // run left there.
+  const fs::path partial = partialFolder();
+  platform::createDirectories(partial);
+  req.tempFolder = partial.string();
   req.automaticCookies = false;
   req.followRedirects = false;
+  req.lowSpeedSeconds = limits_.lowSpeedSeconds;
+  req.lowSpeedBytesPerSecond = limits_.lowSpeedBytesPerSecond;
+  req.maxBodyBytes = limits_.maxBytesFor(d->path);
   if (policy_.cookieGoesTo(req.url)) req.headers.emplace_back("Cookie", "lxhalven=" + policy_.cookie());
 
-  const std::uint64_t id = nextId_++;
   platform::net::HttpHandlers h;
   h.onStatus = [this, id](const platform::net::HttpResponseHead& head) {
     if (head.status != 200) fail(id, std::to_string(head.status));
   };
   h.onComplete = [this, id](const platform::net::HttpResult& res) { complete(id, res); };
-  h.onError = [this, id](const platform::net::HttpError& err) { fail(id, err.message); };
+  h.onError = [this, id](const platform::net::HttpError& err) {
+    fail(id, err.outOfDescriptors ? "out of file descriptors: " + err.message : err.message);
+  };
 
-  downloadertrace::step(verbose_, path, ": download started.");
-  running_[id] = d;
+  downloadertrace::step(verbose_, d->path, ": download started.");
+  d->launched = true;
+  if (d->counted) ++active_;
   d->handle = platform::net::HttpClient::main().start(std::move(req), std::move(h));
 }
 
 void DownloadQueue::reset() {
   auto running = std::move(running_);
   running_.clear();
+  waiting_.clear();
+  active_ = 0;
   for (auto& [id, d] : running) d->handle.cancel();
   committed_ = 0;
   verbose_ = false;
@@ -83,13 +143,18 @@ DownloadQueue::DownloadPtr DownloadQueue::take(std::uint64_t id) {
   if (it == running_.end()) return nullptr;
   auto d = std::move(it->second);
   running_.erase(it);
+  if (d->launched && d->counted) {
+    --active_;
+    launchWaiting();
+  }
   return d;
 }
 
 void DownloadQueue::fail(std::uint64_t id, const std::string& reason) {
+  // Closed before a waiting download takes its place; the client deletes its partial file.
+  if (auto it = running_.find(id); it != running_.end()) it->second->handle.cancel();
   auto d = take(id);
   if (!d) return;
-  d->handle.cancel();  // closes the stream; the client deletes its temporary file
   deliverFailure(d, reason, true);
 }
 
@@ -106,12 +171,21 @@ void DownloadQueue::complete(std::uint64_t id, const platform::net::HttpResult& 
     return failWith("DEBUG", false);
   if (!policy_.commitTargetAllowed(d->saveTo))
     return failWith("refused content path \"" + d->path + "\": outside the cache folder", true);
+  // A body cut at the connection's close looks complete; what it holds shows whether it is.
+  const ContentKind kind = contentKindOf(d->path);
+  if (limits_.checkKinds) {
+    std::string why = checkContentFile(res.filePath, kind);
+    if (!why.empty()) return failWith("the download is not a usable " + std::string(contentKindName(kind)) + ": " + why, true);
+  }
+  auto synced = platform::syncFile(res.filePath);
+  if (!synced) return failWith("cannot store the download: " + synced.error, true);
   auto moved = platform::moveFile(res.filePath, d->saveTo);
   if (!moved) return failWith("cannot store the download: " + moved.error, true);
   downloadertrace::step(verbose_, d->path, ": download ended.");
   // The freshness test compares the moment of the commit with the listed time.
   std::error_code ec;
   fs::last_write_time(d->saveTo, fs::file_time_type::clock::now(), ec);
+  if (limits_.checkKinds && kind != ContentKind::Other) markContentChecked(d->saveTo);
   ++committed_;
   if (d->onComplete) d->onComplete(LocalFile::make(d->saveTo));
 }

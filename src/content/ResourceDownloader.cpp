@@ -3,12 +3,14 @@
 #include <sys/stat.h>
 
 #include <charconv>
+#include <set>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "content/BulkResolution.h"
+#include "content/ContentCheck.h"
 #include "content/ContentPathPolicy.h"
 #include "content/DownloadQueue.h"
 #include "content/DownloaderTrace.h"
@@ -45,6 +47,9 @@ struct State {
   ResourceDownloader::LessonHooks hooks;
   // Bumped by a reset so that answers still pending from before are dropped.
   std::uint64_t generation = 1;
+  // Cached files found good in this run where the file system keeps no mark ("path:size:mtime").
+  std::set<std::string> checked;
+  std::set<std::string> sweptPartials;
 };
 
 State& st() {
@@ -61,6 +66,29 @@ void later(std::function<void()> fn) {
 }
 
 void verbose(std::string_view path, std::string_view message) { downloadertrace::step(st().verbose, path, message); }
+
+// Whether a cached file may be used as it is: no kind to check, a mark of an earlier check that
+// still fits, or a check now. A file that fails is deleted.
+bool cachedCopyUsable(const std::string& path, const std::string& file) {
+  if (!st().queue.limits().checkKinds) return true;
+  const ContentKind kind = contentKindOf(path);
+  if (kind == ContentKind::Other) return true;
+  struct stat sb;
+  if (::stat(file.c_str(), &sb) != 0) return false;
+  const std::string key = file + ":" + std::to_string(sb.st_size) + ":" + std::to_string(sb.st_mtim.tv_sec) + "." +
+                          std::to_string(sb.st_mtim.tv_nsec);
+  if (st().checked.count(key) || contentCheckedMark(file)) return true;
+  std::string why = checkContentFile(file, kind);
+  if (why.empty()) {
+    markContentChecked(file);
+    st().checked.insert(key);
+    return true;
+  }
+  downloadertrace::warn("cached " + path + " is not a usable " + contentKindName(kind) + " (" + why +
+                        "): it is dropped and downloaded again");
+  platform::deleteFile(file);
+  return false;
+}
 
 // Modification time in ms of an existing file (one stat for existence and time).
 std::optional<double> statTimeMs(const char* p) {
@@ -113,6 +141,7 @@ void ResourceDownloader::init(const std::string& appid, const std::string& urlBa
   s.policy.setUrlBase(urlBase);
   s.fileListPath = fileModifiedPath;
   s.maxConn = maxConn;
+  s.queue.setMaxConnections(maxConn);
   s.verbose = verbosity;
   s.queue.setVerbose(verbosity);
   s.list.clear();
@@ -129,6 +158,11 @@ void ResourceDownloader::init(const std::string& appid, const std::string& urlBa
     if (!r) throw std::runtime_error("キャッシュディレクトリを作成できません:" + r.error);
   }
   s.policy.setCacheFolder(folder);
+  // Only on the first init of a run: a later one may find this run's own downloads there.
+  if (s.sweptPartials.insert(s.queue.partialFolder().string()).second) {
+    auto swept = platform::deleteRecursively(s.queue.partialFolder());
+    if (!swept) downloadertrace::warn("partial downloads of an earlier run stay: " + swept.error);
+  }
   fetchFileList(std::move(onComplete));
 }
 
@@ -167,6 +201,11 @@ void ResourceDownloader::resolvePath(const std::string& path, FileCallback onFou
   cacheFile.append("/").append(path);
   if (auto mtime = statTimeMs(cacheFile.c_str())) {
     bool update = forceDownload || (!s.policy.ignored(path) && s.list.isOutdated(path, *mtime));
+    if (!update && !cachedCopyUsable(path, cacheFile)) {
+      verbose(path, " is resolved as a damaged cached file and download required.");
+      s.queue.start(path, fs::path(std::move(cacheFile)), std::move(onFound), std::move(onFailed));
+      return;
+    }
     if (update) {
       verbose(path, " is resolved as cached file and update required.");
       s.queue.start(path, fs::path(std::move(cacheFile)), std::move(onFound), std::move(onFailed));
@@ -338,12 +377,19 @@ void ResourceDownloader::forTest_reset() {
   s.list.clear();
   s.fileListPath.clear();
   s.maxConn = 4;
+  s.queue.setMaxConnections(4);
+  s.queue.setLimits(DownloadLimits());
+  s.checked.clear();
+  s.sweptPartials.clear();
   s.verbose = false;
   s.hooks = LessonHooks();
   ++s.generation;
   simulatePoorNetwork = false;
   ignore404 = false;
 }
+
+void ResourceDownloader::setDownloadLimits(const DownloadLimits& limits) { st().queue.setLimits(limits); }
+const DownloadLimits& ResourceDownloader::downloadLimits() { return st().queue.limits(); }
 
 void ResourceDownloader::setLessonHooks(LessonHooks hooks) { st().hooks = std::move(hooks); }
 const ResourceDownloader::LessonHooks& ResourceDownloader::lessonHooks() { return st().hooks; }

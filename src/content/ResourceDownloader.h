@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "content/DownloadQueue.h"
 #include "content/LocalFile.h"
 #include "platform/core/Value.h"
 #include "platform/net/HttpClient.h"
@@ -49,8 +50,10 @@ public:
     std::function<std::optional<platform::Value>(const std::string& qualifiedName)> sceneRequiredAssets;
   };
 
-  // Sets the content root, the file-list path and the connection limit, empties the file list,
-  // chooses and creates the cache folder and fetches the file list; onComplete runs when the
+  // Sets the content root, the file-list path and the connection limit (of every download, at
+  // least one), empties the file list, chooses and creates the cache folder, removes what a
+  // killed run left in its partial-download folder (on the first init of a run) and fetches the
+  // file list; onComplete runs when the
   // fetch has ended, also when it failed. Throws std::runtime_error for an unusable folder.
   // Calling it again keeps the URL rewrites, ignore patterns and cookie.
   static void init(const std::string& appid, const std::string& urlBase, const std::string& fileModifiedPath,
@@ -104,6 +107,11 @@ public:
 
   static bool simulatePoorNetwork;
   static bool ignore404;
+
+  // Time-out, size limits and kind checks of every download (kept by init and forTest_reset puts
+  // back the defaults).
+  static void setDownloadLimits(const DownloadLimits& limits);
+  static const DownloadLimits& downloadLimits();
 
   static void forDebug_UpdatePath(const std::string& path, std::optional<double> dateMs = std::nullopt);
   static std::uint64_t forDebug_downloadCount();

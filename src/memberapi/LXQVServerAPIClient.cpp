@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "memberapi/LXServerAPIClientForDevice.h"
+#include "memberapi/events/LexoriaResultEvent.h"
 #include "memberapi/util/LogMask.h"
 #include "platform/core/Trace.h"
 
@@ -14,6 +15,7 @@ namespace {
 struct InstanceState {
   std::shared_ptr<LXQVClientHost> host;
   LXQVServerAPIClient::Factory dummyFactory;
+  std::function<void()> successObserver;
 };
 InstanceState& state() {
   static InstanceState s;
@@ -46,6 +48,9 @@ void LXQVServerAPIClient::setHost(std::shared_ptr<LXQVClientHost> host) { state(
 std::shared_ptr<LXQVClientHost> LXQVServerAPIClient::host() { return state().host; }
 void LXQVServerAPIClient::setDummyClientFactory(Factory factory) { state().dummyFactory = std::move(factory); }
 void LXQVServerAPIClient::disposeInstance() { instanceSlot().reset(); }
+void LXQVServerAPIClient::setSuccessObserver(std::function<void()> observer) {
+  state().successObserver = std::move(observer);
+}
 
 LXQVServerAPIClient::LXQVServerAPIClient(std::shared_ptr<LXQVClientHost> host,
                                          std::shared_ptr<const MemberApiSettings> settings)
@@ -104,13 +109,17 @@ void LXQVServerAPIClient::returnToLogin() {
   host_->gotoLogin();
 }
 
+std::string LXQVServerAPIClient::replyLogText(const pugi::xml_document& doc, std::size_t maxChars) {
+  // Unindented: indentation grows with depth on every line, which makes a deep reply's log
+  // quadratic in its size.
+  std::ostringstream out;
+  doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+  return maskForLog(out.str(), maxChars);
+}
+
 void LXQVServerAPIClient::logReply() const {
   std::string text;
-  if (auto doc = manager->getResponse()) {
-    std::ostringstream out;
-    doc->save(out, "  ");
-    text = maskSecrets(out.str());
-  }
+  if (auto doc = manager->getResponse()) text = replyLogText(*doc, kMaxLoggedChars);
   platform::trace(std::string(80, '<'));
   platform::trace(text);
   platform::trace(std::string(80, '>'));
@@ -145,7 +154,11 @@ void LXQVServerAPIClient::executeAPI(const std::function<void()>& start, std::ve
       auto run = handler;
       stopWaiting(*keep);
       logReply();
+      auto* result = dynamic_cast<LexoriaResultEvent*>(&e);
+      const bool succeeded = result && result->resultCode == RESULTCODE_SUCCESS;
       run(e);
+      if (succeeded)
+        if (auto observer = state().successObserver) observer();
     });
     waiting->listeners.emplace_back(type, listener);
     made.emplace_back(type, std::move(listener));

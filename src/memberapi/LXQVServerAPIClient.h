@@ -99,6 +99,8 @@ public:
   static void setDummyClientFactory(Factory factory);
   // Drops the instance (tests, and the end of the process).
   static void disposeInstance();
+  // Runs after the callback of every request that the server answered with success (result 0).
+  static void setSuccessObserver(std::function<void()> observer);
 
   explicit LXQVServerAPIClient(std::shared_ptr<LXQVClientHost> host = LXQVServerAPIClient::host(),
                                std::shared_ptr<const MemberApiSettings> settings = memberApiSettings());
@@ -113,6 +115,10 @@ public:
   void unique_id(const std::string& id);
   virtual bool isOffline() const { return true; }
   LexoriaQvManager& getManager() { return *manager; }
+
+  // A reply as the trace shows it: unindented, secrets masked, at most `maxChars` bytes of it
+  // (cut on a character boundary, with the count of the bytes left out).
+  static std::string replyLogText(const pugi::xml_document& doc, std::size_t maxChars);
 
   // The code's message, with " \nメッセージコード : " and the message code after it when one is
   // given. Throws std::out_of_range for a code outside the table.

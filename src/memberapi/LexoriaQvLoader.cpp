@@ -166,8 +166,8 @@ void LexoriaQvLoader::onReply(std::string text) {
   deleteReference();
   platform::XmlDocument doc = platform::parseXml(text);
   if (!doc.ok()) {
-    log_.debug(maskSecrets(text));
-    log_.debug("LexoriaQvLoader:FAILED");
+    log_.debug(maskForLog(text));
+    log_.debug("LexoriaQvLoader:FAILED" + (doc.error.empty() ? std::string() : ": " + doc.error));
     raise(FAILED);
     return;
   }

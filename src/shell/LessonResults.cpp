@@ -1,6 +1,7 @@
 #include "shell/LessonResults.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "platform/core/Trace.h"
 #include "platform/data/Uuid.h"
@@ -48,8 +49,12 @@ bool LessonResults::existsData() const {
   return std::filesystem::is_regular_file(path_, ec);
 }
 
+platform::FileResult LessonResults::write(const platform::Value& value) const {
+  return platform::writeValueFile(path_, value);
+}
+
 bool LessonResults::save(const platform::Value& value) const {
-  platform::FileResult r = platform::writeValueFile(path_, value);
+  platform::FileResult r = write(value);
   if (!r) platform::trace(std::string(TAG) + "warning: could not save " + fileName_ + ": " + r.error);
   return r.ok();
 }
@@ -62,13 +67,21 @@ void LessonResults::remove() const {
 }
 
 void LessonResults::removeAllData() {
-  platform::FileResult r = platform::deleteContents(platform::applicationStorageDirectory());
+  // The lock files stay: a new file would be one that no running instance holds.
+  platform::FileResult r =
+      platform::deleteContents(platform::applicationStorageDirectory(), platform::isDataFolderLockName);
   if (!r) platform::trace(std::string(TAG) + "warning: could not delete the stored data: " + r.error);
 }
 
 void LessonResults::setKeys(const std::optional<std::string>& uniqueId, const char* file,
                             std::initializer_list<std::pair<std::string, platform::Value>> keys) {
   LessonResults rec(file, uniqueId);
+  // Another process on the same folder may be updating the same record: read and write it under
+  // the folder's records lock, or one of the two updates is lost.
+  std::string why;
+  platform::FileLock lock = platform::FileLock::acquire(
+      platform::applicationStorageDirectory() / platform::kRecordsLockName, platform::FileLock::Wait::Yes, &why);
+  if (!lock) platform::trace(std::string(TAG) + "warning: " + file + " is updated without the records lock: " + why);
   platform::Value v = rec.existsData() ? rec.load() : platform::Value();
   if (!v.isObject()) v = platform::Value::object();
   for (const auto& [k, val] : keys) {
@@ -102,14 +115,27 @@ bool LessonResults::isPlayedTutorial(const std::optional<std::string>& uniqueId,
 
 std::string LessonResults::getApiDeviceId() {
   LessonResults rec(API_DEVICE_ID);
+  // An id that could not be stored is still the one of this process: made once, it is the id
+  // the requests carry and the one the scrubber masks.
+  static std::string unsaved;
+  static std::string unsavedFolder;
+  if (!unsaved.empty() && unsavedFolder != rec.path_.string()) unsaved.clear();
   if (rec.existsData()) {
     platform::Value v = platform::readValueFile(rec.path_, [](const platform::Value& x) {
       return x.isString() && !x.asString().empty();
     });
     if (v.isString()) return v.asString();
   }
+  if (!unsaved.empty()) {
+    // Stored now if the folder has become writable.
+    if (rec.save(unsaved)) return std::exchange(unsaved, std::string());
+    return unsaved;
+  }
   std::string id = platform::uuidV4();
-  rec.save(id);
+  if (!rec.save(id)) {
+    unsaved = id;
+    unsavedFolder = rec.path_.string();
+  }
   return id;
 }
 

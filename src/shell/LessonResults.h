@@ -9,6 +9,7 @@
 
 #include "memberapi/MemberApiSettings.h"
 #include "platform/core/Value.h"
+#include "platform/storage/Files.h"
 
 namespace lexoria {
 
@@ -32,6 +33,8 @@ public:
   bool existsData() const;
   // Replaces the record; false (and a warning) when it could not be written.
   bool save(const platform::Value& value) const;
+  // The same with the reason of a failure.
+  platform::FileResult write(const platform::Value& value) const;
   // The stored value; undefined when the record is absent or unreadable.
   platform::Value load() const;
   void remove() const;

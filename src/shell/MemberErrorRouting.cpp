@@ -1,6 +1,7 @@
 #include "shell/MemberErrorRouting.h"
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "WyPlatform/scene/StoryBoard.h"
@@ -19,9 +20,14 @@ using namespace platform;
 
 namespace {
 
+std::string& noteSlot() {
+  static std::string n;
+  return n;
+}
+
 void oneButton(const std::string& text, const std::string& label, std::function<void()> onPush) {
   auto dialog = make<ButtonsModalDialog>(
-      SecretScrubber::scrub(text), std::vector<std::string>{label},
+      SecretScrubber::scrub(noteSlot().empty() ? text : text + "\n\n" + noteSlot()), std::vector<std::string>{label},
       [onPush](int) {
         if (onPush) onPush();
         return true;
@@ -33,6 +39,10 @@ void oneButton(const std::string& text, const std::string& label, std::function<
 Value params(Value p) { return Value::object({{"params", std::move(p)}}); }
 
 }  // namespace
+
+const std::string& MemberErrorRouting::note() { return noteSlot(); }
+MemberErrorRouting::ScopedNote::ScopedNote(std::string text) : previous_(std::exchange(noteSlot(), std::move(text))) {}
+MemberErrorRouting::ScopedNote::~ScopedNote() { noteSlot() = std::move(previous_); }
 
 void MemberErrorRouting::install() { LXQVApiUtils::setErrorRouting(&MemberErrorRouting::show); }
 

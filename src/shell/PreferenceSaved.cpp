@@ -10,6 +10,15 @@ std::weak_ptr<SoundVolumeTarget>& volumeTarget() {
   return target;
 }
 
+struct Notice {
+  std::function<void(const std::string&)> show;
+  bool told = false;
+};
+Notice& notice() {
+  static Notice n;
+  return n;
+}
+
 }  // namespace
 
 void PreferenceSaved::setSoundVolumeTarget(std::weak_ptr<SoundVolumeTarget> target) { volumeTarget() = std::move(target); }
@@ -25,9 +34,40 @@ platform::Value PreferenceSaved::defaults() {
   return d;
 }
 
+void PreferenceSaved::setSaveFailureNotice(std::function<void(const std::string&)> show) {
+  notice().show = std::move(show);
+}
+
+void PreferenceSaved::forTest_resetNotice() { notice() = Notice(); }
+
 PreferenceSaved::PreferenceSaved() { loadUserPreference(); }
 
+PreferenceSaved::~PreferenceSaved() {
+  try {
+    flush();
+  } catch (const std::exception& e) {
+    platform::trace(std::string("[PreferenceSaved] ") + e.what());
+  }
+}
+
+platform::FileResult PreferenceSaved::flush() {
+  if (!unsaved_ || !fileManager_) return {};
+  platform::FileResult r = fileManager_->write(data_);
+  if (r) {
+    unsaved_ = false;
+    return r;
+  }
+  platform::trace("[PreferenceSaved] error: the settings could not be saved and stay unsaved: " + r.error);
+  Notice& n = notice();
+  if (!n.told) {
+    n.told = true;
+    if (n.show) n.show(SAVE_FAILED_MESSAGE);
+  }
+  return r;
+}
+
 void PreferenceSaved::loadUserPreference(const std::optional<std::string>& uniqueId) {
+  flush();  // an unsaved change belongs to the member being left
   auto file = std::make_unique<LessonResults>(PREFERENCE_SAVE_FILE, uniqueId);
   platform::Value merged = defaults();
   if (file->existsData()) {
@@ -37,6 +77,7 @@ void PreferenceSaved::loadUserPreference(const std::optional<std::string>& uniqu
   }
   fileManager_ = std::move(file);
   data_ = std::move(merged);
+  unsaved_ = false;
   if (auto sound = volumeTarget().lock()) {
     sound->setSEVolume(soundVolume());
     sound->setSpeechVolume(soundVolume());
@@ -46,6 +87,7 @@ void PreferenceSaved::loadUserPreference(const std::optional<std::string>& uniqu
 
 void PreferenceSaved::initialize() {
   data_ = defaults();
+  unsaved_ = false;
   fileManager_->remove();
 }
 
@@ -60,9 +102,10 @@ bool PreferenceSaved::captioned() const {
   return v.isBool() ? v.asBool() : false;
 }
 
-void PreferenceSaved::set(const char* key, platform::Value v) {
+platform::FileResult PreferenceSaved::set(const char* key, platform::Value v) {
   data_.set(key, std::move(v));
-  fileManager_->save(data_);
+  unsaved_ = true;
+  return flush();
 }
 
 }  // namespace lexoria

@@ -3,6 +3,7 @@
 #include "WyPlatform/scene/Scene.h"
 #include "WyPlatform/scene/StoryBoard.h"
 #include "content/ResourceDownloader.h"
+#include "dialog/ButtonsModalDialog.h"
 #include "content/manager/ResourcesSplitSpriteManager.h"
 #include "content/sound/SoundManager.h"
 #include "lesson/LessonContentHooks.h"
@@ -18,6 +19,7 @@
 #include "shell/LessonResults.h"
 #include "shell/MemberErrorRouting.h"
 #include "shell/Preference.h"
+#include "shell/PreferenceSaved.h"
 #include "shell/ShellClientHost.h"
 #include "shell/ShellSoundEnvironment.h"
 
@@ -60,6 +62,11 @@ void StartupWiring::installEarly(Preference& pref) {
 
   if (!LXQVServerAPIClient::host()) LXQVServerAPIClient::setHost(std::make_shared<ShellClientHost>());
   MemberErrorRouting::install();
+  PreferenceSaved::setSaveFailureNotice([](const std::string& message) {
+    make<ButtonsModalDialog>(message, std::vector<std::string>{GlobalErrorHandler::LABEL_CLOSE},
+                             [](int) { return true; }, -1)
+        ->start();
+  });
 
   LXQVContractUtil::setCourseChoiceSource([](const std::string& uniqueId) -> std::optional<SavedCourseChoice> {
     Value v = LessonResults::getCurrentCourseInfo(uniqueId.empty() ? std::nullopt : std::optional<std::string>(uniqueId));

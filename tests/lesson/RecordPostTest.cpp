@@ -19,6 +19,7 @@
 #include "support/memberserver/FakeMemberServer.h"
 #include "support/memberserver/MemberApiTestEnvironment.h"
 #include "support/memberserver/MemberServerTest.h"
+#include "support/memberserver/QuietClientHost.h"
 #include "PlayerTestSupport.h"
 
 using namespace lexoria;
@@ -27,25 +28,12 @@ using platform::Value;
 
 namespace {
 
-class QuietHost : public LXQVClientHost {
-public:
-  void setContentCookie(const std::string&) override {}
-  void loadUserPreference(const std::optional<std::string>&) override {}
-  void gotoLogin() override {}
-  std::string apiDeviceId() override { return memberserver::kTestDeviceUuid; }
-  std::string hardwareType() override { return "Desktop"; }
-  std::string osType() override { return "OS_Windows"; }
-  std::string appName() override { return "Lexoria Test"; }
-  void delayedCall(double seconds, std::function<void()> fn) override {
-    platform::RunLoop::main().post(seconds, std::move(fn));
-  }
-};
 
 class RecordPostTest : public memberserver::MemberServerTest {
 protected:
   void SetUp() override {
     MemberServerTest::SetUp();
-    client = std::make_unique<LXServerAPIClientForDevice>(std::make_shared<QuietHost>(), settings_);
+    client = std::make_unique<LXServerAPIClientForDevice>(std::make_shared<memberserver::QuietClientHost>(), settings_);
     client->unique_id("U-LESSON-01");
   }
   void TearDown() override {

@@ -157,13 +157,15 @@ TEST_F(LessonResultsTest, UnreadableRecordsReadAsTheirDefaultsAndAreKeptAside) {
   EXPECT_EQ(LessonResults::getApiDeviceId(), id);
 }
 
-TEST_F(LessonResultsTest, RemoveAllDataEmptiesTheStorageFolder) {
+TEST_F(LessonResultsTest, RemoveAllDataEmptiesTheStorageFolderButForItsLocks) {
   LessonResults::removeAllData();  // nothing there yet
   LessonResults::getApiDeviceId();
   LessonResults::saveTutorial(std::string("m1"), "HowToUse");
   LessonResults(LessonResults::ACCOUNTS).save(platform::Value{{"m1", platform::Value{{"uniq_id", "m1"}}}});
   LessonResults::removeAllData();
-  EXPECT_TRUE(std::filesystem::is_empty(storage()));
+  const auto left = platform::listDirectory(storage()).value();
+  for (const auto& e : left)
+    EXPECT_TRUE(platform::isDataFolderLockName(e.name)) << e.name;
   EXPECT_FALSE(LessonResults(LessonResults::ACCOUNTS).existsData());
   EXPECT_FALSE(LessonResults::isPlayedTutorial(std::string("m1"), "HowToUse"));
 }

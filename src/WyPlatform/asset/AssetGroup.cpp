@@ -11,6 +11,7 @@
 #include "WyPlatform/asset/SpriteManager.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Trace.h"
+#include "platform/data/Xml.h"
 #include "platform/display/text/BitmapFont.h"
 #include "platform/display/text/TextField.h"
 
@@ -98,7 +99,7 @@ void AssetGroup::loadFiles(const std::vector<std::string>& files, std::function<
   // Descriptions pair with the picture of the same name once every picture is in.
   for (const auto& d : descriptions) {
     pugi::xml_document doc;
-    if (!doc.load_buffer(d.text.data(), d.text.size())) continue;
+    if (!platform::xmlDepthWithin(d.text) || !doc.load_buffer(d.text.data(), d.text.size())) continue;
     std::string root = doc.document_element().name();
     auto tex = textures_.find(d.name);
     if (tex == textures_.end() || (root != "TextureAtlas" && root != "font")) continue;

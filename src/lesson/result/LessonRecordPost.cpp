@@ -8,7 +8,9 @@
 #include "memberapi/LXQVServerAPIClient.h"
 #include "memberapi/util/LXQVContractUtil.h"
 #include "platform/core/Trace.h"
+#include "lesson/result/ResultOutbox.h"
 #include "shell/GlobalErrorHandler.h"
+#include "shell/MemberErrorRouting.h"
 #include "shell/SceneNames.h"
 
 namespace lexoria {
@@ -55,24 +57,49 @@ LessonRecordPost::Target LessonRecordPost::targetFor(std::uint32_t mode, const V
   return t;
 }
 
+namespace {
+
+// A result whose post may succeed later goes to the member's outbox; true when it is kept there.
+bool keptForLater(std::uint32_t mode, const LessonRecordPost::Target& t, std::uint32_t kind,
+                  const LessonInfo& record, std::uint32_t code) {
+  if (!ResultOutbox::worthKeeping(code)) return false;
+  const std::string member = LXQVServerAPIClient::getInstance().unique_id();
+  ResultOutbox::Entry e;
+  e.mode = mode;
+  e.course = t.course;
+  e.year = t.year;
+  e.month = t.month;
+  e.kind = kind;
+  e.record = record;
+  return ResultOutbox::keep(member, std::move(e)).ok();
+}
+
+}  // namespace
+
 void LessonRecordPost::post(std::uint32_t mode, const Target& t, std::uint32_t kind, const LessonInfo& record,
                             Done done) {
+  ResultOutbox::install();
   auto& api = LXQVServerAPIClient::getInstance();
   auto finish = [done = std::move(done)](Outcome o) {
     if (done) done(o);
   };
+  auto kept = std::make_shared<const LessonInfo>(record);
   if (mode == 1) {
-    api.postLessionList(t.course, t.year, t.month, kind, std::make_shared<const LessonInfo>(record),
-                        [finish](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text&) {
-                          if (!ok) LXQVApiUtils::showErrorModalDialog(code, std::nullopt, std::string(SceneNames::APP_TOP));
+    api.postLessionList(t.course, t.year, t.month, kind, kept,
+                        [finish, t, kind, kept](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text&) {
+                          if (!ok) {
+                            MemberErrorRouting::ScopedNote note(
+                                keptForLater(1, t, kind, *kept, code) ? MemberErrorRouting::RESULT_KEPT_NOTE : "");
+                            LXQVApiUtils::showErrorModalDialog(code, std::nullopt, std::string(SceneNames::APP_TOP));
+                          }
                           finish(ok ? Outcome::Posted : Outcome::Failed);
                         });
     return;
   }
   api.postShortTermLessonList(
       t.course, t.year, t.month, kind, record,
-      [finish](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text& message,
-               const LXQVServerAPIClient::Text& errorCode) {
+      [finish, t, kind, kept](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text& message,
+                              const LXQVServerAPIClient::Text& errorCode) {
         if (ok) {
           platform::trace("短期集中レッスン取り組み状況送信要求に成功しました。");
           return finish(Outcome::Posted);
@@ -83,6 +110,8 @@ void LessonRecordPost::post(std::uint32_t mode, const Target& t, std::uint32_t k
           return finish(Outcome::ErrorCode);
         }
         platform::trace("サーバーとの通信に失敗しました。");
+        MemberErrorRouting::ScopedNote note(keptForLater(2, t, kind, *kept, code) ? MemberErrorRouting::RESULT_KEPT_NOTE
+                                                                                  : "");
         LXQVApiUtils::showErrorModalDialog(code, message, std::string(SceneNames::SHORT_TERM_APP_TOP));
         finish(Outcome::Failed);
       });

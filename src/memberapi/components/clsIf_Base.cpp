@@ -23,7 +23,7 @@ void clsIf_Base::cancel() {
 
 void clsIf_Base::send(const std::string& path, const std::string& document) {
   log_.debug(" - Send");
-  log_.debug(maskSecrets(document));
+  log_.debug(maskForLog(document));
   path_ = path;
   document_ = document;
   if (!loader_) loader_ = std::make_shared<LexoriaQvLoader>(vars_->getLxUrl(), manager_.settingsPtr());
@@ -106,12 +106,18 @@ void clsIf_Base::onComplete() {
   if (!doc) return fail(LXResult::RESULT_SYSTEM_ERROR);
   log_.debug(std::string("XML ROOT=") + doc->document_element().name());
   if (!reply::isWellFormed(*doc)) return fail(LXResult::RESULT_SYSTEM_ERROR);
+  // A result post is done only when the server says so in a code that can be read; "abc" or a
+  // code beyond 32 bits would read as 0, a success, and the result would be dropped unsent.
+  if (isResultPost(path_) && !reply::hasReadableResultCode(*doc)) {
+    log_.debug("unreadable result code");
+    return fail(LXResult::RESULT_SYSTEM_ERROR);
+  }
   if (reply::resultCode(*doc) == LXResult::RESULT_MAINTENANCE) {
     LexoriaErrorEvent ev(LXResult::RESULT_MAINTENANCE, reply::text(reply::header(*doc), "detailMessage"));
     return conclude(ev);
   }
   vars_->setResXml(doc);
-  log_.debug(maskSecrets(loader_->resultText()));
+  log_.debug(maskForLog(loader_->resultText()));
   std::unique_ptr<LexoriaResultEvent> ev = completeXMLParse(*doc);
   log_.debug("dispatchEvent:" + ev->toString());
   conclude(*ev);

@@ -63,6 +63,17 @@ std::string_view secretAt(std::string_view text, std::size_t lt) {
 }
 }  // namespace
 
+std::string maskForLog(std::string_view text, std::size_t maxChars) {
+  std::string masked = maskSecrets(text);
+  if (masked.size() <= maxChars) return masked;
+  const std::size_t dropped = masked.size() - maxChars;
+  std::size_t cut = maxChars;
+  while (cut > 0 && (static_cast<unsigned char>(masked[cut]) & 0xC0) == 0x80) --cut;  // whole characters
+  masked.resize(cut);
+  masked += "… (" + std::to_string(dropped) + " more bytes)";
+  return masked;
+}
+
 std::string maskSecrets(std::string_view text) {
   std::string out;
   out.reserve(text.size());

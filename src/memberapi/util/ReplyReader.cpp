@@ -61,6 +61,16 @@ std::optional<double> date(const pugi::xml_node& parent, const char* name) {
 
 std::uint32_t resultCode(const pugi::xml_document& doc) { return number(header(doc), "resultCode"); }
 
+bool hasReadableResultCode(const pugi::xml_document& doc) {
+  pugi::xml_node n = header(doc).child("resultCode");
+  if (!n) return false;
+  std::string t = trim(n.text().get());
+  if (t.empty() || t.size() > 10) return false;
+  for (char c : t)
+    if (c < '0' || c > '9') return false;
+  return std::strtoull(t.c_str(), nullptr, 10) <= 4294967295ull;
+}
+
 bool isWellFormed(const pugi::xml_document& doc) {
   pugi::xml_node h = header(doc);
   return h && h.child("resultCode");

@@ -28,5 +28,8 @@ bool has(const pugi::xml_node& parent, const char* name);
 std::uint32_t resultCode(const pugi::xml_document& doc);
 // Root `response` whose `header` has a `resultCode` child (empty counts).
 bool isWellFormed(const pugi::xml_document& doc);
+// The `resultCode` is a whole decimal number within unsigned 32 bits ("abc", "" and 4294967296
+// are not): a reply that may be taken for a success only when the code says so.
+bool hasReadableResultCode(const pugi::xml_document& doc);
 
 }  // namespace lexoria::reply

@@ -8,8 +8,54 @@ pugi::xml_node XmlDocument::root() const {
   return doc ? doc->document_element() : pugi::xml_node();
 }
 
+bool xmlDepthWithin(std::string_view text, std::size_t maxDepth) {
+  std::size_t depth = 0;
+  auto skipPast = [&](std::size_t from, std::string_view end) {
+    std::size_t at = text.find(end, from);
+    return at == std::string_view::npos ? text.size() : at + end.size();
+  };
+  for (std::size_t i = text.find('<'); i < text.size(); i = text.find('<', i)) {
+    std::string_view rest = text.substr(i);
+    if (rest.starts_with("<!--")) {
+      i = skipPast(i + 4, "-->");
+    } else if (rest.starts_with("<![CDATA[")) {
+      i = skipPast(i + 9, "]]>");
+    } else if (rest.starts_with("<?")) {
+      i = skipPast(i + 2, "?>");
+    } else if (rest.starts_with("</")) {
+      if (depth > 0) --depth;
+      i = skipPast(i + 2, ">");
+    } else if (rest.starts_with("<!")) {
+      i = skipPast(i + 2, ">");
+    } else {
+      // An element's start tag: to its '>' outside quotes; "/>" opens nothing.
+      char quote = 0, last = 0;
+      std::size_t j = i + 1;
+      for (; j < text.size(); ++j) {
+        char c = text[j];
+        if (quote) {
+          if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+          quote = c;
+        } else if (c == '>') {
+          break;
+        } else {
+          last = c;
+        }
+      }
+      if (last != '/' && ++depth > maxDepth) return false;
+      i = j < text.size() ? j + 1 : text.size();
+    }
+  }
+  return true;
+}
+
 XmlDocument parseXml(std::string_view text) {
   XmlDocument out;
+  if (!xmlDepthWithin(text)) {
+    out.error = "Elements nested deeper than " + std::to_string(kMaxXmlDepth) + " levels";
+    return out;
+  }
   auto doc = std::make_shared<pugi::xml_document>();
   // parse_default leaves DOCTYPE unparsed and knows no custom entities; keep it that way.
   pugi::xml_parse_result r =

@@ -21,7 +21,15 @@ struct XmlDocument {
   pugi::xml_node root() const;
 };
 
-// Parses UTF-8 text. A document without any element is an error.
+// Outside documents nest only a few levels; deeper ones are refused before a tree is built, so
+// a small reply cannot make a huge tree or a deep walk.
+inline constexpr std::size_t kMaxXmlDepth = 256;
+// Whether the elements of the text nest at most `maxDepth` deep; one linear pass over the text,
+// reading quoted attributes, comments, CDATA sections and processing instructions as a parser does.
+bool xmlDepthWithin(std::string_view text, std::size_t maxDepth = kMaxXmlDepth);
+
+// Parses UTF-8 text. A document without any element, or nested deeper than kMaxXmlDepth, is an
+// error.
 XmlDocument parseXml(std::string_view text);
 
 // Text of the first child element `name` of `node`; `fallback` when that element is missing.

@@ -1,6 +1,7 @@
 #include "platform/net/HttpClient.h"
 
 #include <arpa/inet.h>
+#include <sys/socket.h>
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <openssl/ssl.h>
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -148,6 +151,8 @@ struct HttpClient::Impl {
     char errbuf[CURL_ERROR_SIZE] = {};
     bool isFile = false;
     double deadline = 0;  // 0: none
+    double speedWindowStart = 0;     // the low-speed window: since when, and the bytes then
+    std::uint64_t speedWindowLoaded = 0;
 
     // Collected inside curl's callbacks, delivered after curl_multi_perform returns.
     int status = 0;
@@ -160,6 +165,7 @@ struct HttpClient::Impl {
     bool progressReported = false;
     bool tooLarge = false;
     bool writeFailed = false;
+    int socketErrno = 0;  // why the last socket could not be made
 
     std::string body;
     std::FILE* file = nullptr;
@@ -318,6 +324,15 @@ struct HttpClient::Impl {
     return len;
   }
 
+  // libcurl reports a socket it could not make as a failed connection without the reason; this
+  // opener keeps it.
+  static curl_socket_t onOpenSocket(void* user, curlsocktype, curl_sockaddr* addr) {
+    auto& t = *static_cast<Transfer*>(user);
+    curl_socket_t s = ::socket(addr->family, addr->socktype | SOCK_CLOEXEC, addr->protocol);
+    if (s == CURL_SOCKET_BAD) t.socketErrno = errno;
+    return s;
+  }
+
   static size_t onWrite(char* data, size_t size, size_t n, void* user) {
     auto& t = *static_cast<Transfer*>(user);
     size_t len = size * n;
@@ -354,6 +369,7 @@ struct HttpClient::Impl {
     t->h = std::move(handlers);
     t->link = std::make_shared<HttpHandle::Shared>(HttpHandle::Shared{this, t->id});
     if (t->req.timeoutSeconds > 0) t->deadline = monotonicClock().now() + t->req.timeoutSeconds;
+    t->speedWindowStart = monotonicClock().now();
     transfers.emplace(t->id, t);
     HttpHandle handle(t->link, t->id);
     if (auto err = setUp(*t)) {
@@ -394,8 +410,13 @@ struct HttpClient::Impl {
       std::filesystem::path folder = r.tempFolder.empty() ? std::filesystem::temp_directory_path(ec)
                                                           : std::filesystem::path(r.tempFolder);
       std::string tmpl = (folder / "download-XXXXXX").string();
-      int fd = mkstemp(tmpl.data());
-      if (fd < 0) return refuse(HttpErrorKind::Io, "cannot create a temporary file in " + folder.string());
+      int fd = mkostemp(tmpl.data(), O_CLOEXEC);
+      if (fd < 0) {
+        int err = errno;
+        auto e = refuse(HttpErrorKind::Io, "cannot create a temporary file in " + folder.string() + ": " + std::strerror(err));
+        e->outOfDescriptors = err == EMFILE || err == ENFILE;
+        return e;
+      }
       t.filePath = tmpl;
       t.file = fdopen(fd, "wb");
       if (!t.file) {
@@ -440,6 +461,8 @@ struct HttpClient::Impl {
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::onWrite);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &Impl::onOpenSocket);
+    curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, &t);
     if (r.automaticCookies) {
       curl_easy_setopt(e, CURLOPT_SHARE, share);
       curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
@@ -513,6 +536,13 @@ struct HttpClient::Impl {
     err.kind = kindOf(t.result);
     err.requestSent = !failsBeforeSend(t.result);
     err.message = t.errbuf[0] ? std::string(t.errbuf) : std::string(curl_easy_strerror(t.result));
+    // A socket that could not be made reads as a failed connection; say what it was.
+    long osErrno = t.socketErrno;
+    if (osErrno == 0 && t.easy) curl_easy_getinfo(t.easy, CURLINFO_OS_ERRNO, &osErrno);
+    if (osErrno == EMFILE || osErrno == ENFILE) {
+      err.outOfDescriptors = true;
+      err.message = std::string("no file descriptor left (") + std::strerror(static_cast<int>(osErrno)) + "): " + err.message;
+    }
     return err;
   }
 
@@ -589,6 +619,18 @@ struct HttpClient::Impl {
     call(handlers.onError, err);
   }
 
+  // Whether the last low-speed window of the transfer has ended below its speed; starts the next
+  // window otherwise.
+  static bool tooSlow(Transfer& t, double now) {
+    if (t.req.lowSpeedSeconds <= 0 || t.isFile) return false;
+    if (now - t.speedWindowStart < t.req.lowSpeedSeconds) return false;
+    const double needed = static_cast<double>(t.req.lowSpeedBytesPerSecond) * t.req.lowSpeedSeconds;
+    if (static_cast<double>(t.loaded - t.speedWindowLoaded) < needed) return true;
+    t.speedWindowStart = now;
+    t.speedWindowLoaded = t.loaded;
+    return false;
+  }
+
   void step() {
     if (inStep) return;
     inStep = true;
@@ -634,6 +676,16 @@ struct HttpClient::Impl {
       if (!t->presetError && !deliverPending(t)) continue;
       if (t->finished) {
         finish(t);
+      } else if (tooSlow(*t, now)) {
+        HttpError err;
+        err.kind = HttpErrorKind::Timeout;
+        err.tooSlow = true;
+        err.requestSent = true;
+        err.message = "fewer than " + std::to_string(t->req.lowSpeedBytesPerSecond) + " bytes/s for " +
+                      std::to_string(t->req.lowSpeedSeconds) + " s";
+        auto onError = t->h.onError;
+        remove(t->id);
+        call(onError, err);
       } else if (t->deadline > 0 && now >= t->deadline) {
         HttpError err;
         err.kind = HttpErrorKind::Timeout;

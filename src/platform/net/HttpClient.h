@@ -49,6 +49,10 @@ struct HttpRequest {
 
   // Whole-request limit in seconds on the process clock (monotonicClock()); 0 means none.
   double timeoutSeconds = 0;
+  // A transfer that moves fewer than lowSpeedBytesPerSecond on average over any window of
+  // lowSpeedSeconds (process clock) fails with a time-out; 0 seconds: no such limit.
+  double lowSpeedSeconds = 0;
+  std::uint64_t lowSpeedBytesPerSecond = 1;
   bool followRedirects = false;
   // Joins the client's cookie store (sends and keeps cookies). Off: no cookie engine at all,
   // so only an explicit "Cookie" header is sent.
@@ -74,7 +78,7 @@ struct HttpResponseHead {
 enum class HttpErrorKind {
   Io,        // connection, name resolution, transfer cut short, refused reply size
   Security,  // certificate or TLS failure; plain HTTP to a non-loopback host
-  Timeout,   // timeoutSeconds elapsed
+  Timeout,   // timeoutSeconds elapsed, or the transfer stayed below its low speed
 };
 
 struct HttpError {
@@ -82,6 +86,8 @@ struct HttpError {
   std::string message;       // human-readable, never carries request headers or bodies
   bool requestSent = false;  // false: failed before the request went out (resolve, connect, TLS)
   bool bodyTooLarge = false;
+  bool tooSlow = false;      // below the request's low speed
+  bool outOfDescriptors = false;  // the process (EMFILE) or the system (ENFILE) has no file descriptor left
   int curlCode = 0;          // CURLcode, 0 when the failure is our own
 };
 

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <mutex>
 #include <set>
 #include <system_error>
+#include <ctime>
 
 #include "platform/core/Utf8.h"
 #include "platform/data/PercentEncoding.h"
@@ -146,7 +148,8 @@ std::vector<std::uint32_t> codePoints(std::string_view s) {
 
 // Temporary files of writeFileAtomically are named ".<name>.tmp.XXXXXX". A writer killed
 // mid-write leaves its file behind, so the first write into a folder in each run removes such
-// leftovers there; the registry keeps that sweep off the files other threads are still writing.
+// leftovers there. A live writer, in this process or another, holds a flock on its file; a file
+// that young may be one whose writer has not locked it yet, so it stays as well.
 bool isAtomicTemporaryName(std::string_view n) {
   constexpr std::string_view kTag = ".tmp.";
   constexpr std::size_t kRandom = 6;  // mkstemp's XXXXXX
@@ -157,57 +160,42 @@ bool isAtomicTemporaryName(std::string_view n) {
   });
 }
 
-class AtomicTemporary {
-public:
-  AtomicTemporary(const fs::path& dir, std::string& path) : dir_(dir), path_(path) {}
-  AtomicTemporary(const AtomicTemporary&) = delete;
-  AtomicTemporary& operator=(const AtomicTemporary&) = delete;
-  ~AtomicTemporary() {
-    if (!registered_) return;
-    std::lock_guard lock(mutex());
-    inFlight().erase(path_);
+void sweepStaleTemporaries(const fs::path& dir) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  std::vector<std::string> candidates;
+  while (dirent* e = ::readdir(d))
+    if (isAtomicTemporaryName(e->d_name)) candidates.emplace_back(e->d_name);
+  const double now = static_cast<double>(std::time(nullptr));
+  for (const std::string& n : candidates) {
+    Fd f(::openat(::dirfd(d), n.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    struct stat st {};
+    if (f.get() < 0 || ::fstat(f.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (now - static_cast<double>(st.st_mtim.tv_sec) < kStaleTemporarySeconds) continue;
+    if (::flock(f.get(), LOCK_EX | LOCK_NB) != 0) continue;  // its writer is alive
+    ::unlinkat(::dirfd(d), n.c_str(), 0);
   }
+  ::closedir(d);
+}
 
-  // The descriptor of the new temporary file (its name completes `path`), or -1.
-  int create() {
-    std::lock_guard lock(mutex());
-    if (swept().insert(dir_.string()).second) sweep();
-    int fd = ::mkstemp(path_.data());
-    if (fd >= 0) registered_ = inFlight().insert(path_).second;
-    return fd;
+// The descriptor of a new temporary file for `path` (its name completes the template), locked.
+int createAtomicTemporary(const fs::path& dir, std::string& path) {
+  static std::mutex m;
+  static std::set<std::string> swept;
+  {
+    std::lock_guard lock(m);
+    if (swept.insert(dir.string()).second) sweepStaleTemporaries(dir);
   }
-
-private:
-  static std::mutex& mutex() {
-    static std::mutex m;
-    return m;
+  int fd = ::mkostemp(path.data(), O_CLOEXEC);
+  if (fd >= 0 && ::flock(fd, LOCK_EX) != 0) {
+    int err = errno;
+    ::close(fd);
+    ::unlink(path.c_str());
+    errno = err;
+    return -1;
   }
-  static std::set<std::string>& swept() {
-    static std::set<std::string> s;
-    return s;
-  }
-  static std::set<std::string>& inFlight() {
-    static std::set<std::string> s;
-    return s;
-  }
-  void sweep() const {
-    DIR* d = ::opendir(dir_.c_str());
-    if (!d) return;
-    std::vector<std::string> leftovers;
-    while (dirent* e = ::readdir(d)) {
-      if (!isAtomicTemporaryName(e->d_name) || inFlight().count((dir_ / e->d_name).string())) continue;
-      struct stat st {};
-      if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-        leftovers.emplace_back(e->d_name);
-    }
-    for (const std::string& n : leftovers) ::unlinkat(::dirfd(d), n.c_str(), 0);
-    ::closedir(d);
-  }
-
-  fs::path dir_;
-  std::string& path_;
-  bool registered_ = false;
-};
+  return fd;
+}
 
 }  // namespace
 
@@ -246,7 +234,7 @@ FileResult deleteRecursively(const fs::path& p) {
   return {};
 }
 
-FileResult deleteContents(const fs::path& dir) {
+FileResult deleteContents(const fs::path& dir, const std::function<bool(std::string_view name)>& keep) {
   // The folder itself may be a link (a relocated data folder); nothing inside is followed.
   Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.get() < 0) {
@@ -257,7 +245,8 @@ FileResult deleteContents(const fs::path& dir) {
   if (!entries) return FileResult::failure("Cannot read " + dir.string());
   std::string err;
   bool ok = true;
-  for (const DirectoryEntry& e : *entries) ok = removeAt(fd.get(), e.name.c_str(), dir / e.name, err) && ok;
+  for (const DirectoryEntry& e : *entries)
+    if (!keep || !keep(e.name)) ok = removeAt(fd.get(), e.name.c_str(), dir / e.name, err) && ok;
   if (!ok) return FileResult::failure(err);
   return {};
 }
@@ -311,6 +300,13 @@ FileResult moveFile(const fs::path& from, const fs::path& to) {
   r = copyFileSynced(from, to);
   if (!r) return r;
   return deleteFile(from);
+}
+
+FileResult syncFile(const fs::path& p) {
+  Fd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return FileResult::failure(sysError("Cannot open", p));
+  if (::fsync(fd.get()) != 0) return FileResult::failure(sysError("Cannot sync", p));
+  return {};
 }
 
 std::optional<double> modificationTimeMs(const fs::path& p) {
@@ -406,10 +402,8 @@ FileResult writeFileAtomically(const fs::path& p, std::string_view bytes, const 
   if (!r) return r;
   if (dir.empty()) dir = ".";
   std::string t = makeTemplate(dir, "." + p.filename().string() + ".tmp");
-  AtomicTemporary temporary(dir, t);
-  Fd fd(temporary.create());  // 0600
+  Fd fd(createAtomicTemporary(dir, t));  // 0600
   if (fd.get() < 0) return FileResult::failure(sysError("Cannot create a temporary file for", p));
-  ::fcntl(fd.get(), F_SETFD, FD_CLOEXEC);
   errno = 0;
   bool ok = options.writer ? options.writer(fd.get(), bytes) : writeAll(fd.get(), bytes);
   int err = ok ? 0 : (errno ? errno : EIO);
@@ -417,19 +411,17 @@ FileResult writeFileAtomically(const fs::path& p, std::string_view bytes, const 
     ok = false;
     err = errno;
   }
-  if (ok && !fd.closeChecked()) {
-    ok = false;
-    err = errno;
-  }
   if (!ok) {
     ::unlink(t.c_str());
     return FileResult::failure(sysError("Cannot write", p, err));
   }
+  // Renamed while still locked, so that no sweep can take the file between close and rename.
   if (::rename(t.c_str(), p.c_str()) != 0) {
     int renameErr = errno;
     ::unlink(t.c_str());
     return FileResult::failure(sysError("Cannot replace", p, renameErr));
   }
+  fd.closeChecked();  // the bytes were synced before the rename
   syncDirectory(dir);
   return {};
 }
@@ -445,6 +437,48 @@ FileResult appendToFile(const fs::path& p, std::string_view bytes) {
   if (fd.get() < 0) return FileResult::failure(sysError("Cannot open", p));
   if (!writeAll(fd.get(), bytes) || !fd.closeChecked()) return FileResult::failure(sysError("Cannot write", p));
   return {};
+}
+
+FileLock& FileLock::operator=(FileLock&& o) noexcept {
+  if (this != &o) {
+    release();
+    fd_ = o.fd_;
+    o.fd_ = -1;
+  }
+  return *this;
+}
+
+void FileLock::release() {
+  if (fd_ >= 0) ::close(fd_);  // closing the last descriptor drops the flock
+  fd_ = -1;
+}
+
+FileLock FileLock::acquire(const fs::path& p, Wait wait, std::string* error) {
+  auto fail = [&](std::string why) {
+    if (error) *error = std::move(why);
+    return FileLock();
+  };
+  FileResult r = createDirectories(p.parent_path());
+  if (!r) return fail(r.error);
+  Fd fd(::open(p.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (fd.get() < 0) return fail(sysError("Cannot open", p));
+  int rc;
+  do rc = ::flock(fd.get(), LOCK_EX | (wait == Wait::Yes ? 0 : LOCK_NB));
+  while (rc != 0 && errno == EINTR);
+  if (rc != 0) return fail(errno == EWOULDBLOCK ? "held by another" : sysError("Cannot lock", p));
+  return FileLock(fd.release());
+}
+
+InstanceLock lockDataFolder(const fs::path& dir, FileLock::Wait wait) {
+  InstanceLock out;
+  std::string why;
+  out.lock = FileLock::acquire(dir / kInstanceLockName, wait, &why);
+  if (out.lock) return out;
+  out.error = why == "held by another"
+                  ? "Another copy of the application is already running with the data folder " + dir.string() +
+                        ". Close it first, then start again."
+                  : "The data folder " + dir.string() + " cannot be locked: " + why;
+  return out;
 }
 
 FileReadStream::FileReadStream(FileReadStream&& o) noexcept : fd_(o.fd_), size_(o.size_), pos_(o.pos_) {

@@ -27,7 +27,9 @@ FileResult deleteFile(const std::filesystem::path& p);
 // `p` itself is one; success when nothing is there.
 FileResult deleteRecursively(const std::filesystem::path& p);
 // Removes everything inside the folder and keeps the folder; success when it does not exist.
-FileResult deleteContents(const std::filesystem::path& dir);
+// Entries whose name `keep` accepts stay.
+FileResult deleteContents(const std::filesystem::path& dir,
+                          const std::function<bool(std::string_view name)>& keep = {});
 
 struct DirectoryEntry {
   std::string name;
@@ -46,6 +48,10 @@ std::optional<std::filesystem::path> createTempDirectory(const std::filesystem::
 // Moves a file (or folder) to `to`, replacing a file there and creating missing folders; works
 // across file systems for files (copied, synced, then renamed into place).
 FileResult moveFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Flushes a file's bytes to the disk (fsync), so that a rename after it cannot leave an empty or
+// partial file behind a crash.
+FileResult syncFile(const std::filesystem::path& p);
 
 // Last modification, in milliseconds since the Unix epoch.
 std::optional<double> modificationTimeMs(const std::filesystem::path& p);
@@ -69,7 +75,9 @@ std::string encodeText(std::string_view utf8, TextEncoding encoding, bool bom);
 
 // Writes the whole file atomically: a unique temporary file in the same folder, write, flush,
 // fsync, rename over the target, fsync of the folder. On failure the old file is untouched and
-// the temporary file is gone.
+// the temporary file is gone. The temporary file is locked (flock) while it is written; the first
+// write into a folder in each process removes the temporaries there that no live writer holds
+// and that are older than kStaleTemporarySeconds (leftovers of a killed writer).
 using ByteWriter = std::function<bool(int fd, std::string_view bytes)>;
 struct AtomicWriteOptions {
   ByteWriter writer;  // how the bytes reach the descriptor; the default writes them all
@@ -78,8 +86,47 @@ FileResult writeFileAtomically(const std::filesystem::path& p, std::string_view 
                                const AtomicWriteOptions& options = {});
 FileResult writeTextFile(const std::filesystem::path& p, std::string_view utf8,
                          TextEncoding encoding = TextEncoding::Utf8, bool bom = false);
+inline constexpr double kStaleTemporarySeconds = 600;
 // Appends (the file is created 0600 when missing, with its folders).
 FileResult appendToFile(const std::filesystem::path& p, std::string_view bytes);
+
+// An exclusive advisory lock (flock) on a file, made 0600 with its folders when missing. It is
+// released with the object or when the process ends, also when the process is killed. Two locks
+// on one file conflict also inside one process.
+class FileLock {
+public:
+  enum class Wait { No, Yes };
+  FileLock() = default;
+  // Without waiting, an empty lock when another holds it; `error` tells why none was taken.
+  static FileLock acquire(const std::filesystem::path& p, Wait wait, std::string* error = nullptr);
+  FileLock(FileLock&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+  FileLock& operator=(FileLock&& o) noexcept;
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  ~FileLock() { release(); }
+
+  bool held() const { return fd_ >= 0; }
+  explicit operator bool() const { return held(); }
+  void release();
+
+private:
+  explicit FileLock(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
+// One running application per data folder: the lock file inside it, and the lock that
+// read-modify-write updates of its records take.
+inline constexpr const char* kInstanceLockName = ".instance.lock";
+inline constexpr const char* kRecordsLockName = ".records.lock";
+inline bool isDataFolderLockName(std::string_view name) {
+  return name == kInstanceLockName || name == kRecordsLockName;
+}
+struct InstanceLock {
+  FileLock lock;
+  std::string error;  // when not held: a sentence for the user
+  explicit operator bool() const { return lock.held(); }
+};
+InstanceLock lockDataFolder(const std::filesystem::path& dir, FileLock::Wait wait = FileLock::Wait::No);
 
 // Sequential reads of a file, a chunk at a time.
 class FileReadStream {

@@ -2,9 +2,15 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -683,3 +689,39 @@ TEST(FakeContentServerTest, ServesFilesLogsCookiesAndPlaysScripts) {
 }
 
 }  // namespace
+
+TEST_F(HttpClientTest, RunningOutOfFileDescriptorsIsReportedAsWhatItIs) {
+  struct Case {
+    const char* name;
+    bool toFile;  // the temporary file is the first descriptor wanted, else the socket
+  };
+  for (const Case c : {Case{"socket", false}, Case{"temporary file", true}}) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempFolder tmp("nettest");
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Every descriptor the process may have is taken.
+      rlimit lim{};
+      ::getrlimit(RLIMIT_NOFILE, &lim);
+      lim.rlim_cur = std::min<rlim_t>(lim.rlim_cur, 256);
+      ::setrlimit(RLIMIT_NOFILE, &lim);
+      while (::open("/dev/null", O_RDONLY | O_CLOEXEC) >= 0) {
+      }
+      HttpRequest req = get(server.url("/hello"));
+      req.downloadToFile = c.toFile;
+      req.tempFolder = tmp.path().string();
+      Recorder r;
+      HttpHandle h = client.start(std::move(req), r.handlers());
+      pumpUntil(loop, [&] { return r.done(); }, 2000);
+      if (!r.error) ::_exit(2);
+      if (!r.error->outOfDescriptors) ::_exit(3);
+      if (r.error->message.find(std::strerror(EMFILE)) == std::string::npos) ::_exit(4);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no error, 3: not marked, 4: the message does not say so";
+  }
+}

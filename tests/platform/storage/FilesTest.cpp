@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,8 +128,10 @@ TEST_F(FilesTest, TheFirstWriteIntoAFolderRemovesLeftoverTemporaryFiles) {
   ASSERT_TRUE(createDirectories(dir));
   // Our own naming goes, whichever saved file it was for; anything else stays.
   for (const char* n : {".a.json.tmp.Ab12Cd", ".a.json.tmp.zz99ZZ", ".b.tmp.123456", "a.json.tmp.123456",
-                        ".a.json.tmp.12345", ".a.json.tmp.12-456", "notes.txt"})
+                        ".a.json.tmp.12345", ".a.json.tmp.12-456", "notes.txt"}) {
     std::ofstream(dir / n) << "partial";
+    makeStale(dir / n);
+  }
   fs::create_directory(dir / ".d.tmp.dir123");
   put(dir / "a.json", "new");
   EXPECT_EQ(namesIn(dir), (std::vector<std::string>{".a.json.tmp.12-456", ".a.json.tmp.12345", ".d.tmp.dir123",
@@ -148,6 +151,8 @@ TEST_F(FilesTest, AWriterKilledMidWriteLeavesTheOldFileAndTheNextRunCleansUp) {
   EXPECT_EXIT(writeFileAtomically(dir / "state.json", "new value", dies), ::testing::ExitedWithCode(7), "");
   EXPECT_EQ(get(dir / "state.json"), "old");
   ASSERT_EQ(namesIn(dir).size(), 2u) << "the killed writer's temporary file";
+  for (const auto& n : namesIn(dir))
+    if (n != "state.json") makeStale(dir / n);
   put(dir / "state.json", "new value");
   EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"state.json"}));
   EXPECT_EQ(get(dir / "state.json"), "new value");

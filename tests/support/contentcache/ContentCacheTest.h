@@ -70,9 +70,12 @@ protected:
   std::string cached(const std::string& path) {
     return platform::readFileBytes(RD::cacheFolder() / path).value_or("<absent>");
   }
+  // Partial downloads left behind, in the system's temporary folder or the cache's own.
   std::size_t leftoverTempFiles() const {
-    auto l = platform::listDirectory(root / "tmp");
-    return l ? l->size() : 0;
+    std::size_t n = 0;
+    for (const auto& dir : {root / "tmp", RD::cacheFolder() / ".partial"})
+      if (auto l = platform::listDirectory(dir)) n += l->size();
+    return n;
   }
 
   struct Answer {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "platform/data/Xml.h"
+
 namespace platform {
 
 namespace {
@@ -29,6 +31,9 @@ double number(const pugi::xml_node& node, const char* name, bool required, doubl
 }  // namespace
 
 BitmapFontData parseBitmapFontXml(std::string_view xml) {
+  if (!platform::xmlDepthWithin(xml))
+    throw BitmapFontError("bitmap font: the description nests deeper than " + std::to_string(platform::kMaxXmlDepth) +
+                          " levels");
   pugi::xml_document doc;
   pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
   if (!parsed)

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/data/Xml.h"
 #include "platform/display/DisplayError.h"
 
 namespace platform {
@@ -38,6 +39,7 @@ TextureAtlas::TextureAtlas(TexturePtr texture) : texture_(std::move(texture)) {
 TextureAtlas::TextureAtlas(TexturePtr texture, const std::string& xml) : TextureAtlas(std::move(texture)) { parse(xml); }
 
 void TextureAtlas::parse(const std::string& xml) {
+  if (!platform::xmlDepthWithin(xml)) throw DisplayError("texture atlas: elements nested too deep");
   pugi::xml_document doc;
   pugi::xml_parse_result res = doc.load_buffer(xml.data(), xml.size());
   if (!res) throw DisplayError(std::string("texture atlas: malformed XML: ") + res.description());
