@@ -20,6 +20,8 @@ PACKAGES=(
   # benchmarks (movie fixtures) and the content tools (pictures, voices, media)
   python3 python3-pil ffmpeg sox libsox-fmt-mp3 espeak-ng lame flite
   festival festvox-kallpc16k festvox-kdlpc16k festvox-us-slt-hts fillets-ng-data
+  # the embedded default's local speech recognizer and its US English model
+  libpocketsphinx-dev pocketsphinx-en-us
   # trying the application by hand under a virtual X server
   xvfb xauth xdotool imagemagick
 )
