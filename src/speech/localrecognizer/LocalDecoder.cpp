@@ -14,8 +14,8 @@ namespace {
 
 // Where the curve crosses one half, and how steeply: margins are in pocketsphinx's scaled log
 // units per 10 ms frame. Fitted on the benchmark's spoken answers (benchmarks/speech).
-constexpr double kMarginMidpoint = 16.0;
-constexpr double kMarginWidth = 1.5;
+constexpr double kMarginMidpoint = 7.0;
+constexpr double kMarginWidth = 1.0;
 constexpr int kFrameMs = 10;
 constexpr int kSampleRate = 16000;
 
@@ -202,11 +202,27 @@ LocalDecoder::Pass LocalDecoder::run(const std::string& jsgf, const std::vector<
     Segment s;
     s.word = ps_seg_word(seg);
     ps_seg_frames(seg, &s.startFrame, &s.endFrame);
-    std::int32_t lm = 0, back = 0;
-    ps_seg_prob(seg, &s.acoustic, &lm, &back);
+    std::int32_t back = 0;
+    ps_seg_prob(seg, &s.acoustic, &s.language, &back);
     if (s.word != "(NULL)") pass.segments.push_back(std::move(s));
   }
   return pass;
+}
+
+// Score per frame of two readings over the frames from `first` to `last`: each segment's score
+// (acoustic and grammar) shared evenly among its frames. Frames outside the answer (the quiet
+// around it, which the garbage path may fill with words) do not count.
+double LocalDecoder::spanMargin(const Pass& answer, const Pass& other, int first, int last) {
+  auto over = [first, last](const Pass& p) {
+    double sum = 0;
+    for (const auto& seg : p.segments) {
+      const int n = seg.endFrame - seg.startFrame + 1;
+      const int overlap = std::min(last, seg.endFrame) - std::max(first, seg.startFrame) + 1;
+      if (n > 0 && overlap > 0) sum += double(seg.acoustic + seg.language) * overlap / n;
+    }
+    return sum;
+  };
+  return (over(answer) - over(other)) / std::max(1, last - first + 1);
 }
 
 Recognition LocalDecoder::decode(const std::vector<std::int16_t>& samples, const std::vector<GrammarRule>& rules,
@@ -250,7 +266,9 @@ Recognition LocalDecoder::decode(const std::vector<std::int16_t>& samples, const
   if (alternatives.empty() && garbage.empty()) return out;
 
   const std::string head = "#JSGF V1.0;\ngrammar answer;\n";
-  const std::string garbageRules = garbage.empty() ? "" : "<garbage> = <word>+;\n<word> = " + join(garbage, " | ") + ";\n";
+  // "<word>+" loses every path on some recordings in this pocketsphinx; the same loop written
+  // out does not.
+  const std::string garbageRules = garbage.empty() ? "" : "<garbage> = <word> <word>*;\n<word> = " + join(garbage, " | ") + ";\n";
   const std::string garbageGrammar = head + "public <utterance> = <garbage>;\n" + garbageRules;
   std::string answerGrammar = head + "public <utterance> = ";
   for (std::size_t i = 0; i < alternatives.size(); ++i) answerGrammar += (i ? " | <r" : "<r") + std::to_string(i) + ">";
@@ -276,11 +294,10 @@ Recognition LocalDecoder::decode(const std::vector<std::int16_t>& samples, const
   if (rules.empty()) {
     speech = otherSpeech;
   } else if (!answerSpeech.empty()) {
-    const double frames = std::max(1, answerSpeech.back().endFrame - answerSpeech.front().startFrame + 1);
     if (garbage.empty())
       margin = kMarginMidpoint + 4 * kMarginWidth;
     else if (!otherSpeech.empty())
-      margin = double(answer.score - other.score) / frames;
+      margin = spanMargin(answer, other, answerSpeech.front().startFrame, answerSpeech.back().endFrame);
     speech = margin >= 0 ? answerSpeech : otherSpeech;
     if (margin >= 0) {
       std::vector<std::string> heard;
@@ -334,21 +351,9 @@ Recognition LocalDecoder::decode(const std::vector<std::int16_t>& samples, const
     out.ruleName = rules[static_cast<std::size_t>(matched)].name;
     out.confidence = confidenceFromMargin(margin);
     // Each word against the garbage reading of its own frames.
-    const int frames = std::max(last + 1, static_cast<int>(samples.size() / (kSampleRate / 100)));
-    std::vector<double> perFrame(static_cast<std::size_t>(frames) + 1, 0.0);
-    for (const auto& seg : other.segments) {
-      const int n = seg.endFrame - seg.startFrame + 1;
-      for (int f = std::max(0, seg.startFrame); f <= seg.endFrame && f < frames; ++f)
-        perFrame[static_cast<std::size_t>(f)] = double(seg.acoustic) / n;
-    }
-    for (std::size_t i = 0; i < speech.size(); ++i) {
-      const auto& seg = speech[i];
-      double yardstick = 0;
-      for (int f = std::max(0, seg.startFrame); f <= seg.endFrame && f < frames; ++f)
-        yardstick += perFrame[static_cast<std::size_t>(f)];
-      const int n = std::max(1, seg.endFrame - seg.startFrame + 1);
-      confidences[i] = other.segments.empty() ? out.confidence : confidenceFromMargin((seg.acoustic - yardstick) / n);
-    }
+    for (std::size_t i = 0; i < speech.size(); ++i)
+      confidences[i] = other.segments.empty() ? out.confidence
+                                              : confidenceFromMargin(spanMargin(answer, other, speech[i].startFrame, speech[i].endFrame));
   }
 
   for (std::size_t i = 0; i < speech.size(); ++i) {

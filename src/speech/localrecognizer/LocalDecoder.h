@@ -79,6 +79,7 @@ private:
     std::string word;
     int startFrame = 0, endFrame = 0;
     std::int32_t acoustic = 0;
+    std::int32_t language = 0;
   };
   struct Pass {
     std::vector<Segment> segments;
@@ -91,6 +92,7 @@ private:
   };
 
   Pass run(const std::string& jsgf, const std::vector<std::int16_t>& samples);
+  static double spanMargin(const Pass& answer, const Pass& other, int first, int last);
   bool known(const std::string& token);
   std::vector<Variant> variantsOf(const std::string& token);
   std::string baseOf(const std::string& dictionaryWord, const Variant** variant) const;
