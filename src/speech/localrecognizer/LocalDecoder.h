@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ struct RecognizedSyllable {
   std::int32_t vowelPower = 0;  // dB of the vowel's mean power over full scale, plus 96
   double pitch = 0, pitchBeginning = 0, pitchEnding = 0, pitchGradient = 0;  // Hz; gradient Hz per s
   double prosodyScore = 0;
+  std::optional<double> prosodyScoreDeviation;  // from the teacher's score of the same syllable
 };
 
 struct RecognizedError {

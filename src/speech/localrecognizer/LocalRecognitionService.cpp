@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "platform/storage/Folders.h"
@@ -11,8 +12,29 @@
 namespace lexoria::localrecognizer {
 
 namespace {
+
 constexpr const char* kSentType = "X-Sent-Content-Type";
+
+// The teacher's vowel-and-score string ("a:0.5|i:0.25") against the learner's syllables, one by
+// one in order: each syllable's score less the teacher's.
+void compareWithTeacher(Recognition& r, const std::string& teacher) {
+  if (teacher.empty()) return;
+  std::size_t pos = 0, i = 0;
+  while (pos <= teacher.size() && i < r.syllables.size()) {
+    auto bar = teacher.find('|', pos);
+    const std::string item = teacher.substr(pos, bar == std::string::npos ? std::string::npos : bar - pos);
+    pos = bar == std::string::npos ? teacher.size() + 1 : bar + 1;
+    const auto colon = item.rfind(':');
+    if (colon == std::string::npos) return;
+    char* end = nullptr;
+    const double score = std::strtod(item.c_str() + colon + 1, &end);
+    if (end == item.c_str() + colon + 1) return;
+    r.syllables[i].prosodyScoreDeviation = r.syllables[i].prosodyScore - score;
+    ++i;
+  }
 }
+
+}  // namespace
 
 LocalRecognitionService::LocalRecognitionService(Settings settings) : settings_(std::move(settings)) {}
 
@@ -111,7 +133,8 @@ void LocalRecognitionService::handle(const httplib::Request& req, httplib::Respo
     res.status = 503;
     return;
   }
-  const auto recognition = d->decode(samples, rules, words, options.prosody);
+  auto recognition = d->decode(samples, rules, words, options.prosody);
+  if (options.prosody) compareWithTeacher(recognition, options.extension);
   res.status = 200;
   res.set_content(RecognitionReply::format(recognition, options.prosody), "text/plain; charset=utf-8");
 }

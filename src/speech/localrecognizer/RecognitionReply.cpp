@@ -58,7 +58,8 @@ std::string RecognitionReply::format(const Recognition& r, bool prosody) {
       return clean(s.vowel) + ":" + std::to_string(s.startMs) + ":" + std::to_string(s.endMs) + ":" +
              std::to_string(s.vowelStartMs) + ":" + std::to_string(s.vowelEndMs) + ":" + std::to_string(s.vowelPower) +
              ":" + number(s.pitch, 1) + ":" + number(s.pitchBeginning, 1) + ":" + number(s.pitchEnding, 1) + ":" +
-             number(s.pitchGradient, 1) + ":" + number(s.prosodyScore, 3);
+             number(s.pitchGradient, 1) + ":" + number(s.prosodyScore, 3) +
+             (s.prosodyScoreDeviation ? ":" + number(*s.prosodyScoreDeviation, 3) : std::string());
     });
   }
   out += '\n';

@@ -30,12 +30,16 @@ constexpr const char* kBoundary = "-------------------------7109410252";
 
 // The request exactly as the recognition client builds it.
 std::string requestBody(const std::vector<std::uint8_t>& audio, const std::vector<std::string>& grammars,
-                        const std::string& key = kKey, bool prosody = false) {
+                        const std::string& key = kKey, bool prosody = false, const std::string& teacher = "") {
   sonarik::SendParameter p;
   p.engineModeName = "-SonaEnglishKids16k_Halven_Lexoria";
   p.grammarFiles = grammars;
   p.serviceKeyword = key;
   if (prosody) p.prosodyResultEnabled = "true";
+  if (!teacher.empty()) {
+    p.teacherSpeechId = "t1";
+    p.teacherProsodyResult = teacher;
+  }
   sonarik::MultiPartData form(kBoundary);
   form.addString("d", p.createID());
   form.addString("c", p.createCodec());
@@ -130,7 +134,8 @@ TEST(RecognitionReplyTest, TheProjectsParserReadsEveryKindOfReply) {
 
   // With prosody and traced errors, in both modes.
   Recognition r = twoWords();
-  r.syllables = {{"AY", 300, 520, 380, 500, 70, 180, 170, 190, 60, 0.9}, {"AA", 520, 900, 600, 800, 72, 160, 170, 150, -50, 0.8}};
+  r.syllables = {{"AY", 300, 520, 380, 500, 70, 180, 170, 190, 60, 0.9, std::nullopt},
+                 {"AA", 520, 900, 600, 800, 72, 160, 170, 150, -50, 0.8, 0.1}};
   r.errors = {{"r-Subst-l", 520, 900, 1, 2, 0.55}, {"not-a-known-type", 0, 10, 0, 0, 1}};
   for (bool prosody : {false, true}) {
     SCOPED_TRACE(prosody);
@@ -148,6 +153,8 @@ TEST(RecognitionReplyTest, TheProjectsParserReadsEveryKindOfReply) {
       ASSERT_EQ(u->syllables()->size(), 2u);
       EXPECT_EQ((*u->syllables())[1]->vowel(), "AA");
       EXPECT_EQ((*u->syllables())[1]->vowelPower(), 72);
+      EXPECT_DOUBLE_EQ((*u->syllables())[1]->prosodyScoreDeviation(), 0.1);
+      EXPECT_TRUE(std::isnan((*u->syllables())[0]->prosodyScoreDeviation()));
       ASSERT_TRUE((*u->tokens())[0].syllables());
       EXPECT_EQ((*u->tokens())[0].syllables()->size(), 1u);
     }
@@ -191,7 +198,9 @@ TEST_F(LocalServiceTest, RealAudioIsRecognisedAgainstTheQuestionsGrammar) {
   const auto audio = testsupport::speech::wavSpeechBytes(std::string(LEXORIA_TEST_DATA) + "/answer-my-town.wav", 0.3, 0.8);
   for (bool prosody : {false, true}) {
     SCOPED_TRACE(prosody);
-    auto res = post(requestBody(audio, {"lx_words.gramx", "sa_01.gramx"}, kKey, prosody));
+    // With prosody the teacher's vowels and scores come along, as the client sends them.
+    auto res = post(requestBody(audio, {"lx_words.gramx", "sa_01.gramx"}, kKey, prosody,
+                                prosody ? "AY:0.5|AW:0.5|AE:0.5|AH:0.5|IH:0.5" : ""));
     ASSERT_TRUE(res);
     ASSERT_EQ(res->status, 200);
     auto u = parsed(res->body, prosody);
@@ -205,6 +214,10 @@ TEST_F(LocalServiceTest, RealAudioIsRecognisedAgainstTheQuestionsGrammar) {
       // "My town has a big park": one vowel a word.
       ASSERT_EQ(u->syllables()->size(), 6u);
       EXPECT_EQ((*u->syllables())[5]->vowel(), "AA");
+      // Five teacher syllables: the sixth has no deviation.
+      const auto& first = *(*u->syllables())[0];
+      EXPECT_NEAR(first.prosodyScoreDeviation(), first.prosodyScore() - 0.5, 1e-3);
+      EXPECT_TRUE(std::isnan((*u->syllables())[5]->prosodyScoreDeviation()));
     }
   }
   // The same answer to another question is only garbage there.
