@@ -12,7 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -196,7 +196,12 @@ bool judgedPassing(const std::string& reply, std::size_t expectedWords) {
   return SpeechGrading::isOK(score);
 }
 
-double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+// Decoding time is the decoding thread's own CPU time: "on one core", whatever else the machine runs.
+double cpuNow() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 void BM_JudgedAnswers(benchmark::State& state) {
   const auto qs = questions();
@@ -208,9 +213,9 @@ void BM_JudgedAnswers(benchmark::State& state) {
     std::map<std::string, std::pair<int, int>> byKind;  // kind -> (as expected, total)
     double decodeSeconds = 0, audioSeconds = 0;
     auto judge = [&](const Clip& clip, std::size_t question, const std::string& kind, bool shouldPass) {
-      const auto t0 = std::chrono::steady_clock::now();
+      const double t0 = cpuNow();
       const auto r = decoder.decode(clip.samples, qs[question].rules.rules, common, false);
-      decodeSeconds += seconds(std::chrono::steady_clock::now() - t0);
+      decodeSeconds += cpuNow() - t0;
       audioSeconds += double(clip.samples.size()) / kRate;
       const bool pass = judgedPassing(RecognitionReply::format(r, false), qs[question].rules.rules.front().written.size());
       auto& k = byKind[kind];
@@ -247,13 +252,13 @@ void BM_DecodeAnswer(benchmark::State& state) {
   for (auto _ : state) {
     const auto& c = answers[next];
     next = (next + 1) % answers.size();
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = cpuNow();
     benchmark::DoNotOptimize(decoder.decode(c.samples, qs[c.question].rules.rules, common, false));
-    const auto t1 = std::chrono::steady_clock::now();
+    const double t1 = cpuNow();
     benchmark::DoNotOptimize(decoder.decode(c.samples, qs[c.question].rules.rules, {}, false));
-    const auto t2 = std::chrono::steady_clock::now();
-    full += seconds(t1 - t0);
-    anchor += seconds(t2 - t1);
+    const double t2 = cpuNow();
+    full += t1 - t0;
+    anchor += t2 - t1;
     audio += double(c.samples.size()) / kRate;
   }
   state.counters["decode s per audio s"] = full / std::max(1e-9, audio);

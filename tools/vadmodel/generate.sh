@@ -1,6 +1,7 @@
 #!/bin/sh
 # Regenerates the voice-activity mixture tables and the held-out test clips, then reports how the
-# new tables do on the held-out material.
+# new tables do on the held-out material, recorded sound effects of Debian's desktop and game
+# packages (sources-effects.txt) among it.
 # sox runs without dither (-D) so that the clips, and with them the tables, are repeatable.
 # Needs espeak-ng, flite, festival with festvox-kallpc16k, festvox-kdlpc16k and festvox-us-slt-hts,
 # fillets-ng-data (its music), the sound-effect packages of sources-effects.txt
@@ -104,7 +105,14 @@ done
 
 cmake -S "$here" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build "$work/build" > /dev/null
-"$work/build/vadmodel" train "$work/train.list" "$work/music-train.list" "$tables" "$work/effects-train.list"
+# The recorded effects join the training only with VADMODEL_TRAIN_EFFECTS=1: tables trained so
+# started an utterance for 64 % of the held-out effects instead of 75 % and did worse on the
+# held-out speech and synthetic sounds, so the committed tables are trained without them.
+if [ "${VADMODEL_TRAIN_EFFECTS:-0}" = 1 ]; then
+    "$work/build/vadmodel" train "$work/train.list" "$work/music-train.list" "$tables" "$work/effects-train.list"
+else
+    "$work/build/vadmodel" train "$work/train.list" "$work/music-train.list" "$tables"
+fi
 
 # Held-out clips: accents, variants and sentences the training never saw; 800 ms of digital
 # silence before and 1500 ms after, 16-bit big-endian as the segmenter reads it.
