@@ -14,6 +14,7 @@
 #include "lesson/speakingPart/ScenePronounceReadAloud.h"
 #include "platform/audio/FakeMicrophone.h"
 #include "platform/audio/Microphone.h"
+#include "shell/LessonResults.h"
 #include "shell/SceneNames.h"
 #include "support/speech/SpeechFixture.h"
 
@@ -129,6 +130,10 @@ const Section kReadAloud(67, "read aloud", [] {
          auto display = s ? std::dynamic_pointer_cast<lexoria::ReadAloudPronunciationDisplay>(s->inDisplay()) : nullptr;
          if (!display || display->rows().empty()) return false;
          auto row = display->rows().front();
+         // The badges grade by the member's course bands: the course the login would have stored
+         // for this door (the tour reaches the door directly).
+         const auto& id = LXQVServerAPIClient::getInstance().unique_id();
+         if (!id.empty()) lexoria::LessonResults::updateCurrentCourseInfo(id, 1, 0, 4);
          platform::Microphone::setBackend(std::make_shared<platform::FakeMicrophone>(testsupport::speech::toFloats(
              testsupport::speech::wavSpeechBytes(kAnswer, 0.5, 2.0))));
          tapOn(t, row->recButton());
