@@ -210,7 +210,8 @@ std::string PreferenceStaff::contentsServerUrlBase() const {
 }
 
 std::vector<std::string> PreferenceStaff::sonarik_httpServers() const {
-  if (runAccessMode() != 2) return Preference::sonarik_httpServers();
+  // A Stub deployment that names no recognition host recognises on the local recognizer.
+  if (runAccessMode() != 2 || !deployment_.hosts.recognition.empty()) return Preference::sonarik_httpServers();
   const std::string local = localrecognizer::LocalRecognitionService::embeddedAddress(sonarik_serviceKeyword().reveal());
   if (local.empty()) return {};
   return {local};

@@ -168,7 +168,8 @@ public:
   std::string topPortalUrl() const override;
   std::string ovraHomeLoadingUrl() const override;
   std::string sonarik_engineModeName() const override { return Preference::sonarik_engineModeName(); }
-  // The embedded default recognises on the local recognizer; other modes keep the deployment's host.
+  // The embedded default (the Stub mode with no recognition host) recognises on the local
+  // recognizer; every other configuration keeps the deployment's host.
   std::vector<std::string> sonarik_httpServers() const override;
 
 protected:
