@@ -16,10 +16,20 @@ pkg_check_modules(SPEEXDSP REQUIRED IMPORTED_TARGET speexdsp)
 # Animation packages are ZIP archives.
 find_package(LibArchive 3.4 REQUIRED)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)
+# The embedded default's local recognizer: the decoder and its loopback server.
+# Debian's pocketsphinx.pc names an include folder that does not exist: keep the ones that do.
+pkg_check_modules(POCKETSPHINX REQUIRED pocketsphinx)
+add_library(lexoria_pocketsphinx INTERFACE)
+foreach(dir ${POCKETSPHINX_INCLUDE_DIRS})
+  if(EXISTS ${dir})
+    target_include_directories(lexoria_pocketsphinx SYSTEM INTERFACE ${dir})
+  endif()
+endforeach()
+target_link_libraries(lexoria_pocketsphinx INTERFACE ${POCKETSPHINX_LINK_LIBRARIES})
+# Debian's cpp-httplib is a compiled library: its compile flags must match.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 if(LEXORIA_BUILD_TESTS)
   find_package(GTest REQUIRED)
-  # Debian's cpp-httplib is a compiled library: its compile flags must match.
-  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 endif()
 if(LEXORIA_BUILD_BENCH)
   find_package(benchmark REQUIRED)

@@ -26,6 +26,10 @@ PACKAGES=(
   # benchmarks (movie fixtures) and the content tools (pictures, voices, media)
   python3 python3-pil ffmpeg sox libsox-fmt-mp3 espeak-ng lame flite
   festival festvox-kallpc16k festvox-kdlpc16k festvox-us-slt-hts fillets-ng-data
+  # the embedded default's local speech recognizer and its US English model
+  libpocketsphinx-dev pocketsphinx-en-us
+  # real non-speech for the segmenter's tables (tools/vadmodel): desktop and game sound effects
+  sound-theme-freedesktop yaru-theme-sound frozen-bubble-data pingus-data
   # trying the application by hand under a virtual X server
   xvfb xauth xdotool imagemagick
   # scripts/fresh-root-test.sh: a bare Debian 12 root

@@ -6,6 +6,7 @@
 #include "platform/storage/Files.h"
 #include "platform/storage/Folders.h"
 #include "shell/PreferenceSaved.h"
+#include "speech/localrecognizer/LocalRecognitionService.h"
 
 namespace lexoria {
 namespace {
@@ -213,6 +214,14 @@ std::string PreferenceStaff::contentsServerUrlBase() const {
   if (mode == 3 || isTestMode(mode)) return httpsUrl(deployment_.hosts.contents, "/qv_d/contents_root/");
   if (mode == 99) return desktopFolder("contents_root");
   return localFolder("../../../Lexoria-QV-resources/contents_root");
+}
+
+std::vector<std::string> PreferenceStaff::sonarik_httpServers() const {
+  // A Stub deployment that names no recognition host recognises on the local recognizer.
+  if (runAccessMode() != 2 || !deployment_.hosts.recognition.empty()) return Preference::sonarik_httpServers();
+  const std::string local = localrecognizer::LocalRecognitionService::embeddedAddress(sonarik_serviceKeyword().reveal());
+  if (local.empty()) return {};
+  return {local};
 }
 
 std::string PreferenceStaff::ssoUrl() const {

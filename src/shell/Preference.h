@@ -70,7 +70,7 @@ public:
 
   // Speech recognition and recording.
   const Secret& sonarik_serviceKeyword() const { return deployment_.sonarik_serviceKeyword; }
-  std::vector<std::string> sonarik_httpServers() const;
+  virtual std::vector<std::string> sonarik_httpServers() const;
   virtual std::string sonarik_engineModeName() const { return "-SonaEnglishKids16k_Halven_Lexoria"; }
   std::string sonarik_grammarCommonDictionary() const { return "lx_words.gramx"; }
   std::string sonarik_grammarPath() const { return ""; }
@@ -168,6 +168,9 @@ public:
   std::string topPortalUrl() const override;
   std::string ovraHomeLoadingUrl() const override;
   std::string sonarik_engineModeName() const override { return Preference::sonarik_engineModeName(); }
+  // The embedded default (the Stub mode with no recognition host) recognises on the local
+  // recognizer; every other configuration keeps the deployment's host.
+  std::vector<std::string> sonarik_httpServers() const override;
 
 protected:
   std::string unAuthContentsServerUrlBase() const override;

@@ -1,7 +1,7 @@
 // The tour's read-aloud section: the sample measures-format lesson entered from the read-aloud
 // part's door, with the pull-down explanation open, the construction picture and its check-up,
-// the emphasis and pronunciation displays and the result display, on a quiet replayed
-// microphone; back at the door it ends.
+// the emphasis and pronunciation displays, a replayed answer judged by the local recognizer, and
+// the result display, on a quiet replayed microphone otherwise; back at the door it ends.
 #include "ScreensTour.h"
 #include "ShortTermMember.h"
 
@@ -10,11 +10,14 @@
 #include "WyPlatform/modal/ModalLayer.h"
 #include "home/shortTerm/SceneSpeakingPartDoor.h"
 #include "lesson/roleplay/LessonSpeechHost.h"
+#include "lesson/speakingPart/ReadAloudPronunciationDisplay.h"
 #include "lesson/speakingPart/ScenePronounceReadAloud.h"
 #include "memberapi/LXServerAPIClientForDevice.h"
 #include "platform/audio/FakeMicrophone.h"
 #include "platform/audio/Microphone.h"
+#include "shell/LessonResults.h"
 #include "shell/SceneNames.h"
+#include "support/speech/SpeechFixture.h"
 
 namespace screenstour {
 
@@ -27,6 +30,8 @@ using lexoria::ScenePronounceReadAloud;
 using platform::Value;
 
 constexpr const char* kMember = "demo0002";  // the Stub's short-term demo member
+// "My town has a big park.", spoken by a synthesised voice the sample content does not use.
+const std::string kAnswer = std::string(LEXORIA_SOURCE_DIR) + "/tests/speech/localrecognizer/data/answer-my-town.wav";
 
 std::shared_ptr<ScenePronounceReadAloud> readAloud() { return currentScene<ScenePronounceReadAloud>(); }
 
@@ -101,6 +106,26 @@ const Section kReadAloud(67, "read aloud", [] {
        [](Tour& t) { return tapThenSettle(t, "btnOk", true) && closePullDown(t); }},
       {"67_05_readaloud_pronunciation", "音読: 発音",
        [](Tour& t) { return tapThenSettle(t, "btnOk", true) && closePullDown(t); }},
+      {"67_05b_readaloud_judged", "音読: 発音の採点 (再生した解答を手元の認識で)",
+       [](Tour& t) {
+         // A recorded answer to the first sentence, replayed as the microphone, judged by the
+         // embedded default's local recognizer.
+         auto s = readAloud();
+         auto display = s ? std::dynamic_pointer_cast<lexoria::ReadAloudPronunciationDisplay>(s->inDisplay()) : nullptr;
+         if (!display || display->rows().empty()) return false;
+         auto row = display->rows().front();
+         // The badges grade by the member's course bands: the course the login would have stored
+         // for this door (the tour reaches the door directly).
+         const auto& id = LXQVServerAPIClient::getInstance().unique_id();
+         if (!id.empty()) lexoria::LessonResults::updateCurrentCourseInfo(id, 1, 0, 4);
+         platform::Microphone::setBackend(std::make_shared<platform::FakeMicrophone>(testsupport::speech::toFloats(
+             testsupport::speech::wavSpeechBytes(kAnswer, 0.5, 2.0))));
+         tapOn(t, row->recButton());
+         bool ok = t.waitUntil([row] { return row->recordedVoice() != nullptr; }, 40);
+         t.settle(1);
+         return ok && std::any_of(row->resultKotuButtonConfidenceList().begin(),
+                                  row->resultKotuButtonConfidenceList().end(), [](double c) { return c > 0.4; });
+       }},
       {"67_06_readaloud_result", "音読: 結果 (実力測定形式)",
        [](Tour& t) {
          auto s = readAloud();

@@ -202,6 +202,23 @@ TEST_F(PreferenceEnv, RecognitionServerTakesPort443OnlyWhenTheHostNamesNone) {
   }
 }
 
+TEST_F(PreferenceEnv, TheEmbeddedDefaultRecognisesOnTheLocalRecognizer) {
+  DeploymentSettings d = deployment(2);
+  d.hosts.recognition = "";
+  const auto local = PreferenceStaff(d).sonarik_httpServers();
+  ASSERT_EQ(local.size(), 1u);
+  EXPECT_EQ(local[0].rfind("http://127.0.0.1:", 0), 0u) << local[0];
+  EXPECT_EQ(local[0].back(), '/');
+  // One service for the process: every configuration of the embedded default names it.
+  EXPECT_EQ(PreferenceStaff(d).sonarik_httpServers(), local);
+  // A recognition host of its own, in the Stub mode too, is kept.
+  for (int mode : {0, 2, 3, 11}) {
+    d = deployment(mode);
+    d.hosts.recognition = "asr.example";
+    EXPECT_EQ(PreferenceStaff(d).sonarik_httpServers(), std::vector<std::string>{"https://asr.example:443/"}) << mode;
+  }
+}
+
 TEST_F(PreferenceEnv, GetInstanceIsOneStaffConfigurationFromThePackage) {
   Preference& a = Preference::getInstance();
   Preference& b = Preference::getInstance();

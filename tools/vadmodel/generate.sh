@@ -1,16 +1,19 @@
 #!/bin/sh
 # Regenerates the voice-activity mixture tables and the held-out test clips, then reports how the
-# new tables do on the held-out material.
+# new tables do on the held-out material, recorded sound effects of Debian's desktop and game
+# packages (sources-effects.txt) among it.
 # sox runs without dither (-D) so that the clips, and with them the tables, are repeatable.
 # Needs espeak-ng, flite, festival with festvox-kallpc16k, festvox-kdlpc16k and festvox-us-slt-hts,
-# fillets-ng-data (its music), sox with Ogg Vorbis, nlohmann-json, cmake, ninja and a C++20
+# fillets-ng-data (its music), the sound-effect packages of sources-effects.txt
+# (sound-theme-freedesktop, yaru-theme-sound, frozen-bubble-data, pingus-data), sox with Ogg
+# Vorbis, nlohmann-json, cmake, ninja and a C++20
 # compiler; the outputs are committed, so neither the build nor the tests need this script.
 #   tools/vadmodel/generate.sh            (from the repository root)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 work=${VADMODEL_WORK:-$(mktemp -d)}
-mkdir -p "$work/train" "$work/heldout" "$work/music"
+mkdir -p "$work/train" "$work/heldout" "$work/music" "$work/effects"
 tables="$root/resources/app/speech/vad"
 fixtures="$root/tests/speech/sonarik/vad/data"
 music=/usr/share/games/fillets-ng/music
@@ -91,9 +94,25 @@ for f in "$music"/*.ogg; do
     esac
 done
 
+# Recorded sound effects, split into training and held-out ones by the sources list.
+: > "$work/effects-train.list"
+: > "$work/effects-heldout.list"
+grep -v '^#' "$here/sources-effects.txt" | while read -r split package path; do
+    name=$(basename "${path%.*}")
+    tolittle "$path" "$work/effects/$package-$name.raw"
+    echo "$work/effects/$package-$name.raw $package:$name" >> "$work/effects-$split.list"
+done
+
 cmake -S "$here" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build "$work/build" > /dev/null
-"$work/build/vadmodel" train "$work/train.list" "$work/music-train.list" "$tables"
+# The recorded effects join the training only with VADMODEL_TRAIN_EFFECTS=1: tables trained so
+# started an utterance for 64 % of the held-out effects instead of 75 % and did worse on the
+# held-out speech and synthetic sounds, so the committed tables are trained without them.
+if [ "${VADMODEL_TRAIN_EFFECTS:-0}" = 1 ]; then
+    "$work/build/vadmodel" train "$work/train.list" "$work/music-train.list" "$tables" "$work/effects-train.list"
+else
+    "$work/build/vadmodel" train "$work/train.list" "$work/music-train.list" "$tables"
+fi
 
 # Held-out clips: accents, variants and sentences the training never saw; 800 ms of digital
 # silence before and 1500 ms after, 16-bit big-endian as the segmenter reads it.
@@ -146,5 +165,5 @@ sox -D -t raw -r 16000 -c 1 -b 16 -e signed-integer -L "$work/music/rybky13.raw"
 sox -D -t raw -r 16000 -c 1 -b 16 -e signed-integer -L "$work/music/kufrik.raw" -t raw -B "$fixtures/music1.raw" trim 8 2
 printf '%s\n' "music0.raw fillets-ng-data rybky13, 20 s to 22 s" "music1.raw fillets-ng-data kufrik, 8 s to 10 s" > "$fixtures/music.txt"
 
-"$work/build/vadmodel" report "$tables" "$work/heldout.list" "$work/music-heldout.list" | tee "$work/report.txt"
+"$work/build/vadmodel" report "$tables" "$work/heldout.list" "$work/music-heldout.list" "$work/effects-heldout.list" | tee "$work/report.txt"
 echo "tables in $tables, held-out clips in $fixtures, report in $work/report.txt"

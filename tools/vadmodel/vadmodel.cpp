@@ -1,11 +1,12 @@
 // Trains the silence and speech mixtures of the voice-activity segmenter, using the segmenter's
 // own front end, and reports how the segmenter does with a set of tables on held-out material.
 //
-// usage: vadmodel train <speech list> <music list> <output folder>
-//        vadmodel report <tables folder> <held-out speech list> <held-out music list>
+// usage: vadmodel train <speech list> <music list> <output folder> [<effects list>]
+//        vadmodel report <tables folder> <held-out speech list> <held-out music list> [<effects list>]
 //   speech list: per line a path to a headerless 16 kHz mono 16-bit little-endian clip, then
 //   optionally a space and a label (the voice) used by the report.
 //   music list: the same for music; the trainer cuts the pieces into excerpts.
+//   effects list: the same for recorded sound effects (each a short non-speech sound).
 //
 // Speech is mixed with seeded noise, non-speech sounds and music at varied levels and SNRs; the
 // silence class gets the pauses, the noises, the sounds and the music on their own. Everything is
@@ -555,9 +556,12 @@ void tuneWeights(Tables& ts, Tables& tp, const std::vector<Frame>& speech, const
     }
 }
 
-int train(const std::string& speechList, const std::string& musicList, const std::string& out) {
+int train(const std::string& speechList, const std::string& musicList, const std::string& out,
+          const std::string& effectsList) {
     const std::vector<Clip> clips = readList(speechList);
     const std::vector<Clip> music = readList(musicList);
+    // Recorded sound effects of desktop and game packages: the real tones, chimes and clicks.
+    const std::vector<Clip> effects = effectsList.empty() ? std::vector<Clip>{} : readList(effectsList);
     if (clips.empty() || music.empty()) {
         std::cerr << "no speech or no music listed\n";
         return 1;
@@ -574,6 +578,10 @@ int train(const std::string& speechList, const std::string& musicList, const std
             if (rep < 4) {
                 bg.noise = kNoiseKinds[rng.next() % 7];
                 snr = noiseSnrs[rng.next() % 6];
+            } else if (!effects.empty() && rng.uniform() < 0.4) {
+                bg.type = Background::Type::Music;
+                bg.music = &effects[rng.next() % effects.size()];
+                snr = soundSnrs[rng.next() % 5];
             } else if (rng.uniform() < 0.6) {
                 bg.type = Background::Type::Sound;
                 bg.sound = kTrainSounds[rng.next() % 8];
@@ -615,18 +623,32 @@ int train(const std::string& speechList, const std::string& musicList, const std
             scaleToPeak(v, -3.0 - 33.0 * rng.uniform());
             addLoudFrames(toPcm(v), musicFrames);
         }
+    // Each recorded effect at several peak levels, over a faint room floor.
+    std::vector<Frame> effectFrames;
+    const double effectLevels[] = {-3, -9, -15, -21, -27, -33};
+    for (const Clip& effect : effects)
+        for (double level : effectLevels) {
+            std::vector<double> v = effect.samples;
+            scaleToPeak(v, level);
+            std::vector<double> f = makeNoise(NoiseKind::Pink, v.size(), rng);
+            scaleToDbfs(f, -70.0 + 15.0 * rng.uniform());
+            for (size_t i = 0; i < v.size(); ++i) v[i] += f[i];
+            addLoudFrames(toPcm(v), effectFrames);
+        }
     std::cerr << "speech frames " << data.speech.size() << ", silence frames: pauses " << data.silence.size()
               << ", noise " << noiseFrames.size() << ", sounds " << soundFrames.size() << ", music "
-              << musicFrames.size() << "\n";
+              << musicFrames.size() << ", effects " << effectFrames.size() << "\n";
     auto shuffled = [&rng](std::vector<Frame>& v, size_t keep) {
         for (size_t i = v.size(); i > 1; --i) std::swap(v[i - 1], v[rng.next() % i]);
         if (v.size() > keep) v.resize(keep);
     };
     shuffled(noiseFrames, kMaxFrames * 8 / 100);
-    shuffled(soundFrames, kMaxFrames * 15 / 100);
-    shuffled(musicFrames, kMaxFrames * 15 / 100);
-    shuffled(data.silence, kMaxFrames - noiseFrames.size() - soundFrames.size() - musicFrames.size());
-    for (auto* group : {&noiseFrames, &soundFrames, &musicFrames})
+    shuffled(soundFrames, kMaxFrames * (effects.empty() ? 15 : 8) / 100);
+    shuffled(musicFrames, kMaxFrames * (effects.empty() ? 15 : 12) / 100);
+    shuffled(effectFrames, kMaxFrames * 20 / 100);
+    shuffled(data.silence,
+             kMaxFrames - noiseFrames.size() - soundFrames.size() - musicFrames.size() - effectFrames.size());
+    for (auto* group : {&noiseFrames, &soundFrames, &musicFrames, &effectFrames})
         data.silence.insert(data.silence.end(), group->begin(), group->end());
 
     const Mixture silence = trainEm(data.silence, rng, "silence");
@@ -778,6 +800,18 @@ void reportSpeech(const lexoria::MixtureModel& model, const std::vector<Clip>& c
                     f.covered += u[0].startMs <= onset && u[0].endMs >= offset;
                 }
             }
+    // Over every held-out voice and condition: utterances found whole, and the worst errors.
+    SpeechFigures all;
+    for (const auto& [voice, byCondition] : table)
+        for (const auto& [cond, f] : byCondition) {
+            all.clips += f.clips, all.single += f.single, all.covered += f.covered;
+            if (f.single) {
+                all.startMin = std::min(all.startMin, f.startMin), all.startMax = std::max(all.startMax, f.startMax);
+                all.endMin = std::min(all.endMin, f.endMin), all.endMax = std::max(all.endMax, f.endMax);
+            }
+        }
+    std::printf("summary: speech found as one utterance %zu/%zu, start error %+d..%+d ms, end error %+d..%+d ms\n\n",
+                all.single, all.clips, all.startMin, all.startMax, all.endMin, all.endMax);
     std::printf("held-out speech (levels -6 and -26 dBFS peak; start error from the first speech block,\n"
                 "end error from the spoken end plus the 300 ms trail)\n");
     std::printf("%-22s %-12s %8s %9s %13s %13s %8s\n", "voice", "condition", "frames", "accuracy", "start ms", "end ms",
@@ -849,7 +883,41 @@ void reportNonSpeech(const lexoria::MixtureModel& model, const std::vector<Clip>
     }
 }
 
-int report(const std::string& tablesDir, const std::string& speechList, const std::string& musicList) {
+// Each held-out recorded effect alone, at several peak levels between a second of room floor
+// before and after it: does the segmenter start an utterance?
+void reportEffects(const lexoria::MixtureModel& model, const std::vector<Clip>& effects) {
+    if (effects.empty()) return;
+    const double levels[] = {-6, -12, -20, -30};
+    std::printf("\nheld-out recorded sound effects: utterances started, by peak level (dBFS)\n%-40s", "effect");
+    for (double l : levels) std::printf(" %5.0f", l);
+    std::printf("\n");
+    size_t triggered = 0, total = 0;
+    std::uint64_t seed = 0xfeed;
+    for (const Clip& effect : effects) {
+        std::printf("%-40s", (effect.label.empty() ? effect.path : effect.label).c_str());
+        for (double level : levels) {
+            Rng rng(seed++);
+            std::vector<double> v(16000, 0.0);
+            std::vector<double> e = effect.samples;
+            scaleToPeak(e, level);
+            v.insert(v.end(), e.begin(), e.end());
+            v.resize(v.size() + 16000, 0.0);
+            std::vector<double> f = makeNoise(NoiseKind::Pink, v.size(), rng);
+            scaleToDbfs(f, -65.0);
+            for (size_t i = 0; i < v.size(); ++i) v[i] += f[i];
+            const size_t n = segment(model, toPcm(v)).size();
+            triggered += n > 0;
+            ++total;
+            std::printf(" %5zu", n);
+        }
+        std::printf("\n");
+    }
+    std::printf("summary: non-speech triggers %zu/%zu (%.0f %%)\n", triggered, total,
+                100.0 * static_cast<double>(triggered) / static_cast<double>(std::max<size_t>(total, 1)));
+}
+
+int report(const std::string& tablesDir, const std::string& speechList, const std::string& musicList,
+           const std::string& effectsList) {
     const lexoria::MixtureModel model(readText(tablesDir + "/silence_weights.json"),
                                       readText(tablesDir + "/silence_gaussians.json"),
                                       readText(tablesDir + "/speech_weights.json"),
@@ -858,6 +926,7 @@ int report(const std::string& tablesDir, const std::string& speechList, const st
     const std::vector<Clip> music = readList(musicList);
     reportSpeech(model, clips, music);
     reportNonSpeech(model, music);
+    reportEffects(model, effectsList.empty() ? std::vector<Clip>{} : readList(effectsList));
     return 0;
 }
 
@@ -865,9 +934,10 @@ int report(const std::string& tablesDir, const std::string& speechList, const st
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (argc == 5 && mode == "train") return train(argv[2], argv[3], argv[4]);
-    if (argc == 5 && mode == "report") return report(argv[2], argv[3], argv[4]);
-    std::cerr << "usage: vadmodel train <speech list> <music list> <output folder>\n"
-                 "       vadmodel report <tables folder> <held-out speech list> <held-out music list>\n";
+    const std::string effects = argc == 6 ? argv[5] : "";
+    if ((argc == 5 || argc == 6) && mode == "train") return train(argv[2], argv[3], argv[4], effects);
+    if ((argc == 5 || argc == 6) && mode == "report") return report(argv[2], argv[3], argv[4], effects);
+    std::cerr << "usage: vadmodel train <speech list> <music list> <output folder> [<effects list>]\n"
+                 "       vadmodel report <tables folder> <held-out speech list> <held-out music list> [<effects list>]\n";
     return 2;
 }
