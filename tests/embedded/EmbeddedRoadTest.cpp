@@ -331,7 +331,7 @@ TEST_F(EmbeddedRoad, AShortTermMemberOpensEveryDoorOfItsHomeAndItsProgressMoves)
     }
     if (kind == 12) {  // speaking: the parts, then the door of the first part
       ASSERT_TRUE(settled([] { return current<SceneSpeakingDoor>() && current<SceneSpeakingDoor>()->title(); }));
-      EXPECT_EQ(current<SceneSpeakingDoor>()->title()->text(), "英検スピーキング");
+      EXPECT_EQ(current<SceneSpeakingDoor>()->title()->text(), "スピーキング");
       current<SceneSpeakingDoor>()->partTapped(0);
       ASSERT_TRUE(settled([] { return current<SceneSpeakingPartDoor>() && !current<SceneSpeakingPartDoor>()->rows().empty(); }));
       auto part = current<SceneSpeakingPartDoor>();
