@@ -256,7 +256,7 @@ ROLEPLAYS = {
                      (0, "She lives in Hokkaido.", "北海道に住んでいるよ。")],
            "phrases": [("I'm going to visit my grandmother.", "祖母の家に行く予定です。", 1),
                        ("That sounds nice.", "それはいいですね。", 0)]},
-    "02": {"title": "お店で買い物をしよう", "scene": "at_the_shop",
+    "04": {"title": "お店で買い物をしよう", "scene": "at_the_shop",
            "partner": ("Clerk", "speaker_woman", FEMALE, YELLOW), "you": MALE,
            "lines": [(1, "Hello. May I help you?", "いらっしゃいませ。何かお探しですか。"),
                      (0, "Yes, I'm looking for a cap.", "はい、帽子を探しています。"),
@@ -264,7 +264,7 @@ ROLEPLAYS = {
                      (0, "It's nice. How much is it?", "すてきですね。いくらですか。")],
            "phrases": [("I'm looking for a cap.", "帽子を探しています。", 1),
                        ("How much is it?", "いくらですか。", 0)]},
-    "03": {"title": "部活について話そう", "scene": "school_club",
+    "05": {"title": "部活について話そう", "scene": "school_club",
            "partner": ("Ken", "speaker_boy", MALE, GREEN), "you": FEMALE,
            "lines": [(1, "Which club are you in?", "何部に入っているの?"),
                      (0, "I'm in the music club.", "音楽部に入っているよ。"),
@@ -597,7 +597,7 @@ def all_lessons():
     import writing_lessons
     word_sort, writing = writing_lessons.word_sort, writing_lessons.writing
     out = [listening("03"), listening("04"), listening("05"), listening_test(), reading("RA"), reading("RB"),
-           reading("RC"), roleplay("01"), roleplay("02"), roleplay("03"), pattern_practice()]
+           reading("RC"), roleplay("01"), roleplay("04"), roleplay("05"), pattern_practice()]
     out += [word_sort(k) for k in writing_lessons.WORD_SORTS]
     out += [writing(s) for s in ("WA", "WB", "WC", "WD", "WE", "WF")]
     out += [speaking(k, n) for k in ("SA", "SB", "SC", "SD") for n in ("01", "02", "03")]

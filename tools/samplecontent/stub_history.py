@@ -17,7 +17,7 @@ def _state(i, score):
 
 # The regular home's doors: (kind name, the score of the done lesson, [(lesson id, month)]).
 REGULAR = [
-    ("モデトレ", 75, [("P201612RPZA01", 12), ("P201612RPZA02", 12), ("P201612RPZA03", 12)]),
+    ("モデトレ", 75, [("P201612RPZA01", 12), ("P201612RPZA04", 12), ("P201612RPZA05", 12)]),
     ("リストレ", 80, [("R201604LRLA03", 4), ("R201604LRLA04", 4), ("R201604LRLA05", 4)]),
     ("リーディング", 100, [("R201604RERA01", 4), ("R201604RERB02", 4), ("R201604RERC03", 4)]),
     ("ライティング", 60, [("R201604WRWA03", 4), ("R201604WRWB04", 4), ("R201604WRWC05", 4), ("R201604WRWD06", 4)]),

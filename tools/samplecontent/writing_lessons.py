@@ -134,9 +134,7 @@ def writing(sub):
 WORD_SORTS = {
     "R201604FIZA03": ("いつもすることを言おう", [
         ("I _ _ _ _", ["usually", "walk", "to", "school."], "walks", "I usually walk to school.",
-         "わたしはふだん歩いて学校に行きます。", "「usually」は動詞の前に置きます。"),
-        ("My mother _ _ _ _", ["often", "makes", "curry", "rice."], "make", "My mother often makes curry rice.",
-         "母はよくカレーライスを作ります。", "主語が My mother なので、make に s がつきます。")]),
+         "わたしはふだん歩いて学校に行きます。", "「usually」は動詞の前に置きます。")]),
     "R201604FIZA04": ("天気のことばを覚えよう", [
         ("It _ _ _ _", ["is", "sunny", "this", "morning."], "sun", "It is sunny this morning.",
          "今朝は晴れています。", "「晴れている」は sunny で表します。"),
