@@ -34,18 +34,6 @@ namespace {
 bool shown(const platform::DisplayObject& o) { return o.visible() && o.alpha() >= 1; }
 bool takesTaps(const platform::DisplayObjectPtr& o) { return o && shown(*o) && o->touchable(); }
 
-// The scancode and shift of a character the sample sentences type.
-std::pair<SDL_Scancode, Uint16> keyFor(char c) {
-  if (c >= 'a' && c <= 'z') return {static_cast<SDL_Scancode>(SDL_SCANCODE_A + (c - 'a')), KMOD_NONE};
-  if (c >= 'A' && c <= 'Z') return {static_cast<SDL_Scancode>(SDL_SCANCODE_A + (c - 'A')), KMOD_LSHIFT};
-  if (c >= '1' && c <= '9') return {static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (c - '1')), KMOD_NONE};
-  if (c == '0') return {SDL_SCANCODE_0, KMOD_NONE};
-  if (c == ' ') return {SDL_SCANCODE_SPACE, KMOD_NONE};
-  if (c == ',') return {SDL_SCANCODE_COMMA, KMOD_NONE};
-  if (c == '-') return {SDL_SCANCODE_MINUS, KMOD_NONE};
-  return {SDL_SCANCODE_PERIOD, KMOD_NONE};
-}
-
 // Taps the toggles in order until `ok` takes a tap, then taps it.
 template <class Toggles>
 bool chooseUntilOk(HeadlessEngine& h, const Toggles& toggles, const lexoria::ActivatableButtonPtr& ok) {
@@ -61,6 +49,18 @@ bool chooseUntilOk(HeadlessEngine& h, const Toggles& toggles, const lexoria::Act
 }
 
 }  // namespace
+
+// The scancode and shift of a character the sample sentences type.
+std::pair<SDL_Scancode, Uint16> keyFor(char c) {
+  if (c >= 'a' && c <= 'z') return {static_cast<SDL_Scancode>(SDL_SCANCODE_A + (c - 'a')), KMOD_NONE};
+  if (c >= 'A' && c <= 'Z') return {static_cast<SDL_Scancode>(SDL_SCANCODE_A + (c - 'A')), KMOD_LSHIFT};
+  if (c >= '1' && c <= '9') return {static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (c - '1')), KMOD_NONE};
+  if (c == '0') return {SDL_SCANCODE_0, KMOD_NONE};
+  if (c == ' ') return {SDL_SCANCODE_SPACE, KMOD_NONE};
+  if (c == ',') return {SDL_SCANCODE_COMMA, KMOD_NONE};
+  if (c == '-') return {SDL_SCANCODE_MINUS, KMOD_NONE};
+  return {SDL_SCANCODE_PERIOD, KMOD_NONE};
+}
 
 bool stepUntil(HeadlessEngine& h, const std::function<bool()>& done, double seconds) {
   const double end = h.clock().now() + seconds;
@@ -79,7 +79,7 @@ void tapCentre(HeadlessEngine& h, const platform::DisplayObject& o) {
 bool answerListening(HeadlessEngine& h, const lexoria::SceneListeningBase& s, std::size_t cell) {
   if (!stepUntil(h, [&] { return s.countdown() && s.countdown()->isStarted(); }, 10)) return false;
   tapCentre(h, *s.questionDisplay()->cells().at(cell));
-  h.step(0.2);
+  h.stepFrames(static_cast<int>(0.2 / h.frameTime()));
   tapCentre(h, *s.questionDisplay()->buttonOK);
   return true;
 }
@@ -129,6 +129,30 @@ std::vector<Value> writingQuestions(const Value& lessonDocument) {
   return out;
 }
 
+bool scrollIntoView(HeadlessEngine& h, const lexoria::SceneWriting& s, const platform::DisplayObject& piece) {
+  const auto& area = s.questionDisplay()->orderingArea();
+  const auto frame = area->parent()->getBounds(&h.stage());
+  for (int guard = 0; guard < 100; ++guard) {
+    const auto b = piece.getBounds(&h.stage());
+    const double top = frame.y, bottom = frame.y + area->frameHeight();
+    if (b.y >= top && b.y + b.height <= bottom) return true;
+    h.wheel(frame.x + 1000, frame.y + area->frameHeight() / 2, b.y < top ? 1 : -1);
+    h.step(0.3);
+  }
+  return false;
+}
+
+bool typeSentence(HeadlessEngine& h, const lexoria::SceneWriting& s) {
+  const std::size_t before = s.player()->results().size();
+  for (int guard = 0; guard < 200 && s.player()->results().size() == before; ++guard) {
+    const std::string expected = s.inputField()->currentWord()->currentWord()->text();
+    if (expected.size() != 1) return false;
+    auto [key, mod] = keyFor(expected[0]);
+    h.keyPress(key, mod);
+  }
+  return s.player()->results().size() > before;
+}
+
 std::string answerWriting(HeadlessEngine& h, const lexoria::SceneWriting& s, const Value& question) {
   const int kind = static_cast<int>(question["choicesType"]["WR"].toNumber());
   const platform::Array answers = WritingAnswers::normalize(question["answer"]);
@@ -162,17 +186,8 @@ std::string answerWriting(HeadlessEngine& h, const lexoria::SceneWriting& s, con
         for (const auto& p : q.choiceButtons())
           if (WritingAnswers::looseEquals(p.choice["choiceNo"], no)) piece = &p;
         if (!piece) return "the piece " + no.toString();
-        if (piece->button->parent() != q.choicesSprite().get()) {
-          // Wheel notches over the ordering area until the piece lies wholly inside its frame.
-          const auto& area = q.orderingArea();
-          const auto frame = area->parent()->getBounds(&h.stage());
-          for (int guard = 0; guard < 100; ++guard) {
-            const auto b = piece->button->getBounds(&h.stage());
-            if (b.y >= frame.y && b.y + b.height <= frame.y + area->frameHeight()) break;
-            h.wheel(frame.x + 1000, frame.y + area->frameHeight() / 2, b.y < frame.y ? 1 : -1);
-            h.step(0.3);
-          }
-        }
+        if (piece->button->parent() != q.choicesSprite().get() && !scrollIntoView(h, s, *piece->button))
+          return "the piece " + no.toString() + " scrolled into view";
         tap(*piece->button);
       }
       if (!q.buttonOK()->isActive()) return "OK after the pieces";
@@ -182,13 +197,7 @@ std::string answerWriting(HeadlessEngine& h, const lexoria::SceneWriting& s, con
     case WritingAnswers::TYPING:
       if (!stepUntil(h, [&] { return s.keyboard() && !s.keyboard()->disabledInput() && s.inputField(); }, 30))
         return "the keyboard";
-      // The sentence's missing letters on the physical keyboard, as the field asks for them.
-      for (int guard = 0; guard < 200 && s.player()->results().size() == before; ++guard) {
-        const std::string expected = s.inputField()->currentWord()->currentWord()->text();
-        if (expected.size() != 1) return "a letter to type";
-        auto [key, mod] = keyFor(expected[0]);
-        h.keyPress(key, mod);
-      }
+      if (!typeSentence(h, s)) return "a letter to type";
       break;
     default:
       if (!stepUntil(h, [&] {
@@ -248,7 +257,16 @@ std::string playRoleplay(HeadlessEngine& h, lexoria::SceneRoleplay& s) {
   return stepUntil(h, [&] { return s.resultBoard() && s.resultBoard()->isActive(); }, 900) ? "" : "the result board";
 }
 
-std::string playTimedSpeaking(HeadlessEngine& h, lexoria::SceneTimedSpeakingTask& s, int* boardsPassed) {
+lexoria::ActivatableButtonPtr startButton(const lexoria::LessonStartPopup& popup) {
+  lexoria::ActivatableButtonPtr start;
+  for (int i = 0; i < popup.numChildren(); ++i)
+    if (auto b = std::dynamic_pointer_cast<lexoria::ActivatableButton>(popup.getChildAt(i)); b && (!start || b->x() > start->x()))
+      start = b;
+  return start;
+}
+
+std::string playTimedSpeaking(HeadlessEngine& h, lexoria::SceneTimedSpeakingTask& s, int* boardsPassed,
+                              const std::function<void()>& onBoard) {
   using Display = lexoria::ScenePronounceQuestionTimerTypeBaseDisplay;
   bool last = false;
   stepUntil(h, [&] {
@@ -256,18 +274,13 @@ std::string playTimedSpeaking(HeadlessEngine& h, lexoria::SceneTimedSpeakingTask
     if (!now || !shown(*now) || !now->touchable()) return false;
     if (auto display = std::dynamic_pointer_cast<Display>(now)) {
       if (auto popup = display->lessonStartPopup()) {
-        // The start button: the popup's rightmost button.
-        lexoria::ActivatableButtonPtr start;
-        for (int i = 0; i < popup->numChildren(); ++i)
-          if (auto b = std::dynamic_pointer_cast<lexoria::ActivatableButton>(popup->getChildAt(i));
-              b && (!start || b->x() > start->x()))
-            start = b;
-        if (start && start->isActive()) tapCentre(h, *start);
+        if (auto start = startButton(*popup); start && start->isActive()) tapCentre(h, *start);
       } else if (!std::dynamic_pointer_cast<lexoria::AnnouncementChartDisplay>(display)) {
         // A free answer ends with OK; a judged one ends when the voice does.
         if (auto ok = display->button("btnOk"); ok && ok->isActive()) tapCentre(h, *ok);
       }
     } else if (auto board = std::dynamic_pointer_cast<lexoria::ScenePronounceResultBaseDisplay>(now)) {
+      if (onBoard) onBoard();
       if (!board->okButton()->visible()) return last = true;
       if (board->okButton()->isActive()) {
         if (boardsPassed) ++*boardsPassed;
