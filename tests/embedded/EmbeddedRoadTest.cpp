@@ -273,6 +273,11 @@ protected:
   int playLesson(const platform::DisplayObjectPtr& row, const std::string& lessonId) {
     int percent = -1;
     [&] {
+      // The lesson's first-visit help counts as seen, whatever lesson the door lists first.
+      const std::string member = LXQVServerAPIClient::getInstance().unique_id();
+      const std::string help = HelpDialog::typeFromLessonID(LessonID(lessonId), 0);
+      for (const std::string& type : {help, help + "_SUMMARY", LessonID(lessonId).type()})
+        LessonResults::saveHelpDialogShowed(member, type);
       tapObject(row);
       ASSERT_TRUE(pumpUntil([] {
         auto s = current<SceneContents>();

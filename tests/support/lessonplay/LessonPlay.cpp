@@ -48,6 +48,26 @@ bool chooseUntilOk(HeadlessEngine& h, const Toggles& toggles, const lexoria::Act
   return true;
 }
 
+// The key phrases' next button, once it takes a tap.
+bool tapNext(HeadlessEngine& h, const std::shared_ptr<lexoria::RehearsalScreen>& rehearsal) {
+  if (!stepUntil(h, [&] { return rehearsal && rehearsal->nextButton()->isActive(); }, 20)) return false;
+  tapCentre(h, *rehearsal->nextButton());
+  return true;
+}
+
+// Until the scene's result board takes taps: `answerOne` answers the question on show once it is
+// up (true when it did), each question after the result of the one before.
+template <class S>
+std::string untilBoard(HeadlessEngine& h, S& s, double secondsPerQuestion, const std::function<bool()>& answerOne) {
+  std::size_t answered = 0;
+  const bool ended = stepUntil(h, [&] {
+    if (s.resultBoard() && s.resultBoard()->isActive()) return true;
+    if (s.player()->results().size() == answered && answerOne()) ++answered;
+    return false;
+  }, 120.0 + secondsPerQuestion * s.player()->numberOfQuestions());
+  return ended ? "" : "the result board after " + std::to_string(answered) + " answers";
+}
+
 }  // namespace
 
 // The scancode and shift of a character the sample sentences type.
@@ -85,37 +105,24 @@ bool answerListening(HeadlessEngine& h, const lexoria::SceneListeningBase& s, st
 }
 
 std::string playListening(HeadlessEngine& h, lexoria::SceneListening& s) {
-  if (!stepUntil(h, [&] { return s.rehearsalScreen() && s.rehearsalScreen()->nextButton()->isActive(); }, 20))
-    return "the key phrases' next button";
-  tapCentre(h, *s.rehearsalScreen()->nextButton());
-  std::size_t answered = 0;
-  const bool ended = stepUntil(h, [&] {
-    if (s.resultBoard() && s.resultBoard()->isActive()) return true;
+  if (!tapNext(h, s.rehearsalScreen())) return "the key phrases' next button";
+  return untilBoard(h, s, 60, [&] {
     const auto& q = s.questionDisplay();
-    if (s.player()->results().size() == answered && s.countdown() && s.countdown()->isStarted() && q &&
-        !q->cells().empty() && q->cells().front()->isActive() && q->cells().front()->touchable() &&
-        chooseUntilOk(h, q->cells(), q->buttonOK))
-      ++answered;
-    return false;
-  }, 120.0 + 60.0 * s.player()->numberOfQuestions());
-  return ended ? "" : "the result board after " + std::to_string(answered) + " answers";
+    return s.countdown() && s.countdown()->isStarted() && q && !q->cells().empty() && q->cells().front()->isActive() &&
+           q->cells().front()->touchable() && chooseUntilOk(h, q->cells(), q->buttonOK);
+  });
 }
 
 std::string playReading(HeadlessEngine& h, lexoria::SceneReading& s) {
   if (!stepUntil(h, [&] { return s.rehearsalScreen()->x() == 0 && s.rehearsalScreen()->isActive(); }, 20))
     return "the rehearsal card";
   s.rehearsalScreen()->pushNextButton();
-  std::size_t answered = 0;
-  const bool ended = stepUntil(h, [&] {
-    if (s.resultBoard() && s.resultBoard()->isActive()) return true;
+  return untilBoard(h, s, 120, [&] {
     const auto& q = s.questionDisplay();
-    if (s.player()->results().size() == answered && s.questionTimer() && s.questionTimer()->isStarted() && q &&
-        !q->choiceButtons().empty() && q->choiceButtons().front()->isActive() &&
-        q->choiceButtons().front()->touchable() && chooseUntilOk(h, q->choiceButtons(), q->buttonOK))
-      ++answered;
-    return false;
-  }, 120.0 + 120.0 * s.player()->numberOfQuestions());
-  return ended ? "" : "the result board after " + std::to_string(answered) + " answers";
+    return s.questionTimer() && s.questionTimer()->isStarted() && q && !q->choiceButtons().empty() &&
+           q->choiceButtons().front()->isActive() && q->choiceButtons().front()->touchable() &&
+           chooseUntilOk(h, q->choiceButtons(), q->buttonOK);
+  });
 }
 
 std::vector<Value> writingQuestions(const Value& lessonDocument) {
@@ -220,14 +227,10 @@ std::string playWriting(HeadlessEngine& h, lexoria::SceneWriting& s, const Value
 }
 
 std::string playWordSort(HeadlessEngine& h, lexoria::SceneWordSortsAndFillInTheBlanks& s, const Value& lessonDocument) {
-  if (!stepUntil(h, [&] { return s.rehearsalScreen() && s.rehearsalScreen()->nextButton()->isActive(); }, 20))
-    return "the key phrases' next button";
-  tapCentre(h, *s.rehearsalScreen()->nextButton());
-  std::size_t answered = 0;
-  const bool ended = stepUntil(h, [&] {
-    if (s.resultBoard() && s.resultBoard()->isActive()) return true;
-    if (s.player()->results().size() != answered || s.choiceButtons().empty() || !s.okButton() || !s.header() ||
-        !s.header()->isTimerShowing() || !s.choiceButtons().front()->touchable())
+  if (!tapNext(h, s.rehearsalScreen())) return "the key phrases' next button";
+  return untilBoard(h, s, 120, [&] {
+    if (s.choiceButtons().empty() || !s.okButton() || !s.header() || !s.header()->isTimerShowing() ||
+        !s.choiceButtons().front()->touchable())
       return false;
     // The sentence on show is the question of its Japanese text: its words in the answer's order.
     platform::Array order;
@@ -243,10 +246,8 @@ std::string playWordSort(HeadlessEngine& h, lexoria::SceneWordSortsAndFillInTheB
       return static_cast<double>(order.size()) + no.toNumber();
     };
     std::stable_sort(words.begin(), words.end(), [&](const auto& a, const auto& b) { return rank(a) < rank(b); });
-    if (chooseUntilOk(h, words, s.okButton())) ++answered;
-    return false;
-  }, 120.0 + 120.0 * s.player()->numberOfQuestions());
-  return ended ? "" : "the result board after " + std::to_string(answered) + " answers";
+    return chooseUntilOk(h, words, s.okButton());
+  });
 }
 
 std::string playRoleplay(HeadlessEngine& h, lexoria::SceneRoleplay& s) {
