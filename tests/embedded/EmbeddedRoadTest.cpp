@@ -453,7 +453,7 @@ TEST_F(EmbeddedRoad, AShortTermMemberPlaysEveryDoorsFirstLessonAndFindsTheProgre
       }
       if (kind == 12) {  // speaking: the parts, then the part's door
         ASSERT_TRUE(settled([] { return current<SceneSpeakingDoor>() && current<SceneSpeakingDoor>()->title(); }));
-        EXPECT_EQ(current<SceneSpeakingDoor>()->title()->text(), "英検スピーキング");
+        EXPECT_EQ(current<SceneSpeakingDoor>()->title()->text(), "スピーキング");
         current<SceneSpeakingDoor>()->partTapped(part);
         ASSERT_TRUE(settled([] { return current<SceneSpeakingPartDoor>() && !current<SceneSpeakingPartDoor>()->rows().empty(); }));
         auto door = current<SceneSpeakingPartDoor>();
