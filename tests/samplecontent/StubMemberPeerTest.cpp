@@ -260,12 +260,13 @@ TEST_F(StubPeer, ShortTermResultsMoveTheHomesProgressAndTheSpeakingParts) {
     return 999u;
   };
   const std::uint32_t stamps = client().shortTermSummary()->totalStamp;
-  const std::uint32_t reading = progress(8);
+  const std::uint32_t reading = progress(8), speaking = progress(12);
   run([&] { client().postShortTermLessonList(1, 1, 4, 8, *result("R201604RERB02", 3, 3), errorCode()); });
   run([&] { client().postShortTermLessonList(1, 1, 4, 13, *result("R201604SBSB02", 2, 2), errorCode()); });
   run([&] { client().getShortTermSummary(errorCode()); });
   EXPECT_EQ(client().shortTermSummary()->totalStamp, stamps + 2);
   EXPECT_GT(progress(8), reading);
+  EXPECT_GT(progress(12), speaking) << "the speaking ring counts every speaking part";
   auto door = shortTerm(4, 8, "QV_APP_N202");
   EXPECT_EQ(find(door->lessonHistoryList, "R201604RERB02")->answer, 100u);
   EXPECT_EQ(find(door->lessonHistoryList, "R201604RERB02")->effectFlag, 1u);
