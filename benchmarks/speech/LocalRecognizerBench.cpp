@@ -1,12 +1,13 @@
 // The embedded default's local recognizer over every speaking question of the sample content,
-// spoken by voices that are not the content's own (flite and festival voices, three speeds,
+// spoken by voices that are not the content's own (the content speaks with festival's HTS voice
+// and flite's rms; here flite's kal, slt and awb and festival's diphone voices, three speeds,
 // clean and with white noise 20 dB below the speech): the share of correct answers judged as
 // passing, the share of wrong answers (another question's answer, room quiet, humming) judged
 // as failing, and the decoding time per second of audio. Each reply goes through the
 // project's own reply parser and the judges' pass rule. The anchor, timed in the same run, is
 // the cheapest decode of the same clip: its expected sentence alone, no garbage path.
 //
-// Needs flite, festival (festvox-kallpc16k, festvox-kdlpc16k, festvox-us-slt-hts) and sox; the
+// Needs flite, festival (festvox-kallpc16k, festvox-kdlpc16k) and sox; the
 // synthesised clips are kept in $TMPDIR/lexoria-recognizer-corpus between runs.
 
 #include <benchmark/benchmark.h>
@@ -48,11 +49,8 @@ const std::vector<Voice>& voices() {
       {"flite-kal", "flite -voice kal --setf duration_stretch=%S -f %T -o %O"},
       {"flite-slt", "flite -voice slt --setf duration_stretch=%S -f %T -o %O"},
       {"flite-awb", "flite -voice awb --setf duration_stretch=%S -f %T -o %O"},
-      {"flite-rms", "flite -voice rms --setf duration_stretch=%S -f %T -o %O"},
       {"festival-kal", "text2wave -eval '(voice_kal_diphone)' -eval \"(Parameter.set 'Duration_Stretch %S)\" %T -o %O"},
       {"festival-ked", "text2wave -eval '(voice_ked_diphone)' -eval \"(Parameter.set 'Duration_Stretch %S)\" %T -o %O"},
-      {"festival-slt-hts",
-       "text2wave -eval '(voice_cmu_us_slt_arctic_hts)' -eval \"(Parameter.set 'Duration_Stretch %S)\" %T -o %O"},
   };
   return v;
 }

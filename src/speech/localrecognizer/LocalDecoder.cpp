@@ -2,6 +2,7 @@
 
 #include <pocketsphinx.h>
 #include <sphinxbase/ckd_alloc.h>
+#include <sphinxbase/jsgf.h>
 
 #include <algorithm>
 #include <cmath>
@@ -190,7 +191,17 @@ LocalDecoder::Pass LocalDecoder::run(const std::string& jsgf, const std::vector<
   auto it = searches_.find(jsgf);
   if (it == searches_.end()) {
     const std::string name = "g" + std::to_string(searches_.size());
-    if (ps_set_jsgf_string(ps_, name.c_str(), jsgf.c_str()) < 0) return {};
+    // Built here rather than by ps_set_jsgf_string, which never frees the parsed grammar.
+    jsgf_t* grammar = jsgf_parse_string(jsgf.c_str(), nullptr);
+    if (!grammar) return {};
+    jsgf_rule_t* rule = jsgf_get_public_rule(grammar);
+    fsg_model_t* fsg = rule ? jsgf_build_fsg(grammar, rule, ps_get_logmath(ps_),
+                                             static_cast<float32>(cmd_ln_float_r(ps_get_config(ps_), "-lw")))
+                            : nullptr;
+    const int set = fsg ? ps_set_fsg(ps_, name.c_str(), fsg) : -1;
+    if (fsg) fsg_model_free(fsg);
+    jsgf_grammar_free(grammar);
+    if (set < 0) return {};
     it = searches_.emplace(jsgf, name).first;
   }
   Pass pass;
