@@ -44,6 +44,8 @@ Value SceneTestFontsAndTypeWriter::getSceneSprites() {
   return Value::array({
       Value::object({{"width", ApplicationView::kLogicalWidth}, {"height", ApplicationView::kLogicalHeight},
                      {"color", 0xD8D8D8}, {"x", 0}, {"y", 0}}),
+      // The button styles write white: their lines lie on a dark band.
+      Value::object({{"width", ApplicationView::kLogicalWidth}, {"height", 132}, {"color", 0x4A4A4A}, {"x", 0}, {"y", 112}}),
       line(60, sample + "(STYLE_BASE)", TypeWriter::STYLE_BASE),
       line(120, sample + "(STYLE_STANDARDBUTTON)", TypeWriter::STYLE_STANDARDBUTTON),
       line(180, sample + "(STYLE_CIRCLEENDEDBUTTON)", TypeWriter::STYLE_CIRCLEENDEDBUTTON),
