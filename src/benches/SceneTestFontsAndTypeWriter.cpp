@@ -19,7 +19,9 @@ Value withSize(const Value& style, double size, bool bold) {
 }
 
 Value line(double y, const std::string& text, const Value& style) {
-  return Value::object({{"text", text}, {"style", style}, {"x", 60}, {"y", y}, {"maxWidth", 2100}, {"maxHeight", 60}});
+  // Right of the home button.
+  return Value::object({{"text", text}, {"style", style}, {"x", SceneTest::HOME_BUTTON_RIGHT + 16}, {"y", y},
+                        {"maxWidth", 2208 - SceneTest::HOME_BUTTON_RIGHT - 40}, {"maxHeight", 60}});
 }
 
 Value longText(double x, double width) {

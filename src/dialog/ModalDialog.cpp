@@ -135,6 +135,8 @@ void ModalDialog::start() {
   ModalLayer::start();
   if (!wasStarted && isStarted()) {
     live().push_back(shared_from_this());
+    // Over whatever the dialog put on its panel since it was built.
+    if (closeButton_ && closeButton_->parent() == panel_.get()) panel_->addChild(closeButton_);
     tweenPanel(1, 1, nullptr);
   }
 }
