@@ -59,11 +59,14 @@ void SceneTestModalDialogs::spawnBox() {
     auto engine = std::make_shared<std::minstd_rand>(1242);
     random_ = [engine] { return std::uniform_real_distribution<double>(0, 1)(*engine); };
   }
-  const double w = 400 + 400 * random_(), h = 300 + 300 * random_();
-  const double x = 400 + 224 * random_(), y = 200 + 368 * random_();
+  // In the empty lower right of the page, and only a picture: the buttons stay in view and
+  // take their touches.
+  const double w = 300 + 300 * random_(), h = 200 + 200 * random_();
+  const double x = 1250 + 500 * random_(), y = 900 + 100 * random_();
   auto box = make<CommonBoxFrame>(w, h, CommonBoxFrame::STYLE_DEFAULT, Value(), random_);
   box->setPivot(w / 2, h / 2);
   box->setPosition(x, y);
+  box->setTouchable(false);
   box->setScale(0.01);
   addChild(box);
   stageCarpenter->addRemovePool(box);
