@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "lesson/ReadableInk.h"
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "content/manager/ResourcesSplitSpriteManager.h"
@@ -24,7 +25,8 @@ using Board = ScenePronounceResultBaseDisplay;
 
 namespace {
 constexpr std::uint32_t kFill = 0xB8E3FF;
-constexpr std::uint32_t kScoreColor = 0x0099FF;
+// The total stands on the header band, white like the title (the light blue did not read there).
+constexpr std::uint32_t kScoreColor = ink::kWhite;
 constexpr double kHeadingX = 1388, kTitleGap = 60;
 
 platform::TextFieldPtr text(double size, std::uint32_t color = 0x3F3430) {
