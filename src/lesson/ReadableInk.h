@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+
+#include "platform/display/textures/Texture.h"
 
 namespace lexoria::ink {
 
@@ -32,6 +35,22 @@ inline double neededContrast(double fontSize) { return fontSize >= kLargeText ? 
 inline std::uint32_t on(std::uint32_t ground, double fontSize, std::uint32_t wanted = kWhite) {
   if (contrast(wanted, ground) >= neededContrast(fontSize)) return wanted;
   return contrast(kDark, ground) >= contrast(kWhite, ground) ? kDark : kWhite;
+}
+
+// The colour at the middle of a picture, where a label over it stands; none where the picture is
+// transparent there or its pixels are gone.
+inline std::optional<std::uint32_t> groundAtCentre(const platform::Texture& picture) {
+  const platform::Point uv = picture.toRootUV(0.5, 0.5);
+  const std::uint32_t argb = picture.sourcePixel(static_cast<int>(uv.x * picture.nativeWidth()),
+                                                 static_cast<int>(uv.y * picture.nativeHeight()));
+  if ((argb >> 24) < 0x80) return std::nullopt;
+  return argb & 0xFFFFFF;
+}
+
+// `wanted` over the middle of `picture`, or a readable ink where it would not read there.
+inline std::uint32_t over(const platform::TexturePtr& picture, double fontSize, std::uint32_t wanted) {
+  const auto ground = picture ? groundAtCentre(*picture) : std::nullopt;
+  return ground ? on(*ground, fontSize, wanted) : wanted;
 }
 
 }  // namespace lexoria::ink

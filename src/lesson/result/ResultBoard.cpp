@@ -63,6 +63,7 @@ ResultBoard::ResultBoard(JugglerPtr scheduler, RowCallback rowCallback, std::uin
     listHeight -= HEADLINE_HEIGHT;
   }
   _scrollField = ScrollField::create(LIST_WIDTH, listHeight, LIST_WIDTH, listHeight, borderColor, 1, _juggler);
+  _scrollField->unsetRoundRect();  // square: the border colour fills it to its corners
   _scrollField->setPosition(LIST_X, listY);
   addChild(_scrollField);
   _contents = make<Sprite>();

@@ -65,6 +65,7 @@ void Board::build() {
     // Clear of the header band, its bottom on the bottom band's top.
     questionScrollField_->setPosition(1104 - 940, 170);
   }
+  questionScrollField_->unsetRoundRect();  // transparent on the tinted ground
   addChild(questionScrollField_);
 
   std::weak_ptr<Board> weak = std::static_pointer_cast<Board>(shared_from_this());

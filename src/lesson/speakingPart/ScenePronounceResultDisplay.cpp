@@ -97,6 +97,7 @@ Value Board::scrollAreaList() {
                              {"creator", Value::function([juggler](const std::vector<Value>&) {
                                 auto field = ScrollField::create<ChildScrollField>(
                                     kScrollWidth, kScrollHeight, kScrollWidth, kScrollHeight, 0xFFFFFF, 0, juggler);
+                                field->unsetRoundRect();  // transparent on the tinted ground
                                 return Value::reference(std::static_pointer_cast<platform::DisplayObject>(field));
                               })}}});
 }
