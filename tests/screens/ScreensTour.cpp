@@ -10,6 +10,7 @@ namespace fs = std::filesystem;
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -29,6 +30,8 @@ namespace fs = std::filesystem;
 #include "platform/display/text/FontRegistry.h"
 #include "platform/display/textures/Texture.h"
 #include "platform/storage/Folders.h"
+#include "platform/display/input/TouchEvent.h"
+#include "support/layout/LayoutCheck.h"
 
 namespace screenstour {
 
@@ -216,6 +219,57 @@ std::vector<std::string> Tour::problems() const {
   return out;
 }
 
+std::vector<std::string> Tour::layoutOffences() {
+  std::vector<std::string> out;
+  for (const auto& o : testsupport::checkLayout(headless_->stage(), [this](int x, int y) {
+         return headless_->pixelAt(x + 0.5, y + 0.5);
+       }))
+    out.push_back(testsupport::describe(o));
+  return out;
+}
+
+std::vector<std::string> Tour::atWindowSize(const std::string& name, int w, int h) {
+  platform::Stage& stage = headless_->stage();
+  // What a touch reaches at the stage's own size is what it must reach through the scaled window.
+  std::vector<testsupport::TouchTarget> targets;
+  for (auto& t : testsupport::touchTargets(stage))
+    if (testsupport::reaches(stage.hitTest(t.centre, true), t.object)) targets.push_back(std::move(t));
+  std::vector<std::string> missed;
+  headless_->resize(w, h);
+  const fs::path folder = out_ / (std::to_string(w) + "x" + std::to_string(h));
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (!headless_->saveScreenshot((folder / (name + ".png")).string())) missed.push_back("the picture could not be saved");
+  platform::Engine& engine = headless_->engine();
+  for (const auto& t : targets) {
+    bool landed = false;
+    platform::DisplayObject* object = t.object;
+    auto listener = object->addEventListener(platform::TouchEvent::TOUCH, [&landed, object](platform::Event& e) {
+      auto* te = dynamic_cast<platform::TouchEvent*>(&e);
+      if (te && te->getTouch(object, platform::TouchPhase::HOVER)) landed = true;
+    });
+    // The window pixel under the object's centre, as a pointer there reports it.
+    const platform::Point p = engine.stageToWindow(t.centre);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = static_cast<Sint32>(std::floor(p.x));
+    motion.motion.y = static_cast<Sint32>(std::floor(p.y));
+    headless_->pushEvent(motion);
+    headless_->step(0);
+    object->removeEventListener(platform::TouchEvent::TOUCH, listener);
+    if (!landed) missed.push_back(t.path);
+  }
+  // The pointer leaves the stage: no hover stays behind for the next screen.
+  SDL_Event away{};
+  away.type = SDL_MOUSEMOTION;
+  away.motion.x = -10;
+  away.motion.y = -10;
+  headless_->pushEvent(away);
+  headless_->step(0);
+  headless_->resize(testsupport::HeadlessEngine::kStageWidth, testsupport::HeadlessEngine::kStageHeight);
+  return missed;
+}
+
 ScratchHome::ScratchHome() {
   std::string dir = (fs::temp_directory_path() / "lexoria-screens-XXXXXX").string();
   if (!mkdtemp(dir.data())) return;
@@ -232,6 +286,12 @@ ScratchHome::~ScratchHome() {
 }  // namespace screenstour
 
 namespace {
+
+// The window sizes every screen is drawn at besides the stage's own (4:3 letterboxed, 16:9 scaled).
+constexpr std::pair<int, int> kWindowSizes[] = {{800, 600}, {1920, 1080}};
+
+// Sections whose layout offences are printed but do not yet fail the tour.
+const std::set<int> kLayoutReportOnly = {10, 20, 22, 25, 30, 40, 50, 60, 65, 67, 70, 90};
 
 // "20,22" -> {20, 22}; empty for none.
 std::set<int> parseSections(const std::string& list) {
@@ -343,6 +403,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "screens: could not save %s\n", step.name.c_str());
         ++failures;
       }
+      const bool layoutFails = !kLayoutReportOnly.count(step.section);
+      for (const std::string& offence : tour.layoutOffences()) {
+        std::fprintf(layoutFails ? stderr : stdout, "layout: %s %s\n", step.name.c_str(), offence.c_str());
+        if (layoutFails) ++failures;
+      }
+      for (const auto& [w, h] : kWindowSizes)
+        for (const std::string& missed : tour.atWindowSize(step.name, w, h)) {
+          std::fprintf(stderr, "screens: %s at %dx%d: a touch at its centre misses %s\n", step.name.c_str(), w, h,
+                       missed.c_str());
+          ++failures;
+        }
       if (measure) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         std::sort(frameMs.begin(), frameMs.end());

@@ -51,6 +51,13 @@ public:
   void writeIndex() const;
   // Trace lines that tell of a missing asset, a failed download or an uncaught error.
   std::vector<std::string> problems() const;
+  // The layout check of the frame last drawn at the stage's own size, one line per offence.
+  std::vector<std::string> layoutOffences();
+  // Draws the same state again in a window of w by h pixels (the stage letterboxed into it) and
+  // saves it as <out>/<w>x<h>/<name>.png; then points at the centre of every touchable object
+  // through that window and gives the objects the pointer did not land on. Back at the stage's
+  // own size on return.
+  std::vector<std::string> atWindowSize(const std::string& name, int w, int h);
 
 private:
   std::filesystem::path out_;

@@ -29,6 +29,7 @@ BitmapTextLayout layoutBitmapText(const BitmapFontData& font, const std::string&
   }
   auto lines = LineBreaker::breakLines(t, adv, options.wrapWidth);
   out.lineCount = lines.size();
+  for (const auto& l : lines) out.cutsWord = out.cutsWord || l.cutsWord;
   const double lineHeight = font.lineHeight * scale;
   std::vector<double> widths;
   for (auto& l : lines) {

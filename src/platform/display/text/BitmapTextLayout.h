@@ -20,6 +20,7 @@ struct BitmapTextLayout {
   double textHeight = 0;
   TextRect bounds;
   std::size_t lineCount = 0;
+  bool cutsWord = false;  // a word too wide for the box is broken between its characters
 };
 
 // Characters the font lacks are skipped (a space without its own char advances by a third of the

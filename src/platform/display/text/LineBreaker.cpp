@@ -75,7 +75,7 @@ std::vector<LineBreaker::Line> LineBreaker::breakLines(const std::u32string& tex
             while (brk < n && bad(brk)) ++brk;
           }
         }
-        lines.push_back({start, trimmedEnd(start, brk)});
+        lines.push_back({start, trimmedEnd(start, brk), brk < n && !canBreakBefore(text, brk)});
         pos = brk;
         while (pos < n && isSpace(text[pos])) ++pos;  // spaces at a wrap vanish
         wrapped = true;

@@ -13,6 +13,7 @@ public:
   struct Line {
     std::size_t begin = 0;  // first cell
     std::size_t end = 0;    // one past the last visible cell (trailing spaces and "\n" excluded)
+    bool cutsWord = false;  // the line ends inside a word too wide for a whole line
   };
 
   static bool isNoLineStart(char32_t c);

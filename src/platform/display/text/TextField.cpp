@@ -133,6 +133,11 @@ Rectangle TextField::textBounds() const {
   return textBounds_;
 }
 
+bool TextField::cutsWord() const {
+  redraw();
+  return cutsWord_;
+}
+
 double TextField::effectiveFontSize() const {
   redraw();
   return effectiveSize_;
@@ -178,6 +183,7 @@ void TextField::compose() const {
   shownWidth_ = boxWidth_;
   shownHeight_ = boxHeight_;
   textBounds_ = {};
+  cutsWord_ = false;
   effectiveSize_ = fontSize_;
   if (isDisposed()) return;
   auto& fonts = bitmapFonts();
@@ -217,6 +223,7 @@ void TextField::composeTrueType() const {
   if (sizesToHeight()) shownHeight_ = layout.textHeight / k;
   textBounds_ = Rectangle{layout.bounds.x / k, layout.bounds.y / k, layout.bounds.width / k,
                           layout.bounds.height / k};
+  cutsWord_ = layout.cutsWord;
   if (layout.runs.empty()) return;
   int w = static_cast<int>(std::ceil(shownWidth_ * k - 1e-6));
   int h = static_cast<int>(std::ceil(shownHeight_ * k - 1e-6));
@@ -234,7 +241,7 @@ void TextField::composeBitmap(BitmapFont& font) const {
   double size = fontSize_;
   auto fits = [&](double s) {
     BitmapTextLayout l = layoutBitmapText(font.data(), text_, s, o);
-    return l.textWidth <= o.boxWidth + 0.01 && l.textHeight <= o.boxHeight + 0.01;
+    return !l.cutsWord && l.textWidth <= o.boxWidth + 0.01 && l.textHeight <= o.boxHeight + 0.01;
   };
   if (autoScale_ && autoSize_ == TextFieldAutoSize::NONE && !fits(size)) {
     int lo = 8, hi = static_cast<int>(std::floor(size * 8)) - 1, best = lo;
@@ -254,6 +261,7 @@ void TextField::composeBitmap(BitmapFont& font) const {
   if (sizesToWidth()) shownWidth_ = layout.textWidth;
   if (sizesToHeight()) shownHeight_ = layout.textHeight;
   textBounds_ = Rectangle{layout.bounds.x, layout.bounds.y, layout.bounds.width, layout.bounds.height};
+  cutsWord_ = layout.cutsWord;
   for (const BitmapGlyph& g : layout.glyphs)
     if (TexturePtr t = font.charTexture(g.ch->id)) glyphs_.emplace_back(std::move(t), g);
 }

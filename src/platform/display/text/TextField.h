@@ -64,6 +64,8 @@ public:
 
   // Where the text lies in the box, in local coordinates.
   Rectangle textBounds() const;
+  // Whether a word too wide for the box is broken between its characters.
+  bool cutsWord() const;
   // The font size in effect after auto-scaling.
   double effectiveFontSize() const;
 
@@ -126,6 +128,7 @@ private:
   mutable BitmapFontPtr bitmapFont_;
   mutable std::vector<std::pair<TexturePtr, BitmapGlyph>> glyphs_;
   mutable Rectangle textBounds_;
+  mutable bool cutsWord_ = false;
   mutable double effectiveSize_ = 0;
   mutable double composedScale_ = 1;
 };

@@ -93,6 +93,7 @@ TextLayout TextLayouter::layout(const std::vector<TextSpan>& spans,
       advances[i] = adv;
   }
   auto lines = LineBreaker::breakLines(out.text, advances, options.wrapWidth);
+  for (const auto& l : lines) out.cutsWord = out.cutsWord || l.cutsWord;
 
   // Metrics of the font in force at a cell (the previous cell's for an empty line).
   auto fontAt = [&](std::size_t i) -> TTF_Font* {
@@ -175,7 +176,7 @@ double TextLayouter::fitScale(const std::vector<TextSpan>& spans, const TextLayo
                               double minSize) const {
   auto fits = [&](double factor) {
     TextLayout l = layout(factor == 1 ? spans : scaled(spans, factor), options);
-    return l.textWidth <= options.boxWidth + 0.01 && l.textHeight <= options.boxHeight + 0.01;
+    return !l.cutsWord && l.textWidth <= options.boxWidth + 0.01 && l.textHeight <= options.boxHeight + 0.01;
   };
   if (fits(1)) return 1;
   double maxSize = 0;

@@ -46,6 +46,7 @@ struct TextLayout {
   double textWidth = 0;   // widest line
   double textHeight = 0;  // lines plus leading between them
   TextRect bounds;        // where the text lies in the box
+  bool cutsWord = false;  // a word too wide for the box is broken between its characters
 };
 
 class TextLayouter {
@@ -55,7 +56,7 @@ public:
   TextLayout layout(const std::vector<TextSpan>& spans, const TextLayoutOptions& options) const;
 
   // The largest factor (at most 1, sizes on the 1/8 px grid, no font below minSize) with which
-  // the text fits a box of width by height.
+  // the text fits a box of width by height without breaking a word.
   double fitScale(const std::vector<TextSpan>& spans, const TextLayoutOptions& options,
                   double minSize = 4) const;
 

@@ -1,0 +1,376 @@
+#include "support/layout/LayoutCheck.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <typeinfo>
+
+#include "platform/display/input/TouchEvent.h"
+#include "platform/display/text/TextField.h"
+#include "platform/display/text/Utf8.h"
+
+namespace testsupport {
+
+using platform::DisplayObject;
+using platform::DisplayObjectContainer;
+using platform::Rectangle;
+using platform::TextField;
+
+namespace {
+
+// A text line's box is taller than its glyphs (ascent and descent hold room for accents): this
+// share of the size may lie outside the box on either side without cutting ink.
+constexpr double kLineSlack = 0.2;
+// Pixels of rounding a box edge may be off by.
+constexpr double kEdge = 1;
+// How far around a glyph the check looks for what lies behind it.
+constexpr int kRing = 3;
+constexpr double kLargeTextPt = 36;
+constexpr double kNeeded = 4.5;
+constexpr double kNeededLarge = 3;
+
+struct Node {
+  DisplayObject* object = nullptr;
+  std::string path;
+  double alpha = 1;
+  bool touchChain = true;
+  std::optional<Rectangle> clip;       // every clip above it, stage coordinates
+  std::optional<Rectangle> fixedClip;  // the clips above it that do not scroll
+};
+
+std::string className(const DisplayObject& o) {
+  const char* mangled = typeid(o).name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  std::string name = status == 0 && plain ? plain.get() : mangled;
+  if (auto at = name.rfind("::"); at != std::string::npos) name = name.substr(at + 2);
+  return name;
+}
+
+std::string segment(const DisplayObject& o, int index) {
+  std::string s = o.name().empty() ? className(o) + "[" + std::to_string(index) + "]" : o.name();
+  if (auto* t = dynamic_cast<const TextField*>(&o)) {
+    std::u32string text = platform::utf8ToU32(t->text());
+    for (auto& c : text)
+      if (c == U'\n') c = U' ';
+    if (text.size() > 24) text = text.substr(0, 23) + U"…";
+    s += " \"" + platform::u32ToUtf8(text) + "\"";
+  }
+  return s;
+}
+
+std::optional<Rectangle> meet(const std::optional<Rectangle>& a, const Rectangle& b) {
+  return a ? a->intersection(b) : b;
+}
+
+bool listensToTouches(const DisplayObject& o) { return o.hasEventListener(platform::TouchEvent::TOUCH); }
+
+// Every drawn object in drawing order. A clip scrolls when something between it and the object
+// follows a finger (a scroll field's content plane): only the clips that do not scroll make the
+// object's fixed clip.
+void collectAll(platform::Stage& stage, std::vector<Node>& out) {
+  struct Frame {
+    DisplayObject* o;
+    int index;
+    Node above;
+    std::vector<Rectangle> pending;
+  };
+  std::vector<Frame> todo{{&stage, 0, Node{}, {}}};
+  while (!todo.empty()) {
+    Frame f = std::move(todo.back());
+    todo.pop_back();
+    DisplayObject& o = *f.o;
+    Node n = f.above;
+    n.object = &o;
+    n.path = f.above.path.empty() ? segment(o, f.index) : f.above.path + "/" + segment(o, f.index);
+    n.alpha = f.above.alpha * o.alpha();
+    n.touchChain = f.above.touchChain && o.touchable();
+    if (listensToTouches(o)) f.pending.clear();
+    n.fixedClip.reset();
+    for (const Rectangle& r : f.pending) n.fixedClip = meet(n.fixedClip, r);
+    out.push_back(n);
+    auto* c = dynamic_cast<DisplayObjectContainer*>(&o);
+    if (!c) continue;
+    Node down = n;
+    std::vector<Rectangle> pending = f.pending;
+    if (c->clipRect()) {
+      Rectangle r = c->getTransformationMatrix(nullptr).transformBounds(*c->clipRect());
+      down.clip = meet(down.clip, r);
+      pending.push_back(r);
+    }
+    // Pushed last child first so that children come out in drawing order.
+    for (int i = c->numChildren() - 1; i >= 0; --i) {
+      DisplayObject* k = c->children()[static_cast<std::size_t>(i)].get();
+      if (k->hasVisibleArea()) todo.push_back({k, i, down, pending});
+    }
+  }
+}
+
+bool coversStage(const Rectangle& b, const platform::Stage& stage) {
+  return b.x <= kEdge && b.y <= kEdge && b.right() >= stage.stageWidth() - kEdge &&
+         b.bottom() >= stage.stageHeight() - kEdge;
+}
+
+bool inside(const Rectangle& inner, const Rectangle& outer, double slackX, double slackY) {
+  return inner.x >= outer.x - slackX && inner.y >= outer.y - slackY && inner.right() <= outer.right() + slackX &&
+         inner.bottom() <= outer.bottom() + slackY;
+}
+
+std::string rect(const Rectangle& r) {
+  char b[96];
+  std::snprintf(b, sizeof b, "%.0f,%.0f %.0fx%.0f", r.x, r.y, r.width, r.height);
+  return b;
+}
+
+// The index of the last dimmer drawn, or -1: objects drawn before it are hidden behind it.
+int lastDimmer(const std::vector<Node>& nodes, const platform::Stage& stage) {
+  int last = -1;
+  for (std::size_t i = 1; i < nodes.size(); ++i) {
+    const Node& n = nodes[i];
+    if (dynamic_cast<DisplayObjectContainer*>(n.object) || !n.touchChain || !listensToTouches(*n.object)) continue;
+    if (coversStage(n.object->getBounds(nullptr), stage)) last = static_cast<int>(i);
+  }
+  return last;
+}
+
+double channel(std::uint32_t argb, int shift) {
+  double c = ((argb >> shift) & 0xFF) / 255.0;
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(std::uint32_t argb) {
+  return 0.2126 * channel(argb, 16) + 0.7152 * channel(argb, 8) + 0.0722 * channel(argb, 0);
+}
+
+// The pixel of median luminance.
+std::uint32_t median(std::vector<std::uint32_t>& px) {
+  std::nth_element(px.begin(), px.begin() + static_cast<std::ptrdiff_t>(px.size() / 2), px.end(),
+                   [](std::uint32_t a, std::uint32_t b) { return luminance(a) < luminance(b); });
+  return px[px.size() / 2];
+}
+
+std::string hex(std::uint32_t argb) {
+  char b[16];
+  std::snprintf(b, sizeof b, "#%06x", argb & 0xFFFFFF);
+  return b;
+}
+
+// The pixels of a text field's glyphs and those just around them, read from the drawn frame.
+struct Contrast {
+  std::uint32_t text = 0, behind = 0;
+  double ratio = 0;
+};
+
+std::optional<Contrast> measureContrast(const TextField& field, const Rectangle& shown, const Rectangle& stage,
+                                       const StagePixels& pixels) {
+  platform::TexturePtr tex = field.texture();
+  if (!tex || tex->width() <= 0 || tex->height() <= 0) return std::nullopt;
+  const int x0 = std::max(0, static_cast<int>(std::floor(shown.x)) - kRing);
+  const int y0 = std::max(0, static_cast<int>(std::floor(shown.y)) - kRing);
+  const int x1 = std::min(static_cast<int>(stage.right()), static_cast<int>(std::ceil(shown.right())) + kRing);
+  const int y1 = std::min(static_cast<int>(stage.bottom()), static_cast<int>(std::ceil(shown.bottom())) + kRing);
+  const int w = x1 - x0, h = y1 - y0;
+  if (w <= 0 || h <= 0) return std::nullopt;
+  const platform::Matrix toLocal = field.getTransformationMatrix(nullptr).inverted();
+  const Rectangle box{0, 0, tex->width(), tex->height()};
+  std::vector<std::uint8_t> alpha(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      platform::Point p = toLocal.transform(x0 + x + 0.5, y0 + y + 0.5);
+      if (!box.contains(p)) continue;
+      platform::Point uv = tex->toRootUV(p.x / box.width, p.y / box.height);
+      int rx = static_cast<int>(std::floor(uv.x * tex->nativeWidth()));
+      int ry = static_cast<int>(std::floor(uv.y * tex->nativeHeight()));
+      alpha[static_cast<std::size_t>(y * w + x)] = static_cast<std::uint8_t>(tex->sourcePixel(rx, ry) >> 24);
+    }
+  auto at = [&](int x, int y) { return alpha[static_cast<std::size_t>(y * w + x)]; };
+  std::vector<std::uint32_t> core, ring;
+  for (int threshold : {160, 96}) {
+    core.clear();
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (at(x, y) >= threshold) core.push_back(pixels(x0 + x, y0 + y));
+    if (core.size() >= 4) break;
+  }
+  if (core.size() < 4) return std::nullopt;
+  // Uncovered pixels within kRing of a glyph pixel.
+  std::vector<std::uint8_t> nearInk(alpha.size(), 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (at(x, y) < 96) continue;
+      for (int dy = -kRing; dy <= kRing; ++dy)
+        for (int dx = -kRing; dx <= kRing; ++dx) {
+          int nx = x + dx, ny = y + dy;
+          if (nx >= 0 && ny >= 0 && nx < w && ny < h) nearInk[static_cast<std::size_t>(ny * w + nx)] = 1;
+        }
+    }
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (nearInk[static_cast<std::size_t>(y * w + x)] && at(x, y) == 0) ring.push_back(pixels(x0 + x, y0 + y));
+  if (ring.size() < 4) return std::nullopt;
+  Contrast c;
+  c.text = median(core);
+  c.behind = median(ring);
+  double a = luminance(c.text), b = luminance(c.behind);
+  c.ratio = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+  return c;
+}
+
+bool hasText(const TextField& t) {
+  for (char c : t.text())
+    if (c != ' ' && c != '\n' && c != '\t') return true;
+  return false;
+}
+
+}  // namespace
+
+bool reaches(const DisplayObject* hit, const DisplayObject* object) {
+  for (const DisplayObject* o = hit; o; o = o->parent())
+    if (o == object) return true;
+  return false;
+}
+
+namespace {
+
+struct Checked {
+  std::vector<Node> nodes;
+  int from = 0;  // nodes before this one lie under a dimmer
+};
+
+Checked walk(platform::Stage& stage) {
+  Checked c;
+  collectAll(stage, c.nodes);
+  c.from = lastDimmer(c.nodes, stage) + 1;
+  if (c.from == 0) c.from = 1;  // the stage itself is no object of the screen
+  return c;
+}
+
+const Rectangle stageRect(const platform::Stage& stage) {
+  return Rectangle{0, 0, static_cast<double>(stage.stageWidth()), static_cast<double>(stage.stageHeight())};
+}
+
+std::string pathOf(platform::Stage& stage, const DisplayObject* o) {
+  std::vector<const DisplayObject*> chain;
+  for (; o; o = o->parent()) chain.push_back(o);
+  std::string p;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const DisplayObject* x = *it;
+    int index = x->parent() ? x->parent()->getChildIndex(x) : 0;
+    p += (p.empty() ? "" : "/") + segment(*x, index);
+  }
+  (void)stage;
+  return p;
+}
+
+}  // namespace
+
+std::vector<TouchTarget> touchTargets(platform::Stage& stage) {
+  Checked c = walk(stage);
+  std::vector<TouchTarget> out;
+  const Rectangle all = stageRect(stage);
+  for (std::size_t i = static_cast<std::size_t>(c.from); i < c.nodes.size(); ++i) {
+    const Node& n = c.nodes[i];
+    if (!n.touchChain || n.alpha <= 0 || !listensToTouches(*n.object)) continue;
+    Rectangle b = n.object->getBounds(nullptr);
+    if (n.clip) b = b.intersection(*n.clip);
+    b = b.intersection(all);
+    if (b.isEmpty()) continue;
+    platform::Point centre{b.x + b.width / 2, b.y + b.height / 2};
+    // A container without a picture at its centre takes no touch there.
+    if (!n.object->hitTest(n.object->globalToLocal(centre), true)) continue;
+    out.push_back({n.object, centre, n.path});
+  }
+  return out;
+}
+
+std::vector<LayoutOffence> checkLayout(platform::Stage& stage, const StagePixels& pixels) {
+  std::vector<LayoutOffence> out;
+  Checked c = walk(stage);
+  const Rectangle all = stageRect(stage);
+  // Touchable objects.
+  for (std::size_t i = static_cast<std::size_t>(c.from); i < c.nodes.size(); ++i) {
+    const Node& n = c.nodes[i];
+    if (!n.touchChain || n.alpha <= 0 || !listensToTouches(*n.object)) continue;
+    Rectangle b = n.object->getBounds(nullptr);
+    if (n.clip) b = b.intersection(*n.clip);
+    if (b.isEmpty()) continue;
+    if (!inside(b, all, kEdge, kEdge)) out.push_back({n.path, "touch-outside", "bounds " + rect(b)});
+    b = b.intersection(all);
+    if (b.isEmpty()) continue;
+    platform::Point centre{b.x + b.width / 2, b.y + b.height / 2};
+    if (!n.object->hitTest(n.object->globalToLocal(centre), true)) continue;
+    DisplayObject* hit = stage.hitTest(centre, true);
+    if (!reaches(hit, n.object)) {
+      char at[48];
+      std::snprintf(at, sizeof at, "centre %.0f,%.0f reaches ", centre.x, centre.y);
+      out.push_back({n.path, "touch-covered", at + (hit ? pathOf(stage, hit) : std::string("nothing"))});
+    }
+  }
+  // Text fields: what each shows, in stage coordinates.
+  struct Shown {
+    const Node* node;
+    const TextField* field;
+    Rectangle text;  // its glyph lines, in stage coordinates, less the line slack
+  };
+  std::vector<Shown> texts;
+  for (std::size_t i = static_cast<std::size_t>(c.from); i < c.nodes.size(); ++i) {
+    const Node& n = c.nodes[i];
+    auto* t = dynamic_cast<const TextField*>(n.object);
+    if (!t || n.alpha < 0.05 || !hasText(*t)) continue;
+    const platform::Matrix toStage = t->getTransformationMatrix(nullptr);
+    const Rectangle box = t->getBounds(t);
+    const Rectangle tb = t->textBounds();
+    const double size = t->effectiveFontSize();
+    const double worldScale = std::hypot(toStage.b, toStage.d);
+    const double slack = std::max(kEdge, kLineSlack * size);
+    if (!inside(tb, box, kEdge, slack)) {
+      out.push_back({n.path, "text-overflow",
+                     "text " + rect(tb) + " in box " + rect(box) + " at " + std::to_string(static_cast<int>(size)) + " pt"});
+    } else if (t->cutsWord()) {
+      out.push_back({n.path, "text-overflow", "breaks a word; box " + rect(box)});
+    }
+    Rectangle visible = tb.intersection(box);
+    if (visible.isEmpty()) continue;
+    Rectangle onStage = toStage.transformBounds(visible);
+    Rectangle fixed = n.fixedClip ? n.fixedClip->intersection(all) : all;
+    if (!inside(onStage, fixed, kEdge, slack * worldScale))
+      out.push_back({n.path, "text-overflow", "text " + rect(onStage) + " cut by " + rect(fixed)});
+    Rectangle seen = n.clip ? onStage.intersection(*n.clip) : onStage;
+    seen = seen.intersection(all);
+    if (seen.isEmpty()) continue;
+    if (auto contrast = measureContrast(*t, seen, all, pixels)) {
+      const double pt = size * worldScale;
+      const double needed = pt >= kLargeTextPt ? kNeededLarge : kNeeded;
+      if (contrast->ratio < needed) {
+        char b[160];
+        std::snprintf(b, sizeof b, "%.2f:1, text %s on %s at %.0f pt, needs %.1f:1", contrast->ratio,
+                      hex(contrast->text).c_str(), hex(contrast->behind).c_str(), pt, needed);
+        out.push_back({n.path, "contrast", b});
+      }
+    }
+    Rectangle lines = onStage;
+    const double inset = std::min(kLineSlack * size * worldScale, lines.height / 2 - 0.5);
+    lines.y += inset;
+    lines.height -= 2 * inset;
+    texts.push_back({&n, t, lines});
+  }
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    for (std::size_t j = i + 1; j < texts.size(); ++j) {
+      if (texts[i].field->parent() != texts[j].field->parent()) continue;
+      Rectangle o = texts[i].text.intersection(texts[j].text);
+      if (o.width > 2 && o.height > 2)
+        out.push_back({texts[j].node->path, "text-overlap",
+                       "overlaps " + segment(*texts[i].field, texts[i].field->parent()->getChildIndex(texts[i].field)) +
+                           " by " + rect(o)});
+    }
+  return out;
+}
+
+std::string describe(const LayoutOffence& o) { return o.path + ": " + o.rule + " (" + o.numbers + ")"; }
+
+}  // namespace testsupport
