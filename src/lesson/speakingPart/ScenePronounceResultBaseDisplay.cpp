@@ -59,7 +59,8 @@ void Board::build() {
 
   if (isList()) {
     questionScrollField_ = ScrollField::create(2208, 662, 2208, 1000, 0xFFFFFF, 0, _scheduler);
-    questionScrollField_->setPosition(1154 - 1104, 380);
+    // As wide as the view, so at its left edge: centred on 1154 it would run 50 past the right edge.
+    questionScrollField_->setPosition(0, 380);
   } else {
     questionScrollField_ = ScrollField::create(1880, height - 380, 1880, 2500, 0xFFFFFF, 0, _scheduler);
     // Clear of the header band, its bottom on the bottom band's top.

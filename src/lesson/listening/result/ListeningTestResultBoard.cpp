@@ -241,11 +241,16 @@ void ListeningTestResultBoard::showScoreForListeningTest(double rate, const Valu
           dock->moveTo(STATUS_WIDTH / 2, 74);
           dock->animate("radius", 55);
           if (auto rim = rimTween(chart, 55, 0.3)) juggler->add(rim);
-          dock->setOnComplete([weakJuggler, status] {
+          dock->setOnComplete([weakJuggler, status, chart] {
             auto j = weakJuggler.lock();
             if (!j) return;
             auto fade = make<Tween>(status, 0.5);
             fade->fadeTo(1);
+            // Once covered by the status box, the docked chart is not drawn under it.
+            std::weak_ptr<ScoreChart> covered = chart;
+            fade->setOnComplete([covered] {
+              if (auto c = covered.lock()) c->setVisible(false);
+            });
             j->add(fade);
           });
           juggler->add(dock);
