@@ -72,7 +72,6 @@ void Display::setStage() {
   _rowScrollField = ScrollField::create(ReadAloudPronunciationParts::BAND_WIDTH, rowAreaHeight(),
                                         ReadAloudPronunciationParts::BAND_WIDTH, rowAreaHeight(), 0xffffff, 0.0,
                                         _juggler);
-  _rowScrollField->unsetRoundRect();  // transparent on the tinted ground
   _rowScrollField->setPosition(0, rowAreaTop());
   _rowScrollField->setVisible(false);
   addChild(_rowScrollField);
