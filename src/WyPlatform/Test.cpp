@@ -19,7 +19,21 @@ std::string shown(const Value& v) { return v.toString(); }
 
 }  // namespace
 
-Test::Test(std::string title) : title_(std::move(title)) { platform::trace(title_ + " : test started."); }
+namespace {
+std::function<void(const std::string&)>& observer() {
+  static std::function<void(const std::string&)> o;
+  return o;
+}
+}  // namespace
+
+void Test::setObserver(std::function<void(const std::string&)> o) { observer() = std::move(o); }
+
+void Test::report(const std::string& line) {
+  platform::trace(line);
+  if (observer()) observer()(line);
+}
+
+Test::Test(std::string title) : title_(std::move(title)) { report(title_ + " : test started."); }
 
 bool Test::looseEquals(const Value& a, const Value& b) {
   if (a.isNullish() || b.isNullish()) return a.isNullish() && b.isNullish();
@@ -38,9 +52,9 @@ void Test::record(bool pass, const std::string& label, const std::string& failur
   ++count_;
   if (pass) {
     ++passed_;
-    platform::trace("- ok: " + label);
+    report("- ok: " + label);
   } else {
-    platform::trace("! NG: " + label + failureDetail);
+    report("! NG: " + label + failureDetail);
   }
 }
 
@@ -61,18 +75,18 @@ void Test::within(double value, double expected, double epsilon, const std::stri
 
 void Test::finish() {
   if (passed_ == count_)
-    platform::trace(title_ + " : all " + std::to_string(count_) + " tests ok.");
+    report(title_ + " : all " + std::to_string(count_) + " tests ok.");
   else
-    platform::trace(title_ + "   " + std::to_string(count_ - passed_) + " of " + std::to_string(count_) +
+    report(title_ + "   " + std::to_string(count_ - passed_) + " of " + std::to_string(count_) +
                     " tests is NG.");
 }
 
 void Test::diag(const Value& value, const std::string& label) {
   const std::string text = value.isString() || value.isNullish() ? value.toString() : Util::dump(value);
   if (label.empty())
-    platform::trace("- DIAG: " + text);
+    report("- DIAG: " + text);
   else
-    platform::trace("- DIAG  " + label + " : " + text);
+    report("- DIAG  " + label + " : " + text);
 }
 
 void Test::sequencialExecute(std::vector<Step> steps, std::size_t startIndex) {

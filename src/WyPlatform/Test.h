@@ -38,7 +38,11 @@ public:
 
   static bool looseEquals(const platform::Value& a, const platform::Value& b);
 
+  // Also gets every line a check reports (a bench showing its checks on screen); null for none.
+  static void setObserver(std::function<void(const std::string&)> observer);
+
 private:
+  static void report(const std::string& line);
   void record(bool pass, const std::string& label, const std::string& failureDetail);
   std::string title_;
   int count_ = 0;

@@ -388,12 +388,16 @@ void Util::distributeObjects(platform::DisplayObjectContainer& container, double
   }
   int bestColumns = 1;
   double bestGapX = 0, bestGapY = 0, bestDiff = 0;
+  bool bestFits = false;
   for (int columns = 1; columns <= n; ++columns) {
     const int rows = (n + columns - 1) / columns;
     const double gapX = (width - columns * cellW) / (columns + 1);
     const double gapY = (height - rows * cellH) / (rows + 1);
     const double diff = std::abs(gapX - gapY);
-    if (columns == 1 || diff < bestDiff) {
+    // A grid whose cells overlap (a negative gap) is taken only when no grid fits.
+    const bool fits = gapX >= 0 && gapY >= 0;
+    if (columns == 1 || (fits && !bestFits) || (fits == bestFits && diff < bestDiff)) {
+      bestFits = fits;
       bestColumns = columns;
       bestGapX = gapX;
       bestGapY = gapY;

@@ -9,9 +9,10 @@ using namespace platform;
 
 void OverlayMediaBench::willEnterScene(Event& e) {
   SceneTest::willEnterScene(e);
-  // Along the bottom, below the players.
-  if (auto box = stageCarpenter->getById("buttons")) box->setPosition(HOME_BUTTON_RIGHT + 16, 942);
-  layOutButtons("buttons", 2208 - HOME_BUTTON_RIGHT - 16, 300);
+  // Along the bottom, below the players: two rows of buttons fit there.
+  constexpr double kTop = 842;
+  if (auto box = stageCarpenter->getById("buttons")) box->setPosition(HOME_BUTTON_RIGHT + 16, kTop);
+  layOutButtons("buttons", 2208 - HOME_BUTTON_RIGHT - 16, 1242 - kTop);
 }
 
 void OverlayMediaBench::enterScene(Event& e) {

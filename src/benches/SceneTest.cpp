@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <mutex>
+#include <string_view>
 
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/Util.h"
@@ -154,11 +157,74 @@ void SceneTest::enterScene(Event& e) {
   homeButton_ = UIFactory::newButton(this, "", HOME_BUTTON_TEXTURE, "", [] {
     StoryBoard::gotoScene(Value(SceneNames::TEST_HOME));
   });
-  homeButton_->setPosition(-20, 0);
+  homeButton_->setPosition(HOME_BUTTON_X, HOME_BUTTON_Y);
   homeButton_->activate();
 }
 
+namespace {
+
+// The page holds this many lines of the log's size.
+constexpr std::size_t kLogLines = 26;
+constexpr double kLogSize = 30;
+
+}  // namespace
+
+struct SceneTest::LogLines {
+  std::mutex m;
+  std::deque<std::string> lines;
+  bool changed = false;
+  void add(std::string_view line) {
+    std::lock_guard<std::mutex> lock(m);
+    lines.emplace_back(line);
+    if (lines.size() > kLogLines) lines.pop_front();
+    changed = true;
+  }
+};
+
+void SceneTest::showTestLog() {
+  if (logField_) return;
+  const double x = HOME_BUTTON_RIGHT + 24, y = HOME_BUTTON_Y;
+  logField_ = make<TextField>(ApplicationView::kLogicalWidth - x - 24, ApplicationView::kLogicalHeight - y - 24, "",
+                              FontRegistry::kJapanese, kLogSize, 0x222222);
+  logField_->setHAlign("left");
+  logField_->setVAlign("top");
+  logField_->setAutoScale(true);
+  logField_->setTouchable(false);
+  logField_->setPosition(x, y);
+  addChild(logField_);
+  logLines_ = std::make_shared<LogLines>();
+  std::weak_ptr<LogLines> lines = logLines_;
+  Test::setObserver([lines](const std::string& line) {
+    if (auto l = lines.lock()) l->add(line);
+  });
+  logFrame_ = addEventListener("enterFrame", [this](Event&) { refreshLog(); });
+}
+
+void SceneTest::log(const std::string& line) {
+  if (logLines_) logLines_->add(line);
+}
+
+void SceneTest::refreshLog() {
+  if (!logLines_ || !logField_) return;
+  std::string text;
+  {
+    std::lock_guard<std::mutex> lock(logLines_->m);
+    if (!logLines_->changed) return;
+    logLines_->changed = false;
+    for (const auto& l : logLines_->lines) text += (text.empty() ? "" : "\n") + l;
+  }
+  logField_->setText(text);
+}
+
 void SceneTest::exitScene(Event& e) {
+  if (logLines_) {
+    Test::setObserver(nullptr);
+    logLines_.reset();
+    if (logFrame_) removeEventListener("enterFrame", logFrame_);
+    logFrame_.reset();
+    if (logField_) logField_->removeFromParent(true);
+    logField_.reset();
+  }
   runToken_.reset();
   if (homeButton_) {
     homeButton_->deactivate();

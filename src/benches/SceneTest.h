@@ -15,6 +15,7 @@
 #include "control/StandardButton.h"
 #include "platform/uikit/TextInput.h"
 #include "platform/core/ClassRegistry.h"
+#include "platform/display/text/TextField.h"
 #include "shell/SceneContents.h"
 
 namespace lexoria {
@@ -22,9 +23,11 @@ namespace lexoria {
 class SceneTest : public SceneContents {
 public:
   static constexpr const char* HOME_BUTTON_TEXTURE = "Button_header_home";
-  // Where the home button's picture ends (it is placed at x -20, y 0).
-  static constexpr double HOME_BUTTON_RIGHT = 110;
-  static constexpr double HOME_BUTTON_BOTTOM = 130;
+  // The home button's place, wholly on the stage, and where its 130-pixel picture ends.
+  static constexpr double HOME_BUTTON_X = 16;
+  static constexpr double HOME_BUTTON_Y = 16;
+  static constexpr double HOME_BUTTON_RIGHT = HOME_BUTTON_X + 130;
+  static constexpr double HOME_BUTTON_BOTTOM = HOME_BUTTON_Y + 130;
 
   // True only with a debug deployment.
   static bool available();
@@ -94,12 +97,23 @@ protected:
   // A developer text input of 200 by 85 at font size 30, masked when asked, removed with the scene.
   platform::TextInputPtr textInput(double x, double y, const std::string& text, bool masked);
 
+  // Shows the bench's checks on the screen while it is shown: every line its Test objects report
+  // (and each line given to log()), the latest ones when they are more than the page holds.
+  void showTestLog();
+  void log(const std::string& line);
+
 private:
+  void refreshLog();
   static std::shared_ptr<platform::Object> refuse();
   static void requireDebug();
 
   ActivatableButtonPtr homeButton_;
   std::shared_ptr<int> runToken_;
+  platform::TextFieldPtr logField_;
+  // The page takes the lines on the next frame.
+  struct LogLines;
+  std::shared_ptr<LogLines> logLines_;
+  platform::Listener logFrame_;
 };
 
 }  // namespace lexoria

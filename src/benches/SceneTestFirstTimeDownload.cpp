@@ -11,6 +11,8 @@ void SceneTestFirstTimeDownload::registerClass() { registerBench<SceneTestFirstT
 
 void SceneTestFirstTimeDownload::enterScene(Event& e) {
   SceneTest::enterScene(e);
+  showTestLog();
+  log("一括ダウンロード: 最初のダウンロードに要るレッスンと素材をすべて取り直します");
   finished_ = false;
   ResourceDownloader::clearCaches();
   dialog_ = DownloadProgressModalDialog::create();
@@ -21,6 +23,7 @@ void SceneTestFirstTimeDownload::enterScene(Event& e) {
   ResourceDownloader::downloadLessonDataAndAssets(
       Value::array(std::move(classes)), whileShown([this] {
         finished_ = true;
+        log("一括ダウンロード: 完了");
         closeDialog();
       }),
       whileShown([weak](double fraction) {

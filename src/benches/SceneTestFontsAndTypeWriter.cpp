@@ -43,7 +43,7 @@ Value SceneTestFontsAndTypeWriter::getSceneSprites() {
   const std::string latin = "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz ";
   return Value::array({
       Value::object({{"width", ApplicationView::kLogicalWidth}, {"height", ApplicationView::kLogicalHeight},
-                     {"color", 0x909090}, {"x", 0}, {"y", 0}}),
+                     {"color", 0xD8D8D8}, {"x", 0}, {"y", 0}}),
       line(60, sample + "(STYLE_BASE)", TypeWriter::STYLE_BASE),
       line(120, sample + "(STYLE_STANDARDBUTTON)", TypeWriter::STYLE_STANDARDBUTTON),
       line(180, sample + "(STYLE_CIRCLEENDEDBUTTON)", TypeWriter::STYLE_CIRCLEENDEDBUTTON),
@@ -51,10 +51,11 @@ Value SceneTestFontsAndTypeWriter::getSceneSprites() {
       line(300, std::string(kProse) + "(日本語+bold)", withSize(TypeWriter::STYLE_BASE, 32, true)),
       line(360, latin + "(English)", withSize(TypeWriter::STYLE_ENGLISH, 32, true)),
       line(420, latin + "(English+bold)", withSize(TypeWriter::STYLE_ENGLISH, 32, true)),
-      longText(60, 400),
-      longText(500, 300),
-      longText(840, 200),
-      longText(1080, 100),
+      // Down to the narrowest width at which every English word still fits a line whole.
+      longText(60, 420),
+      longText(520, 380),
+      longText(940, 340),
+      longText(1320, 300),
   });
 }
 

@@ -53,10 +53,11 @@ void SceneTestLXServerAPIClient::call(std::size_t index, Record done) {
 void SceneTestLXServerAPIClient::willEnterScene(Event& e) {
   SceneTest::willEnterScene(e);
   if (go_) return;
-  auto label = TypeWriter::textField("UserID", {}, Value::object({{"size", 30}, {"color", 0x808080}, {"autoSize", "none"}}),
+  auto label = TypeWriter::textField("UserID", {}, Value::object({{"size", 30}, {"color", 0x5E5E5E}, {"autoSize", "none"}}),
                                      200, 60);
   label->setBorder(true);
-  label->setPosition(LEFT, 50);
+  // Above the inputs, not over them.
+  label->setPosition(LEFT, 30);
   addChild(label);
   // The account of the deployment; the password only ever shows masked.
   const auto& account = Preference::current().debugTestAccount();

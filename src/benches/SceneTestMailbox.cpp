@@ -1,5 +1,7 @@
 #include "benches/SceneTestMailbox.h"
 
+#include "WyPlatform/ApplicationView.h"
+#include "platform/display/text/TextColor.h"
 #include "WyPlatform/AssetLookup.h"
 #include "WyPlatform/stage/UIFactory.h"
 #include "platform/display/Engine.h"
@@ -51,7 +53,8 @@ void SceneTestMailbox::enterScene(Event& e) {
   auto back = AssetLookup::getImage("Mb_backpanel");
   panel->addChild(back);
   panel->setPivot(back->width() / 2, back->height() / 2);
-  panel->setPosition(512, 402.25);
+  // In the middle of the view, clear of the home button.
+  panel->setPosition(ApplicationView::kLogicalWidth / 2, ApplicationView::kLogicalHeight / 2);
   addChild(panel);
   stageCarpenter->addRemovePool(panel);
 
@@ -67,7 +70,7 @@ void SceneTestMailbox::enterScene(Event& e) {
     auto title = UIFactory::newButton(nullptr, "", "Mb_title_panel", "", nullptr);
     title->setPivot(title->width() / 2, title->height() / 2);
     title->setPosition(562.5, 100 + dy);
-    title->addChild(rowText("2015/01/01", pref.defaultEnglishFont(), 40, 0x36C4D2, 10));
+    title->addChild(rowText("2015/01/01", pref.defaultEnglishFont(), 40, readableOn(0x36C4D2, 0xFFFFFF, kLargeTextContrast), 10));
     title->addChild(rowText("テストおしらせ" + std::to_string(n), pref.defaultJapaneseFont(), 30, 0x007985, 65));
     title->activate();
     content.addChild(title);

@@ -60,10 +60,12 @@ void SceneTestModalDialogs::spawnBox() {
     random_ = [engine] { return std::uniform_real_distribution<double>(0, 1)(*engine); };
   }
   const double w = 400 + 400 * random_(), h = 300 + 300 * random_();
-  const double x = 400 + 224 * random_(), y = 200 + 368 * random_();
+  // Right of the buttons, and only a picture: the buttons stay in view and take their touches.
+  const double x = 1300 + 400 * random_(), y = 400 + 400 * random_();
   auto box = make<CommonBoxFrame>(w, h, CommonBoxFrame::STYLE_DEFAULT, Value(), random_);
   box->setPivot(w / 2, h / 2);
   box->setPosition(x, y);
+  box->setTouchable(false);
   box->setScale(0.01);
   addChild(box);
   stageCarpenter->addRemovePool(box);

@@ -33,6 +33,7 @@ OverlayMediaBench::Player SceneTestNativeMoviePlayer::makePlayer(std::size_t slo
       path, true, [tag] { trace("Movie load completed: " + tag); }, {}, [tag] { trace("Movie finished: " + tag); },
       [tag] { trace("Movie finally: " + tag); });
   addChild(player);
+  homeButtonToFront();
   player->setPosition(0, 0);
   player->setWidth(1024);
   player->setHeight(768);

@@ -15,6 +15,7 @@ std::string SceneTestPreferenceSaved::className() const { return "LexoriaPackage
 
 void SceneTestPreferenceSaved::enterScene(platform::Event& e) {
   SceneTest::enterScene(e);
+  showTestLog();
   runChecks();
 }
 

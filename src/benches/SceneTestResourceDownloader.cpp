@@ -44,6 +44,7 @@ void SceneTestResourceDownloader::registerClass() { registerBench<SceneTestResou
 
 void SceneTestResourceDownloader::enterScene(Event& e) {
   SceneTest::enterScene(e);
+  showTestLog();
   run();
 }
 

@@ -1,6 +1,10 @@
 #include "benches/SceneTestTextField.h"
 
+#include <algorithm>
+
+#include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/Util.h"
+#include "control/ScrollField.h"
 #include "platform/core/Trace.h"
 #include "shell/Preference.h"
 
@@ -32,9 +36,14 @@ void SceneTestTextField::enterScene(Event& e) {
     field->setAutoSize(TextFieldAutoSize::VERTICAL);
     field->setHAlign("left");
     field->setVAlign("center");
-    field->setPosition(50 + 300 * i, 0);
-    addChild(field);
-    stageCarpenter->addRemovePool(field);
+    // Taller than the stage: each in a scroll field of the view's height, right of the home button.
+    constexpr double kColumn = 330;
+    const double height = ApplicationView::kLogicalHeight;
+    auto scroll = ScrollField::create(300, height, 300, std::max(height, field->height()), 0xFFFFFF, 0, juggler);
+    scroll->setPosition(HOME_BUTTON_RIGHT + 24 + kColumn * i, 0);
+    scroll->content()->addChild(field);
+    addChild(scroll);
+    stageCarpenter->addRemovePool(scroll);
     fields_.push_back(field);
     trace("render " + std::to_string(i) + " height:" + Util::dump(Value(field->height())));
   }

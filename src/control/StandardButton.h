@@ -14,8 +14,10 @@ namespace lexoria {
 
 class StandardButton : public ActivatableButton {
 public:
-  static constexpr std::uint32_t COLOR_GRAY = 0xA2A2A2;
-  static constexpr std::uint32_t COLOR_RED = 0xFB7765;
+  // Dark enough that the white labels read on them (4.5:1 on grey, 3:1 on red, whose labels are
+  // large).
+  static constexpr std::uint32_t COLOR_GRAY = 0x6E6E6E;
+  static constexpr std::uint32_t COLOR_RED = 0xE16B5A;
 
   // Texture slicing (texture pixels), the smallest size, the label's style and its offset from
   // the centre. Inline, after TypeWriter's styles, so the label styles exist when these are made.

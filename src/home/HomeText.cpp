@@ -1,6 +1,7 @@
 #include "home/HomeText.h"
 
 #include "WyPlatform/text/TypeWriter.h"
+#include "platform/display/text/TextColor.h"
 
 namespace lexoria {
 
@@ -21,6 +22,10 @@ TextFieldPtr HomeText::field(const std::string& text, double size, std::uint32_t
   f->setHeight(height);
   f->setTouchable(false);
   return f;
+}
+
+std::uint32_t HomeText::inkOn(std::uint32_t color, double size, std::uint32_t background) {
+  return readableOn(color, background, neededContrast(size));
 }
 
 }  // namespace lexoria

@@ -12,6 +12,8 @@ class HomeText {
 public:
   static platform::TextFieldPtr field(const std::string& text, double size, std::uint32_t color, const char* hAlign,
                                       double width, double height, bool bold = true);
+  // A kind's colour as text of `size` on a light row: the nearest darker shade that reads there.
+  static std::uint32_t inkOn(std::uint32_t color, double size, std::uint32_t background = 0xFFFFFF);
 };
 
 }  // namespace lexoria

@@ -45,7 +45,8 @@ constexpr const char* FOUR_SKILLS_ATLAS = "QV_APP_N123";
 constexpr const char* VOGR_ATLAS = "QV_APP_N121";
 constexpr double HEADER_HEIGHT = 340;
 constexpr double HEADER_BUTTON_Y = 28;
-constexpr std::uint32_t GREY = 0x999999;
+// Still reads as large text on the white rows (3:1).
+constexpr std::uint32_t GREY = 0x8E8E8E;
 
 Value fn(std::function<void()> f) {
   return Value::function([f = std::move(f)](const Array&) {
@@ -572,7 +573,7 @@ void SceneAppTop::layoutNoticeButton() {
   auto sign = AssetLookup::getImage("sign_notice", CHROME_ATLAS);
   sign->setPosition(22, 30);
   sign->setTouchable(false);
-  auto label = HomeText::field("お知らせ", 26, 0xF8567B, "left", 200, 36);
+  auto label = HomeText::field("お知らせ", 26, HomeText::inkOn(0xF8567B, 26), "left", 200, 36);
   label->setPosition(128, 8);
   auto title = HomeText::field(c.latestTitle, 32, 0x1B4270, "left", 600, 120);
   title->setPosition(128, 24);

@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/modal/LoadingIndicator.h"
 #include "WyPlatform/modal/ModalLayer.h"
 #include "WyPlatform/scene/StoryBoard.h"
@@ -30,6 +31,8 @@ using namespace platform;
 namespace {
 
 constexpr double ROW_X = 1104, ROW_FIRST_Y = 536, ROW_STEP = 182;
+// Rows below the first row's top edge scroll when they do not all fit above the stage's bottom.
+constexpr double ROWS_TOP = ROW_FIRST_Y - ROW_STEP / 2, ROWS_BOTTOM_MARGIN = 20;
 constexpr std::uint32_t STAGE_TEXT_COLOR = 0xFBEB60;
 
 std::uint32_t unsignedOf(const Value& v, std::uint32_t fallback = 0) {
@@ -275,6 +278,10 @@ void SceneDoor::clearRows() {
     if (r.button->parent()) r.button->parent()->removeChild(r.button);
   }
   rows_.clear();
+  if (rowsField_) {
+    rowsField_->removeFromParent(true);
+    rowsField_.reset();
+  }
 }
 
 void SceneDoor::buildRows() {
@@ -289,6 +296,19 @@ void SceneDoor::buildRows() {
   const auto enabled = DoorBase::rowsEnabled(lessonKind_, flags);
   std::optional<std::size_t> target;
   std::weak_ptr<SceneDoor> weak = std::static_pointer_cast<SceneDoor>(shared_from_this());
+  // Rows that reach past the bottom of the screen go into a scroll field below the stage name.
+  DisplayObjectContainer* rowsParent = this;
+  double rowsTop = 0;
+  const double rowsHeight = ROW_STEP * static_cast<double>(histories.size());
+  const double shownHeight = ApplicationView::kLogicalHeight - ROWS_TOP;
+  if (rowsHeight > shownHeight - ROWS_BOTTOM_MARGIN) {
+    rowsField_ = ScrollField::create(ApplicationView::kLogicalWidth, shownHeight, ApplicationView::kLogicalWidth,
+                                     rowsHeight + ROWS_BOTTOM_MARGIN, 0xFFFFFF, 0, juggler, true);
+    rowsField_->setY(ROWS_TOP);
+    addChild(rowsField_);
+    rowsParent = rowsField_->content().get();
+    rowsTop = ROWS_TOP;
+  }
   for (std::size_t i = 0; i < histories.size(); ++i) {
     const auto& h = histories[i];
     // A row whose id does not parse or names no lesson scene is left out and told once.
@@ -306,15 +326,16 @@ void SceneDoor::buildRows() {
     row.history = h;
     row.enabled = enabled[i];
     const std::size_t index = rows_.size();
-    row.button = UIFactory::newButton(this, a, "btn_01", "", [weak, index] {
+    row.button = UIFactory::newButton(rowsParent, a, "btn_01", "", [weak, index] {
       if (auto self = weak.lock()) self->rowTapped(index);
     });
-    UIFactory::place(row.button, this,
+    UIFactory::place(row.button, rowsParent,
                      Value::object({{"pivotX", "center"},
                                     {"pivotY", "center"},
                                     {"x", ROW_X},
-                                    {"y", ROW_FIRST_Y + ROW_STEP * static_cast<double>(index)}}));
-    auto name = HomeText::field(h->lessonName, 48, color, "left", 1000, 148);
+                                    {"y", ROW_FIRST_Y + ROW_STEP * static_cast<double>(index) - rowsTop}}));
+    if (rowsField_) rowsField_->addCancelTargetOnScroll(row.button);
+    auto name = HomeText::field(h->lessonName, 48, HomeText::inkOn(color, 48), "left", 1000, 148);
     name->setX(234);
     row.button->contents()->addChild(name);
     if (h->playFlag == 1) {
@@ -330,7 +351,7 @@ void SceneDoor::buildRows() {
     }
     // The row picture has no dark badge under the accuracy, so it takes the kind's colour and
     // ends short of the row's arrow.
-    auto answer = HomeText::field(std::to_string(h->answer), 48, color, "right", 112, 147);
+    auto answer = HomeText::field(std::to_string(h->answer), 48, HomeText::inkOn(color, 48), "right", 112, 147);
     answer->setX(1270);
     row.button->contents()->addChild(answer);
     if (row.enabled) {

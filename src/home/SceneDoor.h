@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "WyPlatform/button/ActivatableButton.h"
+#include "control/ScrollField.h"
 #include "home/DoorBase.h"
 #include "memberapi/definitions/StudyHistory.h"
 #include "memberapi/util/StudyHistoryListWrapper.h"
@@ -90,6 +91,8 @@ private:
   std::unique_ptr<StudyHistoryListWrapper> wrapper_;
   std::uint32_t voGrCurrentStage_ = 0;
   std::vector<Row> rows_;
+  // Holds the rows when they are more than the screen shows below the stage name.
+  std::shared_ptr<ScrollField> rowsField_;
   std::shared_ptr<ActivatableButton> backArrow_, nextArrow_;
   platform::TextFieldPtr stageText_, levelText_;
   std::vector<platform::DisplayObjectPtr> screenObjects_;

@@ -1,4 +1,5 @@
 #include "shell/SceneForceUpdate.h"
+#include "platform/display/text/TextColor.h"
 
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/Util.h"
@@ -86,9 +87,12 @@ Value SceneForceUpdate::plan() {
   return systemPlan(message(), 250, 1860, 420, 56, "common_button_bg", true);
 }
 
+// The button picture is a light green: a dark shade of it reads there (white did not).
+const double OK_LABEL_COLOR = static_cast<double>(readableOn(0x6EB060, 0x6EB060, kTextContrast));
+
 DisplayObjectPtr SceneForceUpdate::okLabel() const {
   auto f = TypeWriter::textField("OK", TypeWriter::STYLE_BASE,
-                                 Value::object({{"size", 66}, {"bold", true}, {"color", 0xFFFFFF}}), 400, 100);
+                                 Value::object({{"size", 66}, {"bold", true}, {"color", OK_LABEL_COLOR}}), 400, 100);
   Util::setPivot(*f, "center", "center");
   return f;
 }

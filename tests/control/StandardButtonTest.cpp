@@ -81,7 +81,7 @@ TEST_F(StandardButtonTest, OnlyTheBackgroundIsTinted) {
   auto* bg = dynamic_cast<SlicedImage*>(b->backgroundImage().get());
   auto* over = dynamic_cast<SlicedImage*>(b->overlayImage().get());
   EXPECT_EQ(bg->color(), StandardButton::COLOR_RED);
-  EXPECT_EQ(b->color(), 0xFB7765u);
+  EXPECT_EQ(b->color(), StandardButton::COLOR_RED);
   EXPECT_EQ(over->color(), 0xFFFFFFu);
   b->setHighLighted(false);
   EXPECT_EQ(b->color(), 0xA2A2A2u);

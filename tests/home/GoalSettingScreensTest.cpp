@@ -128,7 +128,7 @@ TEST_F(GoalScreensTest, ContentBoxesFollowTheCourseAndExcludeTheOtherSpeakingBox
     EXPECT_EQ(contents->box(Ids::CONTENTS_ID_SPEAKING_EIKEN)->isActive(), c.eikenActive);
     EXPECT_EQ(contents->box(Ids::CONTENTS_ID_SPEAKING_PLIX)->isSelected(), c.plixSelected);
     EXPECT_EQ(contents->box(Ids::CONTENTS_ID_SPEAKING_PLIX)->isActive(), c.plixActive);
-    EXPECT_DOUBLE_EQ(contents->label(Ids::CONTENTS_ID_SPEAKING_PLIX)->alpha(), c.plixActive ? 1 : 0.28);
+    EXPECT_DOUBLE_EQ(contents->label(Ids::CONTENTS_ID_SPEAKING_PLIX)->alpha(), c.plixActive ? 1 : ContentsSelectScreen::INACTIVE_LABEL_ALPHA);
     EXPECT_EQ(contents->label(Ids::CONTENTS_ID_SPEAKING_EIKEN)->text(), "スピーキング（英検対策）");
     EXPECT_EQ(contents->okButton()->isActive(), c.ok);
     // The flags mirror the boxes: untouched, they are the stored ones within the course's rules.
@@ -152,7 +152,7 @@ TEST_F(GoalScreensTest, BoxTapsKeepTheRulesAndBackKeepsTheBoxesForTheVisit) {
   EXPECT_TRUE(plix->isActive());
   press(plix, 0.1);
   EXPECT_FALSE(eiken->isActive());
-  EXPECT_DOUBLE_EQ(contents->label(Ids::CONTENTS_ID_SPEAKING_EIKEN)->alpha(), 0.28);
+  EXPECT_DOUBLE_EQ(contents->label(Ids::CONTENTS_ID_SPEAKING_EIKEN)->alpha(), ContentsSelectScreen::INACTIVE_LABEL_ALPHA);
   EXPECT_EQ(contents->contentsFlg().speakingPlixFlg, 1u);
   EXPECT_EQ(contents->contentsFlg().speakingEikenFlg, 0u);
   EXPECT_TRUE(contents->okButton()->isActive());

@@ -32,6 +32,7 @@ namespace fs = std::filesystem;
 #include "platform/storage/Folders.h"
 #include "platform/display/input/TouchEvent.h"
 #include "support/layout/LayoutCheck.h"
+#include "WyPlatform/button/ActivatableButton.h"
 
 namespace screenstour {
 
@@ -219,11 +220,21 @@ std::vector<std::string> Tour::problems() const {
   return out;
 }
 
+namespace {
+
+// A button that looks switched off.
+const testsupport::LayoutRules kAppRules{[](const platform::DisplayObject& o) {
+  if (auto* a = dynamic_cast<const lexoria::ActivatableButton*>(&o)) return !a->looksActivated();
+  auto* b = dynamic_cast<const lexoria::PushCancelButton*>(&o);
+  return b && !b->enabled();
+}};
+
+}  // namespace
+
 std::vector<std::string> Tour::layoutOffences() {
   std::vector<std::string> out;
-  for (const auto& o : testsupport::checkLayout(headless_->stage(), [this](int x, int y) {
-         return headless_->pixelAt(x + 0.5, y + 0.5);
-       }))
+  for (const auto& o : testsupport::checkLayout(
+           headless_->stage(), [this](int x, int y) { return headless_->pixelAt(x + 0.5, y + 0.5); }, kAppRules))
     out.push_back(testsupport::describe(o));
   return out;
 }
@@ -232,10 +243,12 @@ std::vector<std::string> Tour::atWindowSize(const std::string& name, int w, int 
   platform::Stage& stage = headless_->stage();
   // What a touch reaches at the stage's own size is what it must reach through the scaled window.
   std::vector<testsupport::TouchTarget> targets;
-  for (auto& t : testsupport::touchTargets(stage))
+  for (auto& t : testsupport::touchTargets(stage, kAppRules))
     if (testsupport::reaches(stage.hitTest(t.centre, true), t.object)) targets.push_back(std::move(t));
   std::vector<std::string> missed;
   headless_->resize(w, h);
+  // A new surface holds no frame until one is drawn.
+  headless_->engine().drawFrame();
   const fs::path folder = out_ / (std::to_string(w) + "x" + std::to_string(h));
   std::error_code ec;
   fs::create_directories(folder, ec);

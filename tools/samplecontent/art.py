@@ -190,8 +190,13 @@ def round_button(d, icon_name, color=TEAL, fg=WHITE, state="normal", label=None)
     c.circle(d / 2, 2 + r - depth / 2 + (depth if state == "pressed" else 0), r - depth / 2, color, WHITE, max(2, d / 30))
     cy = 2 + r - depth / 2 + (depth if state == "pressed" else 0)
     if label:
-        icon(c, icon_name, d / 2, cy - d * 0.1, d * 0.38, fg)
-        c.text(label, d / 2, cy + d * 0.26, int(d * 0.15), fg, True, maxw=d * 0.7)
+        # The label's line lies where the circle is narrower than its middle: it is fitted to
+        # the chord at its lower edge, with a margin, so that it stays inside the rim.
+        icon(c, icon_name, d / 2, cy - d * 0.12, d * 0.36, fg)
+        ly, lsize = cy + d * 0.23, int(d * 0.14)
+        lower = ly - cy + lsize * 0.55
+        chord = 2 * (max(0.0, (r - depth / 2 - d / 30) ** 2 - lower ** 2)) ** 0.5
+        c.text(label, d / 2, ly, lsize, fg, True, maxw=chord - d * 0.08)
     else:
         icon(c, icon_name, d / 2, cy, d * 0.46, fg)
     return c.image()

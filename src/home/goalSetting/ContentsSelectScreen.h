@@ -31,7 +31,8 @@ public:
                                                            "grammerFlg"};
   static constexpr double FONT_SIZE = 53;
   static constexpr double ROW_GAP = 93.5;
-  static constexpr double INACTIVE_LABEL_ALPHA = 0.28;
+  // Faded, yet still readable as large text (3:1) on the light page.
+  static constexpr double INACTIVE_LABEL_ALPHA = 0.55;
   static constexpr const char* BOTH_SPEAKING_ERROR = "QV01E-0003-0001";
 
   static std::shared_ptr<ContentsSelectScreen> create();

@@ -1,4 +1,5 @@
 #include "home/message/NoticeInfoListDialog.h"
+#include "home/HomeText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,7 +105,7 @@ void NoticeInfoListDialog::createLayout() {
     titleLeft += icon->width() + 20;
   }
   auto title = TypeWriter::textField(TITLE, TypeWriter::STYLE_BASE,
-                                     Value::object({{"size", 35}, {"bold", true}, {"color", 0xFF3366}}));
+                                     Value::object({{"size", 35}, {"bold", true}, {"color", HomeText::inkOn(0xFF3366, 35, 0xFCEBE6)}}));
   title->setPosition(titleLeft, middle - title->height() / 2);
   title->setTouchable(false);
   contents()->addChild(title);

@@ -1,4 +1,5 @@
 #include "home/shortTerm/SceneShortTermAppTop.h"
+#include "home/HomeText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -332,7 +333,7 @@ void SceneShortTermAppTop::setNoticePanel(const ShortTermSummary& summary) {
   sign->setPosition(34, 30);
   sign->setTouchable(false);
   addIssue(sign, box);
-  auto label = Kit::fitText("お知らせ", {26, 0xf8567b});
+  auto label = Kit::fitText("お知らせ", {26, HomeText::inkOn(0xF8567B, 26)});
   label->setPosition(150, 12);
   addIssue(label, box);
   if (!summary.contract.latestBroadCastStartTime.empty()) {
@@ -345,12 +346,16 @@ void SceneShortTermAppTop::setNoticePanel(const ShortTermSummary& summary) {
   addIssue(title, box);
 }
 
+// The goal band's colour in the home's picture.
+constexpr std::uint32_t GOAL_BAND_COLOR = 0xF29075;
+
 void SceneShortTermAppTop::setGoalText() {
-  auto prefix = Kit::fitText("目標：", {54, 0xFEFC00});
+  // On the coral band: dark inks read there (white and yellow did not).
+  auto prefix = Kit::fitText("目標：", {54, HomeText::inkOn(0xC8361B, 54, GOAL_BAND_COLOR)});
   prefix->setPosition(145, 402 - prefix->height() / 2);
   addIssue(prefix);
   const double w = std::max(0.0, 1350 - prefix->width());
-  auto name = Kit::boxText(levelName_, {54, 0xFFFFFF}, w, 150);
+  auto name = Kit::boxText(levelName_, {54, HomeText::inkOn(0x3A2A28, 54, GOAL_BAND_COLOR)}, w, 150);
   name->setPosition(145 + prefix->width(), 402 - 75);
   addIssue(name);
 }

@@ -1,4 +1,6 @@
 #include "home/shortTerm/SceneShortTermDoor.h"
+#include "home/HomeText.h"
+#include "platform/display/text/TextColor.h"
 
 #include <exception>
 
@@ -26,7 +28,10 @@ using Kit = ShortTermDoorKit;
 
 namespace {
 
-constexpr std::uint32_t STAGE_TEXT_COLOR = 0xFBEB60;
+// The stage name lies on the pale page (greyer than white in places): a dark yellow reads there.
+const std::uint32_t STAGE_TEXT_COLOR = HomeText::inkOn(0xFBEB60, 54, 0xE8E8E8);
+// The band's picture is a little lighter or darker than the kind's colour: a margin over 4.5:1.
+constexpr double kBandTextContrast = 7;
 constexpr double STAGE_TEXT_W = 350, STAGE_TEXT_H = 75;
 constexpr const char* NO_TEXT = "";
 
@@ -266,7 +271,8 @@ std::shared_ptr<ActivatableButton> SceneShortTermDoor::makeRowButton(const ST_Le
     if (auto self = weak.lock()) self->rowTapped(index);
   });
   UIFactory::place(button, this, centred(x, y));
-  auto name = Kit::boxText(h.lessonName, {nameSize, style_ ? style_->textColor : 0}, nameWidth, button->height());
+  auto name = Kit::boxText(h.lessonName, {nameSize, HomeText::inkOn(style_ ? style_->textColor : 0, nameSize)},
+                           nameWidth, button->height());
   name->setX(nameX);
   button->contents()->addChild(name);
   return button;
@@ -298,7 +304,9 @@ void SceneShortTermDoor::buildGrid(const std::vector<std::shared_ptr<ST_LessonHi
       training = h->trainingId;
       column = 0;
       const double lineY = style_->lessonBtnY + style_->offsetHeight * static_cast<double>(line);
-      auto title = Kit::boxText(h->shortTermContentTypeName, {32, 0xFFFFFF}, 300, 100);
+      // On a band of about the kind's own colour: a shade of it far from the band reads there.
+      auto title = Kit::boxText(h->shortTermContentTypeName,
+                                {32, readableOn(style_->textColor, style_->textColor, kBandTextContrast)}, 300, 100);
       title->setPosition(60.5, lineY - 50);
       addChild(title);
       lineTitles_.push_back(title);
@@ -360,7 +368,7 @@ void SceneShortTermDoor::buildList(const std::vector<std::shared_ptr<ST_LessonHi
     }
     // The row picture has no dark badge under the accuracy: it takes the kind's colour and ends
     // short of the row's arrow, as on the regular door.
-    auto answer = Kit::boxText(std::to_string(h->answer), {48, style_->textColor, true, "right"}, 112, 147);
+    auto answer = Kit::boxText(std::to_string(h->answer), {48, HomeText::inkOn(style_->textColor, 48), true, "right"}, 112, 147);
     answer->setPosition(1270, (row.button->height() - 147) / 2);
     row.button->contents()->addChild(answer);
     if (row.enabled) {

@@ -1,4 +1,5 @@
 #include "home/shortTerm/SceneWritingTop.h"
+#include "home/HomeText.h"
 
 #include <algorithm>
 #include <exception>
@@ -169,7 +170,7 @@ void SceneWritingTop::buildRows(const std::vector<std::shared_ptr<ST_LessonHisto
                                     {"pivotY", "center"},
                                     {"x", LESSON_BTN_X},
                                     {"y", LESSON_BTN_Y + OFFSET_HEIGHT * static_cast<double>(i)}}));
-    auto title = Kit::boxText(h->appThemeTitle, {48, TEXT_COLOR}, 1225, row.button->height());
+    auto title = Kit::boxText(h->appThemeTitle, {48, HomeText::inkOn(TEXT_COLOR, 48)}, 1225, row.button->height());
     title->setX(228);
     row.button->contents()->addChild(title);
     if (h->allClearedFlg == ALL_CLEARE_FLG_ON) {

@@ -21,7 +21,7 @@ public:
   static constexpr std::uint32_t ALL_CLEARE_FLG_ON = 1;
   static constexpr int MAX_STAR_DRAW_NUMBER = 10;
   static constexpr double LESSON_BTN_X = 1104, LESSON_BTN_Y = 539, OFFSET_HEIGHT = 182, DONE_X = 36;
-  static constexpr std::uint32_t TEXT_COLOR = 0x89B227;
+  static constexpr std::uint32_t TEXT_COLOR = 0x89B227;  // the kind colour, shaded where it is text
 
   static std::shared_ptr<SceneWritingTop> create();
   static void registerClass();

@@ -132,12 +132,12 @@ TEST_F(PlannedSceneTest, ShowsItsButtonsAndTextAtTheirPlaces) {
 
   EXPECT_TRUE(near(h.pixelAt(100, 100), kBackdrop, 0));
   // White button textures: the tint, then a quarter-white overlay on top.
-  EXPECT_TRUE(near(h.pixelAt(220, 220), 0xB9B9B9));  // grey 0xA2A2A2
-  EXPECT_TRUE(near(h.pixelAt(700, 350), 0xB9B9B9));  // far corner, 512 by 165
+  EXPECT_TRUE(near(h.pixelAt(220, 220), 0x929292));  // grey 0x6E6E6E
+  EXPECT_TRUE(near(h.pixelAt(700, 350), 0x929292));  // far corner, 512 by 165
   EXPECT_TRUE(near(h.pixelAt(720, 350), kBackdrop, 0));
-  EXPECT_TRUE(near(h.pixelAt(220, 520), 0xFC998C));  // highlighted 0xFB7765
+  EXPECT_TRUE(near(h.pixelAt(220, 520), 0xE89083));  // highlighted 0xE16B5A
   // Inactive: luma at 70 % opacity over the backdrop.
-  EXPECT_TRUE(near(h.pixelAt(220, 820), 0x8B95A0, 4));
+  EXPECT_TRUE(near(h.pixelAt(220, 820), 0x707A84, 4));
   // The white label sits in the middle of the button.
   auto white = [](int r, int g, int b) { return r > 235 && g > 235 && b > 235; };
   EXPECT_GT(count(356, 230, 556, 340, white), 20);

@@ -63,6 +63,9 @@ struct Case {
   std::vector<std::string> rules;  // the rules found, in order
 };
 
+// Controls switched off are told by name here; the tour asks the application's buttons.
+const testsupport::LayoutRules kRules{[](const DisplayObject& o) { return o.name() == "off"; }};
+
 std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
 
 const Case kCases[] = {
@@ -153,6 +156,30 @@ const Case kCases[] = {
      },
      {"contrast"}},
 
+    {"PaleTextOfASwitchedOffControl",
+     [](Stage& s) {
+       paper(s);
+       auto control = make<Sprite>();
+       control->setName("off");
+       listen(*control);
+       control->addChild(text(100, 100, 600, 80, "Not yet", 30, 0xBBBBBB));
+       s.addChild(control);
+     },
+     {}},
+    {"TextInputShowingTheEndOfALongText",
+     [](Stage& s) {
+       paper(s);
+       auto input = make<Sprite>();
+       input->setPosition(100, 100);
+       input->setClipRect(Rectangle{0, 0, 300, 80});
+       listen(*input);
+       auto t = text(-400, 0, 700, 80, "https://example.com/a/long/address");
+       t->setHAlign("right");
+       input->addChild(t);
+       s.addChild(input);
+     },
+     {}},
+
     {"SiblingTextsSideBySide",
      [](Stage& s) {
        paper(s);
@@ -186,7 +213,8 @@ TEST_P(LayoutCheckRule, FindsWhatTheScreenBreaks) {
   HeadlessEngine h;
   GetParam().build(h.stage());
   h.step();
-  auto found = testsupport::checkLayout(h.stage(), [&](int x, int y) { return h.pixelAt(x + 0.5, y + 0.5); });
+  auto found =
+      testsupport::checkLayout(h.stage(), [&](int x, int y) { return h.pixelAt(x + 0.5, y + 0.5); }, kRules);
   std::vector<std::string> rules;
   std::string told;
   for (const auto& o : found) {

@@ -11,6 +11,7 @@
 #include <typeinfo>
 
 #include "platform/display/input/TouchEvent.h"
+#include "platform/display/text/TextColor.h"
 #include "platform/display/text/TextField.h"
 #include "platform/display/text/Utf8.h"
 
@@ -30,17 +31,16 @@ constexpr double kLineSlack = 0.2;
 constexpr double kEdge = 1;
 // How far around a glyph the check looks for what lies behind it.
 constexpr int kRing = 3;
-constexpr double kLargeTextPt = 36;
-constexpr double kNeeded = 4.5;
-constexpr double kNeededLarge = 3;
 
 struct Node {
   DisplayObject* object = nullptr;
   std::string path;
   double alpha = 1;
   bool touchChain = true;
+  bool inactive = false;  // inside a control that is switched off
   std::optional<Rectangle> clip;       // every clip above it, stage coordinates
   std::optional<Rectangle> fixedClip;  // the clips above it that do not scroll
+  std::optional<Rectangle> scrollClip; // the clips above it that scroll
 };
 
 std::string className(const DisplayObject& o) {
@@ -73,7 +73,7 @@ bool listensToTouches(const DisplayObject& o) { return o.hasEventListener(platfo
 // Every drawn object in drawing order. A clip scrolls when something between it and the object
 // follows a finger (a scroll field's content plane): only the clips that do not scroll make the
 // object's fixed clip.
-void collectAll(platform::Stage& stage, std::vector<Node>& out) {
+void collectAll(platform::Stage& stage, const LayoutRules& rules, std::vector<Node>& out) {
   struct Frame {
     DisplayObject* o;
     int index;
@@ -90,7 +90,11 @@ void collectAll(platform::Stage& stage, std::vector<Node>& out) {
     n.path = f.above.path.empty() ? segment(o, f.index) : f.above.path + "/" + segment(o, f.index);
     n.alpha = f.above.alpha * o.alpha();
     n.touchChain = f.above.touchChain && o.touchable();
-    if (listensToTouches(o)) f.pending.clear();
+    n.inactive = f.above.inactive || (rules.inactive && rules.inactive(o));
+    if (listensToTouches(o)) {
+      for (const Rectangle& r : f.pending) n.scrollClip = meet(n.scrollClip, r);
+      f.pending.clear();
+    }
     n.fixedClip.reset();
     for (const Rectangle& r : f.pending) n.fixedClip = meet(n.fixedClip, r);
     out.push_back(n);
@@ -101,7 +105,9 @@ void collectAll(platform::Stage& stage, std::vector<Node>& out) {
     if (c->clipRect()) {
       Rectangle r = c->getTransformationMatrix(nullptr).transformBounds(*c->clipRect());
       down.clip = meet(down.clip, r);
-      pending.push_back(r);
+      // A clip that itself follows touches (a text input moving its text to the caret) scrolls.
+      if (listensToTouches(o)) down.scrollClip = meet(down.scrollClip, r);
+      else pending.push_back(r);
     }
     // Pushed last child first so that children come out in drawing order.
     for (int i = c->numChildren() - 1; i >= 0; --i) {
@@ -138,19 +144,10 @@ int lastDimmer(const std::vector<Node>& nodes, const platform::Stage& stage) {
   return last;
 }
 
-double channel(std::uint32_t argb, int shift) {
-  double c = ((argb >> shift) & 0xFF) / 255.0;
-  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(std::uint32_t argb) {
-  return 0.2126 * channel(argb, 16) + 0.7152 * channel(argb, 8) + 0.0722 * channel(argb, 0);
-}
-
 // The pixel of median luminance.
 std::uint32_t median(std::vector<std::uint32_t>& px) {
   std::nth_element(px.begin(), px.begin() + static_cast<std::ptrdiff_t>(px.size() / 2), px.end(),
-                   [](std::uint32_t a, std::uint32_t b) { return luminance(a) < luminance(b); });
+                   [](std::uint32_t a, std::uint32_t b) { return platform::relativeLuminance(a) < platform::relativeLuminance(b); });
   return px[px.size() / 2];
 }
 
@@ -190,7 +187,8 @@ std::optional<Contrast> measureContrast(const TextField& field, const Rectangle&
     }
   auto at = [&](int x, int y) { return alpha[static_cast<std::size_t>(y * w + x)]; };
   std::vector<std::uint32_t> core, ring;
-  for (int threshold : {160, 96}) {
+  // The most covered pixels carry the text's own colour; small text may have few of them.
+  for (int threshold : {230, 160, 96}) {
     core.clear();
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
@@ -216,8 +214,7 @@ std::optional<Contrast> measureContrast(const TextField& field, const Rectangle&
   Contrast c;
   c.text = median(core);
   c.behind = median(ring);
-  double a = luminance(c.text), b = luminance(c.behind);
-  c.ratio = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+  c.ratio = platform::contrastRatio(c.text, c.behind);
   return c;
 }
 
@@ -242,9 +239,9 @@ struct Checked {
   int from = 0;  // nodes before this one lie under a dimmer
 };
 
-Checked walk(platform::Stage& stage) {
+Checked walk(platform::Stage& stage, const LayoutRules& rules) {
   Checked c;
-  collectAll(stage, c.nodes);
+  collectAll(stage, rules, c.nodes);
   c.from = lastDimmer(c.nodes, stage) + 1;
   if (c.from == 0) c.from = 1;  // the stage itself is no object of the screen
   return c;
@@ -269,8 +266,8 @@ std::string pathOf(platform::Stage& stage, const DisplayObject* o) {
 
 }  // namespace
 
-std::vector<TouchTarget> touchTargets(platform::Stage& stage) {
-  Checked c = walk(stage);
+std::vector<TouchTarget> touchTargets(platform::Stage& stage, const LayoutRules& rules) {
+  Checked c = walk(stage, rules);
   std::vector<TouchTarget> out;
   const Rectangle all = stageRect(stage);
   for (std::size_t i = static_cast<std::size_t>(c.from); i < c.nodes.size(); ++i) {
@@ -288,20 +285,20 @@ std::vector<TouchTarget> touchTargets(platform::Stage& stage) {
   return out;
 }
 
-std::vector<LayoutOffence> checkLayout(platform::Stage& stage, const StagePixels& pixels) {
+std::vector<LayoutOffence> checkLayout(platform::Stage& stage, const StagePixels& pixels, const LayoutRules& rules) {
   std::vector<LayoutOffence> out;
-  Checked c = walk(stage);
+  Checked c = walk(stage, rules);
   const Rectangle all = stageRect(stage);
   // Touchable objects.
   for (std::size_t i = static_cast<std::size_t>(c.from); i < c.nodes.size(); ++i) {
     const Node& n = c.nodes[i];
-    if (!n.touchChain || n.alpha <= 0 || !listensToTouches(*n.object)) continue;
+    if (!n.touchChain || n.inactive || n.alpha <= 0 || !listensToTouches(*n.object)) continue;
     Rectangle b = n.object->getBounds(nullptr);
     if (n.clip) b = b.intersection(*n.clip);
-    if (b.isEmpty()) continue;
+    // Wholly off the stage (a page slid away) it is not seen at all.
+    if (b.isEmpty() || b.intersection(all).isEmpty()) continue;
     if (!inside(b, all, kEdge, kEdge)) out.push_back({n.path, "touch-outside", "bounds " + rect(b)});
     b = b.intersection(all);
-    if (b.isEmpty()) continue;
     platform::Point centre{b.x + b.width / 2, b.y + b.height / 2};
     if (!n.object->hitTest(n.object->globalToLocal(centre), true)) continue;
     DisplayObject* hit = stage.hitTest(centre, true);
@@ -328,6 +325,7 @@ std::vector<LayoutOffence> checkLayout(platform::Stage& stage, const StagePixels
     const double size = t->effectiveFontSize();
     const double worldScale = std::hypot(toStage.b, toStage.d);
     const double slack = std::max(kEdge, kLineSlack * size);
+    if (toStage.transformBounds(box).intersection(all).isEmpty()) continue;
     if (!inside(tb, box, kEdge, slack)) {
       out.push_back({n.path, "text-overflow",
                      "text " + rect(tb) + " in box " + rect(box) + " at " + std::to_string(static_cast<int>(size)) + " pt"});
@@ -337,15 +335,21 @@ std::vector<LayoutOffence> checkLayout(platform::Stage& stage, const StagePixels
     Rectangle visible = tb.intersection(box);
     if (visible.isEmpty()) continue;
     Rectangle onStage = toStage.transformBounds(visible);
+    // What a scroll field hides can be scrolled to; the rest must lie inside the fixed clips.
+    if (n.scrollClip) onStage = onStage.intersection(*n.scrollClip);
+    if (onStage.isEmpty()) continue;
     Rectangle fixed = n.fixedClip ? n.fixedClip->intersection(all) : all;
     if (!inside(onStage, fixed, kEdge, slack * worldScale))
       out.push_back({n.path, "text-overflow", "text " + rect(onStage) + " cut by " + rect(fixed)});
     Rectangle seen = n.clip ? onStage.intersection(*n.clip) : onStage;
     seen = seen.intersection(all);
     if (seen.isEmpty()) continue;
-    if (auto contrast = measureContrast(*t, seen, all, pixels)) {
+    // Text of a control that is switched off need not stand out.
+    std::optional<Contrast> contrast;
+    if (!n.inactive) contrast = measureContrast(*t, seen, all, pixels);
+    if (contrast) {
       const double pt = size * worldScale;
-      const double needed = pt >= kLargeTextPt ? kNeededLarge : kNeeded;
+      const double needed = platform::neededContrast(pt);
       if (contrast->ratio < needed) {
         char b[160];
         std::snprintf(b, sizeof b, "%.2f:1, text %s on %s at %.0f pt, needs %.1f:1", contrast->ratio,

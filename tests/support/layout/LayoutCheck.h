@@ -5,7 +5,8 @@
 //                   cut by a clip or the stage edge that does not scroll
 //   touch-outside   a visible touchable object lies partly outside the stage
 //   touch-covered   a hit test at a touchable object's centre does not reach it
-//   contrast        text against the pixels around its glyphs below 4.5:1 (3:1 from 36 pt)
+//   contrast        text against the pixels around its glyphs below 4.5:1 (3:1 from 36 pt),
+//                   but for the text of a control that is switched off
 //   text-overlap    the text of two sibling text fields overlaps
 // A touchable object is one that listens to touches. A leaf that listens to touches and covers
 // the whole stage (a modal dialog's dimmer) hides what was drawn before it: that does not count.
@@ -27,8 +28,16 @@ struct LayoutOffence {
 // 0xAARRGGBB of the drawn frame at a stage pixel.
 using StagePixels = std::function<std::uint32_t(int x, int y)>;
 
+// What the application knows of its objects that the display tree does not tell.
+struct LayoutRules {
+  // A control that is switched off (its look says so): its text need not stand out, and it
+  // need not be reachable.
+  std::function<bool(const platform::DisplayObject&)> inactive;
+};
+
 // The check of the stage as last drawn; `pixels` reads that drawing.
-std::vector<LayoutOffence> checkLayout(platform::Stage& stage, const StagePixels& pixels);
+std::vector<LayoutOffence> checkLayout(platform::Stage& stage, const StagePixels& pixels,
+                                       const LayoutRules& rules = {});
 
 // "<path>: <rule> (<numbers>)"
 std::string describe(const LayoutOffence& offence);
@@ -40,7 +49,7 @@ struct TouchTarget {
   platform::Point centre;
   std::string path;
 };
-std::vector<TouchTarget> touchTargets(platform::Stage& stage);
+std::vector<TouchTarget> touchTargets(platform::Stage& stage, const LayoutRules& rules = {});
 
 // Whether `hit` is `object` or lies inside it.
 bool reaches(const platform::DisplayObject* hit, const platform::DisplayObject* object);
