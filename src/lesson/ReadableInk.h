@@ -1,40 +1,23 @@
 #pragma once
-// The colour of a text that must stay readable on a known ground: the wanted colour where it
-// stands out enough, else the lessons' dark ink. Large text (36 points and more) needs a contrast
-// of 3:1, smaller text 4.5:1, as relative luminances go.
-#include <algorithm>
-#include <cmath>
+// The colour of a lesson text that must stay readable on a known ground: the wanted colour where
+// it stands out enough, else the better of the lessons' dark ink and white (the contrast each
+// size of text needs is the text module's).
 #include <cstdint>
 #include <optional>
 
+#include "platform/display/text/TextColor.h"
 #include "platform/display/textures/Texture.h"
 
 namespace lexoria::ink {
 
 inline constexpr std::uint32_t kDark = 0x333333;
 inline constexpr std::uint32_t kWhite = 0xFFFFFF;
-inline constexpr double kLargeText = 36;
-
-inline double luminance(std::uint32_t rgb) {
-  auto channel = [](std::uint32_t c) {
-    const double v = static_cast<double>(c & 0xFF) / 255.0;
-    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * channel(rgb >> 16) + 0.7152 * channel(rgb >> 8) + 0.0722 * channel(rgb);
-}
-
-inline double contrast(std::uint32_t a, std::uint32_t b) {
-  const double la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-inline double neededContrast(double fontSize) { return fontSize >= kLargeText ? 3.0 : 4.5; }
 
 // `wanted` on `ground` when it reads there at `fontSize`, else whichever of dark and white reads
 // better.
 inline std::uint32_t on(std::uint32_t ground, double fontSize, std::uint32_t wanted = kWhite) {
-  if (contrast(wanted, ground) >= neededContrast(fontSize)) return wanted;
-  return contrast(kDark, ground) >= contrast(kWhite, ground) ? kDark : kWhite;
+  if (platform::contrastRatio(wanted, ground) >= platform::neededContrast(fontSize)) return wanted;
+  return platform::contrastRatio(kDark, ground) >= platform::contrastRatio(kWhite, ground) ? kDark : kWhite;
 }
 
 // The colour at the middle of a picture, where a label over it stands; none where the picture is

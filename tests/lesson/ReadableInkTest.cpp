@@ -29,8 +29,6 @@ TEST(ReadableInk, KeepsTheWantedColourWhereItReadsAndTakesTheBetterOfDarkAndWhit
     SCOPED_TRACE(c.name);
     EXPECT_EQ(lexoria::ink::on(c.ground, c.size, c.wanted), c.ink);
   }
-  EXPECT_NEAR(lexoria::ink::contrast(0xFFFFFF, 0x000000), 21, 1e-9);
-  EXPECT_NEAR(lexoria::ink::contrast(0x777777, 0x777777), 1, 1e-9);
 }
 
 }  // namespace
