@@ -394,8 +394,9 @@ void Util::distributeObjects(platform::DisplayObjectContainer& container, double
     const double gapX = (width - columns * cellW) / (columns + 1);
     const double gapY = (height - rows * cellH) / (rows + 1);
     const double diff = std::abs(gapX - gapY);
-    // A grid whose cells overlap (a negative gap) is taken only when no grid fits.
-    const bool fits = gapX >= 0 && gapY >= 0;
+    // A grid whose cells touch or overlap is taken only when no grid keeps them apart.
+    constexpr double kMinGap = 12;
+    const bool fits = gapX >= kMinGap && gapY >= kMinGap;
     if (columns == 1 || (fits && !bestFits) || (fits == bestFits && diff < bestDiff)) {
       bestFits = fits;
       bestColumns = columns;

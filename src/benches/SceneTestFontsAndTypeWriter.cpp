@@ -19,7 +19,9 @@ Value withSize(const Value& style, double size, bool bold) {
 }
 
 Value line(double y, const std::string& text, const Value& style) {
-  return Value::object({{"text", text}, {"style", style}, {"x", 60}, {"y", y}, {"maxWidth", 2100}, {"maxHeight", 60}});
+  // Right of the home button.
+  return Value::object({{"text", text}, {"style", style}, {"x", SceneTest::HOME_BUTTON_RIGHT + 16}, {"y", y},
+                        {"maxWidth", 2208 - SceneTest::HOME_BUTTON_RIGHT - 40}, {"maxHeight", 60}});
 }
 
 Value longText(double x, double width) {
@@ -44,6 +46,8 @@ Value SceneTestFontsAndTypeWriter::getSceneSprites() {
   return Value::array({
       Value::object({{"width", ApplicationView::kLogicalWidth}, {"height", ApplicationView::kLogicalHeight},
                      {"color", 0xD8D8D8}, {"x", 0}, {"y", 0}}),
+      // The button styles write white: their lines lie on a dark band.
+      Value::object({{"width", ApplicationView::kLogicalWidth}, {"height", 132}, {"color", 0x4A4A4A}, {"x", 0}, {"y", 112}}),
       line(60, sample + "(STYLE_BASE)", TypeWriter::STYLE_BASE),
       line(120, sample + "(STYLE_STANDARDBUTTON)", TypeWriter::STYLE_STANDARDBUTTON),
       line(180, sample + "(STYLE_CIRCLEENDEDBUTTON)", TypeWriter::STYLE_CIRCLEENDEDBUTTON),

@@ -24,7 +24,7 @@ public:
   static constexpr const char* CODE_PREFIX = "ステータスコード: ";
   static constexpr const char* RULE = "---------------";
   // The controls' column keeps clear of the home button.
-  static constexpr double LEFT = 126;
+  static constexpr double LEFT = HOME_BUTTON_RIGHT + 16;
 
   static std::shared_ptr<SceneTestLXServerAPIClient> create() { return makeBench<SceneTestLXServerAPIClient>(); }
   static void registerClass();

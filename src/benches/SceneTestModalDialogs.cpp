@@ -59,9 +59,10 @@ void SceneTestModalDialogs::spawnBox() {
     auto engine = std::make_shared<std::minstd_rand>(1242);
     random_ = [engine] { return std::uniform_real_distribution<double>(0, 1)(*engine); };
   }
-  const double w = 400 + 400 * random_(), h = 300 + 300 * random_();
-  // Right of the buttons, and only a picture: the buttons stay in view and take their touches.
-  const double x = 1300 + 400 * random_(), y = 400 + 400 * random_();
+  // In the empty lower right of the page, and only a picture: the buttons stay in view and
+  // take their touches.
+  const double w = 300 + 300 * random_(), h = 200 + 200 * random_();
+  const double x = 1250 + 500 * random_(), y = 900 + 100 * random_();
   auto box = make<CommonBoxFrame>(w, h, CommonBoxFrame::STYLE_DEFAULT, Value(), random_);
   box->setPivot(w / 2, h / 2);
   box->setPosition(x, y);

@@ -24,6 +24,9 @@ namespace lexoria {
 
 using namespace platform;
 
+// The width kept right of the buttons for the microphone indicator.
+constexpr double INDICATOR_COLUMN = 520;
+
 namespace {
 
 TextFieldPtr text(const std::string& s, double w, double h, double size, bool bold, std::uint32_t color) {
@@ -137,13 +140,14 @@ DisplayObjectContainer* SceneTestSpeakingJudgeAgent::accentGraph() const {
 void SceneTestSpeakingJudgeAgent::createScene(Event& e) {
   SceneTest::createScene(e);
   indicator_ = make<SpeakingMicIndicator>(this);
-  indicator_->setPosition(512, 577);
+  // In a column of its own right of the buttons.
+  indicator_->setPosition(ApplicationView::kLogicalWidth - INDICATOR_COLUMN / 2, ApplicationView::kLogicalHeight / 2);
   addChild(indicator_);
 }
 
 void SceneTestSpeakingJudgeAgent::willEnterScene(Event& e) {
   SceneTest::willEnterScene(e);
-  layOutButtons("main", ApplicationView::kLogicalWidth, ApplicationView::kLogicalHeight);
+  layOutButtons("main", ApplicationView::kLogicalWidth - INDICATOR_COLUMN, ApplicationView::kLogicalHeight);
   ready_ = false;
   deactivateButtons();
   start_ = std::make_shared<MultiCondition>(std::vector<std::string>{"enterScene", "judgeAgent"},

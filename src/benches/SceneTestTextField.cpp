@@ -37,7 +37,7 @@ void SceneTestTextField::enterScene(Event& e) {
     field->setHAlign("left");
     field->setVAlign("center");
     // Taller than the stage: each in a scroll field of the view's height, right of the home button.
-    constexpr double kColumn = 330;
+    constexpr double kColumn = 420;  // the field, its scroll bar beside it and a gap
     const double height = ApplicationView::kLogicalHeight;
     auto scroll = ScrollField::create(300, height, 300, std::max(height, field->height()), 0xFFFFFF, 0, juggler);
     scroll->setPosition(HOME_BUTTON_RIGHT + 24 + kColumn * i, 0);

@@ -121,7 +121,8 @@ void HelpDialog::layoutNewParts(const std::string& type) {
   if (auto f = frame()) f->removeFromParent(true);
   _picture = getImage(type == TYPE_WRWF_SUMMARY ? "how_to_use_summary" : "how_to_use");
   Util::setPivot(*_picture, "center", "top");
-  _picture->setPosition(1105 - panel->x(), options()["closeBtnBottom"].toNumber() + 30);
+  // The page starts just below the panel's top edge; the close button lies over its corner.
+  _picture->setPosition(1105 - panel->x(), -options()["height"].toNumber() / 2 + 20);
   panel->addChildAt(_picture, 0);
 }
 

@@ -92,7 +92,8 @@ void ModalDialog::build() {
   if (_options["setCloseButton"].truthy()) {
     closeButton_ = UIFactory::newButton(nullptr, "", CLOSE_TEXTURE, "", [this] { pushClose(); });
     Util::setPivot(*closeButton_, "center", "center");
-    closeButton_->setPosition(w / 2 - 56, -h / 2 - 61);
+    // Inside the panel's top-right corner: above the panel it lay over the dimmed header's buttons.
+    closeButton_->setPosition(w / 2 - 56, -h / 2 + 56);
     if (_options["setCloseButtonOptions"].isObject())
       UIFactory::place(closeButton_, nullptr, _options["setCloseButtonOptions"]);
     _options.set("closeBtnBottom", closeButton_->y() + closeButton_->height() / 2);
@@ -134,6 +135,8 @@ void ModalDialog::start() {
   ModalLayer::start();
   if (!wasStarted && isStarted()) {
     live().push_back(shared_from_this());
+    // Over whatever the dialog put on its panel since it was built.
+    if (closeButton_ && closeButton_->parent() == panel_.get()) panel_->addChild(closeButton_);
     tweenPanel(1, 1, nullptr);
   }
 }

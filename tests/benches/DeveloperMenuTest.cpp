@@ -87,8 +87,8 @@ TEST_F(BenchFixture, TheMenuListsEveryBenchAndABenchHasOneHomeButtonBackToIt) {
   ASSERT_TRUE(pumpUntil([] { return StoryBoard::getCurrentSceneName() == "LexoriaPackage.benches::SceneTestPreferenceSaved" && stackIdle(); }));
   auto bench = std::dynamic_pointer_cast<SceneTest>(StoryBoard::getCurrentScene());
   ASSERT_TRUE(bench && bench->homeButton());
-  EXPECT_EQ(bench->homeButton()->x(), -20);
-  EXPECT_EQ(bench->homeButton()->y(), 0);
+  EXPECT_EQ(bench->homeButton()->x(), SceneTest::HOME_BUTTON_X);
+  EXPECT_EQ(bench->homeButton()->y(), SceneTest::HOME_BUTTON_Y);
   auto button = bench->homeButton();
   headless->step(0.6);
   tapObject(button);

@@ -84,7 +84,7 @@ TEST_F(StandardButtonTest, OnlyTheBackgroundIsTinted) {
   EXPECT_EQ(b->color(), StandardButton::COLOR_RED);
   EXPECT_EQ(over->color(), 0xFFFFFFu);
   b->setHighLighted(false);
-  EXPECT_EQ(b->color(), 0xA2A2A2u);
+  EXPECT_EQ(b->color(), StandardButton::COLOR_GRAY);
   b->setColor(0x123456);
   EXPECT_EQ(bg->color(), 0x123456u);
   EXPECT_EQ(over->color(), 0xFFFFFFu);

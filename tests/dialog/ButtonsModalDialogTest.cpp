@@ -135,7 +135,7 @@ TEST_F(DialogFixture, HooksVetoOnlyWithFalse) {
   ASSERT_TRUE(d->closeButton());
   EXPECT_DOUBLE_EQ(d->closeButton()->x(), 1556 / 2.0 - 56);
   EXPECT_DOUBLE_EQ(d->options()["closeBtnBottom"].toNumber(),
-                   -827 / 2.0 - 61 + d->closeButton()->height() / 2);
+                   -827 / 2.0 + 56 + d->closeButton()->height() / 2);
   ASSERT_TRUE(d->closeButton()->isActive());
   tap(*d->closeButton());
   EXPECT_FALSE(d->isDismissing());

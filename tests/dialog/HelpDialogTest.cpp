@@ -77,15 +77,14 @@ TEST_F(HelpDialogTest, FramedLayoutKeepsTheFrameAndPlacesThePictureByItsOffsets)
   EXPECT_DOUBLE_EQ(lrla->picture()->y() - rp->picture()->y(), 20);
   EXPECT_DOUBLE_EQ(lrla->picture()->x(), 991 - 45);
   EXPECT_NEAR(lrla->closeButton()->x(), 938, 1e-9);
-  EXPECT_NEAR(lrla->closeButton()->y(), -556, 1e-9);
+  EXPECT_NEAR(lrla->closeButton()->y(), -990 / 2.0 + 56, 1e-9);  // inside the panel's corner
 }
 
-TEST_F(HelpDialogTest, PictureLayoutDropsTheFrameAndSitsBelowTheCloseButton) {
+TEST_F(HelpDialogTest, PictureLayoutDropsTheFrameAndStartsBelowThePanelsTop) {
   auto d = HelpDialog::create("TYPE_N180");
   EXPECT_FALSE(d->frame()->parent());
   EXPECT_FALSE(d->titleBar());
-  double closeBottom = d->closeButton()->y() + d->closeButton()->height() / 2;
-  EXPECT_DOUBLE_EQ(d->picture()->y(), closeBottom + 30);
+  EXPECT_DOUBLE_EQ(d->picture()->y(), -d->options()["height"].toNumber() / 2 + 20);
   EXPECT_DOUBLE_EQ(d->picture()->x() + d->contents()->x(), 1105);
 
   auto summary = HelpDialog::create(HelpDialog::TYPE_WRWF_SUMMARY);

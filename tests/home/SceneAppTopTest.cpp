@@ -265,7 +265,7 @@ TEST_F(SceneAppTopTest, TheIssueListRunsNewestYearFirstAndMarchBeforeAprilAndThe
   h->openChangeIssueDialog();
   headless->step(0.5);
   EXPECT_EQ(entryLabels(), (std::vector<std::string>{"新五月", "新四月", "三月", "十二月", "四月"}));
-  EXPECT_EQ(entryColours(), (std::vector<std::uint32_t>{0x999999, 0x999999, 0x999999, 0x000000, 0x999999}));
+  EXPECT_EQ(entryColours(), (std::vector<std::uint32_t>{0x8E8E8E, 0x8E8E8E, 0x8E8E8E, 0x000000, 0x8E8E8E}));
   tapObject(h->listEntries()[3]);
   ASSERT_TRUE(pumpUntil([&] { return !h->courseModal(); }, 200));
   EXPECT_EQ(LessonResults::getCurrentCourseInfo(std::string(hometest::kMember))["month"], Value(12));

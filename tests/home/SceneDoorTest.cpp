@@ -13,6 +13,7 @@
 #include "dialog/ModalDialog.h"
 #include "dialog/ScrollableTextFieldModalDialog.h"
 #include "control/chrome/CommonHeaderBar.h"
+#include "control/ScrollField.h"
 #include "home/SceneDoor.h"
 #include "platform/core/Trace.h"
 #include "platform/data/Json.h"
@@ -126,6 +127,21 @@ TEST_F(Door, WritingFlags1100EnableThreeRowsAndListeningEnablesEveryRow) {
   EXPECT_FALSE(door->rows()[2].stamp);
   EXPECT_FALSE(door->backArrow()) << "the four skills have no stages";
   shot("door_writing");
+}
+
+TEST_F(Door, RowsBeyondTheScreensBottomScrollIntoView) {
+  for (std::uint32_t i = 0; i < 5; ++i)
+    DoorClient::history.lessonHistoryList.push_back(row("R201604WRWA0" + std::to_string(i + 1), "ライティング", i + 1, 1));
+  auto door = enter(Value::object({{"lessonKind", 9}}));
+  ASSERT_TRUE(door);
+  ASSERT_EQ(door->rows().size(), 5u);
+  const auto& last = *door->rows().back().button;
+  ScrollField* field = nullptr;
+  for (auto* p = last.parent(); p && !field; p = p->parent()) field = dynamic_cast<ScrollField*>(p);
+  ASSERT_TRUE(field) << "five rows do not fit below the stage name";
+  EXPECT_GT(last.getBounds(nullptr).bottom(), 1242);
+  field->setScrollY(field->scrollRangeY());
+  EXPECT_LE(last.getBounds(nullptr).bottom(), 1242);
 }
 
 TEST_F(Door, AnUnparsableLessonIdSkipsItsRowAndShowsTheTypeError) {

@@ -303,8 +303,9 @@ namespace {
 // The window sizes every screen is drawn at besides the stage's own (4:3 letterboxed, 16:9 scaled).
 constexpr std::pair<int, int> kWindowSizes[] = {{800, 600}, {1920, 1080}};
 
-// Sections whose layout offences are printed but do not yet fail the tour.
-const std::set<int> kLayoutReportOnly = {10, 20, 22, 25, 30, 40, 50, 60, 65, 67, 70, 90};
+// Sections whose layout offences are printed but do not yet fail the tour: the lesson screens,
+// being mended, and the developer benches, whose result-board bench shows a lesson result board.
+const std::set<int> kLayoutReportOnly = {30, 40, 50, 60, 65, 67, 90};
 
 // "20,22" -> {20, 22}; empty for none.
 std::set<int> parseSections(const std::string& list) {

@@ -109,6 +109,11 @@ void LearningRecordDialog::place(const std::string& image, double viewX, double 
 
 void LearningRecordDialog::createLayout(const StudyRecord& record) {
   place("background_n125", kCenterX, kCenterY);
+  // The picture is taller than the dialog's box: it is fitted to the box.
+  if (!placed_.empty() && placed_.back().first == "background_n125") {
+    placed_.back().second->setWidth(options()["width"].toNumber());
+    placed_.back().second->setHeight(options()["height"].toNumber());
+  }
   nickNameField_ = TypeWriter::textField(record.nickName, TypeWriter::STYLE_CENTERINBOX,
                                          Value::object({{"size", 42}, {"color", 0x000000}}), 460, 80);
   nickNameField_->setWidth(460);

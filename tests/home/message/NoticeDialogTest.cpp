@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -260,7 +261,12 @@ TEST_F(NoticeDialogTest, ItalicAndUnderlineShowOnTheScreenshot) {
     headless->step(1);
     const std::string png = ::testing::TempDir() + "/notice-" + name + ".png";
     EXPECT_TRUE(headless->saveScreenshot(png));
-    const auto bounds = d->messageField()->getBounds(d->messageField()->stage());
+    auto bounds = d->messageField()->getBounds(d->messageField()->stage());
+    // The close button in the panel's corner reaches into the field's box: its ink is not the text's.
+    if (d->closeButton()) {
+      const auto close = d->closeButton()->getBounds(d->messageField()->stage());
+      bounds.width = std::min(bounds.width, close.x - bounds.x);
+    }
     SDL_Surface* probe = IMG_Load(png.c_str());
     const double scale = probe ? probe->w / 2208.0 : 1;
     if (probe) SDL_FreeSurface(probe);

@@ -59,14 +59,21 @@ TEST(LineBreaker, KnownBreaks) {
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {"あいう、えお", 3, {"あい", "う、え", "お"}},
+      {"あいう、えお", 3, {"あい", "う、", "えお"}},
       {"「あい」う", 3, {"「あ", "い」う"}},
       {"I like apples very much", 12, {"I like", "apples very", "much"}},
       {"well-known fact", 6, {"well-", "known", "fact"}},
       {"one\ntwo\n", 0, {"one", "two", ""}},
       {"one\n\nthree", 100, {"one", "", "three"}},
       {"abcdefghij", 4, {"abcd", "efgh", "ij"}},
-      {"Hello世界です", 7, {"Hello世界", "です"}},
+      {"Hello世界です", 7, {"Hello", "世界です"}},
+      // Japanese wraps where a phrase ends rather than inside a word.
+      {"自己紹介を聞き取ろう", 7, {"自己紹介を", "聞き取ろう"}},
+      {"ポスターを読もう", 6, {"ポスターを", "読もう"}},
+      {"短い文を読もう", 6, {"短い文を", "読もう"}},
+      {"メールを読もう", 5, {"メールを", "読もう"}},
+      // No phrase end in the line's second half: the line is filled.
+      {"ありがとうございました", 6, {"ありがとうご", "ざいました"}},
       {"", 10, {""}},
       {"spaces   at wrap", 8, {"spaces", "at wrap"}},
   };

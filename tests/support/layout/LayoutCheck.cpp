@@ -188,7 +188,8 @@ std::optional<Contrast> measureContrast(const TextField& field, const Rectangle&
   auto at = [&](int x, int y) { return alpha[static_cast<std::size_t>(y * w + x)]; };
   std::vector<std::uint32_t> core, ring;
   // The most covered pixels carry the text's own colour; small text may have few of them.
-  for (int threshold : {230, 160, 96}) {
+  const int most = *std::max_element(alpha.begin(), alpha.end());
+  for (int threshold : {std::max(200, most - 8), 160, 96}) {
     core.clear();
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
@@ -212,8 +213,16 @@ std::optional<Contrast> measureContrast(const TextField& field, const Rectangle&
       if (nearInk[static_cast<std::size_t>(y * w + x)] && at(x, y) == 0) ring.push_back(pixels(x0 + x, y0 + y));
   if (ring.size() < 4) return std::nullopt;
   Contrast c;
-  c.text = median(core);
   c.behind = median(ring);
+  // Thin strokes drawn at a fraction of a pixel blend into their neighbours: the text's colour
+  // is the one its cores reach, taken a fifth of the way in from the end away from the
+  // background (a few stray pixels do not decide it).
+  std::sort(core.begin(), core.end(), [](std::uint32_t a, std::uint32_t b) {
+    return platform::relativeLuminance(a) < platform::relativeLuminance(b);
+  });
+  const bool lighter = platform::relativeLuminance(core[core.size() / 2]) > platform::relativeLuminance(c.behind);
+  const std::size_t fifth = core.size() / 5;
+  c.text = lighter ? core[core.size() - 1 - fifth] : core[fifth];
   c.ratio = platform::contrastRatio(c.text, c.behind);
   return c;
 }

@@ -15,6 +15,23 @@ bool isAsciiWordChar(char32_t c) {
   return (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z');
 }
 
+bool isKanjiOrKatakana(char32_t c) {
+  return (c >= 0x30A0 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF);
+}
+
+// A break where a phrase ends: at a space or after a hyphen, after closing punctuation, between
+// Latin and Japanese, or after a particle that a word in kanji or katakana follows ("を|読もう",
+// "自己紹介を|聞き取ろう"). Breaking elsewhere inside Japanese may split a word ("読も|う",
+// "聞き|取ろう").
+bool endsPhrase(const std::u32string& text, std::size_t i) {
+  const char32_t prev = text[i - 1], cur = text[i];
+  if (LineBreaker::isSpace(prev) || prev == U'-') return true;
+  if (std::u32string_view(U"、。，．」』）！？").find(prev) != std::u32string_view::npos) return true;
+  if (LineBreaker::isCjk(prev) != LineBreaker::isCjk(cur)) return true;
+  const bool particle = std::u32string_view(U"をはがにでとのもへや").find(prev) != std::u32string_view::npos;
+  return particle && (isKanjiOrKatakana(cur) || LineBreaker::isNoLineEnd(cur));
+}
+
 }  // namespace
 
 bool LineBreaker::isNoLineStart(char32_t c) { return kNoStart.find(c) != std::u32string_view::npos; }
@@ -55,14 +72,22 @@ std::vector<LineBreaker::Line> LineBreaker::breakLines(const std::u32string& tex
   bool endedWithNewline = false;
   while (pos < n) {
     const std::size_t start = pos;
-    std::size_t lastBreak = 0;
-    double width = 0;
+    std::size_t lastBreak = 0, lastPhraseEnd = 0;
+    double width = 0, widthAtPhraseEnd = 0;
     std::size_t i = start;
     bool wrapped = false;
     while (i < n && text[i] != U'\n') {
-      if (i > start && canBreakBefore(text, i)) lastBreak = i;
+      if (i > start && canBreakBefore(text, i)) {
+        lastBreak = i;
+        if (endsPhrase(text, i)) {
+          lastPhraseEnd = i;
+          widthAtPhraseEnd = width;
+        }
+      }
       if (maxWidth > 0 && i > start && !isSpace(text[i]) && width + adv(i) > maxWidth) {
+        // The last phrase end, unless it leaves the line less than half full.
         std::size_t brk = lastBreak > start ? lastBreak : i;
+        if (lastPhraseEnd > start && widthAtPhraseEnd >= maxWidth / 2) brk = lastPhraseEnd;
         if (brk == i) {
           // A cut inside a run without break opportunities still keeps the line rules: pull
           // characters over to the next line, or else let the marks hang past the edge.

@@ -1,7 +1,9 @@
 #pragma once
 // Line breaking for mixed English and Japanese text: English breaks at spaces and after hyphens,
 // Japanese between any two characters, except that closing punctuation, small kana and the
-// prolonged sound mark never start a line and opening brackets never end one.
+// prolonged sound mark never start a line and opening brackets never end one. A wrapped line
+// ends where a phrase ends when that leaves it at least half full (Japanese: after a particle
+// that a word in kanji or katakana follows, after punctuation, between Japanese and Latin).
 #include <cstddef>
 #include <string>
 #include <vector>
