@@ -101,6 +101,10 @@ void ScenePatternPractice::createScene(Event& e) {
   questionEnglishText_->setX(50);
   questionEnglishArea_->addChild(questionEnglishText_);
   questionEnglishArea_->setY(kLowerTop);
+  // A band to read, not to press: touches reach the hint button it rises over. Down behind the
+  // lower panel it is hidden, not drawn under it.
+  questionEnglishArea_->setTouchable(false);
+  questionEnglishArea_->setVisible(false);
   lessonMain_->addChild(questionEnglishArea_);
 
   lessonMain_->addChild(make<Quad>(kViewWidth, kViewHeight - kLowerTop, 0xFFF3D6))->setPosition(0, kLowerTop);
@@ -346,13 +350,17 @@ void ScenePatternPractice::hintPushed() {
     else SoundManager::play("panelclick");
   }
   juggler->removeTweens(questionEnglishArea_.get());
+  questionEnglishArea_->setVisible(true);
   tween(questionEnglishArea_, 0.3, Value{{"y", kHintUp}});
   hintDisplaying_ = true;
 }
 
 void ScenePatternPractice::hideHint(std::function<void()> done) {
   hintDisplaying_ = false;
-  tween(questionEnglishArea_, 0.3, Value{{"y", kLowerTop}}, std::move(done));
+  tween(questionEnglishArea_, 0.3, Value{{"y", kLowerTop}}, [this, done = std::move(done)] {
+    if (!hintDisplaying_) questionEnglishArea_->setVisible(false);
+    if (done) done();
+  });
 }
 
 void ScenePatternPractice::hideResult(std::function<void()> done) {

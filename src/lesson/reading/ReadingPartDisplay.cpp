@@ -107,6 +107,12 @@ double ReadingPartDisplay::calcImageRatio(const DisplayObject& picture) {
   return std::min(REDUCED_WIDTH / w, REDUCED_HEIGHT / h);
 }
 
+double ReadingPartDisplay::enlargedScale(double reducedScale) {
+  // Scale 2 enlarges a picture made larger than the pane; a small one is already shown at 2 when
+  // reduced, so enlarging doubles what the member saw.
+  return std::max(ENLARGED_SCALE, ENLARGED_SCALE * reducedScale);
+}
+
 std::shared_ptr<Sprite> ReadingPartDisplay::paneOf(const std::string& subType) const {
   if (subType == "RA") return partMainA;
   if (subType == "RB") return partMainB;
@@ -200,12 +206,13 @@ void ReadingPartDisplay::performPart(const std::string& subType, int partNo, con
       // A part without a picture shows the empty pane with its buttons inert.
       if (picturePath) {
         auto big = AssetLookup::getImage(SoundManager::soundNameFromPath(*picturePath));
-        big->setScale(2);
+        auto small = AssetLookup::getImage(SoundManager::soundNameFromPath(*picturePath));
+        const double reduced = calcImageRatio(*small);
+        big->setScale(enlargedScale(reduced));
         enlargementImageC->content()->addChild(big);
         enlargementImageC->setContentsWidth(big->width());
         enlargementImageC->setContentsHeight(big->height());
-        auto small = AssetLookup::getImage(SoundManager::soundNameFromPath(*picturePath));
-        small->setScale(calcImageRatio(*small));
+        small->setScale(reduced);
         small->setPosition(REDUCED_CENTER_X - small->width() / 2, REDUCED_CENTER_Y - small->height() / 2);
         reductionImageC->addChild(small);
       }

@@ -36,6 +36,9 @@ public:
                    std::function<void()> completion);
   // The reduced picture's scale: min(1400 / width, 830 / height), sizes cut to whole numbers.
   static double calcImageRatio(const platform::DisplayObject& picture);
+  // The scale of the enlarged picture: 2, or twice the reduced scale where that is more.
+  static double enlargedScale(double reducedScale);
+  static constexpr double ENLARGED_SCALE = 2;
 
   bool somethingDisplayed() const { return somethingDisplayed_; }
   const std::string& subType() const { return _subType; }

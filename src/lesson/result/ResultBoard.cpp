@@ -10,6 +10,7 @@
 #include "control/chrome/CommonHeaderBar.h"
 #include "dialog/ButtonsModalDialog.h"
 #include "dialog/ScrollableTextFieldModalDialog.h"
+#include "lesson/ReadableInk.h"
 #include "lesson/result/CommentaryView.h"
 #include "platform/display/Engine.h"
 #include "platform/core/Trace.h"
@@ -52,14 +53,17 @@ ResultBoard::ResultBoard(JugglerPtr scheduler, RowCallback rowCallback, std::uin
       borderColor_(borderColor) {
   double listY = LIST_Y, listHeight = LIST_HEIGHT;
   if (headline) {
-    auto title = make<TextField>(LIST_WIDTH, HEADLINE_HEIGHT, *headline, FontRegistry::kJapanese, 44, 0x333333, true);
+    auto title = make<TextField>(LIST_WIDTH, HEADLINE_HEIGHT, *headline, FontRegistry::kJapanese, HEADLINE_SIZE,
+                                 0x333333, true);
     title->setHAlign("left");
+    title->setAutoScale(true);
     title->setPosition(LIST_X, LIST_Y);
     addChild(title);
     listY += HEADLINE_HEIGHT;
     listHeight -= HEADLINE_HEIGHT;
   }
   _scrollField = ScrollField::create(LIST_WIDTH, listHeight, LIST_WIDTH, listHeight, borderColor, 1, _juggler);
+  _scrollField->unsetRoundRect();  // square: the border colour fills it to its corners
   _scrollField->setPosition(LIST_X, listY);
   addChild(_scrollField);
   _contents = make<Sprite>();
@@ -162,7 +166,7 @@ void ResultBoard::setContents(Array rows) {
 
 void ResultBoard::drawCellBackgroundForQuestion(bool hasPartNo, double cellHeight, double offset,
                                                 DisplayObjectContainer& container) {
-  const double left = hasPartNo ? PART_COLUMN : ROW_GAP;
+  const double left = hasPartNo ? PART_COLUMN : CELL_LEFT;
   const double markLeft = LIST_WIDTH - MARK_CELL - ROW_GAP;
   auto question = make<Quad>(markLeft - ROW_GAP - left, cellHeight, 0xFFFFFF);
   question->setPosition(left, offset);
@@ -173,7 +177,10 @@ void ResultBoard::drawCellBackgroundForQuestion(bool hasPartNo, double cellHeigh
 }
 
 void ResultBoard::drawPartNo(int partNo, double cellHeight, double offset, DisplayObjectContainer& container) {
-  auto t = make<TextField>(PART_COLUMN, cellHeight, std::to_string(partNo), FontRegistry::kEnglish, 56, 0xFFFFFF, true);
+  // The digits stand on the border colour, which may be too light for white.
+  constexpr double size = 56;
+  auto t = make<TextField>(PART_COLUMN, cellHeight, std::to_string(partNo), FontRegistry::kEnglish, size,
+                           ink::on(borderColor_, size), true);
   t->setPosition(0, offset);
   container.addChild(t);
 }
@@ -189,9 +196,8 @@ double ResultBoard::drawResult(Value& row, DisplayObjectContainer& container, do
   const double number = showsPart ? row["partNo"].toNumber() : 0;
   if (showsPart && !std::isnan(number) && number != 0) drawPartNo(static_cast<int>(number), cellHeight, offset, container);
 
-  const double textLeft = (column ? PART_COLUMN : ROW_GAP) + 40;
   if (line.text) {
-    line.text->setPosition(textLeft, offset + (cellHeight - line.text->height()) / 2);
+    line.text->setPosition(TEXT_LEFT, offset + (cellHeight - line.text->height()) / 2);
     container.addChild(line.text);
   }
   const double markLeft = LIST_WIDTH - MARK_CELL - ROW_GAP;
@@ -218,8 +224,12 @@ double ResultBoard::drawResult(Value& row, DisplayObjectContainer& container, do
   const std::string mark = markTexture(result);
   if (!mark.empty()) {
     auto img = AssetLookup::getImage(mark);
-    const double fit = MARK_CELL - 2 * CELL_PADDING;
-    if (img->width() > fit) img->setScale(fit / img->width());
+    // The mark keeps inside its cell both ways: the speech badges are taller than a row.
+    const double w = img->width(), h = img->height();
+    if (w > 0 && h > 0) {
+      const double fit = std::min((MARK_CELL - 2 * MARK_MARGIN) / w, (cellHeight - 2 * MARK_MARGIN) / h);
+      if (fit < 1) img->setScale(fit);
+    }
     img->setPosition(markLeft + (MARK_CELL - img->width()) / 2, offset + (cellHeight - img->height()) / 2);
     container.addChild(img);
   }

@@ -39,8 +39,13 @@ public:
 
   static constexpr double FIRST_GAP = 17, GROUP_GAP = 7, ROW_GAP = 3;
   static constexpr double LIST_X = 100, LIST_Y = 150, LIST_WIDTH = 2008, LIST_HEIGHT = 880;
-  static constexpr double HEADLINE_HEIGHT = 80;
-  static constexpr double PART_COLUMN = 110, MARK_CELL = 300, CELL_MIN_HEIGHT = 140, CELL_PADDING = 20;
+  static constexpr double HEADLINE_HEIGHT = 56, HEADLINE_SIZE = 43;
+  // A question cell starts at CELL_LEFT, or right of the part-number column; its text at TEXT_LEFT.
+  static constexpr double CELL_LEFT = 17, PART_COLUMN = 96, TEXT_LEFT = 121;
+  // A row is as tall as its text and CELL_PADDING above and below it, and at least CELL_MIN_HEIGHT.
+  static constexpr double MARK_CELL = 300, CELL_MIN_HEIGHT = 176, CELL_PADDING = 50;
+  // The room a mark leaves to its cell's edges; a larger mark is scaled down to fit.
+  static constexpr double MARK_MARGIN = 18;
   static constexpr double BUTTONS_Y = 1130;
   static constexpr double CORNER_SIZE = 150;  // the white square the chart docks in
   static constexpr double CHART_RADIUS = 300;

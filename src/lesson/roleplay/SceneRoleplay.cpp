@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "lesson/Shade.h"
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/AssetLookup.h"
 #include "WyPlatform/text/TypeWriter.h"
@@ -120,10 +121,12 @@ void SceneRoleplay::createScene(Event& e) {
   registerButtons(buttonReplay_);
 
   intertitleBackground_ = make<Quad>(kViewWidth, kViewHeight, 0x000000);
+  takeTouches(*intertitleBackground_);
   intertitleText_ = TypeWriter::textField("", TypeWriter::STYLE_DIRECTIVETEXT_JAPANESE,
                                           Value{{"size", 86}, {"hAlign", "center"}, {"vAlign", "center"}, {"autoSize", "none"}},
                                           kViewWidth, 200);
   intertitleText_->setPivotY(100);
+  intertitleText_->setTouchable(false);
   intertitleText_->setPosition(0, kViewHeight / 2);
 
   rehearsalScreen_ = make<RehearsalScreen>(juggler);

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <utility>
 
+#include "lesson/ReadableInk.h"
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "content/sound/PronounceSoundManager.h"
@@ -25,11 +26,13 @@ namespace {
 // The hint and information lines lie under the header band, one above the other; the speaking
 // panel fills the bottom of the view with the user-voice button at its left end.
 constexpr double kInfoY = 149, kHintY = 239, kLineHeight = 90;
+constexpr double kAreaHeight = 480, kAreaCentreY = 620;
 constexpr double kPanelY = 1022, kBarY = 1036, kVoiceX = 20, kVoiceY = 992;
 constexpr double kRecordingCentreX = 1100, kRecordingCentreY = 1135;
 // The label stands left of the widest total (three digits) with a small gap.
 constexpr double kScoreRight = 1853, kScoreLabelRight = 1660, kScoreY = 64.5, kPointX = 1760, kPointY = 170.5;
-constexpr std::uint32_t kScoreColor = 0x0099FF, kPointColor = 0xCD0D00;
+// The total stands on the header band, white like the title (the light blue did not read there).
+constexpr std::uint32_t kScoreColor = ink::kWhite, kPointColor = 0xCD0D00;
 constexpr const char* kQuestionMark = "？";
 
 std::string text(const Value& v) { return v.isString() ? v.asString() : std::string(); }
@@ -90,13 +93,11 @@ Value Display::bottomAreaImageList() {
 }
 
 Value Display::questionMessageTextAreaList() {
-  Value entry = Base::questionMessageTextAreaList()[0];
-  // Below the two lines, just above the question area.
-  entry.set("y", kHintY + kLineHeight - 6);
-  return Value::array({entry});
+  // Between the two lines and the question area.
+  return Value::array({messageLineBetween(kHintY + kLineHeight, kAreaCentreY - kAreaHeight / 2)});
 }
 
-Value Display::scrollAreaList() { return Value::array({questionAreaEntry(1880, 480, 1104, 620)}); }
+Value Display::scrollAreaList() { return Value::array({questionAreaEntry(1880, kAreaHeight, 1104, kAreaCentreY)}); }
 
 void Display::setStage() {
   Base::setStage();

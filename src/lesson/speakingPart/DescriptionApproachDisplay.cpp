@@ -17,6 +17,7 @@ using Base = ScenePronounceQuestionTimerTypeBaseDisplay;
 namespace {
 // The two lines lie under the header band, one above the other.
 constexpr double kInfoY = 149, kHintY = 239, kLineHeight = 90;
+constexpr double kAreaHeight = 480, kAreaCentreY = 620;
 }  // namespace
 
 DescriptionApproachDisplay::DescriptionApproachDisplay(PausableJugglerPtr scheduler, SceneCallback callback,
@@ -40,13 +41,11 @@ Value DescriptionApproachDisplay::bottomAreaImageList() {
 }
 
 Value DescriptionApproachDisplay::questionMessageTextAreaList() {
-  Value entry = Base::questionMessageTextAreaList()[0];
-  // Below the two lines, just above the question area.
-  entry.set("y", kHintY + kLineHeight - 6);
-  return Value::array({entry});
+  // Between the two lines and the question area.
+  return Value::array({messageLineBetween(kHintY + kLineHeight, kAreaCentreY - kAreaHeight / 2)});
 }
 
-Value DescriptionApproachDisplay::scrollAreaList() { return Value::array({questionAreaEntry(1880, 480, 1104, 620)}); }
+Value DescriptionApproachDisplay::scrollAreaList() { return Value::array({questionAreaEntry(1880, kAreaHeight, 1104, kAreaCentreY)}); }
 
 void DescriptionApproachDisplay::setStage() {
   Base::setStage();

@@ -25,6 +25,8 @@ DisplayQuestionArea::DisplayQuestionArea(double width, double height, platform::
   addChild(base_);
 
   _imageScrollField = ScrollField::create(width, height, width, height, 0xFFFFFF, 0, std::move(juggler));
+  // Transparent on the task's tinted ground: white corner caps would show there.
+  _imageScrollField->unsetRoundRect();
   _imageScrollField->setVisible(false);
   addChild(_imageScrollField);
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "lesson/Shade.h"
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "content/manager/ResourcesSplitSpriteManager.h"
@@ -59,6 +60,7 @@ LessonStartPopup::LessonStartPopup(const std::string& preTime, const std::string
   auto shade = platform::make<platform::Quad>(fullWidth, fullHeight, 0x000000);
   shade->setAlpha(0.5);
   shade->setPosition(fullLeft, fullTop);
+  takeTouches(*shade);
   addChild(shade);
 
   auto panel = ResourcesSplitSpriteManager::getImage("base_n514");

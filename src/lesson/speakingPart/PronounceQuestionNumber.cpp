@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "lesson/ReadableInk.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "content/manager/ResourcesSplitSpriteManager.h"
 #include "lesson/speakingPart/ReadAloudQuestionButton.h"
@@ -17,6 +18,13 @@ void outlierNumber() {
   SpeakingErrorDialog::open(ReadAloudErrorCode::getErroeCode(ReadAloudErrorCode::QUESTION_NUMBER_OUTLIER_NUM));
 }
 }  // namespace
+
+// A label over a box's picture takes the wanted colour where it reads on that picture; the
+// strip's off and on colours were chosen for pictures other than those a task may ship.
+std::uint32_t PronounceQuestionNumber::inkOver(const platform::DisplayObject& box, std::uint32_t wanted) const {
+  const auto* picture = dynamic_cast<const platform::Image*>(&box);
+  return picture ? ink::over(picture->texture(), fontSize_, wanted) : wanted;
+}
 
 platform::TextFieldPtr PronounceQuestionNumber::makeLabel(int number, double width, double height,
                                                           std::uint32_t color) const {
@@ -78,7 +86,7 @@ void PronounceQuestionNumber::questionLength(int count, const std::string& offPi
     }
     box->setWidth(w);
     box->setPosition(i * (w + g), 4);
-    auto label = makeLabel(i + 1, w, box->height(), offColor);
+    auto label = makeLabel(i + 1, w, box->height(), inkOver(*box, offColor));
     label->setPosition(box->x(), box->y());
     addChild(box);
     addChild(label);
@@ -108,7 +116,7 @@ void PronounceQuestionNumber::setBox(int k) {
   highlight_->setVisible(true);
 
   if (currentLabel_) currentLabel_->removeFromParent(true);
-  currentLabel_ = makeLabel(k, highlight_->width(), highlight_->height(), onColor_);
+  currentLabel_ = makeLabel(k, highlight_->width(), highlight_->height(), inkOver(*highlight_, onColor_));
   currentLabel_->setPosition(highlight_->x(), highlight_->y());
   addChild(currentLabel_);
 }
@@ -123,7 +131,7 @@ void PronounceQuestionNumber::setNowQuesntionNumber(int k) {
   box->removeFromParent(true);
   addChildAt(on, 0);
   box = on;
-  labels_[static_cast<std::size_t>(k - 1)]->setColor(onColor_);
+  labels_[static_cast<std::size_t>(k - 1)]->setColor(inkOver(*on, onColor_));
 }
 
 void PronounceQuestionNumber::dispose() {

@@ -41,6 +41,7 @@ public:
 
 private:
   bool inRange(int k) const;
+  std::uint32_t inkOver(const platform::DisplayObject& box, std::uint32_t wanted) const;
   platform::TextFieldPtr makeLabel(int number, double width, double height, std::uint32_t color) const;
 
   bool buttonMode_ = false;

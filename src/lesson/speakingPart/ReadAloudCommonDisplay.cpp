@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "lesson/Shade.h"
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/asset/SpriteManager.h"
 #include "content/sound/SoundManager.h"
@@ -37,6 +38,7 @@ void Pull::setStage() {
   _veil = platform::make<platform::Quad>(width, height, 0x000000);
   _veil->setAlpha(0.5);
   _veil->setVisible(false);
+  takeTouches(*_veil);
   addChild(_veil);
   _imageArea = platform::make<platform::Quad>(IMAGE_AREA_WIDTH, IMAGE_AREA_HEIGHT, 0xFFFFFF);
   _imageArea->setPosition(IMAGE_AREA_X, -IMAGE_AREA_HEIGHT);

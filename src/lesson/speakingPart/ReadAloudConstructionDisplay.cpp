@@ -127,6 +127,7 @@ Value Base::scrollFieldEntry(double width, double height, double cx, double cy) 
                   if (!self) return Value();
                   auto field = ScrollField::create<ChildScrollField>(width, height, width, height, 0xffffff, 0.0,
                                                                      self->_juggler);
+                  field->unsetRoundRect();  // transparent on the tinted ground
                   return Value::reference(std::static_pointer_cast<platform::DisplayObject>(field));
                 })}};
 }

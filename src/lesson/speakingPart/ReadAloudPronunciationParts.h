@@ -33,7 +33,8 @@ public:
   static constexpr double BAND_HEIGHT = 220;
   static constexpr double RECORD_LIMIT = 60;
   static constexpr int RECORD_LIFE = 2;
-  static constexpr std::uint32_t KEY_PHRASE_COLOR = 0xFF6633;
+  // Dark enough to read on the row's cream.
+  static constexpr std::uint32_t KEY_PHRASE_COLOR = 0xE05020;
   static constexpr std::uint32_t PHRASE_COLOR = 0x000000;
 
   // What a row asks of the display that owns it.

@@ -130,6 +130,16 @@ Value Base::questionMessageTextAreaList() {
                              {"fontSize", 46}, {"x", 164}, {"y", 290}}});
 }
 
+Value Base::messageLineBetween(double top, double bottom) {
+  Value style{{"hAlign", "left"}, {"vAlign", "center"}, {"autoSize", "none"}, {"autoScale", true}};
+  Value entry = Base::questionMessageTextAreaList()[0];
+  entry.set("style", style);
+  entry.set("y", top);
+  entry.set("maxWidth", 1880);
+  entry.set("maxHeight", bottom - top);
+  return entry;
+}
+
 Value Base::questionAreaEntry(double width, double height, double cx, double cy) {
   std::weak_ptr<Base> weak = selfPtr();
   return Value{{"id", "displayQuestionArea"},

@@ -105,6 +105,9 @@ protected:
   platform::Value getStagePlan();
   // A question area plan entry of the given size centred at (cx, cy).
   platform::Value questionAreaEntry(double width, double height, double cx, double cy);
+  // The directive line in the band from `top` to `bottom`, as wide as the question area; a
+  // directive taller than the band is set smaller rather than run into the area below it.
+  platform::Value messageLineBetween(double top, double bottom);
 
   virtual void setStage();
   virtual void setBottomButton();

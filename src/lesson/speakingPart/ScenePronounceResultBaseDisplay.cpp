@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "lesson/ReadableInk.h"
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "content/manager/ResourcesSplitSpriteManager.h"
@@ -24,7 +25,8 @@ using Board = ScenePronounceResultBaseDisplay;
 
 namespace {
 constexpr std::uint32_t kFill = 0xB8E3FF;
-constexpr std::uint32_t kScoreColor = 0x0099FF;
+// The total stands on the header band, white like the title (the light blue did not read there).
+constexpr std::uint32_t kScoreColor = ink::kWhite;
 constexpr double kHeadingX = 1388, kTitleGap = 60;
 
 platform::TextFieldPtr text(double size, std::uint32_t color = 0x3F3430) {
@@ -57,12 +59,14 @@ void Board::build() {
 
   if (isList()) {
     questionScrollField_ = ScrollField::create(2208, 662, 2208, 1000, 0xFFFFFF, 0, _scheduler);
-    questionScrollField_->setPosition(1154 - 1104, 380);
+    // As wide as the view, so at its left edge: centred on 1154 it would run 50 past the right edge.
+    questionScrollField_->setPosition(0, 380);
   } else {
     questionScrollField_ = ScrollField::create(1880, height - 380, 1880, 2500, 0xFFFFFF, 0, _scheduler);
     // Clear of the header band, its bottom on the bottom band's top.
     questionScrollField_->setPosition(1104 - 940, 170);
   }
+  questionScrollField_->unsetRoundRect();  // transparent on the tinted ground
   addChild(questionScrollField_);
 
   std::weak_ptr<Board> weak = std::static_pointer_cast<Board>(shared_from_this());

@@ -66,7 +66,7 @@ platform::DisplayObjectPtr Row::seekBarBlock(const std::string& soundFile) {
   seekBar_->seekBarCursorTextureName = "sound_indi_grip";
   seekBar_->font = "PronunciationTeachingFontRegular";
   seekBar_->fontSize = 50;
-  seekBar_->color = 0x0099FF;
+  seekBar_->color = 0x0077CC;  // the time reads on the cream ground
   ResourcesSplitStageCarpenter::withSplitLookups([this] { seekBar_->createUI(); });
   seekBar_->activate();
   seekBar_->setPosition(100, 80);

@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 
+#include "lesson/ReadableInk.h"
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "content/sound/SoundManager.h"
@@ -20,7 +21,8 @@ using platform::Value;
 using Board = ScenePronounceResultDisplay;
 
 namespace {
-constexpr std::uint32_t kScoreColor = 0x0099FF;
+// The total stands on the header band, white like the title (the light blue did not read there).
+constexpr std::uint32_t kScoreColor = ink::kWhite;
 constexpr double kScrollWidth = 1880, kScrollHeight = 800;
 constexpr double kHeadingX = 1390, kTitleGap = 60;
 
@@ -95,6 +97,7 @@ Value Board::scrollAreaList() {
                              {"creator", Value::function([juggler](const std::vector<Value>&) {
                                 auto field = ScrollField::create<ChildScrollField>(
                                     kScrollWidth, kScrollHeight, kScrollWidth, kScrollHeight, 0xFFFFFF, 0, juggler);
+                                field->unsetRoundRect();  // transparent on the tinted ground
                                 return Value::reference(std::static_pointer_cast<platform::DisplayObject>(field));
                               })}}});
 }

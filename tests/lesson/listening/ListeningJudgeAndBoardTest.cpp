@@ -166,8 +166,10 @@ TEST_F(ListeningTestScreens, ScoreBoxesFillInLetterOrderRoundingHalvesUp) {
   run(0.9);  // 0.5 s wait, 0.3 s docking
   EXPECT_NEAR(board->testChart()->x(), 160, 1e-6);
   EXPECT_NEAR(board->testChart()->radius(), 55, 1e-6);
+  EXPECT_TRUE(board->testChart()->visible());
   run(0.55);
   EXPECT_NEAR(board->statusBox()->alpha(), 1, 1e-6);
+  EXPECT_FALSE(board->testChart()->visible()) << "covered by the status box, the chart is not drawn";
   board->setContents({row("A", 1, true)});
   EXPECT_EQ(board->scoreBoxes().size(), 1u) << "a new list replaces the boxes";
   EXPECT_EQ(board->headerOverlay()->numChildren(), 1);

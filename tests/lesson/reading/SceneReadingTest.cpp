@@ -117,7 +117,7 @@ TEST_F(Reading, TheCountdownStopsAtARedPulsingZeroAndTheQuestionStaysOpen) {
   EXPECT_EQ(s->player()->results()[0].indexes.at(0).toNumber(), 3);
 }
 
-TEST_F(Reading, TheRcPosterIsReducedAndEnlargedAtScaleTwoAndItsButtonsAreInertDuringTheReveal) {
+TEST_F(Reading, TheSmallRcPosterIsReducedAtScaleTwoAndEnlargedToTwiceThatAndItsButtonsAreInertDuringTheReveal) {
   lesson("R201604RERC05", document("R201604RERC05", "RC", "2"));
   // The sample lesson's 700 by 415 poster, under this lesson's folder.
   const auto poster = resources / "contents_root" / "contents_RE" / "201604" / "rookie" / "lesson_03" / "images" / "poster.png";
@@ -130,8 +130,9 @@ TEST_F(Reading, TheRcPosterIsReducedAndEnlargedAtScaleTwoAndItsButtonsAreInertDu
   EXPECT_EQ(part.partNoTextField->text(), "") << "part 0 shows no number";
   ASSERT_EQ(part.reductionImageC->numChildren(), 1);
   EXPECT_DOUBLE_EQ(part.reductionImageC->getChildAt(0)->scaleX(), 2);
-  EXPECT_DOUBLE_EQ(part.enlargementImageC->contentsWidth(), 1400);
-  EXPECT_DOUBLE_EQ(part.enlargementImageC->contentsHeight(), 830);
+  // Enlarging shows more than the reduced picture: twice its 1400 by 830, panned in the pane.
+  EXPECT_DOUBLE_EQ(part.enlargementImageC->contentsWidth(), 2800);
+  EXPECT_DOUBLE_EQ(part.enlargementImageC->contentsHeight(), 1660);
   shot("40_reading_rc_question");
   tapObject(part.enlargementBtnC);
   headless->step();

@@ -12,6 +12,7 @@
 #include "lesson/EffectFixture.h"
 #include "platform/display/Engine.h"
 #include "platform/display/objects/Polygon.h"
+#include "platform/display/objects/Quad.h"
 #include "platform/display/text/TextField.h"
 #include "support/engine/HeadlessEngine.h"
 
@@ -116,8 +117,17 @@ TEST_F(ResultBoardTest, RowsAreGroupedByPartWithTheirGapsAndTheContentHeightAdds
     madeTexts.clear();
     board->setContents(c.rows);
     ASSERT_EQ(madeTexts.size(), c.partColumn.size());
-    for (std::size_t i = 0; i < madeTexts.size(); ++i)
-      EXPECT_DOUBLE_EQ(madeTexts[i]->x(), (c.partColumn[i] ? ResultBoard::PART_COLUMN : ResultBoard::ROW_GAP) + 40) << i;
+    // The question cells (wider than the mark cell), in row order.
+    std::vector<platform::DisplayObject*> cells;
+    for (int k = 0; k < board->contents()->numChildren(); ++k) {
+      auto* q = dynamic_cast<platform::Quad*>(board->contents()->getChildAt(k).get());
+      if (q && q->width() > ResultBoard::MARK_CELL) cells.push_back(q);
+    }
+    ASSERT_EQ(cells.size(), madeTexts.size());
+    for (std::size_t i = 0; i < madeTexts.size(); ++i) {
+      EXPECT_DOUBLE_EQ(madeTexts[i]->x(), ResultBoard::TEXT_LEFT) << i;
+      EXPECT_DOUBLE_EQ(cells[i]->x(), c.partColumn[i] ? ResultBoard::PART_COLUMN : ResultBoard::CELL_LEFT) << i;
+    }
     const auto& drawn = board->drawnRows();
     ASSERT_EQ(drawn.size(), c.gaps.size());
     double height = 0;
@@ -131,22 +141,32 @@ TEST_F(ResultBoardTest, RowsAreGroupedByPartWithTheirGapsAndTheContentHeightAdds
   }
 }
 
-TEST_F(ResultBoardTest, TallTextsGrowTheirCellAndWideMarksAreScaledToTheCell) {
-  Array rows = {row("RESULT_NG", 1), row("RESULT_OK", 1)};
+TEST_F(ResultBoardTest, TallTextsGrowTheirCellAndMarksAreScaledIntoTheirCell) {
+  assets->add("Pt_Speaking_ReviewOk", 300, 300, 0xFF35B36B);  // taller than a row of one line
+  Array rows = {row("RESULT_NG", 1), row("RESULT_OK", 1), row("RESULT_SPEECH_OK", 1)};
   rows[0]["data"]["tall"] = true;
   board->setContents(rows);
+  const double tallRow = 300 + 2 * ResultBoard::CELL_PADDING;
   EXPECT_DOUBLE_EQ(board->scrollField()->contentsHeight(),
-                   17 + (300 + 2 * ResultBoard::CELL_PADDING) + 3 + ResultBoard::CELL_MIN_HEIGHT + 17);
-  bool sawWide = false, sawNarrow = false;
+                   17 + tallRow + 3 + ResultBoard::CELL_MIN_HEIGHT + 3 + ResultBoard::CELL_MIN_HEIGHT + 17);
+  bool sawWide = false, sawNarrow = false, sawTall = false;
   for (int i = 0; i < board->contents()->numChildren(); ++i) {
     auto* img = dynamic_cast<platform::Image*>(board->contents()->getChildAt(i).get());
     if (!img) continue;
-    EXPECT_LE(img->width(), ResultBoard::MARK_CELL);
+    EXPECT_LE(img->width(), ResultBoard::MARK_CELL - 2 * ResultBoard::MARK_MARGIN);
     if (img->texture()->width() == 520) sawWide = img->scaleX() < 1;
     if (img->texture()->width() == 200) sawNarrow = img->scaleX() == 1;
+    if (img->texture()->width() == 300) {
+      // The badge keeps inside its one-line row, which starts after the tall row.
+      sawTall = true;
+      const double top = 17 + tallRow + 3 + ResultBoard::CELL_MIN_HEIGHT + 3;
+      EXPECT_GE(img->y(), top + ResultBoard::MARK_MARGIN - 1e-9);
+      EXPECT_LE(img->y() + img->height(), top + ResultBoard::CELL_MIN_HEIGHT - ResultBoard::MARK_MARGIN + 1e-9);
+    }
   }
   EXPECT_TRUE(sawWide);
   EXPECT_TRUE(sawNarrow);
+  EXPECT_TRUE(sawTall);
   EXPECT_EQ(ResultBoard::markTexture("RESULT_NONE"), "");
   EXPECT_EQ(ResultBoard::markTexture("SOMETHING"), "");
   EXPECT_EQ(ResultBoard::markTexture("RESULT_SPEECH_GOOD"), "Pt_Speaking_ReviewGood");

@@ -135,6 +135,7 @@ protected:
       for (int q = 1; q <= questions; ++q)
         list.push(platform::parseJson(R"({"questionNo": )" + std::to_string(q) +
                                       R"(, "preTime": 0, "hintTxt": "Hint", "addInfo": "Info",
+              "qDirectiveText": "遠足についてクラスに伝えましょう。",
               "qPart": {"text": "Question text", "soundFile": "sound/q_part.mp3"},
               "question": {"enText": "I like", "soundFile": "sound/q_answer.mp3",
                            "grammarFile": "q.gramx", "time": 10}})")
@@ -392,4 +393,20 @@ TEST_F(JudgedTest, TheSituationalLessonPlaysNothingBeforeTheAnswer) {
     display.reset();
     PronounceJudgeCommon::dispose();
   }
+}
+
+TEST_F(JudgedTest, TheDirectiveLineFitsBetweenTheHintLineAndTheQuestionArea) {
+  recognizer->script({ScriptedAnswer::reply(reply(0.9))});
+  start({5}, 1);
+  ASSERT_TRUE(until([&] { return answering(); }));
+  const auto& line = *display->messageText();
+  EXPECT_EQ(line.text(), "遠足についてクラスに伝えましょう。");
+  const auto box = line.getBounds(display.get());
+  EXPECT_LE(box.y + box.height, display->displayQuestionArea()->y() + 1e-6)
+      << "the line ends where the question area begins";
+  // The 46-point directive is set smaller so that its line fits the band.
+  const auto text = line.textBounds();
+  EXPECT_LE(text.y + text.height, line.height() + 1e-6);
+  EXPECT_GE(text.y, -1e-6);
+  EXPECT_LT(line.effectiveFontSize(), 46);
 }

@@ -25,8 +25,12 @@ protected:
     ResourcesSplitSpriteManager::reset();
     ResourcesSplitSpriteManager::loadAssetCore(kGroup, platform::Value::array(), 1, platform::Value());
     auto group = ResourcesSplitSpriteManager::assetManager(kGroup);
-    group->addTexture("progress_off", platform::Texture::fromColor(50, 40, 0xFF2060A0));
-    group->addTexture("progress_on", platform::Texture::fromColor(50, 40, 0xFFFF8000));
+    // Dark pictures, on which the strip's own colours read.
+    group->addTexture("progress_off", platform::Texture::fromColor(50, 40, 0xFF5A1010));
+    group->addTexture("progress_on", platform::Texture::fromColor(50, 40, 0xFF0B3D91));
+    // The sample's light pictures, on which they do not.
+    group->addTexture("progress_off_light", platform::Texture::fromColor(50, 40, 0xFFF0C0C0));
+    group->addTexture("progress_on_light", platform::Texture::fromColor(50, 40, 0xFFFFD441));
     SpeakingErrorDialog::setOpener([this](const std::string& c) { codes.push_back(c); });
   }
   void TearDown() override {
@@ -74,6 +78,16 @@ TEST_F(StripTest, BoxesTakeFivePictureWidthsAndGapsShareTheRest) {
     }
   }
   EXPECT_TRUE(codes.empty());
+}
+
+TEST_F(StripTest, NumbersOnLightPicturesTakeTheDarkInk) {
+  auto s = platform::make<PronounceQuestionNumber>();
+  engine.stage().addChild(s);
+  s->questionLength(3, "progress_off_light", "progress_on_light", 294, false, 1);
+  EXPECT_EQ(s->currentLabel()->color(), 0x333333u) << "white does not read on yellow";
+  EXPECT_EQ(s->labels()[1]->color(), 0x333333u) << "light blue does not read on pale pink";
+  s->setNowQuesntionNumber(2);
+  EXPECT_EQ(s->labels()[1]->color(), 0x333333u);
 }
 
 TEST_F(StripTest, StartBoxUnderTheHighlightAndBoxesTurnedOnStayOn) {

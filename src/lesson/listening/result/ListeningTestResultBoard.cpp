@@ -7,6 +7,7 @@
 #include "platform/display/Engine.h"
 #include "platform/display/animation/Tween.h"
 #include "platform/display/objects/Quad.h"
+#include "lesson/ReadableInk.h"
 
 namespace lexoria {
 
@@ -14,7 +15,9 @@ using namespace platform;
 
 namespace {
 
-constexpr double TAB_WIDTH = 166, TAB_HEIGHT = 66;
+constexpr double TAB_WIDTH = 166, TAB_HEIGHT = 66, TAB_TEXT_SIZE = 40, BOX_TEXT_SIZE = 39.7, STATUS_TEXT_SIZE = 51.6;
+// The part number's box: 75 wide with its right edge at x 84.
+constexpr double NUMBER_LEFT = 9, NUMBER_WIDTH = 75, NUMBER_SIZE = 50;
 
 // Drives the score boxes while a tween moves `prog` from 0 to 1.
 class ProgressAnimation : public Object {
@@ -121,8 +124,9 @@ double ListeningTestResultBoard::drawResult(Value& row, DisplayObjectContainer& 
 
 void ListeningTestResultBoard::drawPartNo(int partNo, double cellHeight, double offset,
                                           DisplayObjectContainer& container) {
-  auto t = boxText(std::to_string(partNo), PART_COLUMN, cellHeight, 50, 0xFFFFFF, "center");
-  t->setPosition(0, offset);
+  auto t = boxText(std::to_string(partNo), NUMBER_WIDTH, cellHeight, NUMBER_SIZE, ink::on(BORDER_COLOR, NUMBER_SIZE),
+                   "center");
+  t->setPosition(NUMBER_LEFT, offset);
   container.addChild(t);
 }
 
@@ -132,7 +136,8 @@ void ListeningTestResultBoard::drawPartName(const std::string& letter, double of
   tab->setPosition(0, offset);
   tab->setTouchable(false);
   container.addChild(tab);
-  auto text = boxText("Part " + letter, TAB_WIDTH - 13, TAB_HEIGHT, 40, 0xFFFFFF, "left");
+  auto text = boxText("Part " + letter, TAB_WIDTH - 13, TAB_HEIGHT, TAB_TEXT_SIZE, ink::on(BORDER_COLOR, TAB_TEXT_SIZE),
+                      "left");
   text->setPosition(13, offset);
   container.addChild(text);
   tabs_.push_back(letter);
@@ -145,8 +150,10 @@ ListeningTestResultBoard::ScoreBox ListeningTestResultBoard::createPartResult(co
   box.view = make<Sprite>();
   box.view->addChild(make<Quad>(SCORE_WIDTH, SCORE_HEIGHT, 0xFFFFFF));
   box.view->addChild(make<Quad>(SCORE_WIDTH, SCORE_BAND, BORDER_COLOR));
-  box.view->addChild(boxText("Part " + letter, SCORE_WIDTH, SCORE_BAND, 39.7, 0xFFFFFF, "center"));
-  box.countText = boxText(scoreText(correct, size), SCORE_WIDTH, SCORE_HEIGHT - SCORE_BAND, 39.7, 0x333333, "center");
+  box.view->addChild(boxText("Part " + letter, SCORE_WIDTH, SCORE_BAND, BOX_TEXT_SIZE, ink::on(BORDER_COLOR, BOX_TEXT_SIZE),
+                             "center"));
+  box.countText =
+      boxText(scoreText(correct, size), SCORE_WIDTH, SCORE_HEIGHT - SCORE_BAND, BOX_TEXT_SIZE, ink::kDark, "center");
   box.countText->setY(SCORE_BAND);
   box.view->addChild(box.countText);
   auto shown = std::make_shared<std::int32_t>(correct);
@@ -188,7 +195,9 @@ std::shared_ptr<Sprite> ListeningTestResultBoard::createClearedStatus(double rat
   const StatusLook& look = clearStatusDef().at(clearStatusOf(rate, lessonMeta));
   auto box = make<Sprite>();
   box->addChild(make<Quad>(STATUS_WIDTH, STATUS_HEIGHT, look.color));
-  box->addChild(boxText(look.text, STATUS_WIDTH, STATUS_HEIGHT, 51.6, 0xFFFFFF, "center"));
+  // White as a rule; the light status colours take the dark ink.
+  box->addChild(boxText(look.text, STATUS_WIDTH, STATUS_HEIGHT, STATUS_TEXT_SIZE, ink::on(look.color, STATUS_TEXT_SIZE),
+                        "center"));
   box->setAlpha(0);
   _headerOverlay->addChild(box);
   return box;
@@ -232,11 +241,16 @@ void ListeningTestResultBoard::showScoreForListeningTest(double rate, const Valu
           dock->moveTo(STATUS_WIDTH / 2, 74);
           dock->animate("radius", 55);
           if (auto rim = rimTween(chart, 55, 0.3)) juggler->add(rim);
-          dock->setOnComplete([weakJuggler, status] {
+          dock->setOnComplete([weakJuggler, status, chart] {
             auto j = weakJuggler.lock();
             if (!j) return;
             auto fade = make<Tween>(status, 0.5);
             fade->fadeTo(1);
+            // Once covered by the status box, the docked chart is not drawn under it.
+            std::weak_ptr<ScoreChart> covered = chart;
+            fade->setOnComplete([covered] {
+              if (auto c = covered.lock()) c->setVisible(false);
+            });
             j->add(fade);
           });
           juggler->add(dock);

@@ -13,7 +13,8 @@ namespace lexoria {
 class LxKeyboardInputWord : public platform::Sprite {
 public:
   static constexpr double BOX_WIDTH_SIZE = 60, BOX_HEIGHT_SIZE = 75, BOX_LEFT = 10, BORDER = 4, FONT_SIZE = 42;
-  static constexpr std::uint32_t TYPED_COLOR = 0x000000, HINT_COLOR = 0xcccccc;
+  // A hint letter is lighter than a typed one but still reads on the white and the highlighted box.
+  static constexpr std::uint32_t TYPED_COLOR = 0x000000, HINT_COLOR = 0x808080;
 
   LxKeyboardInputWord(std::string word, bool isQuestion, bool hint);
 

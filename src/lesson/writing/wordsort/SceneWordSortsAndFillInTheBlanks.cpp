@@ -30,7 +30,8 @@ using platform::Event;
 using platform::Value;
 
 namespace {
-constexpr std::uint32_t kBackground = 0xFFF7C9, kBand = 0x4AA3DF;
+// The band is dark enough for the white directive on it.
+constexpr std::uint32_t kBackground = 0xFFF7C9, kBand = 0x3D8FCC;
 constexpr double kLineLeft = 45.5, kLine1 = 269, kLine2 = 429, kItemGap = 16, kTranslationY = 636.5;
 constexpr double kDirectiveWidth = 2060, kDirectiveCentreX = 1214, kBandY = 150, kBandHeight = 72;
 
