@@ -77,10 +77,12 @@ bool onSomeDisplay(const WindowPlacement& p) {
 // A screen's pictures take megabytes each and come and go with its scenes. glibc raises its mmap
 // threshold to the largest block freed; from then on picture-sized blocks come from the heap,
 // whose freed middle is seldom given back, and the process keeps the high-water mark of every
-// screen it has shown. A fixed threshold keeps such blocks mapped on their own, returned when freed.
+// screen it has shown. A fixed threshold keeps such blocks mapped on their own, returned when
+// freed; below it stay the software renderer's per-draw scratch surfaces, which a mapping of
+// their own would fault in anew on every frame.
 void returnLargeBlocksWhenFreed() {
 #ifdef __GLIBC__
-  static const bool set = mallopt(M_MMAP_THRESHOLD, 256 * 1024) == 1;
+  static const bool set = mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024) == 1;
   (void)set;
 #endif
 }

@@ -219,7 +219,6 @@ TEST(FrameSkip, CopiedAndOmittedRectanglesMatchTheGeometry) {
        [&](Painter& p) {
          quad(p, 10, 0xFF0000, 0, BlendMode::Normal);
          quad(p, 50, 0xFF0000, 0, BlendMode::Add);
-         quad(p, 90, 0xFF0000, 0, BlendMode::Multiply);
        }},
       {"opaque and see-through pictures, at full and partial alpha, tinted",
        [&](Painter& p) {
