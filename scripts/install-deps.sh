@@ -25,6 +25,8 @@ PACKAGES=(
   openssl ca-certificates xdg-utils
   # benchmarks (movie fixtures) and the content tools (pictures, voices, media)
   python3 python3-pil ffmpeg sox libsox-fmt-mp3 espeak-ng lame flite
+  # the sample content's pictures: a free colour picture set drawn with Pillow
+  fonts-noto-color-emoji
   festival festvox-kallpc16k festvox-kdlpc16k festvox-us-slt-hts fillets-ng-data
   # the embedded default's local speech recognizer and its US English model
   libpocketsphinx-dev pocketsphinx-en-us

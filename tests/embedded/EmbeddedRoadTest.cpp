@@ -1,12 +1,15 @@
 // The main road on the embedded default, headless: the application in the Stub access mode with
-// the packaged Stub member and the sample content, the real scenes, a replayed recording for the
-// microphone and the loopback recognition fake for the judges. A demo member fails with a wrong
-// password and logs in with the right one, reads the home's notice and praise message, opens
-// every door of the home and each door's first lesson, plays a lesson to its result, and after
-// a restart finds the score and the read marks kept.
+// the packaged Stub member, the sample content and the local recognizer, the real scenes, and a
+// replayed recording for the microphone. A demo member fails with a wrong password and logs in
+// with the right one, reads the home's notice and praise message, opens every door of the home
+// and plays each door's first lesson to its result, sees the door show that result, and after a
+// restart finds the scores and the read marks kept. The lessons are found from the doors' rows,
+// so the test follows the sample content as it grows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,25 +38,51 @@
 #include "lesson/speakingPart/SceneResponse.h"
 #include "lesson/writing/SceneWriting.h"
 #include "lesson/writing/wordsort/SceneWordSortsAndFillInTheBlanks.h"
+#include "memberapi/LXResult.h"
 #include "memberapi/stub/StubMember.h"
 #include "platform/audio/FakeMicrophone.h"
 #include "platform/audio/Microphone.h"
 #include "platform/core/Trace.h"
+#include "platform/data/Json.h"
+#include "platform/display/text/TextField.h"
 #include "shell/LessonResults.h"
 #include "shell/StartupFixture.h"
 #include "speech/SpeakingJudgeAgent.h"
 #include "speech/SpeechHost.h"
-#include "support/net/LoopbackServer.h"
-#include "support/recognition/FakeRecognitionService.h"
+#include "speech/localrecognizer/LocalRecognitionService.h"
+#include "support/lessonplay/LessonPlay.h"
 #include "support/speech/SpeechFixture.h"
 
 using namespace lexoria;
 using platform::Value;
 namespace fs = std::filesystem;
+namespace play = testsupport::lessonplay;
 
 namespace {
 
 constexpr const char* kServiceKey = "0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789";
+// "My town has a big park.", spoken by a synthesised voice the sample content does not use.
+const fs::path kAnswer = fs::path(LEXORIA_SOURCE_DIR) / "tests/speech/localrecognizer/data/answer-my-town.wav";
+
+// What a door's row shows of its lesson.
+struct RowState {
+  std::string id;
+  std::uint32_t monthId = 0;  // the stage of vocabulary and grammar rows
+  std::uint32_t answer = 0, playFlag = 0;
+  bool operator==(const RowState&) const = default;
+};
+void PrintTo(const RowState& r, std::ostream* os) {
+  *os << r.id << " of month " << r.monthId << ": answer " << r.answer << " played " << r.playFlag;
+}
+
+// The percent of right answers of the result the lesson posts, as the door then shows it.
+int postedPercent(const LessonDataPlayer& player) {
+  const LessonInfo info = player.getResultAsLessonInfo();
+  if (info.content.empty() || info.content[0].lesson.empty()) return -1;
+  const PL_Lesson& l = info.content[0].lesson[0];
+  if (l.questionNum == 0) return l.clearState ? 100 : 0;
+  return static_cast<int>((std::min(l.answerNum, l.questionNum) * 100 + l.questionNum / 2) / l.questionNum);
+}
 
 class EmbeddedRoad : public shelltest::StartupFixture {
 protected:
@@ -68,29 +97,21 @@ protected:
       fs::copy(entry.path(), resources / "contents_root" / name,
                fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
-    platform::net::HttpClientConfig cfg = platform::net::HttpClient::main().config();
-    cfg.caBundlePath = testsupport::net::TestCertificates::get().caFile;
-    platform::net::HttpClient::main().setConfig(cfg);
-    recognizer = std::make_unique<testsupport::recognition::FakeRecognitionService>(
-        kServiceKey, testsupport::recognition::FakeRecognitionService::Scheme::Https);
-    recognizer->start();
-    recognizer->fallback(testsupport::recognition::ScriptedAnswer::reply(
-        "He:0.9:100:300|plays:0.8:300:500|tennis:0.8:500:700\n0.8\n100-700\n1|2|3\nrule_main\n\n\n\n"));
+    // The process's one local recognizer keeps the grammar folder of the package it first
+    // served: the source tree's, which outlives every test's temporary package.
+    platform::useFoldersUnder(root, source / "resources" / "app");
+    ASSERT_FALSE(localrecognizer::LocalRecognitionService::embeddedAddress(kServiceKey).empty());
+    platform::useFoldersUnder(root, package);
     DeploymentSettings d;
     d.applicationId = "com.example.lexoria-test";
     d.accessMode = 2;
     d.hosts.contents = "contents.example.com";
     d.hosts.sso = d.hosts.ssoTest = "sso.example.com";
-    d.sonarik_serviceKeyword = Secret(kServiceKey);
-    const std::string address = recognizer->serverAddress();  // "https://127.0.0.1:port/"
-    d.hosts.recognition = address.substr(8, address.size() - 9);
+    d.sonarik_serviceKeyword = Secret(kServiceKey);  // no recognition host: the local recognizer
     pref = std::make_unique<PreferenceStaff>(d, [] { return std::string("2.104.0"); });
     SpeechHost::install(std::make_shared<LessonSpeechHost>());
-    std::vector<float> voice;
-    const auto be16 = testsupport::speech::speechBytes(SPEECH_CLIPS, 1, 1.0, 2.0);
-    for (std::size_t i = 0; i + 1 < be16.size(); i += 2)
-      voice.push_back(static_cast<float>(static_cast<std::int16_t>((be16[i] << 8) | be16[i + 1])) / 32767.0f);
-    platform::Microphone::setBackend(std::make_shared<platform::FakeMicrophone>(std::move(voice)));
+    platform::Microphone::setBackend(std::make_shared<platform::FakeMicrophone>(
+        testsupport::speech::toFloats(testsupport::speech::wavSpeechBytes(kAnswer.string(), 0.5, 2.0))));
 
     CommonHeaderBar::installAsContentSceneHeaderBar();
     SceneLogin::registerClass();
@@ -124,7 +145,6 @@ protected:
     SpeechHost::install(nullptr);
     SceneContents::setHeaderBarFactory(nullptr);
     installMemberApiSettings(std::make_shared<MemberApiSettings>());
-    recognizer->stop();
   }
 
   template <class S>
@@ -139,8 +159,7 @@ protected:
   }
   void tapObject(const platform::DisplayObjectPtr& o) {
     ASSERT_TRUE(o);
-    auto b = o->getBounds(headless->engine().stagePtr().get());
-    headless->tap(b.x + b.width / 2, b.y + b.height / 2);
+    play::tapCentre(*headless, *o);
     headless->step();
   }
 
@@ -157,15 +176,29 @@ protected:
     login->inputPass()->setText(password);
     login->login();
   }
+  // A wrong password keeps the member on the login, with the dialog of the refused login.
+  void failLogIn(const std::string& user) {
+    logIn(user, "not-the-password");
+    ASSERT_TRUE(pumpUntil([] { return current<SceneLogin>() && current<SceneLogin>()->errorDialog(); }));
+    EXPECT_TRUE(LXQVServerAPIClient::getInstance().unique_id().empty());
+    std::string shown;
+    const auto& contents = current<SceneLogin>()->errorDialog()->contents();
+    for (int i = 0; i < contents->numChildren(); ++i)
+      if (auto text = std::dynamic_pointer_cast<platform::TextField>(contents->getChildAt(i))) shown += text->text();
+    EXPECT_EQ(shown, LXQVServerAPIClient::getInstance().getMessageFromResultCode(LXResult::RESULT_ERR_LOGIN_FAILED));
+    EXPECT_FALSE(shown.empty());
+    EXPECT_EQ(GlobalErrorHandler::lastDialog(), nullptr) << "no application error over the login";
+  }
   // Every first-visit help counts as seen: the help pictures have their own tests.
   void helpSeen() {
     const std::string member = LXQVServerAPIClient::getInstance().unique_id();
     for (const char* t : {HelpDialog::TYPE_N180, HelpDialog::TYPE_N190, HelpDialog::TYPE_N130, HelpDialog::TYPE_N141_A,
                           HelpDialog::TYPE_N171, HelpDialog::TYPE_N172, HelpDialog::TYPE_SASA, HelpDialog::TYPE_SBSB,
                           HelpDialog::TYPE_SCSC, HelpDialog::TYPE_SDSD, "QV_APP_N221", "TYPE_LRLA", "TYPE_RERA",
-                          "TYPE_WRWA", "TYPE_FIZA", "TYPE_RPZ", "TYPE_RP", LessonID::TYPE_LISTENINGANDREADING,
-                          LessonID::TYPE_READING, LessonID::TYPE_WRITING, LessonID::TYPE_ROLEPLAY,
-                          LessonID::TYPE_WORDSORTSANDFILLINTHEBLANKS})
+                          "TYPE_RERB", "TYPE_RERC", "TYPE_WRWA", "TYPE_WRWB", "TYPE_WRWC", "TYPE_WRWD", "TYPE_WRWE",
+                          "TYPE_WRWF", "TYPE_WRWF_SUMMARY", "TYPE_FIZA", "TYPE_RPZ", "TYPE_RP",
+                          LessonID::TYPE_LISTENINGANDREADING, LessonID::TYPE_READING, LessonID::TYPE_WRITING,
+                          LessonID::TYPE_ROLEPLAY, LessonID::TYPE_WORDSORTSANDFILLINTHEBLANKS})
       LessonResults::saveHelpDialogShowed(member, t);
   }
   // Closes the notice and praise pop-ups of a home's entry, as the member does; how many there were.
@@ -197,51 +230,117 @@ protected:
     StoryBoard::gotoScene(Value(SceneNames::TRANSITION),
                           Value::object({{"params", Value::object({{"next", scene}, {"option", Value::object()}})}}));
   }
-  // A new process on the same data folder: the Stub member reads its state file again.
+  // A new application on the same data folder, as after a restart: the Stub member reads its
+  // state file again.
   void restart() {
+    stopApp();
     StubMember::forgetShared();
-    LXQVServerAPIClient::disposeInstance();
     lastNotice_.reset();
     lastPraise_.reset();
-    enter(SceneNames::LOGIN);
-    ASSERT_TRUE(settled([] { return current<SceneLogin>() != nullptr; }));
-  }
-  static std::string sceneOfLesson(const std::string& id) {
-    const std::string code = LessonID(id).typecode();
-    if (code == "LR") return SceneNames::LISTENING;
-    if (code == "RE") return SceneNames::READING;
-    if (code == "WR") return SceneNames::WRITING;
-    if (code == "FI") return SceneNames::WORD_SORTS;
-    if (code == "RP") return SceneNames::ROLEPLAY;
-    if (code == "SA") return SceneNames::PRONOUNCE_READ_ALOUD;
-    if (code == "SB") return SceneNames::RESPONSE;
-    if (code == "SC") return SceneNames::ANNOUNCEMENT;
-    if (code == "SD") return SceneNames::PRONOUNCE_DESCRIPTION;
-    return "?";
-  }
-  // Taps a row and waits for its lesson's scene.
-  void openLesson(const platform::DisplayObjectPtr& button, const std::string& lessonId) {
-    const std::string scene = sceneOfLesson(lessonId);
-    tapObject(button);
-    ASSERT_TRUE(pumpUntil([&] { return StoryBoard::getCurrentSceneName() == scene && stackIdle(); }, 3000))
-        << lessonId << " opens " << scene;
-    headless->stepFrames(30);
+    start();
+    ASSERT_TRUE(reachLogin());
   }
 
-  // The listening lesson of the sample content, as the member plays it: two questions, the first
-  // answered right and the second wrong, then the result board's finish button.
-  void playListening() {
-    auto lesson = current<SceneListening>();
-    ASSERT_TRUE(lesson);
-    tapObject(lesson->rehearsalScreen()->nextButton());
-    for (std::size_t choice : {0u, 1u}) {
-      ASSERT_TRUE(pumpUntil([&] { return lesson->countdown() && lesson->countdown()->isStarted(); }, 900));
-      tapObject(lesson->questionDisplay()->cells().at(choice));
-      tapObject(lesson->questionDisplay()->buttonOK);
+  static RowState stateOf(const SH_LessonHistory& h) { return {h.id, h.monthId, h.answer, h.playFlag}; }
+  // The row of the door on show that lists `want`'s lesson and month; a door of stages goes
+  // back a stage at a time to find it (after a finished stage it opens on the next one).
+  template <class Door>
+  std::optional<RowState> findRow(const RowState& want) {
+    for (int stage = 0; stage < 8; ++stage) {
+      auto door = current<Door>();
+      if (!door) return std::nullopt;
+      for (const auto& row : door->rows())
+        if (row.history->id == want.id && row.history->monthId == want.monthId) return stateOf(*row.history);
+      if constexpr (requires { door->backArrow(); }) {
+        if (!door->backArrow() || !door->backArrow()->isActive() || !door->backArrow()->visible()) return std::nullopt;
+        tapObject(door->backArrow());
+      } else {
+        return std::nullopt;
+      }
+      settled([&] { return current<Door>() == door && !door->rows().empty(); });
     }
-    ASSERT_TRUE(pumpUntil([&] { return lesson->resultBoard() && lesson->resultBoard()->isActive(); }, 1200));
-    headless->step(2.5);
-    tapObject(lesson->resultBoard()->finishButton());
+    return std::nullopt;
+  }
+  // The lesson file as the content folder holds it.
+  Value lessonDocument(const std::string& lessonId) const {
+    return platform::parseJson(
+               platform::readFileBytes(resources / "contents_root" / LessonID(lessonId).pathToJSON()).value_or(""))
+        .value;
+  }
+
+  // Taps a door's row and plays its lesson, whatever its kind, to its result and back out to
+  // the door; gives the percent the door is to show (-1 where the lesson posts no such figure).
+  int playLesson(const platform::DisplayObjectPtr& row, const std::string& lessonId) {
+    int percent = -1;
+    [&] {
+      // The lesson's first-visit help counts as seen, whatever lesson the door lists first.
+      const std::string member = LXQVServerAPIClient::getInstance().unique_id();
+      const std::string help = HelpDialog::typeFromLessonID(LessonID(lessonId), 0);
+      for (const std::string& type : {help, help + "_SUMMARY", LessonID(lessonId).type()})
+        LessonResults::saveHelpDialogShowed(member, type);
+      tapObject(row);
+      ASSERT_TRUE(pumpUntil([] {
+        auto s = current<SceneContents>();
+        return s && !current<SceneDoor>() && !current<SceneShortTermDoor>() && !current<SceneSpeakingPartDoor>() &&
+               StoryBoard::getCurrentSceneName() != SceneNames::TRANSITION && stackIdle();
+      }, 3000)) << lessonId << " opens";
+      const std::string scene = StoryBoard::getCurrentSceneName();
+      SCOPED_TRACE(lessonId + " in " + scene);
+      std::string problem;
+      const std::size_t heard = recognitions();
+      auto finish = [&](const auto& lesson) {
+        ASSERT_EQ(problem, "");
+        percent = postedPercent(*lesson->player());
+        ASSERT_TRUE(pumpUntil([&] { return lesson->resultBoard()->finishButton()->isActive(); }, 600));
+        headless->step(2.5);
+        tapObject(lesson->resultBoard()->finishButton());
+      };
+      if (auto listening = current<SceneListening>()) {
+        problem = play::playListening(*headless, *listening);
+        finish(listening);
+      } else if (auto reading = current<SceneReading>()) {
+        problem = play::playReading(*headless, *reading);
+        finish(reading);
+      } else if (auto wordSort = current<SceneWordSortsAndFillInTheBlanks>()) {
+        problem = play::playWordSort(*headless, *wordSort, lessonDocument(lessonId));
+        finish(wordSort);
+      } else if (auto roleplay = current<SceneRoleplay>()) {
+        problem = play::playRoleplay(*headless, *roleplay);
+        EXPECT_GT(recognitions(), heard) << "the member's turns judged by the local recognizer";
+        finish(roleplay);
+      } else if (auto writing = current<SceneWriting>()) {
+        // The writing lesson posts after its last answer and goes back to the door by itself.
+        ASSERT_TRUE(pumpUntil([&] { return writing->player() != nullptr; }, 600));
+        ASSERT_EQ(play::playWriting(*headless, *writing, lessonDocument(lessonId)), "");
+        percent = postedPercent(*writing->player());
+      } else if (auto task = current<SceneTimedSpeakingTask>()) {
+        ASSERT_EQ(play::playTimedSpeaking(*headless, *task), "");
+        // The description's answers are free: kept as recorded, not judged.
+        if (!current<ScenePronounceDescription>()) {
+          EXPECT_GT(recognitions(), heard) << "the answers judged by the local recognizer";
+        }
+        ASSERT_EQ(play::leaveTimedSpeaking(*headless, *task), "");
+      } else if (auto readAloud = current<ScenePronounceReadAloud>()) {
+        ASSERT_EQ(play::playReadAloud(*headless, *readAloud), "");
+        EXPECT_GT(recognitions(), heard) << "the sentences judged by the local recognizer";
+        ASSERT_EQ(play::leaveReadAloud(*headless, *readAloud), "");
+      } else {
+        FAIL() << "no moves for the lesson's scene";
+      }
+    }();
+    return percent;
+  }
+
+  // The first row of the short-term door on show.
+  static const ST_LessonHistory* openedFirstRow() {
+    if (auto d = current<SceneSpeakingPartDoor>(); d && !d->rows().empty()) return d->rows()[0].history.get();
+    if (auto d = current<SceneShortTermDoor>(); d && !d->rows().empty()) return d->rows()[0].history.get();
+    return nullptr;
+  }
+  static bool doneEffectRunning() {
+    if (auto d = current<SceneSpeakingPartDoor>()) return d->isDoneEffectRunning();
+    if (auto d = current<SceneShortTermDoor>()) return d->isDoneEffectRunning() || d->isDoneEffectWaiting();
+    return false;
   }
 
   // The short-term home has taken its summary: its buttons take taps, no dialog is open.
@@ -249,19 +348,30 @@ protected:
     auto h = current<SceneShortTermAppTop>();
     return h && h->contentButton(0) && h->contentButton(0)->isActive();
   }
-  static bool shortTermHomeReady() { return shortTermHomeUp() && ModalLayer::modalCount() == 0; }
 
-  std::unique_ptr<testsupport::recognition::FakeRecognitionService> recognizer;
+  // How many answers went to the local recognizer so far.
+  std::size_t recognitions() const {
+    const auto lines = traces_.lines();
+    return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+      return l.rfind("[SendService] POST http://127.0.0.1:", 0) == 0;
+    }));
+  }
+
+  platform::ScopedTraceCapture traces_;
   std::shared_ptr<NoticeDialog> lastNotice_;
   std::shared_ptr<HomehageDialog> lastPraise_;
 };
 
-TEST_F(EmbeddedRoad, ARegularMemberOpensEveryDoorPlaysALessonAndFindsItKeptAfterARestart) {
-  platform::ScopedTraceCapture trace;
-  logIn("sakura01", "not-the-password");
-  ASSERT_TRUE(pumpUntil([] { return GlobalErrorHandler::lastDialog() != nullptr || current<SceneLogin>()->errorDialog(); }));
-  EXPECT_TRUE(current<SceneLogin>()) << "a wrong password stays on the login";
-  EXPECT_TRUE(LXQVServerAPIClient::getInstance().unique_id().empty());
+struct RegularDoor {
+  int tab;
+  const char* button;
+  std::uint32_t kind;
+};
+const RegularDoor kRegularDoors[] = {{0, "listeningButton", 6}, {0, "speakingButton", 1},    {0, "readingButton", 8},
+                                     {0, "writingButton", 9},   {1, "vocabularyButton", 10}, {1, "grammarButton", 11}};
+
+TEST_F(EmbeddedRoad, ARegularMemberPlaysEveryDoorsFirstLessonAndFindsTheScoresKeptAfterARestart) {
+  failLogIn("sakura01");
 
   logIn("sakura01", "sample-pass");
   ASSERT_TRUE(settled([] { return current<SceneAppTop>() && current<SceneAppTop>()->started(); }));
@@ -269,99 +379,168 @@ TEST_F(EmbeddedRoad, ARegularMemberOpensEveryDoorPlaysALessonAndFindsItKeptAfter
   helpSeen();
   EXPECT_EQ(readMessages(), 2) << "the new notice and the praise message";
 
-  struct DoorCase {
-    int tab;
-    const char* button;
-    std::uint32_t kind;
-  } doors[] = {{0, "listeningButton", 6}, {0, "speakingButton", 1},    {0, "readingButton", 8},
-               {0, "writingButton", 9},   {1, "vocabularyButton", 10}, {1, "grammarButton", 11}};
-  for (const auto& d : doors) {
-    SCOPED_TRACE(d.button);
+  auto openDoor = [&](const RegularDoor& d) {
     auto home = current<SceneAppTop>();
     ASSERT_TRUE(home);
     home->tabBar()->setSelectedIndex(d.tab);
     headless->step(1);
     tapObject(home->pageById(d.tab == 1, d.button));
     ASSERT_TRUE(settled([] { return current<SceneDoor>() && !current<SceneDoor>()->rows().empty(); }));
+    EXPECT_EQ(current<SceneDoor>()->lessonKind(), d.kind);
+  };
+  std::map<std::string, RowState> played;
+  for (const auto& d : kRegularDoors) {
+    SCOPED_TRACE(d.button);
+    openDoor(d);
     auto door = current<SceneDoor>();
-    EXPECT_EQ(door->lessonKind(), d.kind);
+    ASSERT_TRUE(door);
     EXPECT_LE(door->rows().size(), 4u);
-    openLesson(door->rows()[0].button, door->rows()[0].history->id);
-    if (d.kind == 6) {
-      playListening();
-      ASSERT_TRUE(settled([] { return current<SceneDoor>() && !current<SceneDoor>()->rows().empty(); }));
-      EXPECT_EQ(current<SceneDoor>()->rows()[0].history->answer, 50u) << "one of two right";
-      EXPECT_TRUE(current<SceneDoor>()->rows()[0].stamp);
-      ASSERT_TRUE(pumpUntil([] { return !current<SceneDoor>()->isDoneEffectRunning(); }, 1200));
-    }
+    const auto& first = door->rows()[0];
+    const RowState before = stateOf(*first.history);
+    const int percent = playLesson(first.button, before.id);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(settled([] { return current<SceneDoor>() && !current<SceneDoor>()->rows().empty(); }));
+    door = current<SceneDoor>();
+    const RowState after = stateOf(*door->rows()[0].history);
+    EXPECT_EQ(after.id, before.id);
+    EXPECT_EQ(after.playFlag, 1u);
+    EXPECT_EQ(static_cast<int>(after.answer), percent) << "the door shows the lesson's result";
+    EXPECT_TRUE(door->rows()[0].stamp);
+    ASSERT_TRUE(pumpUntil([&] { return door->isDoneEffectRunning(); }, 600)) << "the done effect of the lesson played";
+    ASSERT_TRUE(pumpUntil([&] { return !door->isDoneEffectRunning(); }, 1200));
+    played[d.button] = after;
     enter(SceneNames::APP_TOP);
     ASSERT_TRUE(settled([] { return current<SceneAppTop>() && current<SceneAppTop>()->started(); }));
+    EXPECT_EQ(readMessages(), 0) << "read marks are kept";
   }
-  EXPECT_EQ(readMessages(), 0) << "read marks are kept";
 
   restart();
   logIn("sakura01", "sample-pass");
   ASSERT_TRUE(settled([] { return current<SceneAppTop>() && current<SceneAppTop>()->started(); }));
   EXPECT_EQ(readMessages(), 0) << "and survive the restart";
-  tapObject(current<SceneAppTop>()->pageById(false, "listeningButton"));
-  ASSERT_TRUE(settled([] { return current<SceneDoor>() && !current<SceneDoor>()->rows().empty(); }));
-  EXPECT_EQ(current<SceneDoor>()->rows()[0].history->answer, 50u) << "the score is kept";
-  EXPECT_FALSE(trace.contains("uncaught")) << trace.joined();
+  for (const auto& d : kRegularDoors) {
+    SCOPED_TRACE(d.button);
+    openDoor(d);
+    auto door = current<SceneDoor>();
+    ASSERT_TRUE(door);
+    EXPECT_FALSE(door->isDoneEffectRunning()) << "the done effect plays once";
+    EXPECT_EQ(findRow<SceneDoor>(played[d.button]), std::optional(played[d.button])) << "the result is kept";
+    enter(SceneNames::APP_TOP);
+    ASSERT_TRUE(settled([] { return current<SceneAppTop>() && current<SceneAppTop>()->started(); }));
+  }
+  EXPECT_FALSE(traces_.contains("uncaught")) << traces_.joined();
 }
 
-TEST_F(EmbeddedRoad, AShortTermMemberOpensEveryDoorOfItsHomeAndItsProgressMoves) {
-  platform::ScopedTraceCapture trace;
+TEST_F(EmbeddedRoad, AShortTermMemberPlaysEveryDoorsFirstLessonAndFindsTheProgressKeptAfterARestart) {
+  failLogIn("haruto02");
   logIn("haruto02", "haruto-pass");
   ASSERT_TRUE(settled(shortTermHomeUp));
   helpSeen();
   EXPECT_EQ(readMessages(), 2) << "the new notice and the praise message";
-  const double listeningBefore = current<SceneShortTermAppTop>()->gauge(0)->rate();
-
   const auto& contents = SceneShortTermAppTop::CONTENTS();
-  for (std::size_t i = 0; i < contents.size(); ++i) {
-    SCOPED_TRACE(contents[i].buttonId);
-    auto home = current<SceneShortTermAppTop>();
-    ASSERT_TRUE(home);
-    tapObject(home->contentButton(i));
-    const std::uint32_t kind = contents[i].lessonKind;
-    if (kind == 9) {  // writing: the themes first, then the door of one theme's month
-      ASSERT_TRUE(settled([] { return current<SceneWritingTop>() && !current<SceneWritingTop>()->rows().empty(); }));
-      EXPECT_EQ(current<SceneWritingTop>()->rows().size(), 2u);
-      tapObject(current<SceneWritingTop>()->rows()[0].button);
-    }
-    if (kind == 12) {  // speaking: the parts, then the door of the first part
-      ASSERT_TRUE(settled([] { return current<SceneSpeakingDoor>() && current<SceneSpeakingDoor>()->title(); }));
-      EXPECT_EQ(current<SceneSpeakingDoor>()->title()->text(), "英検スピーキング");
-      current<SceneSpeakingDoor>()->partTapped(0);
-      ASSERT_TRUE(settled([] { return current<SceneSpeakingPartDoor>() && !current<SceneSpeakingPartDoor>()->rows().empty(); }));
-      auto part = current<SceneSpeakingPartDoor>();
-      EXPECT_LE(part->rows().size(), 4u);
-      openLesson(part->rows()[0].button, part->rows()[0].history->id);
-    } else {
-      ASSERT_TRUE(settled([] { return current<SceneShortTermDoor>() && !current<SceneShortTermDoor>()->rows().empty(); }));
-      auto door = current<SceneShortTermDoor>();
-      EXPECT_EQ(door->lessonKind(), kind);
-      openLesson(door->rows()[0].button, door->rows()[0].history->id);
-      if (kind == 6) {
-        playListening();
-        ASSERT_TRUE(settled([] { return current<SceneShortTermDoor>() && !current<SceneShortTermDoor>()->rows().empty(); }));
-        EXPECT_EQ(current<SceneShortTermDoor>()->rows()[0].history->answer, 50u);
-        ASSERT_TRUE(pumpUntil([] { return ModalLayer::modalCount() == 0; }, 1200)) << "the done effect ends";
+  std::vector<double> ringsBefore;
+  for (std::size_t i = 0; i < contents.size(); ++i) ringsBefore.push_back(current<SceneShortTermAppTop>()->gauge(i)->rate());
+
+  // Opens the door of content `i` (for speaking, of part `part`); gives its first row.
+  auto openDoor = [&](std::size_t i, std::size_t part) -> const ST_LessonHistory* {
+    const ST_LessonHistory* first = nullptr;
+    [&] {
+      tapObject(current<SceneShortTermAppTop>()->contentButton(i));
+      const std::uint32_t kind = contents[i].lessonKind;
+      if (kind == 9) {  // writing: the themes first, then the door of the first theme's month
+        ASSERT_TRUE(settled([] { return current<SceneWritingTop>() && !current<SceneWritingTop>()->rows().empty(); }));
+        tapObject(current<SceneWritingTop>()->rows()[0].button);
       }
-    }
+      if (kind == 12) {  // speaking: the parts, then the part's door
+        ASSERT_TRUE(settled([] { return current<SceneSpeakingDoor>() && current<SceneSpeakingDoor>()->title(); }));
+        EXPECT_EQ(current<SceneSpeakingDoor>()->title()->text(), "スピーキング");
+        current<SceneSpeakingDoor>()->partTapped(part);
+        ASSERT_TRUE(settled([] { return current<SceneSpeakingPartDoor>() && !current<SceneSpeakingPartDoor>()->rows().empty(); }));
+        auto door = current<SceneSpeakingPartDoor>();
+        EXPECT_LE(door->rows().size(), 4u);
+        EXPECT_EQ(door->rows()[0].history->lessonKind, SceneSpeakingDoor::PARTS()[part].lessonKind);
+        first = door->rows()[0].history.get();
+      } else {
+        ASSERT_TRUE(settled([] { return current<SceneShortTermDoor>() && !current<SceneShortTermDoor>()->rows().empty(); }));
+        auto door = current<SceneShortTermDoor>();
+        EXPECT_EQ(door->lessonKind(), kind);
+        first = door->rows()[0].history.get();
+      }
+    }();
+    return first;
+  };
+  auto firstButton = []() -> platform::DisplayObjectPtr {
+    if (auto d = current<SceneSpeakingPartDoor>()) return d->rows()[0].button;
+    return current<SceneShortTermDoor>()->rows()[0].button;
+  };
+  auto backHome = [&] {
     enter(SceneNames::SHORT_TERM_APP_TOP);
     ASSERT_TRUE(settled(shortTermHomeUp));
     EXPECT_EQ(readMessages(), 0) << "read marks are kept";
     ASSERT_EQ(ModalLayer::modalCount(), 0);
+  };
+  struct Visit {
+    std::size_t content, part;
+  };
+  std::vector<Visit> visits;
+  for (std::size_t i = 0; i < contents.size(); ++i)
+    for (std::size_t p = 0; p < (contents[i].lessonKind == 12 ? SceneSpeakingDoor::PARTS().size() : 1); ++p)
+      visits.push_back({i, p});
+
+  std::map<std::pair<std::size_t, std::size_t>, RowState> played;
+  std::vector<bool> newlyPlayed(contents.size(), false);  // a content with a lesson played the first time
+  for (const auto& v : visits) {
+    SCOPED_TRACE(std::string(contents[v.content].buttonId) + " part " + std::to_string(v.part));
+    const ST_LessonHistory* first = openDoor(v.content, v.part);
+    ASSERT_TRUE(first);
+    const RowState before = stateOf(*first);
+    if (!before.playFlag) newlyPlayed[v.content] = true;
+    const int percent = playLesson(firstButton(), before.id);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(settled([] {
+      auto d = current<SceneShortTermDoor>();
+      auto p = current<SceneSpeakingPartDoor>();
+      return (d && !d->rows().empty()) || (p && !p->rows().empty());
+    }));
+    const RowState after = stateOf(*openedFirstRow());
+    EXPECT_EQ(after.id, before.id);
+    EXPECT_EQ(after.playFlag, 1u);
+    if (percent >= 0) {
+      EXPECT_EQ(static_cast<int>(after.answer), percent) << "the door shows the lesson's result";
+    }
+    ASSERT_TRUE(pumpUntil([] { return ModalLayer::modalCount() == 0 && !doneEffectRunning(); }, 1800))
+        << "the done effect ends";
+    played[{v.content, v.part}] = after;
+    backHome();
   }
-  headless->stepFrames(120);
-  EXPECT_GE(current<SceneShortTermAppTop>()->gauge(0)->rate(), listeningBefore) << "the listening ring";
+  // The rings of the contents with a lesson done for the first time move on.
+  auto ringsMoved = [&] {
+    headless->stepFrames(120);
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+      const double rate = current<SceneShortTermAppTop>()->gauge(i)->rate();
+      if (newlyPlayed[i]) {
+        EXPECT_GT(rate, ringsBefore[i]) << contents[i].buttonId << "'s ring";
+      } else {
+        EXPECT_EQ(rate, ringsBefore[i]) << contents[i].buttonId << "'s ring";
+      }
+    }
+  };
+  ringsMoved();
 
   restart();
   logIn("haruto02", "haruto-pass");
   ASSERT_TRUE(settled(shortTermHomeUp));
   EXPECT_EQ(readMessages(), 0) << "read marks are kept";
-  EXPECT_FALSE(trace.contains("uncaught")) << trace.joined();
+  ringsMoved();
+  for (const auto& v : visits) {
+    SCOPED_TRACE(std::string(contents[v.content].buttonId) + " part " + std::to_string(v.part));
+    ASSERT_TRUE(openDoor(v.content, v.part));
+    const RowState& want = played[{v.content, v.part}];
+    const auto found = current<SceneSpeakingPartDoor>() ? findRow<SceneSpeakingPartDoor>(want) : findRow<SceneShortTermDoor>(want);
+    EXPECT_EQ(found, std::optional(want)) << "the result is kept";
+    backHome();
+  }
+  EXPECT_FALSE(traces_.contains("uncaught")) << traces_.joined();
 }
 
 }  // namespace

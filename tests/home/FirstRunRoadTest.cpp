@@ -28,7 +28,7 @@ protected:
                     "<response><header><resultCode>0</resultCode></header><body><memberInfo><levelId>" +
                         std::to_string(levelId) +
                         "</levelId><date>2016-04-01 09:30:00</date></memberInfo><objectLevelList><objectLevelInfo>"
-                        "<objectLevelId>1</objectLevelId><objectLevel>3</objectLevel><objectName>英検5級レベル</objectName>"
+                        "<objectLevelId>1</objectLevelId><objectLevel>3</objectLevel><objectName>レベル1 はじめの一歩</objectName>"
                         "<courseId>1</courseId><standardLevelFlg>1</standardLevelFlg></objectLevelInfo></objectLevelList>"
                         "<voGrLevelList></voGrLevelList></body></response>");
   }

@@ -41,10 +41,10 @@ protected:
     std::string info = "{\"levelId\":" + std::to_string(levelId) + ",\"level\":" + std::to_string(levelId + 2) +
                        (mode.empty() ? "" : ",\"selectedModeId\":" + mode) +
                        ",\"date\":\"2016-04-01 09:30:00\",\"voGrLevelList\":[],\"modeList\":[],\"objectLevelList\":["
-                       "{\"id\":1,\"objectLevel\":3,\"courseId\":1,\"standardLevelFlg\":0,\"name\":\"英検5級レベル\"},"
-                       "{\"id\":2,\"objectLevel\":4,\"courseId\":2,\"standardLevelFlg\":1,\"name\":\"英検4級レベル\"},"
-                       "{\"id\":3,\"objectLevel\":5,\"courseId\":3,\"standardLevelFlg\":0,\"name\":\"英検3級レベル\"},"
-                       "{\"id\":4,\"objectLevel\":6,\"courseId\":4,\"standardLevelFlg\":0,\"name\":\"英検準2級レベル\"}]}";
+                       "{\"id\":1,\"objectLevel\":3,\"courseId\":1,\"standardLevelFlg\":0,\"name\":\"レベル1 はじめの一歩\"},"
+                       "{\"id\":2,\"objectLevel\":4,\"courseId\":2,\"standardLevelFlg\":1,\"name\":\"レベル2 中学1年生\"},"
+                       "{\"id\":3,\"objectLevel\":5,\"courseId\":3,\"standardLevelFlg\":0,\"name\":\"レベル3 中学2年生\"},"
+                       "{\"id\":4,\"objectLevel\":6,\"courseId\":4,\"standardLevelFlg\":0,\"name\":\"レベル4 中学3年生\"}]}";
     lexoria::LessonResults::saveUserSelectInfo(kMember, platform::parseJson(info).value);
     static const char* names[] = {"listeningFlg",  "speakingEikenFlg", "speakingPlixFlg", "readingFlg",
                                   "writingFlg",    "vocabularyFlg",    "grammerFlg"};
@@ -55,7 +55,7 @@ protected:
         "{\"contentTypeId\":5,\"contentName\":\"ライティング\",\"displayOrder\":3},"
         "{\"contentTypeId\":6,\"contentName\":\"語彙\",\"displayOrder\":4},"
         "{\"contentTypeId\":7,\"contentName\":\"文法\",\"displayOrder\":5},"
-        "{\"contentTypeId\":2,\"contentName\":\"スピーキング（英検対策）\",\"displayOrder\":6},"
+        "{\"contentTypeId\":2,\"contentName\":\"スピーキング（面接）\",\"displayOrder\":6},"
         "{\"contentTypeId\":3,\"contentName\":\"スピーキング（プリクス対策）\",\"displayOrder\":7}]";
     for (std::size_t i = 0; i < 7 && i < flags.size(); ++i)
       contents += std::string(",\"") + names[i] + "\":" + flags[i];

@@ -33,9 +33,9 @@ TEST_F(GoalScreensTest, CaptionAndRowTextStepDownByTwoUntilTheyFit) {
     double limit;
     bool shrinks;
   } cases[] = {
-      {"英検4級レベル", false, LevelSetScreen::CAPTION_HEIGHT, false},
+      {"レベル2 中学1年生", false, LevelSetScreen::CAPTION_HEIGHT, false},
       {std::string(40, 'W'), false, LevelSetScreen::CAPTION_HEIGHT, true},
-      {"英検4級レベル", true, LevelSetScreen::ROW_TEXT_WIDTH, false},
+      {"レベル2 中学1年生", true, LevelSetScreen::ROW_TEXT_WIDTH, false},
       {"とても長い名前の目標レベル（中学三年生から高校一年生くらいまで）", true, LevelSetScreen::ROW_TEXT_WIDTH, true},
   };
   for (const auto& c : cases) {
@@ -71,7 +71,7 @@ TEST_F(GoalScreensTest, TheListSetsTheCaptionAndItsCloseButtonChangesNothing) {
   press(level->levelButton(), 1);
   press(level->rows()[2], 1);
   EXPECT_FALSE(level->listDialog());
-  EXPECT_EQ(level->caption()->text(), "英検3級レベル");
+  EXPECT_EQ(level->caption()->text(), "レベル3 中学2年生");
   EXPECT_EQ(level->selectedLevel().levelId, 3u);
   EXPECT_EQ(level->selectedLevel().level, 5u);
   EXPECT_TRUE(level->okButton()->isActive());
@@ -129,7 +129,7 @@ TEST_F(GoalScreensTest, ContentBoxesFollowTheCourseAndExcludeTheOtherSpeakingBox
     EXPECT_EQ(contents->box(Ids::CONTENTS_ID_SPEAKING_PLIX)->isSelected(), c.plixSelected);
     EXPECT_EQ(contents->box(Ids::CONTENTS_ID_SPEAKING_PLIX)->isActive(), c.plixActive);
     EXPECT_DOUBLE_EQ(contents->label(Ids::CONTENTS_ID_SPEAKING_PLIX)->alpha(), c.plixActive ? 1 : 0.28);
-    EXPECT_EQ(contents->label(Ids::CONTENTS_ID_SPEAKING_EIKEN)->text(), "スピーキング（英検対策）");
+    EXPECT_EQ(contents->label(Ids::CONTENTS_ID_SPEAKING_EIKEN)->text(), "スピーキング（面接）");
     EXPECT_EQ(contents->okButton()->isActive(), c.ok);
     // The flags mirror the boxes: untouched, they are the stored ones within the course's rules.
     ContentFlgs flags = contents->contentsFlg();

@@ -62,7 +62,7 @@ TEST_F(WizardTest, FirstRunStartsAtTheIntroductionAndLevelBackReturnsToIt) {
     EXPECT_EQ(w->levelSetScreen()->x(), 0);
     EXPECT_EQ(w->followScreen()->x(), -2208);
     auto level = w->levelSetScreen();
-    EXPECT_EQ(level->caption()->text(), withParams ? LevelSetScreen::NO_LEVEL_CAPTION : "英検4級レベル");
+    EXPECT_EQ(level->caption()->text(), withParams ? LevelSetScreen::NO_LEVEL_CAPTION : "レベル2 中学1年生");
     EXPECT_EQ(level->okButton()->isActive(), !withParams);
     EXPECT_TRUE(level->backButton()->isActive());
     press(level->backButton());
@@ -81,11 +81,11 @@ TEST_F(WizardTest, FromAHomeBackOnTheLevelScreenReturnsThereWithoutSendingOrSavi
     ASSERT_TRUE(w);
     auto level = w->levelSetScreen();
     EXPECT_EQ(level->x(), 0);
-    EXPECT_EQ(level->caption()->text(), "英検4級レベル");
+    EXPECT_EQ(level->caption()->text(), "レベル2 中学1年生");
     EXPECT_TRUE(level->okButton()->isActive());
     press(level->levelButton(), 1);
     press(level->rows()[3], 1);
-    EXPECT_EQ(level->caption()->text(), "英検準2級レベル");
+    EXPECT_EQ(level->caption()->text(), "レベル4 中学3年生");
     press(level->backButton());
     ASSERT_TRUE(reachHome());
     EXPECT_EQ(home(), source == 0 ? SceneNames::APP_TOP : SceneNames::SHORT_TERM_APP_TOP);
@@ -242,7 +242,7 @@ TEST_F(WizardTest, AFailedSendSavesNothingAndOnlyClosingDialogsGiveTheScreenBack
     // The next visit shows the stored level and mode, not the rejected ones.
     auto again = enterWizard(Value::object({{"skipFlg", 1}, {"transitionSource", 0}}));
     ASSERT_TRUE(again);
-    EXPECT_EQ(again->levelSetScreen()->caption()->text(), "英検4級レベル");
+    EXPECT_EQ(again->levelSetScreen()->caption()->text(), "レベル2 中学1年生");
     EXPECT_EQ(again->modeSelectScreen()->selectModeId(), std::optional<std::string>("1"));
   }
 }

@@ -95,9 +95,9 @@ TEST(SampleLessons, EveryDocumentLoadsAndItsMediaExist) {
     EXPECT_FALSE(media.empty());
     for (const std::string& m : media) EXPECT_TRUE(fs::is_regular_file(root / m)) << m;
   }
-  EXPECT_EQ(documents, 21);
-  for (const char* t : {"LRLA", "AC", "RERA", "RERB", "RERC", "RPZA", "PPZA", "FIZA", "WRWA", "WRWB", "WRWC", "WRWD",
-                        "WRWE", "WRWF", "SASA", "SBSB", "SCSC", "SDSD"})
+  EXPECT_EQ(documents, 41);
+  for (const char* t : {"LRLA", "AC", "RERA", "RERB", "RERC", "RPZA", "PPZA", "FIZA", "FIZB", "WRWA", "WRWB", "WRWC",
+                        "WRWD", "WRWE", "WRWF", "SASA", "SBSB", "SCSC", "SDSD"})
     EXPECT_TRUE(types.count(t)) << t;
 }
 

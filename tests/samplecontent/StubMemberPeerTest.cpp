@@ -141,18 +141,23 @@ TEST_F(StubPeer, TheDemoAccountsLogInWithTheirPasswordsAndNothingElseDoes) {
   for (const char* password : {"sample-pass", "haruto-pass", "hana-pass"}) EXPECT_EQ(accounts.find(password), std::string::npos);
 }
 
-TEST_F(StubPeer, EveryDoorOfBothHomesListsAtMostFourDistinctSampleLessonsOfItsKind) {
+TEST_F(StubPeer, EveryDoorOfBothHomesListsThreeOrFourDistinctSampleLessonsNewBegunAndDone) {
   auto exists = [](const std::string& id) {
     return fs::is_regular_file(samplecontent::contentRoot() / lexoria::LessonID(id).pathToJSON());
   };
-  auto checkList = [&](const auto& rows, const std::string& where) {
+  // `fresh`: a list a new member finds with a lesson done (a score), one begun and one new.
+  auto checkList = [&](const auto& rows, const std::string& where, bool fresh = true) {
     SCOPED_TRACE(where);
-    EXPECT_FALSE(rows.empty());
+    EXPECT_GE(rows.size(), 3u);
     EXPECT_LE(rows.size(), 4u);
-    std::set<std::string> names;
+    std::set<std::string> names, states;
     for (const auto& r : rows) {
       EXPECT_TRUE(names.insert(r->lessonName).second) << r->lessonName;
       EXPECT_TRUE(exists(r->id)) << r->id;
+      states.insert(r->playFlag == 1 ? (r->answer > 0 ? "done" : "done without a score") : r->answer > 0 ? "begun" : "new");
+    }
+    if (fresh) {
+      EXPECT_EQ(states, (std::set<std::string>{"done", "begun", "new"}));
     }
   };
   ASSERT_EQ(login("sakura01", "sample-pass"), "1,0,-");
@@ -166,7 +171,8 @@ TEST_F(StubPeer, EveryDoorOfBothHomesListsAtMostFourDistinctSampleLessonsOfItsKi
     auto h = history(1, 0, kind);
     lexoria::StudyHistoryListWrapper w(h);
     EXPECT_EQ(h->stage, 1u);
-    for (std::uint32_t stage : {1u, 2u, 3u}) checkList(w.getLessonHistory(kind, stage), "regular stage " + std::to_string(stage));
+    for (std::uint32_t stage : {1u, 2u})
+      checkList(w.getLessonHistory(kind, stage), "regular stage " + std::to_string(stage), stage == 1);
   }
 
   for (auto [kind, screen] : std::vector<std::pair<std::uint32_t, const char*>>{{6, "QV_APP_N203"}, {8, "QV_APP_N202"}}) {
@@ -175,7 +181,8 @@ TEST_F(StubPeer, EveryDoorOfBothHomesListsAtMostFourDistinctSampleLessonsOfItsKi
     // One line of buttons per training, at most four in a line.
     std::map<std::string, std::vector<std::shared_ptr<lexoria::ST_LessonHistory>>> lines;
     for (const auto& r : rows) lines[r->trainingId].push_back(r);
-    for (const auto& [training, line] : lines) checkList(line, std::string(screen) + " " + training);
+    for (const auto& [training, line] : lines) EXPECT_LE(line.size(), 4u) << training;
+    checkList(rows, screen);
   }
   auto top = shortTerm(0, 9, "QV_APP_N204");
   ASSERT_EQ(top->lessonHistoryList.size(), 2u) << "one row per writing theme";
@@ -190,14 +197,14 @@ TEST_F(StubPeer, EveryDoorOfBothHomesListsAtMostFourDistinctSampleLessonsOfItsKi
   for (auto [kind, screen] : std::vector<std::pair<std::uint32_t, const char*>>{{10, "QV_APP_N206"}, {11, "QV_APP_N207"}}) {
     auto h = shortTerm(0, kind, screen);
     for (std::uint32_t stage : {1u, 2u})
-      checkList(lexoria::ShortTermStudyHistoryListWrapper(h).getLessonHistory(kind, stage), std::string(screen));
+      checkList(lexoria::ShortTermStudyHistoryListWrapper(h).getLessonHistory(kind, stage), std::string(screen), stage == 1);
   }
   // The speaking door: one row per part, titled with the speaking course, never with another kind's name.
   auto speaking = shortTerm(1, 0, "QV_APP_N221");
   std::set<std::uint32_t> parts;
   for (const auto& r : speaking->lessonHistoryList) {
     parts.insert(r->lessonKind);
-    EXPECT_EQ(r->shortTermContentTypeName, "英検スピーキング");
+    EXPECT_EQ(r->shortTermContentTypeName, "スピーキング");
   }
   EXPECT_EQ(parts, (std::set<std::uint32_t>{12, 13, 14, 15}));
   EXPECT_EQ(speaking->lessonHistoryList.size(), 4u);
@@ -222,17 +229,19 @@ TEST_F(StubPeer, APostedResultShowsInItsDoorOnceWithItsEffectAndSurvivesARestart
   EXPECT_EQ(row->effectFlag, 1u) << "the done effect of the lesson just posted";
   EXPECT_EQ(find(history(1, 4, 6)->lessonHistoryList, "R201604LRLA03")->effectFlag, 0u) << "once only";
 
-  // Vocabulary, stage by stage: the last lesson of stage 1 done moves the member on to stage 2.
+  // Vocabulary, stage by stage: the last lessons of stage 1 done move the member on to stage 2.
   EXPECT_EQ(history(1, 0, 10)->stage, 1u);
-  run([&] { client().postLessionList(1, 2016, 1, 10, result("R201604FIZA03", 5, 5), message()); });
+  run([&] { client().postLessionList(1, 2016, 1, 10, result("R201604FIZA04", 2, 2), message()); });
+  EXPECT_EQ(history(1, 0, 10)->stage, 1u);
+  run([&] { client().postLessionList(1, 2016, 1, 10, result("R201604FIZA05", 2, 2), message()); });
   auto vocabulary = history(1, 0, 10);
   EXPECT_EQ(vocabulary->stage, 2u);
   EXPECT_EQ(vocabulary->effectStage, 1u);
   auto stage1 = lexoria::StudyHistoryListWrapper(vocabulary).getLessonHistory(10, 1);
-  ASSERT_EQ(stage1.size(), 1u);
-  EXPECT_EQ(stage1[0]->answer, 100u);
+  ASSERT_EQ(stage1.size(), 3u);
+  EXPECT_EQ(stage1[2]->answer, 100u);
   EXPECT_EQ(lexoria::StudyHistoryListWrapper(vocabulary).getLessonHistory(10, 2)[0]->playFlag, 0u);
-  EXPECT_EQ(lexoria::StudyHistoryListWrapper(history(1, 0, 11)).getLessonHistory(11, 1)[0]->playFlag, 0u)
+  EXPECT_EQ(lexoria::StudyHistoryListWrapper(history(1, 0, 11)).getLessonHistory(11, 1)[2]->playFlag, 0u)
       << "grammar keeps its own rows";
 
   restart();
@@ -251,18 +260,22 @@ TEST_F(StubPeer, ShortTermResultsMoveTheHomesProgressAndTheSpeakingParts) {
     return 999u;
   };
   const std::uint32_t stamps = client().shortTermSummary()->totalStamp;
-  const std::uint32_t reading = progress(8);
+  const std::uint32_t reading = progress(8), speaking = progress(12);
   run([&] { client().postShortTermLessonList(1, 1, 4, 8, *result("R201604RERB02", 3, 3), errorCode()); });
-  run([&] { client().postShortTermLessonList(1, 1, 4, 13, *result("R201604SBSB01", 2, 1), errorCode()); });
+  run([&] { client().postShortTermLessonList(1, 1, 4, 13, *result("R201604SBSB02", 2, 2), errorCode()); });
   run([&] { client().getShortTermSummary(errorCode()); });
   EXPECT_EQ(client().shortTermSummary()->totalStamp, stamps + 2);
   EXPECT_GT(progress(8), reading);
+  EXPECT_GT(progress(12), speaking) << "the speaking ring counts every speaking part";
   auto door = shortTerm(4, 8, "QV_APP_N202");
   EXPECT_EQ(find(door->lessonHistoryList, "R201604RERB02")->answer, 100u);
   EXPECT_EQ(find(door->lessonHistoryList, "R201604RERB02")->effectFlag, 1u);
   auto parts = shortTerm(1, 0, "QV_APP_N221");
-  for (const auto& r : parts->lessonHistoryList)
-    EXPECT_EQ(r->partAnswer, r->lessonKind == 13 ? 25u : 0u) << r->lessonKind;  // 50 and 0 over two lessons
+  // Each part's rate over its three lessons: one done, one begun (50), one new; the response
+  // part's begun lesson now done with 100.
+  const std::map<std::uint32_t, std::uint32_t> rates = {{12, (70 + 50) / 3}, {13, (80 + 100) / 3}, {14, (60 + 50) / 3},
+                                                        {15, (90 + 50) / 3}};
+  for (const auto& r : parts->lessonHistoryList) EXPECT_EQ(r->partAnswer, rates.at(r->lessonKind)) << r->lessonKind;
 
   // A record with no lesson in it is refused and changes nothing.
   outcomes.clear();

@@ -11,6 +11,7 @@
 #include "memberapi/LXQVServerAPIClient.h"
 #include "shell/LessonResults.h"
 #include "shell/SceneNames.h"
+#include "support/lessonplay/LessonPlay.h"
 
 namespace screenstour {
 
@@ -22,11 +23,7 @@ using platform::Value;
 // Taps the cell, then OK, once the question's countdown runs.
 template <class S = lexoria::SceneListening> bool answer(Tour& t, std::size_t cell) {
   auto s = currentScene<S>();
-  if (!s || !t.waitUntil([&] { return s->countdown() && s->countdown()->isStarted(); }, 10)) return false;
-  tapCentre(t, *s->questionDisplay()->cells().at(cell));
-  t.settle(0.2);
-  tapCentre(t, *s->questionDisplay()->buttonOK);
-  return true;
+  return s && testsupport::lessonplay::answerListening(t.headless(), *s, cell);
 }
 
 const Section kListening(30, "listening", [] {

@@ -6,6 +6,7 @@
 #include "ShortTermMember.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "WyPlatform/modal/ModalLayer.h"
 #include "home/shortTerm/SceneSpeakingPartDoor.h"
@@ -15,7 +16,7 @@
 #include "memberapi/LXServerAPIClientForDevice.h"
 #include "platform/audio/FakeMicrophone.h"
 #include "platform/audio/Microphone.h"
-#include "shell/LessonResults.h"
+#include "platform/net/HttpClient.h"
 #include "shell/SceneNames.h"
 #include "support/speech/SpeechFixture.h"
 
@@ -34,6 +35,25 @@ constexpr const char* kMember = "demo0002";  // the Stub's short-term demo membe
 const std::string kAnswer = std::string(LEXORIA_SOURCE_DIR) + "/tests/speech/localrecognizer/data/answer-my-town.wav";
 
 std::shared_ptr<ScenePronounceReadAloud> readAloud() { return currentScene<ScenePronounceReadAloud>(); }
+
+// The local recognizer decodes on a thread of its own in real time, while the tour's frames
+// follow a manual clock and take almost none: unless each step may wait for its socket, the
+// recognition client's own time-out (on the frame clock) runs out long before the reply comes.
+// As the loopback peer tests do, every step while this is alive may wait that long for the reply.
+class LoopbackPeerTime {
+public:
+  explicit LoopbackPeerTime(int msPerStep) : saved_(platform::net::HttpClient::main().config()) {
+    auto config = saved_;
+    config.pollWaitMs = msPerStep;
+    platform::net::HttpClient::main().setConfig(config);
+  }
+  ~LoopbackPeerTime() { platform::net::HttpClient::main().setConfig(saved_); }
+  LoopbackPeerTime(const LoopbackPeerTime&) = delete;
+  LoopbackPeerTime& operator=(const LoopbackPeerTime&) = delete;
+
+private:
+  platform::net::HttpClientConfig saved_;
+};
 
 bool shown(const platform::DisplayObjectPtr& o) { return o && o->visible() && o->alpha() >= 1 && o->touchable(); }
 
@@ -83,6 +103,14 @@ const Section kReadAloud(67, "read aloud", [] {
          lexoria::SpeechHost::install(std::make_shared<lexoria::LessonSpeechHost>());
          platform::Microphone::setBackend(std::make_shared<platform::FakeMicrophone>(std::vector<float>(16000, 0.0f)));
          ShortTermMember::use(kMember, [] { return std::make_unique<lexoria::LXServerAPIClientForDevice>(); });
+         // The badges grade by the confidence bands of the short-term summary, which the
+         // short-term home fetches before any of its doors: the tour enters the door directly.
+         std::optional<bool> summarised;
+         LXQVServerAPIClient::getInstance().getShortTermSummary(
+             [&summarised](bool ok, std::uint32_t, const LXQVServerAPIClient::Text&, const LXQVServerAPIClient::Text&) {
+               summarised = ok;
+             });
+         if (!t.waitUntil([&summarised] { return summarised.has_value(); }, 10) || !*summarised) return false;
          lexoria::StoryBoard::gotoScene(
              Value(SceneNames::TRANSITION),
              object({{"params", object({{"next", Value(SceneNames::SPEAKING_PART_DOOR)},
@@ -114,17 +142,16 @@ const Section kReadAloud(67, "read aloud", [] {
          auto display = s ? std::dynamic_pointer_cast<lexoria::ReadAloudPronunciationDisplay>(s->inDisplay()) : nullptr;
          if (!display || display->rows().empty()) return false;
          auto row = display->rows().front();
-         // The badges grade by the member's course bands: the course the login would have stored
-         // for this door (the tour reaches the door directly).
-         const auto& id = LXQVServerAPIClient::getInstance().unique_id();
-         if (!id.empty()) lexoria::LessonResults::updateCurrentCourseInfo(id, 1, 0, 4);
          platform::Microphone::setBackend(std::make_shared<platform::FakeMicrophone>(testsupport::speech::toFloats(
              testsupport::speech::wavSpeechBytes(kAnswer, 0.5, 2.0))));
+         LoopbackPeerTime peerTime(20);
          tapOn(t, row->recButton());
          bool ok = t.waitUntil([row] { return row->recordedVoice() != nullptr; }, 40);
          t.settle(1);
-         return ok && std::any_of(row->resultKotuButtonConfidenceList().begin(),
-                                  row->resultKotuButtonConfidenceList().end(), [](double c) { return c > 0.4; });
+         // A correct answer earns the passing grade: no badge of the row reads NG.
+         return ok && !row->reTryFlg() &&
+                std::any_of(row->resultKotuButtonConfidenceList().begin(), row->resultKotuButtonConfidenceList().end(),
+                            [](double c) { return c > 0.4; });
        }},
       {"67_06_readaloud_result", "音読: 結果 (実力測定形式)",
        [](Tour& t) {

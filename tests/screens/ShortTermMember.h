@@ -30,8 +30,8 @@ public:
     lexoria::LXQVServerAPIClient::getInstance().unique_id(member);
     lexoria::LessonResults::updateCurrentCourseInfo(member, 1, 2016, 4);
     lexoria::LessonResults::saveUserSelectInfo(
-        member, platform::parseJson(R"({"levelId":2,"selectedModeId":2,"objectLevelList":[{"id":1,"name":"英検3級"},)"
-                                    R"({"id":2,"name":"英検準2級"}],"voGrLevelList":[]})")
+        member, platform::parseJson(R"({"levelId":2,"selectedModeId":2,"objectLevelList":[{"id":1,"name":"レベル3"},)"
+                                    R"({"id":2,"name":"レベル4"}],"voGrLevelList":[]})")
                     .value);
     lexoria::LessonResults::saveUserSelectContentsInfo(
         member, platform::parseJson(R"({"listeningFlg":1,"speakingEikenFlg":1,"speakingPlixFlg":0,"readingFlg":1,)"

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
+
+#include <pugixml.hpp>
+
 #include "platform/core/Trace.h"
 #include "platform/data/Json.h"
 #include "platform/storage/Files.h"
+#include "memberapi/stub/StubMember.h"
 #include "shell/DeploymentSettings.h"
 #include "shell/Preference.h"
 #include "ShellTestFolders.h"
@@ -116,8 +122,30 @@ TEST(DeploymentSettings, RepositoryCopyIsTheStubEnvironmentWithEveryShape) {
   EXPECT_EQ(d.sonarik_serviceKeyword.reveal().size(), 74u);
   for (char c : d.sonarik_serviceKeyword.reveal()) EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'));
   EXPECT_EQ(d.ssoAppId.size(), 32u);
-  EXPECT_EQ(d.debugTestAccount.id.reveal().size(), 10u);
-  EXPECT_EQ(d.debugTestAccount.password.reveal().size(), 8u);
+  // A member id of 10 digits and a password of 8 letters and digits.
+  const std::string id = d.debugTestAccount.id.reveal(), password = d.debugTestAccount.password.reveal();
+  EXPECT_EQ(id.size(), 10u);
+  for (char c : id) EXPECT_TRUE(c >= '0' && c <= '9') << id;
+  EXPECT_EQ(password.size(), 8u);
+  for (char c : password) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c))) << password;
   EXPECT_FALSE(d.memberServerBasicCredential.empty());
   for (const std::string& h : d.hosts.memberTest) EXPECT_FALSE(h.empty());
+}
+
+// The developer start's automatic login uses the test account: on the embedded default the
+// shipped Stub member must take it.
+TEST(DeploymentSettings, RepositoryTestAccountLogsInAtTheShippedStubMember) {
+  const std::filesystem::path app = std::filesystem::path(LEXORIA_SOURCE_DIR) / "resources/app";
+  DeploymentSettings d = DeploymentSettings::load(app / "deployment.json");
+  lexoria::StubMember peer(app / "stub", {});
+  auto login = [&](const std::string& id, const std::string& password) {
+    const std::string reply = peer.answer("account/login", "<request><userId>" + id + "</userId><password>" +
+                                                               password + "</password></request>")
+                                  .value_or("");
+    pugi::xml_document doc;
+    doc.load_string(reply.c_str());
+    return doc.child("response").child("header").child("resultCode").text().as_string("none");
+  };
+  EXPECT_EQ(std::string(login(d.debugTestAccount.id.reveal(), d.debugTestAccount.password.reveal())), "0");
+  EXPECT_NE(std::string(login(d.debugTestAccount.id.reveal(), "wrong000")), "0");
 }

@@ -91,6 +91,15 @@ protected:
   }
 
   void TearDown() override {
+    stopApp();
+    pref.reset();
+    platform::resetFolders();
+    if (!root.empty()) platform::deleteRecursively(root);
+  }
+
+  // Ends the application and what it set up in the process, as its process's end would; the
+  // folders stay, so that start() is a new application on the same data.
+  void stopApp() {
     app.reset();
     lexoria::LoadingIndicator::forTest_reset();
     lexoria::StoryBoard::forTest_reset();
@@ -108,9 +117,6 @@ protected:
     lexoria::Preference::setSoundInfoList(platform::Value::null());
     platform::Runtime::instance().overrideCapabilities(std::nullopt);
     headless.reset();
-    pref.reset();
-    platform::resetFolders();
-    if (!root.empty()) platform::deleteRecursively(root);
   }
 
   void content(const std::string& path, const std::string& bytes) {

@@ -33,18 +33,27 @@ def atlases():
 def pictures():
     out = [(rel, make, True) for rel, make in home_art.pictures() + bench_art.pictures()]
     for lesson, _ in sample_lessons():
-        out += [(rel, make, True) for rel, make in lesson.pictures]
+        out += [(rel, make, True) for rel, make, _ in lesson.pictures]
     return out
 
 
 def documents():
-    return [(lesson.dir + "/data.json", doc) for lesson, doc in sample_lessons()]
+    out = [(lesson.dir + "/data.json", doc) for lesson, doc in sample_lessons()]
+    folders = [rel for rel, _ in out]
+    if len(set(folders)) != len(folders):
+        raise SystemExit("two sample lessons share a folder: " + ", ".join(sorted({f for f in folders if folders.count(f) > 1})))
+    return out
+
+
+def picture_entries():
+    """Every lesson picture with the picture table's entry it shows."""
+    return [(rel, entry) for lesson, _ in sample_lessons() for rel, _, entry in lesson.pictures]
 
 
 def media():
     out = []
     for lesson, _ in sample_lessons():
-        out += [(rel, "voice", text) for rel, text in lesson.voices]
+        out += [(rel, speaker, text) for rel, text, speaker in lesson.voices]
     out.append(("movies/qv_initialTutorialMovie.flv", "movie",
                 "Welcome to Lexoria. Choose a lesson on the home screen. Listen, read, write and speak. "
                 "Check your record and keep going, a little every day."))

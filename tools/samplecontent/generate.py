@@ -7,6 +7,8 @@ configuration file and the package copies, byte for byte the same on every run.
 Layout under DIR:
     Lexoria-QV-resources/contents_root/...       the content server of the Stub access mode
     Lexoria-QV-resources/qv_dev/conf/1.0.0/default.xml
+    Lexoria-QV-resources/media.tsv, pictures.tsv  the voices to make, the pictures' table entries
+    app/stub/study_history/get, short_term_doors/get  the Stub member's door histories
     app/images/common0.atf, common0.xml          package copies the start-up may fall back on
 Sounds, voices and the tutorial movie are made by make_media.sh from media.tsv (committed).
 """
@@ -20,6 +22,7 @@ sys.path.insert(0, HERE)
 
 import atlas  # noqa: E402
 import catalogue  # noqa: E402
+import stub_history  # noqa: E402
 
 # Every file of the content root carries this modification time in the file list (2016-04-01).
 FILE_TIME = 1459468800
@@ -103,6 +106,11 @@ def main():
         lines.append("%s\t%s\t%s" % (rel, kind, text))
         w.content.append(rel)
     w.write(os.path.join(catalogue.CONTENT_ROOT, "..", "media.tsv"), "\n".join(lines) + "\n")
+
+    lines = ["# content path\tthe picture table's entry it shows (pictures.py)"]
+    lines += ["%s\t%s" % e for e in catalogue.picture_entries()]
+    w.write(os.path.join(catalogue.CONTENT_ROOT, "..", "pictures.tsv"), "\n".join(lines) + "\n")
+    stub_history.write(w)
 
     listing = {rel: FILE_TIME for rel in sorted(set(w.content + ["metadata/filelist.json"]))}
     w.content_file("metadata/filelist.json", json.dumps(listing, indent=1, sort_keys=True) + "\n")

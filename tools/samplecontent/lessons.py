@@ -1,7 +1,7 @@
 """The sample lessons: one of every kind the doors and the developer shortcuts open. Each lesson is
 a document (data.json in its lesson folder), its pictures and the voices of its own English text."""
-from art import (CORAL, CORAL_DARK, GREEN, INK, KIND, PAPER, SKY, TEAL, WHITE, YELLOW, Canvas, darker, icon, lighter,
-                 text_width)
+import pictures
+from art import CORAL, CORAL_DARK, GREEN, INK, KIND, PAPER, TEAL, WHITE, YELLOW, Canvas, darker, lighter, text_width
 
 COURSES = {"R": "rookie", "P": "primary", "I": "intermediate1", "J": "intermediate2", "A": "advanced1",
            "B": "advanced2"}
@@ -20,6 +20,11 @@ PLAYERS = {
 }
 
 
+# The voices of the lessons: the narrator reads prompts and model answers at a learner's pace;
+# a dialogue's speakers each have their own voice.
+NARRATOR, FEMALE, MALE = "narrator", "female", "male"
+
+
 def folder(lesson_id):
     if lesson_id[7:9] == "AC" and len(lesson_id) == 9:
         return "contents_AC/%s/%s/lesson_00" % (lesson_id[1:7], COURSES[lesson_id[0]])
@@ -27,25 +32,38 @@ def folder(lesson_id):
 
 
 class Lesson:
-    """Collects a lesson's media while its document is written: voices by text, pictures by maker."""
+    """Collects a lesson's media while its document is written: voices by text and speaker,
+    pictures by maker and the picture table's entry they show."""
 
     def __init__(self, lesson_id):
         self.id = lesson_id
         self.dir = folder(lesson_id)
-        self.voices = []    # (content path, English text)
-        self.pictures = []  # (content path, maker)
+        self.voices = []    # (content path, English text, speaker)
+        self.pictures = []  # (content path, maker, table entry)
         self.n = 0
 
-    def voice(self, text, name=None):
+    def voice(self, text, name=None, speaker=NARRATOR):
+        """The voice of `text` by `speaker`: one file for every use of the same words and voice."""
+        for rel, said, by in self.voices:
+            if said == text and by == speaker:
+                return "%/" + rel[len(self.dir) + 1:]
         self.n += 1
         rel = "sounds/%s.mp3" % (name or "v%02d" % self.n)
-        self.voices.append((self.dir + "/" + rel, text))
+        self.voices.append((self.dir + "/" + rel, text, speaker))
         return "%/" + rel
 
-    def picture(self, name, maker):
+    def picture(self, name, maker, entry):
+        if entry not in pictures.TABLE:
+            raise SystemExit("%s: picture %s shows %r, which the picture table does not hold" % (self.id, name, entry))
         rel = "images/%s.png" % name
-        self.pictures.append((self.dir + "/" + rel, maker))
+        self.pictures.append((self.dir + "/" + rel, maker, entry))
         return "%/" + rel
+
+    def card(self, name, word, color, w=394, h=311):
+        return self.picture(name, pictures.card(word, w, h, color), word)
+
+    def scene(self, name, entry, w, h, color):
+        return self.picture(name, pictures.scene(entry, w, h, color), entry)
 
     def phrase(self, no, en, jp, flag=0):
         return {"phraseNo": no, "pronunciationFlag": flag,
@@ -60,45 +78,6 @@ class Lesson:
         return m
 
 
-# ---- pictures ------------------------------------------------------------------------------
-
-def word_card(word, icon_name, color, w=394, h=311):
-    def make():
-        c = Canvas(w, h)
-        c.rrect((0, 0, w, h), 28, lighter(color, 0.85), color, 5)
-        c.circle(w / 2, h * 0.4, h * 0.24, color)
-        icon(c, icon_name, w / 2, h * 0.4, h * 0.3, WHITE)
-        c.text(word, w / 2, h * 0.8, int(h * 0.13), INK, True, True, maxw=w - 30)
-        return c.image()
-    return make
-
-
-def scene_picture(title, lines, w, h, color=TEAL, icon_name="book"):
-    def make():
-        c = Canvas(w, h)
-        c.rrect((0, 0, w, h), 30, lighter(color, 0.88), color, 6)
-        c.circle(h * 0.35 + 20, h / 2, h * 0.3, color)
-        icon(c, icon_name, h * 0.35 + 20, h / 2, h * 0.36, WHITE)
-        x = (w + h * 0.7 + 40) / 2
-        c.text(title, x, h * 0.28, int(h * 0.12), INK, True, True, maxw=w - h * 0.8 - 60)
-        for i, line in enumerate(lines):
-            c.text(line, x, h * (0.5 + 0.15 * i), int(h * 0.075), INK, False, True, maxw=w - h * 0.8 - 60)
-        return c.image()
-    return make
-
-
-def person(name, color):
-    # Fits the turn row: its bottom centre stands 170 down the 231-high row, left of the line.
-    def make():
-        c = Canvas(140, 140)
-        c.circle(70, 70, 66, lighter(color, 0.8), color, 5)
-        c.circle(70, 53, 24, color)
-        c.ellipse((33, 79, 107, 139), color)
-        c.text(name, 70, 124, 18, WHITE, True, True)
-        return c.image()
-    return make
-
-
 # ---- documents -----------------------------------------------------------------------------
 
 def choice(no, en, jp, image=None, sound=None):
@@ -110,9 +89,9 @@ def choice(no, en, jp, image=None, sound=None):
     return ch
 
 
-def commentary(l, en, jp, text, question=None):
+def commentary(l, en, jp, text, question=None, speaker=NARRATOR):
     """A listening commentary: the script heard, its explanation and its voice."""
-    c = {"explanationText": text, "script": {"enText": en, "jpText": jp}, "soundFile": l.voice(en)}
+    c = {"explanationText": text, "script": {"enText": en, "jpText": jp}, "soundFile": l.voice(en, speaker=speaker)}
     if question:
         c["questionText"] = question
     return c
@@ -128,41 +107,73 @@ def listening_choice(no, text=None, image=None):
     return ch
 
 
-def listening():
-    l = Lesson("R201604LRLA03")
-    cards = [("soccer", "star", CORAL), ("tennis", "dot", GREEN), ("music", "speaker", TEAL),
-             ("baseball", "circle_mark", YELLOW), ("swimming", "undo", KIND["vocabulary"])]
-    pics = {w: l.picture(w, word_card(w, i, c)) for w, i, c in cards}
-    story = "Hi, I'm Ken. I'm from Osaka. I like soccer, and I play it every Sunday."
+# Listening lessons: the story and its two questions, one answered by a picture, one by a text.
+LISTENING = {
+    "03": {"title": ("自己紹介を聞き取ろう", "Nice to meet you"), "speaker": MALE, "scene": "ken_introduction",
+           "phrases": [("Nice to meet you.", "はじめまして。", 1), ("I'm from Osaka.", "わたしは大阪の出身です。", 0),
+                       ("I like soccer.", "わたしはサッカーが好きです。", 0)],
+           "story": "Hi, I'm Ken. I'm from Osaka. I like soccer, and I play it every Sunday.",
+           "q1": ("What sport does Ken like?", "ケンは何のスポーツが好きですか。"),
+           "cards": ["soccer", "tennis", "basketball", "baseball", "swimming"], "answer": "soccer",
+           "c1": ("I like soccer, and I play it every Sunday.", "ぼくはサッカーが好きで、毎週日曜日にしています。",
+                  "「I like soccer」と言っているので、サッカーの絵が正解です。"),
+           "q2": ("When does Ken play soccer?", "ケンはいつサッカーをしますか。"),
+           "texts": ["Every Sunday.", "Every Monday.", "After school."],
+           "c2": ("I play it every Sunday.", "毎週日曜日にしています。", "「every Sunday」は「毎週日曜日」という意味です。")},
+    "04": {"title": ("朝ごはんの話を聞き取ろう", "My morning"), "speaker": FEMALE, "scene": "yumi_morning",
+           "phrases": [("I get up at six.", "わたしは6時に起きます。", 1),
+                       ("I eat bread for breakfast.", "朝ごはんにパンを食べます。", 0)],
+           "story": "Good morning. I'm Yumi. I get up at six. I eat bread and drink milk for breakfast. "
+                    "Then I walk to school with my sister.",
+           "q1": ("What does Yumi eat for breakfast?", "ユミは朝ごはんに何を食べますか。"),
+           "cards": ["rice", "bread", "noodles", "banana", "egg"], "answer": "bread",
+           "c1": ("I eat bread and drink milk for breakfast.", "朝ごはんにパンを食べて、牛乳を飲みます。",
+                  "「I eat bread」と言っているので、パンの絵が正解です。"),
+           "q2": ("Who does Yumi walk to school with?", "ユミはだれと学校に歩いて行きますか。"),
+           "texts": ["With her sister.", "With her father.", "With her friend Ken."],
+           "c2": ("Then I walk to school with my sister.", "それから妹と歩いて学校に行きます。",
+                  "「with my sister」は「妹と」という意味です。")},
+    "05": {"title": ("ペットの話を聞き取ろう", "My pet"), "speaker": MALE, "scene": "tom_home",
+           "phrases": [("I have a rabbit.", "わたしはウサギを飼っています。", 1),
+                       ("Her name is Momo.", "名前はモモです。", 0)],
+           "story": "Hello, I'm Tom. I have a pet at home. It's a white rabbit. Her name is Momo. "
+                    "She likes carrots very much.",
+           "q1": ("What pet does Tom have?", "トムはどんなペットを飼っていますか。"),
+           "cards": ["dog", "cat", "rabbit", "bird", "fish"], "answer": "rabbit",
+           "c1": ("It's a white rabbit.", "白いウサギです。", "「rabbit」は「ウサギ」なので、ウサギの絵が正解です。"),
+           "q2": ("What does Momo like?", "モモは何が好きですか。"),
+           "texts": ["Carrots.", "Apples.", "Milk."],
+           "c2": ("She likes carrots very much.", "モモはニンジンが大好きです。",
+                  "「carrots」は「ニンジン」という意味です。")},
+}
+
+
+def listening(number="03"):
+    s = LISTENING[number]
+    l = Lesson("R201604LRLA" + number)
+    color = KIND["listening"]
+    pics = {w: l.card(w if number == "03" else "%s_%s" % (w, number), w, color) for w in s["cards"]}
+    q1, q2 = s["q1"], s["q2"]
     doc = {
         "lessonMeta": l.meta(),
-        "keyPhrase": {"title": {"jpText": "自己紹介を聞き取ろう", "enText": "Nice to meet you"},
-                      "phrases": [l.phrase(1, "Nice to meet you.", "はじめまして。", 1),
-                                  l.phrase(2, "I'm from Osaka.", "わたしは大阪の出身です。"),
-                                  l.phrase(3, "I like soccer.", "わたしはサッカーが好きです。")]},
+        "keyPhrase": {"title": {"jpText": s["title"][0], "enText": s["title"][1]},
+                      "phrases": [l.phrase(i + 1, en, jp, flag) for i, (en, jp, flag) in enumerate(s["phrases"])]},
         "lessonData": {"parts": [{
             "partNo": 1, "partType": 4, "directiveText": "英語を聞いて、合う絵をえらびましょう。",
-            "part": {"text": story, "soundFile": l.voice(story, "part1"),
-                     "imageFile": l.picture("part1", scene_picture("Ken", ["from Osaka", "likes soccer"], 1100, 370,
-                                                                   KIND["listening"], "headphones"))},
+            "part": {"text": s["story"], "soundFile": l.voice(s["story"], "part1", s["speaker"]),
+                     "imageFile": l.scene("part1" if number == "03" else "part1_" + number, s["scene"], 1100, 370,
+                                          color)},
             "questions": [
-                {"questionNo": 1, "question": {"jpText": "ケンは何のスポーツが好きですか。",
-                                               "soundFile": l.voice("What sport does Ken like?")},
+                {"questionNo": 1, "question": {"jpText": q1[1], "soundFile": l.voice(q1[0])},
                  "choicesType": {"LR": 1}, "choiceOrder": 1,
-                 "choices": [listening_choice(i + 1, image=pics[w]) for i, (w, _, _) in enumerate(cards)],
-                 "answer": 1,
-                 "commentary": commentary(l, "I like soccer, and I play it every Sunday.",
-                                          "ぼくはサッカーが好きで、毎週日曜日にしています。",
-                                          "「I like soccer」と言っているので、サッカーの絵が正解です。",
-                                          "What sport does Ken like?")},
-                {"questionNo": 2, "question": {"jpText": "ケンはいつサッカーをしますか。",
-                                               "soundFile": l.voice("When does Ken play soccer?")},
+                 "choices": [listening_choice(i + 1, image=pics[w]) for i, w in enumerate(s["cards"])],
+                 "answer": s["cards"].index(s["answer"]) + 1,
+                 "commentary": commentary(l, *s["c1"], q1[0], speaker=s["speaker"])},
+                {"questionNo": 2, "question": {"jpText": q2[1], "soundFile": l.voice(q2[0])},
                  "choicesType": {"LR": 1}, "choiceOrder": 1,
-                 "choices": [listening_choice(1, "Every Sunday."), listening_choice(2, "Every Monday."),
-                             listening_choice(3, "After school.")],
+                 "choices": [listening_choice(i + 1, t) for i, t in enumerate(s["texts"])],
                  "answer": 1,
-                 "commentary": commentary(l, "I play it every Sunday.", "毎週日曜日にしています。",
-                                          "「every Sunday」は「毎週日曜日」という意味です。")},
+                 "commentary": commentary(l, *s["c2"], speaker=s["speaker"])},
             ]}]},
     }
     return l, doc
@@ -185,7 +196,7 @@ def listening_test():
         qs = []
         for qn, (q, a, b, c, ans) in enumerate(items):
             qs.append({"questionNo": qn + 1,
-                       "question": {"enText": q, "jpText": "", "soundFile": l.voice(q)},
+                       "question": {"enText": q, "jpText": "", "soundFile": l.voice(q, speaker=FEMALE)},
                        "choicesType": {"LR": 1}, "choiceOrder": 1,
                        "choices": [listening_choice(1, a), listening_choice(2, b), listening_choice(3, c)],
                        "answer": ans,
@@ -203,30 +214,31 @@ def reading(sub):
     texts = {
         "RA": ("My name is Yumi. I am a junior high school student. I like reading books in the library.",
                "わたしの名前はユミです。中学生です。図書館で本を読むのが好きです。",
-               "Where does Yumi like reading books?", "In the library.", "In the kitchen.", "In the park."),
+               [("Where does Yumi like reading books?", "In the library.", "In the kitchen.", "In the park.")]),
         "RB": ("Hi Tom, thank you for your email. I'm going to visit Kyoto next week with my family. "
                "We will see many old temples. I'll send you some pictures. Your friend, Aki",
                "トムへ、メールありがとう。来週、家族と京都に行きます。古いお寺をたくさん見る予定です。写真を送るね。アキより",
-               "What will Aki do next week?", "Visit Kyoto.", "Send a letter.", "Go to school."),
+               [("What will Aki do next week?", "Visit Kyoto.", "Send a letter.", "Go to school."),
+                ("What will Aki send to Tom?", "Some pictures.", "A book.", "Some old temples.")]),
         "RC": ("School Festival. Saturday, October 15. 9:00 a.m. to 3:00 p.m. Music, food and games! "
                "Everyone is welcome.",
                "学園祭。10月15日(土)午前9時から午後3時。音楽、食べ物、ゲーム!どなたでも歓迎します。",
-               "When does the festival start?", "At 9:00 a.m.", "At 3:00 p.m.", "At noon."),
+               [("When does the festival start?", "At 9:00 a.m.", "At 3:00 p.m.", "At noon.")]),
     }
-    passage, jp, q, a, b, c = texts[sub]
+    passage, jp, items = texts[sub]
     # The passage is the text (part type 3) or, for "RC", the picture (part type 1).
     part = {"partNo": 1, "partType": 3 if sub != "RC" else 1, "directiveText": "英文を読んで、質問に答えましょう。",
-            "part": {"text": passage, "jpText": jp, "soundFile": l.voice(passage, "passage")}}
+            "part": {"text": passage, "jpText": jp, "soundFile": l.voice(passage, "passage", FEMALE)}}
     if sub == "RC":
-        part["part"]["imageFile"] = l.picture("poster", scene_picture("School Festival",
-                                                                      ["Saturday, October 15", "9:00 a.m. - 3:00 p.m.",
-                                                                       "Music, food and games!"], 700, 415,
-                                                                      KIND["reading"], "star"))
-    part["questions"] = [{"questionNo": 1, "question": {"enText": q, "soundFile": l.voice(q)},
+        part["part"]["imageFile"] = l.picture("poster", poster_picture(
+            "School Festival", ["Saturday, October 15", "9:00 a.m. - 3:00 p.m.", "Music, food and games!"],
+            ["\U0001f3b5", "\U0001f361", "\U0001f3b2"], 700, 415, KIND["reading"]), "poster")
+    part["questions"] = [{"questionNo": n + 1, "question": {"enText": q, "soundFile": l.voice(q)},
                           "choicesType": {"LR": 1}, "choiceOrder": 1,
-                          "choices": [{"choiceNo": n, "choice": {"text": t}} for n, t in ((1, a), (2, b), (3, c))],
+                          "choices": [{"choiceNo": k + 1, "choice": {"text": t}} for k, t in enumerate((a, b, c))],
                           "answer": 1,
-                          "commentary": {"enText": passage, "jpText": jp, "text": "本文に答えが書かれています。"}}]
+                          "commentary": {"enText": passage, "jpText": jp, "text": "本文に答えが書かれています。"}}
+                         for n, (q, a, b, c) in enumerate(items)]
     doc = {"lessonMeta": l.meta({"subtype": sub}),
            "keyPhrase": {"title": {"jpText": {"RA": "短い文を読もう", "RB": "メールを読もう", "RC": "ポスターを読もう"}[sub]},
                          "phrases": [l.phrase(1, passage.split(". ")[0] + ".", jp.split("。")[0] + "。")]},
@@ -234,33 +246,76 @@ def reading(sub):
     return l, doc
 
 
-def roleplay():
-    l = Lesson("P201612RPZA01")
-    mika = l.picture("mika", person("Mika", CORAL))
-    you = l.picture("you", person("You", TEAL))
-    lines = [(1, "Mika", mika, "What are you going to do this winter vacation?", "この冬休みは何をする予定?"),
-             (0, "You", you, "I'm going to visit my grandmother.", "祖母の家に行く予定だよ。"),
-             (1, "Mika", mika, "That sounds nice. Where does she live?", "いいね。どこに住んでいるの?"),
-             (0, "You", you, "She lives in Hokkaido.", "北海道に住んでいるよ。")]
+# Role plays: the partner's and the learner's turns, a scene and the key phrases.
+ROLEPLAYS = {
+    "01": {"title": "冬休みの予定を話そう", "scene": "winter_vacation",
+           "partner": ("Mika", "speaker_girl", FEMALE, CORAL), "you": MALE,
+           "lines": [(1, "What are you going to do this winter vacation?", "この冬休みは何をする予定?"),
+                     (0, "I'm going to visit my grandmother.", "祖母の家に行く予定だよ。"),
+                     (1, "That sounds nice. Where does she live?", "いいね。どこに住んでいるの?"),
+                     (0, "She lives in Hokkaido.", "北海道に住んでいるよ。")],
+           "phrases": [("I'm going to visit my grandmother.", "祖母の家に行く予定です。", 1),
+                       ("That sounds nice.", "それはいいですね。", 0)]},
+    "04": {"title": "お店で買い物をしよう", "scene": "at_the_shop",
+           "partner": ("Clerk", "speaker_woman", FEMALE, YELLOW), "you": MALE,
+           "lines": [(1, "Hello. May I help you?", "いらっしゃいませ。何かお探しですか。"),
+                     (0, "Yes, I'm looking for a cap.", "はい、帽子を探しています。"),
+                     (1, "How about this blue one?", "この青いのはいかがですか。"),
+                     (0, "It's nice. How much is it?", "すてきですね。いくらですか。")],
+           "phrases": [("I'm looking for a cap.", "帽子を探しています。", 1),
+                       ("How much is it?", "いくらですか。", 0)]},
+    "05": {"title": "部活について話そう", "scene": "school_club",
+           "partner": ("Ken", "speaker_boy", MALE, GREEN), "you": FEMALE,
+           "lines": [(1, "Which club are you in?", "何部に入っているの?"),
+                     (0, "I'm in the music club.", "音楽部に入っているよ。"),
+                     (1, "Cool. What do you play?", "いいね。何を演奏するの?"),
+                     (0, "I play the guitar.", "ギターをひくよ。")],
+           "phrases": [("I'm in the music club.", "わたしは音楽部に入っています。", 1),
+                       ("What do you play?", "何を演奏しますか。", 0)]},
+}
+
+
+def roleplay(number="01"):
+    s = ROLEPLAYS[number]
+    l = Lesson("P201612RPZA" + number)
+    name, badge, voice, color = s["partner"]
+    suffix = "" if number == "01" else "_" + number
+    partner = l.picture(name.lower() + suffix, pictures.scene(badge, 140, 140, color), badge)
+    you = l.picture("you" + suffix, pictures.scene("speaker_you", 140, 140, TEAL), "speaker_you")
     turns = []
-    for i, (kind, name, pic, en, jp) in enumerate(lines):
-        speech = {"text": en, "jpText": jp, "soundFile": l.voice(en)}
+    for i, (kind, en, jp) in enumerate(s["lines"]):
+        speech = {"text": en, "jpText": jp, "soundFile": l.voice(en, speaker=voice if kind else s["you"])}
         if kind == 0:
-            speech["grammarFile"] = "rp_%02d.gramx" % (i + 1)
-        turns.append({"turnNo": i + 1, "speakerType": kind, "speaker": {"name": name, "imageFile": pic},
+            speech["grammarFile"] = "rp_%02d.gramx" % (i + 1) if number == "01" else "rp%s_%02d.gramx" % (number, i + 1)
+        turns.append({"turnNo": i + 1, "speakerType": kind,
+                      "speaker": {"name": name if kind else "You", "imageFile": partner if kind else you},
                       "speech": speech, "partNo": 1})
     doc = {"lessonMeta": l.meta(),
-           "keyPhrase": {"title": {"jpText": "冬休みの予定を話そう"},
-                         "phrases": [l.phrase(1, "I'm going to visit my grandmother.", "祖母の家に行く予定です。", 1),
-                                     l.phrase(2, "That sounds nice.", "それはいいですね。")]},
+           "keyPhrase": {"title": {"jpText": s["title"]},
+                         "phrases": [l.phrase(i + 1, en, jp, flag) for i, (en, jp, flag) in enumerate(s["phrases"])]},
            "lessonData": {"parts": [{"partNo": 1, "partType": 1, "directiveText": "会話を聞きましょう。",
                                      "directiveText2nd": "あなたの役を話しましょう。",
                                      "directiveText3rd": "自分の声で会話を聞きましょう。",
-                                     "scenes": [{"changeTiming": 1, "scene": {"imageFile": l.picture(
-                                         "scene1", scene_picture("Winter vacation", ["at school"], 589, 375, TEAL,
-                                                                 "home"))}}],
+                                     "scenes": [{"changeTiming": 1, "scene": {"imageFile": l.scene(
+                                         "scene1" + suffix, s["scene"], 589, 375, TEAL)}}],
                                      "turns": turns}]}}
     return l, doc
+
+
+def poster_picture(title, lines, marks, w, h, color):
+    """The reading's poster: its title, its lines and a few pictures along its foot."""
+    def make():
+        c = Canvas(w, h)
+        c.rrect((0, 0, w, h), 30, lighter(color, 0.9), color, 6)
+        c.rrect((20, 20, w - 20, h * 0.26), 20, color)
+        c.text(title, w / 2, h * 0.14, int(h * 0.11), WHITE, True, True, maxw=w - 80)
+        for i, line in enumerate(lines):
+            c.text(line, w / 2, h * (0.36 + 0.13 * i), int(h * 0.075), INK, i == 0, True, maxw=w - 60)
+        img = c.image()
+        for i, m in enumerate(marks):
+            pictures.paste(img, m, w * (0.3 + 0.2 * i), h * 0.85, h * 0.16)
+        return img
+    return make
 
 
 def pattern_practice():
@@ -281,63 +336,57 @@ def pattern_practice():
     return l, doc
 
 
-def speaking(kind):
+# Speaking tasks: each part's question (the prompt of `qPart`) and its model answer (the
+# sentence of `question` a learner says, and the commentary's script), with the scene shown.
+SPEAKING = {
+    "SB01": ("質問に答えよう", [(5, "What do you like to do on weekends?", "週末に何をするのが好きですか。",
+                              "I like to play video games with my friends.", "友だちとテレビゲームをするのが好きです。",
+                              "weekend")]),
+    "SB02": ("質問に答えよう 2", [(6, "What time do you get up?", "何時に起きますか。", "I get up at six thirty.",
+                                "6時30分に起きます。", "morning"),
+                               (7, "Where do you want to go this summer?", "この夏どこに行きたいですか。",
+                                "I want to go to the sea with my family.", "家族と海に行きたいです。", "summer")]),
+    "SB03": ("好きな食べ物を答えよう", [(5, "What is your favorite food?", "好きな食べ物は何ですか。",
+                                   "My favorite food is curry and rice.", "好きな食べ物はカレーライスです。", "lunch")]),
+    "SC01": ("お知らせを伝えよう", [(8, "Tell your class about the school trip.", "遠足についてクラスに伝えましょう。",
+                               "Our school trip is on May tenth. Please come to school by eight o'clock.",
+                               "遠足は5月10日です。8時までに学校に来てください。", "school_trip")]),
+    "SC02": ("お知らせと意見を伝えよう", [(8, "Tell your class about the sports day.", "運動会についてクラスに伝えましょう。",
+                                    "Our sports day is on Saturday. Please bring your lunch.",
+                                    "運動会は土曜日です。お弁当を持ってきてください。", "sports_day"),
+                                   (9, "What do you think about school uniforms?", "制服についてどう思いますか。",
+                                    "I think school uniforms are good because we do not have to choose our clothes.",
+                                    "服を選ばなくてよいので、制服はよいと思います。", "uniforms")]),
+    "SC03": ("図書館のお知らせを伝えよう", [(8, "Tell your class about the library.", "図書館についてクラスに伝えましょう。",
+                                     "The library is open until five o'clock. You can borrow three books.",
+                                     "図書館は5時まで開いています。本を3冊借りられます。", "library_notice")]),
+    "SD01": ("絵を説明しよう", [(10, "Look at the picture and describe it.", "絵を見て説明しましょう。",
+                             "A boy is reading a book under a tree. A girl is walking with her dog.",
+                             "男の子が木の下で本を読んでいます。女の子が犬と歩いています。", "park_afternoon")]),
+    "SD02": ("台所の絵を説明しよう", [(10, "Look at the picture and describe it.", "絵を見て説明しましょう。",
+                                "A woman is cooking dinner. A boy is washing the dishes.",
+                                "女の人が夕食を作っています。男の子がお皿を洗っています。", "kitchen_evening")]),
+    "SD03": ("駅の絵を説明しよう", [(10, "Look at the picture and describe it.", "絵を見て説明しましょう。",
+                               "It is raining at the station. A girl has an umbrella and a man is waiting for the train.",
+                               "駅で雨がふっています。女の子はかさを持っていて、男の人は電車を待っています。",
+                               "rainy_station")]),
+}
+
+
+def speaking(kind, number="01"):
+    """A speaking task lesson: one part per question. Lesson 01 of the response, announcement and
+    description tasks keeps its question in the part's first question; any other lesson with two
+    parts shows the picture in the first and the prompt's text in the second, each followed by
+    its board."""
     if kind == "SA":
-        return read_aloud("01")
-    lid = "R201604%s%s01" % (kind, kind)
-    l = Lesson(lid)
-    names = {"SB": "質問に答えよう", "SC": "お知らせを伝えよう", "SD": "絵を説明しよう"}
-    pic = l.picture("question", scene_picture({"SB": "Answer the question",
-                                               "SC": "Announcement", "SD": "Describe the picture"}[kind],
-                                              ["Speak clearly."], 1880, 640, KIND["speaking"], "mic"))
-    meta = l.meta({"lessonName": names[kind]})
-    items = {
-        "SB": [("What do you like to do on weekends?", "I like to play video games with my friends.",
-                "週末に何をするのが好きですか。", "友だちとテレビゲームをするのが好きです。")],
-        "SC": [("Tell your class about the school trip.", "Our school trip is on May tenth. Please come to school "
-                "by eight o'clock.", "遠足についてクラスに伝えましょう。", "遠足は5月10日です。8時までに学校に来てください。")],
-        "SD": [("Look at the picture and describe it.", "A boy is reading a book under a tree.",
-                "絵を見て説明しましょう。", "男の子が木の下で本を読んでいます。")],
-    }[kind]
-    qs = []
-    for i, (q, a, qjp, ajp) in enumerate(items):
-        entry = {"questionNo": i + 1, "preTime": 10, "qDirectiveText": qjp, "hintTxt": "ヒント: " + ajp,
-                 "addInfo": "",
-                 "qPart": {"enText": q, "jpText": qjp, "soundFile": l.voice(q), "imageFile": pic},
-                 "question": {"enText": q, "jpText": qjp, "soundFile": l.voice(q, "q%02d" % (i + 1)),
-                              "grammarFile": "", "time": 20},
-                 "commentary": {"enText": a, "jpText": ajp, "soundFile": l.voice(a), "imageFile": pic}}
-        if kind == "SD":
-            entry["soundFile"] = l.voice(q, "intro%02d" % (i + 1))
-        qs.append(entry)
-    doc = {"lessonMeta": meta, "keyPhrase": {"title": {"jpText": names[kind]}, "phrases": []},
-           "lessonData": {"parts": [{"partNo": 1, "partType": {"SB": 5, "SC": 8, "SD": 10}[kind],
-                                     "timerPopupType": 1, "directiveText": "質問に英語で答えましょう。",
-                                     "questions": qs}]}}
-    return l, doc
-
-
-def speaking_two_parts(kind):
-    """Lesson 2 of the announcement or the response task: two parts, each followed by its board."""
-    lid = "R201604%s%s02" % (kind, kind)
-    l = Lesson(lid)
-    names = {"SB": "質問に答えよう 2", "SC": "お知らせと意見を伝えよう"}
-    pic = l.picture("question", scene_picture({"SB": "Answer the questions", "SC": "Announcement and opinion"}[kind],
-                                              ["Speak clearly."], 1880, 480, KIND["speaking"], "mic"))
-    items = {
-        "SB": [(6, "What time do you get up?", "I get up at six thirty.", "何時に起きますか。",
-                "6時30分に起きます。"),
-               (7, "Where do you want to go this summer?", "I want to go to the sea with my family.",
-                "この夏どこに行きたいですか。", "家族と海に行きたいです。")],
-        "SC": [(8, "Tell your class about the sports day.", "Our sports day is on Saturday. Please bring your "
-                "lunch.", "運動会についてクラスに伝えましょう。", "運動会は土曜日です。お弁当を持ってきてください。"),
-               (9, "What do you think about school uniforms?", "I think school uniforms are good because we do not "
-                "have to choose our clothes.", "制服についてどう思いますか。",
-                "服を選ばなくてよいので、制服はよいと思います。")],
-    }[kind]
+        return read_aloud(number)
+    key = kind + number
+    name, items = SPEAKING[key]
+    l = Lesson("R201604%s%s%s" % (kind, kind, number))
+    height = 640 if len(items) == 1 else 480
     parts = []
-    for no, (part_type, q, a, qjp, ajp) in enumerate(items, 1):
-        # The first part shows the picture, the second the question's text.
+    for no, (part_type, q, qjp, a, ajp, scene) in enumerate(items, 1):
+        pic = l.scene("question" if no == 1 else "question%d" % no, scene, 1880, height, KIND["speaking"])
         q_part = {"enText": q, "jpText": qjp, "soundFile": l.voice(q)}
         if no == 1:
             q_part["imageFile"] = pic
@@ -345,26 +394,34 @@ def speaking_two_parts(kind):
             q_part["text"] = q
         question = {"questionNo": 1, "preTime": 10, "qDirectiveText": qjp, "hintTxt": "ヒント: " + ajp, "addInfo": "",
                     "qPart": q_part,
-                    "question": {"enText": q, "jpText": qjp, "soundFile": l.voice(q, "q%02d" % no),
-                                 "grammarFile": "", "time": 20},
-                    "commentary": {"questionText": q, "imageFile": pic, "soundFile": l.voice(a),
-                                   "explanationText": "答えの例です。よく聞いて、まねして言ってみましょう。",
-                                   "script": {"enText": a, "jpText": ajp}}}
-        parts.append({"partNo": no, "partType": part_type, "timerPopupType": 1,
-                      "directiveText": "質問に英語で答えましょう。", "questions": [question]})
-    doc = {"lessonMeta": l.meta({"lessonName": names[kind]}),
-           "keyPhrase": {"title": {"jpText": names[kind]}, "phrases": []},
+                    "question": {"enText": a, "jpText": ajp, "soundFile": l.voice(a, "q%02d" % no),
+                                 "grammarFile": "", "time": 20}}
+        if len(items) == 1:
+            question["commentary"] = {"enText": a, "jpText": ajp, "soundFile": l.voice(a), "imageFile": pic}
+        else:
+            question["commentary"] = {"questionText": q, "imageFile": pic, "soundFile": l.voice(a),
+                                      "explanationText": "答えの例です。よく聞いて、まねして言ってみましょう。",
+                                      "script": {"enText": a, "jpText": ajp}}
+        if kind == "SD":
+            question["soundFile"] = l.voice(q, "intro%02d" % no)
+        directive = "絵を見て、英語で説明しましょう。" if kind == "SD" else "質問に英語で答えましょう。"
+        parts.append({"partNo": no, "partType": part_type, "timerPopupType": 1, "directiveText": directive,
+                      "questions": [question]})
+    doc = {"lessonMeta": l.meta({"lessonName": name}), "keyPhrase": {"title": {"jpText": name}, "phrases": []},
            "lessonData": {"parts": parts}}
     return l, doc
 
 
 # ---- read-aloud lessons ------------------------------------------------------------------
 
-READ_ALOUD_NAMES = {"01": "音読にチャレンジ", "02": "音読にチャレンジ 2"}
+READ_ALOUD_NAMES = {"01": "音読にチャレンジ", "02": "音読にチャレンジ 2", "03": "学校生活を音読しよう"}
 # Chunks of the passage with the role each plays in its sentence.
 TOWN = [[("My town", "だれが・何が"), ("has", "どうする"), ("a big park.", "何を")],
         [("There is", "ある"), ("a small library", "何が"), ("near the station.", "どこに")],
         [("I", "だれが"), ("like to read books", "どうする"), ("there", "どこで"), ("on Sundays.", "いつ")]]
+SCHOOL = [[("I", "だれが"), ("go to school", "どうする"), ("by bike.", "どうやって")],
+          [("My school", "何が"), ("has", "どうする"), ("a big gym.", "何を")],
+          [("We", "だれが"), ("play volleyball", "どうする"), ("there", "どこで"), ("after lunch.", "いつ")]]
 ROLE_COLORS = [TEAL, CORAL, GREEN, YELLOW]
 
 
@@ -375,7 +432,7 @@ def _words_line(c, words, x, y, size):
         x += text_width(text + " ", size, bold, True)
 
 
-def passage_picture(sentences, w, h, mode, color=KIND["speaking"]):
+def passage_picture(sentences, w, h, mode, color=KIND["speaking"], stressed=frozenset()):
     """The passage on a card. mode "plain": its sentences; "slash": chunks cut by slashes;
     "scope": every chunk in a box of its role's colour under its role; "stress": the stressed
     words bold in coral."""
@@ -400,8 +457,8 @@ def passage_picture(sentences, w, h, mode, color=KIND["speaking"]):
             for k, (chunk, _) in enumerate(chunks):
                 if mode == "stress":
                     for word in chunk.split():
-                        stressed = word.strip(".").lower() in STRESSED
-                        pieces.append((word, CORAL_DARK if stressed else INK, stressed))
+                        bold = word.strip(".").lower() in stressed
+                        pieces.append((word, CORAL_DARK if bold else INK, bold))
                 else:
                     pieces.append((chunk, INK, False))
                     if mode == "slash" and k < len(chunks) - 1:
@@ -411,7 +468,6 @@ def passage_picture(sentences, w, h, mode, color=KIND["speaking"]):
     return make
 
 
-STRESSED = {"town", "big", "park", "small", "library", "station", "read", "books", "sundays"}
 
 
 def step_picture(step, title, lines, color):
@@ -445,7 +501,7 @@ def tip_picture(word, sound, lines):
     return make
 
 
-def read_aloud_sentence(l, no, words, keys):
+def read_aloud_sentence(l, no, words, keys, grammar):
     """A sentence of the pronunciation part, one phrase per word; `keys` maps a key word to its
     tip (sound hint, lines); a word given as (text, pointType) is an ordinary phrase of that type."""
     phrases = []
@@ -455,27 +511,46 @@ def read_aloud_sentence(l, no, words, keys):
         if bare in keys:
             sound, lines = keys[bare]
             phrases.append({"phrase": text, "pointType": 1,
-                            "imageFile": l.picture("tip_" + bare, tip_picture(bare, sound, lines)),
+                            "imageFile": l.picture("tip_" + bare, tip_picture(bare, sound, lines), "tip"),
                             "soundFile": l.voice(text.strip(".,"), "tip_" + bare)})
         else:
             phrases.append({"phrase": text, "pointType": point})
     sentence = " ".join(p["phrase"] for p in phrases)
     return {"questionNo": no, "question": {"phrases": phrases, "soundFile": l.voice(sentence, "s%02d" % no),
-                                           "grammarFile": "sa_%02d.gramx" % no}}
+                                           "grammarFile": grammar % no}}
 
 
-TIPS = {"park": ("[pɑːrk]", ["ar は口を大きくあけて、のばして言います。"]),
+TOWN_TIPS = {"park": ("[pɑːrk]", ["ar は口を大きくあけて、のばして言います。"]),
         "library": ("[láibrèri]", ["l と r のちがいに気をつけましょう。", "最初の「ラ」に強さをおきます。"]),
         "station": ("[stéiʃən]", ["「ステーション」ではなく、", "st をつなげて一気に言います。"]),
         "read": ("[ríːd]", ["r は舌をどこにもつけずに言います。"]),
         "sundays": ("[sʌ́ndeiz]", ["最後の s は「ズ」とにごります。"])}
+SCHOOL_TIPS = {"bike": ("[báik]", ["b はくちびるを閉じてから、", "はじくように言います。"]),
+               "gym": ("[dʒím]", ["g は「ジ」の音です。", "短く「ジム」と言います。"])}
+
+# A read-aloud lesson's passage: its chunks, the stressed words, the sentences of its
+# pronunciation part (a word given as (text, pointType) is an ordinary phrase of that type), their
+# tips, their grammar names and the scene of the pronunciation part.
+READ_ALOUD = {
+    "town": {"chunks": TOWN, "stressed": {"town", "big", "park", "small", "library", "station", "read", "books",
+                                          "sundays"},
+             "sentences": [["My", "town", "has", "a", "big", "park."],
+                           ["There", "is", "a", "small", "library", "near", "the", "station."],
+                           [("I", 2), "like", "to", "read", "books", "there", "on", "Sundays."]],
+             "tips": TOWN_TIPS, "grammar": "sa_%02d.gramx", "scene": "my_town"},
+    "school": {"chunks": SCHOOL, "stressed": {"school", "bike", "big", "gym", "volleyball", "lunch"},
+               "sentences": [[("I", 2), "go", "to", "school", "by", "bike."], ["My", "school", "has", "a", "big", "gym."]],
+               "tips": SCHOOL_TIPS, "grammar": "sa03_%02d.gramx", "scene": "school_day"},
+}
 
 
 def read_aloud_parts(l, number):
-    """The parts of a read-aloud lesson about the member's town, by lesson number: lesson 01
-    has construction (with its check-up), emphasis and pronunciation of three sentences; lesson
-    02 construction and pronunciation of two."""
-    passage = " ".join(chunk for sentence in TOWN for chunk, _ in sentence)
+    """The parts of a read-aloud lesson by lesson number: lesson 01 (the member's town) has
+    construction (with its check-up), emphasis and pronunciation of three sentences; lessons 02
+    (the town) and 03 (the school) construction and pronunciation of two."""
+    spec = READ_ALOUD["school" if number == "03" else "town"]
+    chunks = spec["chunks"]
+    passage = " ".join(chunk for sentence in chunks for chunk, _ in sentence)
     steps = {
         1: step_picture(1, "文の組み立て", ["英文をまとまりごとに区切って読みます。",
                                             "スコープで「だれが」「どうする」をたしかめよう。"], TEAL),
@@ -486,28 +561,23 @@ def read_aloud_parts(l, number):
                         GREEN),
     }
     construction = {"displayNum": 1, "partType": 1, "directiveText": "英文をまとまりごとに区切って読みましょう。",
-                    "stepExplanationImageFile": l.picture("step_construction", steps[1]),
-                    "part": {"imageFile": l.picture("construction", passage_picture(TOWN, 1880, 560, "slash"))}}
+                    "stepExplanationImageFile": l.picture("step_construction", steps[1], "step"),
+                    "part": {"imageFile": l.picture("construction", passage_picture(chunks, 1880, 560, "slash"), "passage")}}
     check_up = {"displayNum": 1, "partType": 2, "directiveText": "スコープで文の組み立てをたしかめましょう。",
                 "stepExplanationImageFile": construction["stepExplanationImageFile"],
-                "part": {"imageFile": l.picture("check_plain", passage_picture(TOWN, 1880, 560, "plain")),
-                         "scopeImageFile": l.picture("check_scope", passage_picture(TOWN, 1880, 560, "scope"))}}
-    sentences = [["My", "town", "has", "a", "big", "park."],
-                 ["There", "is", "a", "small", "library", "near", "the", "station."],
-                 [("I", 2), "like", "to", "read", "books", "there", "on", "Sundays."]]
-    if number != "01":
-        sentences = sentences[:2]
-    pron_pic = scene_picture("My town", ["Read one sentence at a time."], 1880, 360, GREEN, "mic")
+                "part": {"imageFile": l.picture("check_plain", passage_picture(chunks, 1880, 560, "plain"), "passage"),
+                         "scopeImageFile": l.picture("check_scope", passage_picture(chunks, 1880, 560, "scope"), "passage")}}
+    sentences = spec["sentences"] if number == "01" else spec["sentences"][:2]
     pronunciation = {"displayNum": 3 if number == "01" else 2, "partType": 4,
                      "directiveText": "発音に気をつけて、1文ずつ音読しましょう。",
-                     "stepExplanationImageFile": l.picture("step_pronunciation", steps[4]),
-                     "part": {"imageFile": l.picture("question", pron_pic)},
-                     "questions": [read_aloud_sentence(l, i + 1, words, TIPS) for i, words in enumerate(sentences)]}
+                     "stepExplanationImageFile": l.picture("step_pronunciation", steps[4], "step"),
+                     "part": {"imageFile": l.scene("question", spec["scene"], 1880, 360, GREEN)},
+                     "questions": [read_aloud_sentence(l, i + 1, words, spec["tips"], spec["grammar"]) for i, words in enumerate(sentences)]}
     if number != "01":
         return [construction, check_up, pronunciation]
     emphasis = {"displayNum": 2, "partType": 3, "directiveText": "強く読むところに気をつけて、音読しましょう。",
-                "stepExplanationImageFile": l.picture("step_emphasis", steps[3]),
-                "part": {"imageFile": l.picture("emphasis", passage_picture(TOWN, 1880, 560, "stress", CORAL)),
+                "stepExplanationImageFile": l.picture("step_emphasis", steps[3], "step"),
+                "part": {"imageFile": l.picture("emphasis", passage_picture(chunks, 1880, 560, "stress", CORAL, spec["stressed"]), "passage"),
                          "soundFile": l.voice(passage, "model")},
                 "questions": [{"questionNo": 1, "question": {"time": 30}}]}
     return [construction, check_up, emphasis, pronunciation]
@@ -526,10 +596,9 @@ def read_aloud(number):
 def all_lessons():
     import writing_lessons
     word_sort, writing = writing_lessons.word_sort, writing_lessons.writing
-    out = [listening(), listening_test(), reading("RA"), reading("RB"), reading("RC"), roleplay(),
-           pattern_practice(), word_sort()]
+    out = [listening("03"), listening("04"), listening("05"), listening_test(), reading("RA"), reading("RB"),
+           reading("RC"), roleplay("01"), roleplay("04"), roleplay("05"), pattern_practice()]
+    out += [word_sort(k) for k in writing_lessons.WORD_SORTS]
     out += [writing(s) for s in ("WA", "WB", "WC", "WD", "WE", "WF")]
-    out += [speaking(k) for k in ("SA", "SB", "SC", "SD")]
-    out += [speaking_two_parts(k) for k in ("SB", "SC")]
-    out.append(read_aloud("02"))
+    out += [speaking(k, n) for k in ("SA", "SB", "SC", "SD") for n in ("01", "02", "03")]
     return out

@@ -1,19 +1,47 @@
 #!/usr/bin/env bash
-# Makes the media files that media.tsv names: lesson voices spoken by espeak-ng from each lesson's
-# own English text (MP3 through lame), and the tutorial movie (FLV through ffmpeg from our own
-# pictures and voice). The results are committed; run this after generate.py changes media.tsv.
-# Needs: espeak-ng lame ffmpeg bc python3-pil (Debian packages).
+# Makes the media files that media.tsv names: lesson voices spoken from each lesson's own English
+# text, and the tutorial movie (FLV through ffmpeg from our own pictures and voice). The results
+# are committed; run this after generate.py changes media.tsv.
+# Voices by kind: "narrator" (prompts, model answers, key phrases: Festival's HTS voice
+# cmu_us_slt_arctic_hts at a learner's pace), "female" and "male" (the speakers of a dialogue
+# or a story: the same HTS voice at a speaker's pace, and Flite's US male voice rms); "voice"
+# and "raw" (the benches' fixtures, whose timings the bench checks measure: espeak-ng).
+# Needs: festival festvox-us-slt-hts flite espeak-ng lame ffmpeg bc python3-pil (Debian packages).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="${1:-$here/../../resources/Lexoria-QV-resources}"
+only="${2:-}"  # when given, only the media whose content path holds it (a lesson's folder, say)
 content="$root/contents_root"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 
+mp3() {  # mp3 <out.mp3> <in.wav>: mono 22.05 kHz at 32 kbit/s, no tags
+  mkdir -p "$(dirname "$1")"
+  lame --quiet -m m -b 32 --resample 22.05 -t "$2" "$1"
+}
+
 voice() {  # voice <out.mp3> <text>
   espeak-ng -v en-us -s 135 -g 4 -w "$tmp/v.wav" "$2"
-  mkdir -p "$(dirname "$1")"
-  lame --quiet -m m -b 32 --resample 22.05 -t "$tmp/v.wav" "$1"
+  mp3 "$1" "$tmp/v.wav"
+}
+
+hts() {  # hts <out.mp3> <rate> <text> <job>: the HTS voice, <rate> below 1 slower than its own pace
+  printf '%s\n' "$3" | text2wave -eval "(voice_cmu_us_slt_arctic_hts)" \
+    -eval "(set! hts_engine_params (append hts_engine_params (list '(\"-r\" $2))))" -o "$tmp/h$4.wav"
+  mp3 "$1" "$tmp/h$4.wav"
+}
+
+male() {  # male <out.mp3> <text> <job>
+  flite -voice rms --setf duration_stretch=1.05 -t "$2" -o "$tmp/m$3.wav"
+  mp3 "$1" "$tmp/m$3.wav"
+}
+
+# The lesson voices are independent of each other: four are made at a time.
+jobs=0
+spawn() {
+  "$@" &
+  jobs=$((jobs + 1))
+  if [ $((jobs % 4)) -eq 0 ]; then wait; fi
 }
 
 movie() {  # movie <out.flv> <narration>
@@ -38,13 +66,18 @@ effect() {  # effect <out.mp3> <seconds> <expression of t>: a short synthesized 
 
 while IFS=$'\t' read -r rel kind text; do
   case "$rel" in "#"*|"") continue ;; esac
+  case "$rel" in *"$only"*) ;; *) continue ;; esac
   case "$kind" in
     voice) voice "$content/$rel" "$text" ;;
+    narrator) spawn hts "$content/$rel" 0.85 "$text" "$jobs" ;;
+    female) spawn hts "$content/$rel" 0.95 "$text" "$jobs" ;;
+    male) spawn male "$content/$rel" "$text" "$jobs" ;;
     movie) movie "$content/$rel" "$text" ;;
     raw) raw "$content/$rel" "$text" ;;
     anim) /usr/bin/python3 "$here/anim.py" "$content/$rel" "$text" ;;
   esac
 done < "$root/media.tsv"
+wait
 
 # The package's sound effects, synthesized: soft bells and clicks in one key (C major).
 app="$root/../app/sounds"

@@ -1,7 +1,8 @@
 #!/bin/sh
-# Regenerates the voice-activity mixture tables and the held-out test clips, then reports how the
-# new tables do on the held-out material, recorded sound effects of Debian's desktop and game
-# packages (sources-effects.txt) among it.
+# Regenerates the voice-activity mixture tables, the onset check that confirms each start, and the
+# held-out test clips, then reports how the new tables do on the held-out material, recorded sound
+# effects of Debian's desktop and game packages (sources-effects.txt) among it, with and without
+# the check.
 # sox runs without dither (-D) so that the clips, and with them the tables, are repeatable.
 # Needs espeak-ng, flite, festival with festvox-kallpc16k, festvox-kdlpc16k and festvox-us-slt-hts,
 # fillets-ng-data (its music), the sound-effect packages of sources-effects.txt
@@ -105,14 +106,17 @@ done
 
 cmake -S "$here" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build "$work/build" > /dev/null
-# The recorded effects join the training only with VADMODEL_TRAIN_EFFECTS=1: tables trained so
-# started an utterance for 64 % of the held-out effects instead of 75 % and did worse on the
-# held-out speech and synthetic sounds, so the committed tables are trained without them.
+# The recorded effects join the mixtures' training only with VADMODEL_TRAIN_EFFECTS=1: tables
+# trained so started an utterance for 64 % of the held-out effects instead of 75 % and did worse
+# on the held-out speech and synthetic sounds, so the committed tables are trained without them.
 if [ "${VADMODEL_TRAIN_EFFECTS:-0}" = 1 ]; then
     "$work/build/vadmodel" train "$work/train.list" "$work/music-train.list" "$tables" "$work/effects-train.list"
 else
     "$work/build/vadmodel" train "$work/train.list" "$work/music-train.list" "$tables"
 fi
+# The onset check learns from the training effects in any case: a few window figures generalise
+# where the frame mixtures did not.
+"$work/build/vadmodel" onset "$work/train.list" "$work/music-train.list" "$work/effects-train.list" "$tables"
 
 # Held-out clips: accents, variants and sentences the training never saw; 800 ms of digital
 # silence before and 1500 ms after, 16-bit big-endian as the segmenter reads it.
@@ -164,6 +168,24 @@ rm -f "$fixtures"/music*.raw
 sox -D -t raw -r 16000 -c 1 -b 16 -e signed-integer -L "$work/music/rybky13.raw" -t raw -B "$fixtures/music0.raw" trim 20 2
 sox -D -t raw -r 16000 -c 1 -b 16 -e signed-integer -L "$work/music/kufrik.raw" -t raw -B "$fixtures/music1.raw" trim 8 2
 printf '%s\n' "music0.raw fillets-ng-data rybky13, 20 s to 22 s" "music1.raw fillets-ng-data kufrik, 8 s to 10 s" > "$fixtures/music.txt"
+
+# Held-out recorded effects for the tests, at most 2.5 s each, 16-bit big-endian; only sounds
+# under Creative Commons licences, noted beside them.
+rm -f "$fixtures"/effect*.raw
+: > "$fixtures/effects.txt"
+i=0
+for path in /usr/share/sounds/freedesktop/stereo/device-removed.oga /usr/share/sounds/freedesktop/stereo/message.oga \
+    /usr/share/sounds/freedesktop/stereo/network-connectivity-lost.oga /usr/share/sounds/freedesktop/stereo/power-unplug.oga \
+    /usr/share/sounds/Yaru/stereo/message-new-email.oga /usr/share/sounds/Yaru/stereo/battery-low.oga \
+    /usr/share/sounds/Yaru/stereo/power-plug.oga /usr/share/sounds/Yaru/stereo/system-ready.oga; do
+    case $path in
+    */freedesktop/*) package=sound-theme-freedesktop licence="Ivica Bukvic, CC-BY-SA-3.0" ;;
+    *) package=yaru-theme-sound licence="2018 Mads Rosendahl, CC-BY-SA-4.0" ;;
+    esac
+    sox -D "$path" -r 16000 -c 1 -b 16 -e signed-integer -B -t raw "$fixtures/effect$i.raw" trim 0 2.5
+    echo "effect$i.raw $package $path, the first 2.5 s ($licence; see /usr/share/doc/$package/copyright)" >> "$fixtures/effects.txt"
+    i=$((i + 1))
+done
 
 "$work/build/vadmodel" report "$tables" "$work/heldout.list" "$work/music-heldout.list" "$work/effects-heldout.list" | tee "$work/report.txt"
 echo "tables in $tables, held-out clips in $fixtures, report in $work/report.txt"

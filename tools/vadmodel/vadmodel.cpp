@@ -3,10 +3,15 @@
 //
 // usage: vadmodel train <speech list> <music list> <output folder> [<effects list>]
 //        vadmodel report <tables folder> <held-out speech list> <held-out music list> [<effects list>]
+//        vadmodel onset <speech list> <music list> <effects list> <tables folder>
 //   speech list: per line a path to a headerless 16 kHz mono 16-bit little-endian clip, then
 //   optionally a space and a label (the voice) used by the report.
 //   music list: the same for music; the trainer cuts the pieces into excerpts.
 //   effects list: the same for recorded sound effects (each a short non-speech sound).
+//
+// onset fits the segmenter's onset check (onset_check.json in the tables folder) with the
+// folder's mixtures; report gives the figures of the mixtures alone and, when the folder holds a
+// check, with it.
 //
 // Speech is mixed with seeded noise, non-speech sounds and music at varied levels and SNRs; the
 // silence class gets the pauses, the noises, the sounds and the music on their own. Everything is
@@ -16,6 +21,7 @@
 #include "Noise.h"
 #include "speech/sonarik/vad/FeatureFrameProducerG4.h"
 #include "speech/sonarik/vad/MixtureModel.h"
+#include "speech/sonarik/vad/OnsetCheck.h"
 #include "speech/sonarik/vad/SegmenterG4.h"
 
 #include <algorithm>
@@ -26,6 +32,7 @@
 #include <iostream>
 #include <limits>
 #include <map>
+#include <memory>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -703,7 +710,10 @@ public:
 };
 
 // The segmenter as the recognition client runs it, over the whole signal and a second of silence.
-std::vector<Utterance> segment(const lexoria::MixtureModel& model, std::vector<std::int16_t> pcm) {
+// check: the onset check to run with (nullptr: the mixtures alone); segmenter: optional, the
+// segmenter to use (a collecting check reads its counters).
+std::vector<Utterance> segment(const lexoria::MixtureModel& model, std::vector<std::int16_t> pcm,
+                               const lexoria::OnsetCheck* check, lexoria::SegmenterG4* segmenter = nullptr) {
     pcm.resize(pcm.size() + 16000, 0);
     std::vector<std::uint8_t> bytes(pcm.size() * 2);
     for (size_t i = 0; i < pcm.size(); ++i) {
@@ -711,9 +721,11 @@ std::vector<Utterance> segment(const lexoria::MixtureModel& model, std::vector<s
         bytes[2 * i] = static_cast<std::uint8_t>(u >> 8);
         bytes[2 * i + 1] = static_cast<std::uint8_t>(u & 0xff);
     }
-    lexoria::SegmenterG4 seg;
+    lexoria::SegmenterG4 own;
+    lexoria::SegmenterG4& seg = segmenter ? *segmenter : own;
     Listener listener;
     seg.setScorer(&model);
+    seg.setOnsetCheck(check);
     seg.postTime(800);
     seg.init();
     seg.setListener(&listener);
@@ -729,7 +741,8 @@ struct SpeechFigures {
     int startMin = 1 << 30, startMax = -(1 << 30), endMin = 1 << 30, endMax = -(1 << 30);
 };
 
-void reportSpeech(const lexoria::MixtureModel& model, const std::vector<Clip>& clips, const std::vector<Clip>& music) {
+void reportSpeech(const lexoria::MixtureModel& model, const lexoria::OnsetCheck* check, const std::vector<Clip>& clips,
+                  const std::vector<Clip>& music) {
     struct Condition {
         std::string name;
         Background bg;
@@ -790,7 +803,7 @@ void reportSpeech(const lexoria::MixtureModel& model, const std::vector<Clip>& c
                         offset = static_cast<int>(p + 1) * 10;
                     }
                 }
-                const auto u = segment(model, m.pcm);
+                const auto u = segment(model, m.pcm, check);
                 ++f.clips;
                 if (u.size() == 1) {
                     ++f.single;
@@ -830,7 +843,7 @@ void reportSpeech(const lexoria::MixtureModel& model, const std::vector<Clip>& c
         }
 }
 
-void reportNonSpeech(const lexoria::MixtureModel& model, const std::vector<Clip>& music) {
+void reportNonSpeech(const lexoria::MixtureModel& model, const lexoria::OnsetCheck* check, const std::vector<Clip>& music) {
     const double levels[] = {-6, -12, -18, -24, -30, -40, -50};
     std::printf("\nutterances per minute of non-speech by peak level (dBFS); speech-frame share in brackets\n%-12s",
                 "kind");
@@ -872,7 +885,7 @@ void reportNonSpeech(const lexoria::MixtureModel& model, const std::vector<Clip>
                 speechFrames += model.calculateModelScore(0, f.data()) > model.calculateModelScore(1, f.data());
                 ++frames;
             }
-            const auto u = segment(model, pcm);
+            const auto u = segment(model, pcm, check);
             const double minutes = static_cast<double>(v.size()) / 16000.0 / 60.0;
             char cell[32];
             std::snprintf(cell, sizeof cell, "%.1f [%.2f]", static_cast<double>(u.size()) / minutes,
@@ -885,7 +898,7 @@ void reportNonSpeech(const lexoria::MixtureModel& model, const std::vector<Clip>
 
 // Each held-out recorded effect alone, at several peak levels between a second of room floor
 // before and after it: does the segmenter start an utterance?
-void reportEffects(const lexoria::MixtureModel& model, const std::vector<Clip>& effects) {
+void reportEffects(const lexoria::MixtureModel& model, const lexoria::OnsetCheck* check, const std::vector<Clip>& effects) {
     if (effects.empty()) return;
     const double levels[] = {-6, -12, -20, -30};
     std::printf("\nheld-out recorded sound effects: utterances started, by peak level (dBFS)\n%-40s", "effect");
@@ -905,7 +918,7 @@ void reportEffects(const lexoria::MixtureModel& model, const std::vector<Clip>& 
             std::vector<double> f = makeNoise(NoiseKind::Pink, v.size(), rng);
             scaleToDbfs(f, -65.0);
             for (size_t i = 0; i < v.size(); ++i) v[i] += f[i];
-            const size_t n = segment(model, toPcm(v)).size();
+            const size_t n = segment(model, toPcm(v), check).size();
             triggered += n > 0;
             ++total;
             std::printf(" %5zu", n);
@@ -916,17 +929,253 @@ void reportEffects(const lexoria::MixtureModel& model, const std::vector<Clip>& 
                 100.0 * static_cast<double>(triggered) / static_cast<double>(std::max<size_t>(total, 1)));
 }
 
-int report(const std::string& tablesDir, const std::string& speechList, const std::string& musicList,
-           const std::string& effectsList) {
+// ---- onset check ----
+
+// Asked at every block the mixtures would start an utterance on, it records the window and the
+// feature frame it ends at, and turns the start down, so a whole run is seen block by block.
+class CollectingCheck : public lexoria::OnsetCheck {
+public:
+    CollectingCheck(std::string_view json, const lexoria::SegmenterG4& seg) : OnsetCheck(json), seg_(seg) {}
+    bool confirms(const Features& f) const override {
+        asked.push_back({f, seg_.currentFrameCounter()});
+        return false;
+    }
+    struct Asked {
+        Features features;
+        std::int32_t frame;  // the feature frames received when asked
+    };
+    mutable std::vector<Asked> asked;
+
+private:
+    const lexoria::SegmenterG4& seg_;
+};
+
+constexpr std::int32_t kOnsetWindow = 20;
+constexpr double kSpeechWindowMiss = 0.05;
+
+std::string onsetJson(const lexoria::OnsetCheck::Features& mean, const lexoria::OnsetCheck::Features& scale,
+                      const lexoria::OnsetCheck::Features& weights, double bias) {
+    auto list = [](const lexoria::OnsetCheck::Features& v) {
+        std::string out = "[";
+        char buf[64];
+        for (size_t i = 0; i < v.size(); ++i) {
+            std::snprintf(buf, sizeof buf, "%s%.6f", i ? ", " : "", v[i]);
+            out += buf;
+        }
+        return out + "]";
+    };
+    char b[64];
+    std::snprintf(b, sizeof b, "%.6f", bias);
+    return "{\n  \"window\": " + std::to_string(kOnsetWindow) + ",\n  \"mean\": " + list(mean) + ",\n  \"scale\": " +
+           list(scale) + ",\n  \"weights\": " + list(weights) + ",\n  \"bias\": " + b + "\n}\n";
+}
+
+struct Sample {
+    lexoria::OnsetCheck::Features f;
+    bool speech;
+};
+
+// Every window the segmenter would ask about in pcm; with a truth, speech when most of the
+// window's frames are speech and non-speech when none is (the rest teach nothing), without one
+// non-speech.
+void collect(const lexoria::MixtureModel& model, const std::string& placeholder, const std::vector<std::int16_t>& pcm,
+             const std::vector<Truth>* t, std::vector<Sample>& out) {
+    lexoria::SegmenterG4 seg;
+    CollectingCheck check(placeholder, seg);
+    segment(model, pcm, &check, &seg);
+    for (const auto& a : check.asked) {
+        if (!t) {
+            out.push_back({a.features, false});
+            continue;
+        }
+        int speech = 0, known = 0;
+        for (std::int32_t k = a.frame - kOnsetWindow; k < a.frame; ++k) {
+            if (k < 0 || static_cast<size_t>(k) >= t->size()) continue;
+            ++known;
+            speech += (*t)[static_cast<size_t>(k)] == Truth::Speech;
+        }
+        if (known == 0) continue;
+        if (2 * speech >= known) out.push_back({a.features, true});
+        else if (speech == 0) out.push_back({a.features, false});
+    }
+}
+
+// Fits the onset check on the training speech, sounds, music and recorded effects: the windows
+// the mixtures would start on, a logistic model over standardised figures, speech and non-speech
+// weighing the same, full-batch gradient steps in a fixed order: deterministic.
+int trainOnset(const std::string& speechList, const std::string& musicList, const std::string& effectsList,
+               const std::string& tablesDir) {
     const lexoria::MixtureModel model(readText(tablesDir + "/silence_weights.json"),
                                       readText(tablesDir + "/silence_gaussians.json"),
                                       readText(tablesDir + "/speech_weights.json"),
                                       readText(tablesDir + "/speech_gaussians.json"));
     const std::vector<Clip> clips = readList(speechList);
     const std::vector<Clip> music = readList(musicList);
-    reportSpeech(model, clips, music);
-    reportNonSpeech(model, music);
-    reportEffects(model, effectsList.empty() ? std::vector<Clip>{} : readList(effectsList));
+    const std::vector<Clip> effects = effectsList.empty() ? std::vector<Clip>{} : readList(effectsList);
+    if (clips.empty() || music.empty()) {
+        std::cerr << "no speech or no music listed\n";
+        return 1;
+    }
+    lexoria::OnsetCheck::Features zero{}, one{};
+    one.fill(1.0);
+    const std::string placeholder = onsetJson(zero, one, zero, 0);
+    Rng rng(kSeed + 1);
+    std::vector<Sample> samples;
+    const double snrs[] = {30, 25, 20, 15, 10};
+    for (const Clip& clip : clips) {
+        for (int rep = 0; rep < 2; ++rep) {
+            Background bg;
+            double snr = 0;
+            const double pick = rng.uniform();
+            if (rep == 0 || pick < 0.3) {
+                bg.noise = kNoiseKinds[rng.next() % 7];
+                snr = snrs[rng.next() % 5] + 10;
+            } else if (!effects.empty() && pick < 0.6) {
+                bg.type = Background::Type::Music;  // a recorded effect under the voice
+                bg.music = &effects[rng.next() % effects.size()];
+                snr = snrs[rng.next() % 5];
+            } else if (pick < 0.8) {
+                bg.type = Background::Type::Sound;
+                bg.sound = kTrainSounds[rng.next() % 8];
+                snr = snrs[rng.next() % 5];
+            } else {
+                bg.type = Background::Type::Music;
+                bg.music = &music[rng.next() % music.size()];
+                snr = snrs[rng.next() % 5];
+            }
+            const size_t lead = 4800 + static_cast<size_t>(rng.uniform() * 11200);
+            const Mix m = mixSpeech(clip.samples, lead, 8000, -1.0 - 29.0 * rng.uniform(), bg, snr, rng);
+            const std::vector<Truth> t = truth(m);
+            collect(model, placeholder, m.pcm, &t, samples);
+        }
+    }
+    const double levels[] = {-6, -12, -20, -30};
+    for (const Clip& effect : effects)
+        for (double level : levels) {
+            std::vector<double> v(8000, 0.0);
+            std::vector<double> e = effect.samples;
+            scaleToPeak(e, level);
+            v.insert(v.end(), e.begin(), e.end());
+            v.resize(v.size() + 8000, 0.0);
+            std::vector<double> f = makeNoise(NoiseKind::Pink, v.size(), rng);
+            scaleToDbfs(f, -70.0 + 15.0 * rng.uniform());
+            for (size_t i = 0; i < v.size(); ++i) v[i] += f[i];
+            collect(model, placeholder, toPcm(v), nullptr, samples);
+        }
+    for (SoundKind kind : kTrainSounds)
+        for (double level : levels) {
+            Background bg;
+            bg.type = Background::Type::Sound;
+            bg.sound = kind;
+            collect(model, placeholder, nonSpeech(bg, level, 12 * 16000, rng, true), nullptr, samples);
+        }
+    for (const Clip& piece : music)
+        for (size_t at = 0; at + 64000 <= piece.samples.size(); at += 64000 * 3) {
+            std::vector<double> v(piece.samples.begin() + static_cast<std::ptrdiff_t>(at),
+                                  piece.samples.begin() + static_cast<std::ptrdiff_t>(at + 64000));
+            scaleToPeak(v, -3.0 - 27.0 * rng.uniform());
+            collect(model, placeholder, toPcm(v), nullptr, samples);
+        }
+    for (NoiseKind kind : {NoiseKind::White, NoiseKind::Pink, NoiseKind::Brown, NoiseKind::Hum, NoiseKind::Clicks})
+        for (double level : {-30.0, -45.0}) {
+            Background bg;
+            bg.noise = kind;
+            collect(model, placeholder, nonSpeech(bg, level, 8 * 16000, rng, false), nullptr, samples);
+        }
+
+    constexpr int N = lexoria::OnsetCheck::kFeatureN;
+    size_t positives = 0;
+    lexoria::OnsetCheck::Features mean{}, scale{};
+    for (const Sample& x : samples) {
+        positives += x.speech;
+        for (int i = 0; i < N; ++i) mean[i] += x.f[i] / static_cast<double>(samples.size());
+    }
+    const size_t negatives = samples.size() - positives;
+    std::cerr << "onset windows: speech " << positives << ", non-speech " << negatives << "\n";
+    if (positives == 0 || negatives == 0) return 1;
+    for (const Sample& x : samples)
+        for (int i = 0; i < N; ++i) scale[i] += (x.f[i] - mean[i]) * (x.f[i] - mean[i]) / static_cast<double>(samples.size());
+    for (auto& v : scale) v = std::max(std::sqrt(v), 1e-6);
+    std::vector<lexoria::OnsetCheck::Features> z(samples.size());
+    for (size_t j = 0; j < samples.size(); ++j)
+        for (int i = 0; i < N; ++i) z[j][i] = (samples[j].f[i] - mean[i]) / scale[i];
+
+    lexoria::OnsetCheck::Features w{};
+    double bias = 0;
+    const double wPos = 0.5 / static_cast<double>(positives), wNeg = 0.5 / static_cast<double>(negatives);
+    for (int iter = 0; iter < 3000; ++iter) {
+        lexoria::OnsetCheck::Features g{};
+        double gb = 0, loss = 0;
+        for (size_t j = 0; j < samples.size(); ++j) {
+            double a = bias;
+            for (int i = 0; i < N; ++i) a += w[i] * z[j][i];
+            const double y = samples[j].speech ? 1.0 : 0.0;
+            const double p = 1.0 / (1.0 + std::exp(-a));
+            const double c = samples[j].speech ? wPos : wNeg;
+            loss -= c * (y ? std::log(std::max(p, 1e-12)) : std::log(std::max(1 - p, 1e-12)));
+            gb += c * (p - y);
+            for (int i = 0; i < N; ++i) g[i] += c * (p - y) * z[j][i];
+        }
+        for (int i = 0; i < N; ++i) w[i] -= 0.5 * (g[i] + 1e-4 * w[i]);
+        bias -= 0.5 * gb;
+        if (iter % 500 == 0 || iter == 2999) std::cerr << "onset iteration " << iter << " loss " << loss << "\n";
+    }
+    // A missed start costs the learner more than a stray sound costs the recognizer: the bias
+    // moves until 95 % of the speech windows pass. A voice whose first window fails passes on a
+    // later one of the same run, and the segmenter reports the start from the run's first block.
+    std::vector<double> speechOdds;
+    for (size_t j = 0; j < samples.size(); ++j) {
+        if (!samples[j].speech) continue;
+        double a = bias;
+        for (int i = 0; i < N; ++i) a += w[i] * z[j][i];
+        speechOdds.push_back(a);
+    }
+    std::sort(speechOdds.begin(), speechOdds.end());
+    const double floorOdds = speechOdds[static_cast<size_t>(kSpeechWindowMiss * static_cast<double>(speechOdds.size()))];
+    if (floorOdds <= 0) bias -= floorOdds - 1e-3;
+    size_t passNeg = 0, passPos = 0;
+    for (size_t j = 0; j < samples.size(); ++j) {
+        double a = bias;
+        for (int i = 0; i < N; ++i) a += w[i] * z[j][i];
+        (samples[j].speech ? passPos : passNeg) += a > 0;
+    }
+    std::cerr << "onset check passes speech " << passPos << "/" << positives << ", non-speech " << passNeg << "/"
+              << negatives << "\n";
+    for (auto& v : w) v = sixDecimals(v);
+    for (auto& v : mean) v = sixDecimals(v);
+    for (auto& v : scale) v = sixDecimals(v);
+    const std::string json = onsetJson(mean, scale, w, sixDecimals(bias));
+    const std::string path = tablesDir + "/onset_check.json", tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp);
+        out << json;
+        if (!out) return 1;
+    }
+    return std::rename(tmp.c_str(), path.c_str()) == 0 ? 0 : 1;
+}
+
+int report(const std::string& tablesDir, const std::string& speechList, const std::string& musicList,
+           const std::string& effectsList) {
+    const lexoria::MixtureModel model(readText(tablesDir + "/silence_weights.json"),
+                                      readText(tablesDir + "/silence_gaussians.json"),
+                                      readText(tablesDir + "/speech_weights.json"),
+                                      readText(tablesDir + "/speech_gaussians.json"));
+    const std::string checkText = readText(tablesDir + "/onset_check.json");
+    const std::unique_ptr<lexoria::OnsetCheck> check =
+        checkText.empty() ? nullptr : std::make_unique<lexoria::OnsetCheck>(checkText);
+    const std::vector<Clip> clips = readList(speechList);
+    const std::vector<Clip> music = readList(musicList);
+    const std::vector<Clip> effects = effectsList.empty() ? std::vector<Clip>{} : readList(effectsList);
+    // The mixtures alone first (the segmenter before the onset check), then with the check.
+    const std::array<const lexoria::OnsetCheck*, 2> runs{nullptr, check.get()};
+    for (const lexoria::OnsetCheck* c : runs) {
+        if (c == nullptr && check) std::printf("==== the mixtures alone ====\n");
+        else if (c) std::printf("\n==== with the onset check ====\n");
+        reportSpeech(model, c, clips, music);
+        reportNonSpeech(model, c, music);
+        reportEffects(model, c, effects);
+        if (!check) break;
+    }
     return 0;
 }
 
@@ -937,7 +1186,9 @@ int main(int argc, char** argv) {
     const std::string effects = argc == 6 ? argv[5] : "";
     if ((argc == 5 || argc == 6) && mode == "train") return train(argv[2], argv[3], argv[4], effects);
     if ((argc == 5 || argc == 6) && mode == "report") return report(argv[2], argv[3], argv[4], effects);
+    if (argc == 6 && mode == "onset") return trainOnset(argv[2], argv[3], argv[4], argv[5]);
     std::cerr << "usage: vadmodel train <speech list> <music list> <output folder> [<effects list>]\n"
-                 "       vadmodel report <tables folder> <held-out speech list> <held-out music list> [<effects list>]\n";
+                 "       vadmodel report <tables folder> <held-out speech list> <held-out music list> [<effects list>]\n"
+                 "       vadmodel onset <speech list> <music list> <effects list> <tables folder>\n";
     return 2;
 }

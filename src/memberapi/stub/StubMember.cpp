@@ -45,6 +45,8 @@ std::uint32_t kindOfName(std::string_view name) {
 
 bool isStageKind(std::uint32_t kind) { return kind == 10 || kind == 11; }
 bool isSpeakingPart(std::uint32_t kind) { return kind >= 12 && kind <= 15; }
+// The short-term home's speaking ring: its progress row covers every speaking part.
+constexpr std::uint32_t kSpeakingKind = 12;
 
 std::string envelope(std::uint32_t code, const std::string& body = {}) {
   return "<response><header><resultCode>" + std::to_string(code) + "</resultCode></header><body>" + body +
@@ -333,7 +335,7 @@ std::string StubMember::summary(const Request& r, Value& member, bool shortTerm)
         const std::uint32_t kind = reply::number(type, "lessonKindId");
         std::uint32_t all = 0, played = 0;
         for (const Row& row : rows)
-          if (row.kind == kind || (kind == 1 && isSpeakingPart(row.kind))) {
+          if (kind == kSpeakingKind ? isSpeakingPart(row.kind) : row.kind == kind) {
             ++all;
             played += row.played ? 1 : 0;
           }

@@ -104,9 +104,9 @@ TEST_F(ShortTermHome, TheSummaryShowsRingsPaceBarDaysLeftAndPaceMessage) {
   EXPECT_DOUBLE_EQ(home->paceProgressBar()->width(), 527.3);
   EXPECT_TRUE(hasImageAt(*home, 1810.5, 341.5));
   EXPECT_TRUE(hasImageAt(*home, 1924.5, 341.5));
-  EXPECT_EQ(home->levelName(), "英検準2級");
+  EXPECT_EQ(home->levelName(), "レベル4");
   auto t = texts(*home);
-  for (const char* expected : {"いいペースです!", "このまま続けましょう", "2016/04/01 10:00", "英検準2級", "1", "3", "レッスン"})
+  for (const char* expected : {"いいペースです!", "このまま続けましょう", "2016/04/01 10:00", "レベル4", "1", "3", "レッスン"})
     EXPECT_NE(std::find(t.begin(), t.end(), expected), t.end()) << expected;
   EXPECT_FALSE(home->byId("bell_btn")->visible()) << "neither iOS nor debug";
   shot("shortterm_home");
@@ -231,7 +231,7 @@ TEST_F(ShortTermHome, AnEmptyNoticeListStartsThePraiseChainAtOnceAndAStoppedNoti
   };
   ShortTermClient::summary.homehageList = {Homehage{1, "praise_201604", 1}};
   enterHome();
-  EXPECT_EQ(calls, (std::vector<std::string>{"praise 英検準2級 1"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"praise レベル4 1"}));
 
   calls.clear();
   Notice n;
@@ -242,7 +242,7 @@ TEST_F(ShortTermHome, AnEmptyNoticeListStartsThePraiseChainAtOnceAndAStoppedNoti
   ASSERT_TRUE(pumpUntil([&] { return !calls.empty(); }));
   EXPECT_EQ(calls, (std::vector<std::string>{"notice 1"})) << "a chain that has not ended starts no praise";
   end();
-  EXPECT_EQ(calls.back(), "praise 英検準2級 1");
+  EXPECT_EQ(calls.back(), "praise レベル4 1");
 
   calls.clear();
   ShortTermClient::summary.homehageList.clear();

@@ -27,7 +27,7 @@ protected:
     auto r = row("R201604SASA01", "", 1);
     r->lessonKind = kind;
     r->partAnswer = answer;
-    r->shortTermContentTypeName = "英検スピーキング";
+    r->shortTermContentTypeName = "スピーキング";
     return r;
   }
 };
@@ -52,7 +52,7 @@ TEST_F(SpeakingDoor, PartsRingsTitleAndTheFirstVisitHelp) {
   const double rates[] = {1.0, 0.0, 0.5, 0.0};
   for (std::size_t i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(d->gauge(i)->rate(), rates[i]) << i;
   ASSERT_TRUE(d->title());
-  EXPECT_EQ(d->title()->text(), "英検スピーキング");
+  EXPECT_EQ(d->title()->text(), "スピーキング");
   EXPECT_TRUE(LessonResults::isHelpDialogShowed(kMember, "QV_APP_N221"));
   ASSERT_TRUE(pumpUntil([] { return ModalDialog::openDialogCount() == 1; })) << "the how-to-use picture";
 

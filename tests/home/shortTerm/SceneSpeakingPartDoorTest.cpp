@@ -19,7 +19,8 @@ class SpeakingPartDoor : public ShortTermFixture {
 protected:
   void SetUp() override {
     ShortTermFixture::SetUp();
-    for (const char* t : {HelpDialog::TYPE_SASA, HelpDialog::TYPE_SBSB}) LessonResults::saveHelpDialogShowed(kMember, t);
+    for (const char* t : {HelpDialog::TYPE_SASA, HelpDialog::TYPE_SBSB, HelpDialog::TYPE_SCSC, HelpDialog::TYPE_SDSD})
+      LessonResults::saveHelpDialogShowed(kMember, t);
   }
   static std::shared_ptr<ST_LessonHistory> lesson(const std::string& id, std::uint32_t order, std::uint32_t played,
                                                   std::uint32_t effect = 0, std::uint32_t fire = 0, std::uint32_t kind = 12) {

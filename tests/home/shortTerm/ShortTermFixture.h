@@ -136,8 +136,8 @@ protected:
     lexoria::LXQVServerAPIClient::getInstance().unique_id(kMember);
     lexoria::LessonResults::updateCurrentCourseInfo(kMember, 3, 2016, 4);
     lexoria::LessonResults::saveUserSelectInfo(
-        kMember, platform::parseJson(R"({"levelId":2,"selectedModeId":2,"objectLevelList":[{"id":1,"name":"英検3級"},)"
-                                     R"({"id":2,"name":"英検準2級"}],"voGrLevelList":[]})")
+        kMember, platform::parseJson(R"({"levelId":2,"selectedModeId":2,"objectLevelList":[{"id":1,"name":"レベル3"},)"
+                                     R"({"id":2,"name":"レベル4"}],"voGrLevelList":[]})")
                      .value);
     saveFlags(R"({"listeningFlg":1,"speakingEikenFlg":0,"speakingPlixFlg":1,"readingFlg":1,"writingFlg":1,)"
               R"("vocabularyFlg":1,"grammerFlg":0})");

@@ -141,7 +141,7 @@ TEST_F(BoardsTest, ChartBoardOneBarLastPartAndQuit) {
 TEST_F(BoardsTest, Screenshots) {
   ResourcesSplitSpriteManager::reset();
   ASSERT_TRUE(loadRealAssets({"contents_SC/201604/rookie/lesson_01/images/question.png",
-                              "contents_SC/201604/rookie/lesson_01/sounds/v03.mp3"}));
+                              "contents_SC/201604/rookie/lesson_01/sounds/q01.mp3"}));
   auto read = [](const char* type) {
     return platform::parseJson(speakingtest::readFile(std::string(LEXORIA_SOURCE_DIR) +
                                                       "/resources/Lexoria-QV-resources/contents_root/contents_" +

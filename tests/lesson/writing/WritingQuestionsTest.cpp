@@ -22,6 +22,7 @@
 #include "platform/data/Json.h"
 #include "platform/storage/Files.h"
 #include "platform/uikit/TextInput.h"
+#include "support/lessonplay/LessonPlay.h"
 
 using namespace lexoria;
 using platform::Array;
@@ -96,18 +97,6 @@ std::string orderingDocument() {
 
 platform::Rectangle boundsOf(const platform::DisplayObject& o) { return o.getBounds(o.stage()); }
 
-// The scancode and shift of a character the sample sentences type.
-std::pair<SDL_Scancode, Uint16> keyFor(char c) {
-  if (c >= 'a' && c <= 'z') return {static_cast<SDL_Scancode>(SDL_SCANCODE_A + (c - 'a')), KMOD_NONE};
-  if (c >= 'A' && c <= 'Z') return {static_cast<SDL_Scancode>(SDL_SCANCODE_A + (c - 'A')), KMOD_LSHIFT};
-  if (c >= '1' && c <= '9') return {static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (c - '1')), KMOD_NONE};
-  if (c == '0') return {SDL_SCANCODE_0, KMOD_NONE};
-  if (c == ' ') return {SDL_SCANCODE_SPACE, KMOD_NONE};
-  if (c == ',') return {SDL_SCANCODE_COMMA, KMOD_NONE};
-  if (c == '-') return {SDL_SCANCODE_MINUS, KMOD_NONE};
-  return {SDL_SCANCODE_PERIOD, KMOD_NONE};
-}
-
 class WritingQuestionsTest : public writingtest::WritingFixture {
 protected:
   explicit WritingQuestionsTest(std::vector<std::string> folders = {"images"}) : WritingFixture(std::move(folders)) {}
@@ -154,27 +143,9 @@ protected:
     return pumpCoarse([&] { return typingOpen(s); });
   }
   // Types the sentence's missing letters on the physical keyboard.
-  void typeSentence(const SceneWriting& s) {
-    const std::size_t before = s.player()->results().size();
-    for (int guard = 0; guard < 200 && s.player()->results().size() == before; ++guard) {
-      const std::string expected = s.inputField()->currentWord()->currentWord()->text();
-      ASSERT_EQ(expected.size(), 1u);
-      auto [key, mod] = keyFor(expected[0]);
-      headless->keyPress(key, mod);
-    }
-  }
-  // Scrolls the ordering area with the wheel until the piece lies wholly inside its frame.
+  void typeSentence(const SceneWriting& s) { ASSERT_TRUE(testsupport::lessonplay::typeSentence(*headless, s)); }
   void scrollIntoView(const SceneWriting& s, const platform::DisplayObject& piece) {
-    const auto& area = s.questionDisplay()->orderingArea();
-    const auto frame = boundsOf(*area->parent());
-    for (int guard = 0; guard < 100; ++guard) {
-      const auto b = boundsOf(piece);
-      const double top = frame.y, bottom = frame.y + area->frameHeight();
-      if (b.y >= top && b.y + b.height <= bottom) return;
-      headless->wheel(frame.x + 1000, frame.y + area->frameHeight() / 2, b.y < top ? 1 : -1);
-      wait(0.3);
-    }
-    ADD_FAILURE() << "the piece could not be scrolled into view";
+    EXPECT_TRUE(testsupport::lessonplay::scrollIntoView(*headless, s, piece)) << "the piece could not be scrolled into view";
   }
   // The piece carrying a choiceNo.
   static const WritingQuestionDisplay::Piece* pieceOf(const SceneWriting& s, const Value& choiceNo) {
@@ -366,54 +337,10 @@ protected:
   static std::vector<Value> questionsOf(const std::string& id) {
     const auto path = std::filesystem::path(LEXORIA_SOURCE_DIR) / "resources" / "Lexoria-QV-resources" /
                       "contents_root" / LessonID(id).pathToJSON();
-    const Value doc = platform::parseJson(platform::readFileBytes(path).value_or("")).value;
-    std::vector<Value> out;
-    for (const Value& part : doc["lessonData"]["parts"].arr()) {
-      std::vector<Value> qs = part["questions"].arr();
-      std::stable_sort(qs.begin(), qs.end(),
-                       [](const Value& a, const Value& b) { return a["questionNo"].toNumber() < b["questionNo"].toNumber(); });
-      out.insert(out.end(), qs.begin(), qs.end());
-    }
-    return out;
+    return testsupport::lessonplay::writingQuestions(platform::parseJson(platform::readFileBytes(path).value_or("")).value);
   }
   void answer(const SceneWriting& s, const Value& question) {
-    const int kind = static_cast<int>(question["choicesType"]["WR"].toNumber());
-    const Array answers = WritingAnswers::normalize(question["answer"]);
-    const auto& q = *s.questionDisplay();
-    switch (kind) {
-      case WritingAnswers::CHOICE: {
-        ASSERT_TRUE(pumpCoarse([&] { return choicesShown(s, question["choices"].size()); }));
-        for (const auto& c : q.btnTextChoices())
-          if (WritingAnswers::looseEquals(c.choice["choiceNo"], answers[0])) tap(c.choice["choice"]["text"].isString() ? *c.radio : *c.card);
-        ASSERT_TRUE(q.buttonOK()->isActive());
-        tap(*q.buttonOK());
-        break;
-      }
-      case WritingAnswers::ORDER: {
-        ASSERT_TRUE(pumpCoarse([&] { return !q.choiceButtons().empty() && q.orderingArea()->visible(); }));
-        wait(0.5);
-        for (const Value& no : answers) {
-          const auto* piece = pieceOf(s, no);
-          ASSERT_TRUE(piece);
-          if (piece->button->parent() != q.choicesSprite().get()) scrollIntoView(s, *piece->button);
-          tap(*piece->button);
-        }
-        ASSERT_TRUE(q.buttonOK()->isActive());
-        tap(*q.buttonOK());
-        break;
-      }
-      case WritingAnswers::TYPING:
-        ASSERT_TRUE(pumpCoarse([&] { return typingOpen(s); }));
-        EXPECT_FALSE(SDL_IsTextInputActive());
-        typeSentence(s);
-        break;
-      default:
-        ASSERT_TRUE(pumpCoarse([&] {
-          return q.buttonOK()->isActive() && q.buttonOK()->x() == WritingQuestionDisplay::PAGE_OK_X;
-        }));
-        tap(*q.buttonOK());
-        break;
-    }
+    ASSERT_EQ(testsupport::lessonplay::answerWriting(*headless, s, question), "");
   }
 };
 

@@ -1,6 +1,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
+
+#include <SDL.h>
 
 #include "JudgeTestSupport.h"
 #include "memberapi/LXQVServerAPIClient.h"
@@ -286,6 +289,9 @@ TEST_F(AgentTest, SdlDiskDriverCaptureReachesTheRecognitionService) {
   platform::Microphone::setBackend(platform::makeSdlCaptureBackend());
   if (!platform::Microphone::isSupported() || platform::Microphone::names().empty())
     GTEST_SKIP() << "disk driver unavailable";
+  // SDL chooses its driver once: a test before this one may have started the shared mixer.
+  if (const char* d = SDL_GetCurrentAudioDriver(); !d || std::string(d) != "disk")
+    GTEST_SKIP() << "SDL audio already runs the " << (d ? d : "no") << " driver in this process";
   SpeakingJudgeAgent agent({}, *pref_);
   // The driver reads the file at its own pace, not the manual clock's: the clock follows the audio,
   // with as many steps as the file takes to arrive.

@@ -21,7 +21,8 @@ std::int32_t truncToInt32(double v) {
 
 SegmenterG4::SegmenterG4()
     : feature_(std::make_unique<FeatureFrameProducerG4>(160, 320, 512, 30, 8000, 125, 7500, 12, 32)),
-      mixture_(std::make_unique<MixtureModel>()) {
+      mixture_(std::make_unique<MixtureModel>()),
+      builtInCheck_(std::make_unique<OnsetCheck>()) {
     scorer_ = mixture_.get();
     init();
 }
@@ -33,9 +34,29 @@ std::int32_t SegmenterG4::blockScore(double silenceScore, double speechScore) {
     return truncToInt32(1000.0 * (silenceScore - speechScore) + 5000.0);
 }
 
+void SegmenterG4::setScorer(const ModelScorer* scorer) {
+    const bool checked = activeOnsetCheck() != nullptr;
+    scorer_ = scorer ? scorer : mixture_.get();
+    if (checked != (activeOnsetCheck() != nullptr) && !isResume_) init();
+}
+
+void SegmenterG4::setOnsetCheck(const OnsetCheck* check) {
+    const bool checked = activeOnsetCheck() != nullptr;
+    onsetCheck_ = check;
+    onsetCheckSet_ = true;
+    if (checked != (check != nullptr) && !isResume_) init();
+}
+
+const OnsetCheck* SegmenterG4::activeOnsetCheck() const {
+    if (onsetCheckSet_) return onsetCheck_;
+    return scorer_ == mixture_.get() ? builtInCheck_.get() : nullptr;
+}
+
 void SegmenterG4::init() {
+    // A checked start may be confirmed up to a second after its region began.
+    const std::int32_t lead = activeOnsetCheck() ? std::max(preFrameN_, kCheckedLeadFrameN) : preFrameN_;
     bufferFrameN_ = framesPerBlock_ + feature_->getMinBufferFrameN() +
-                    std::max(preFrameN_ + preForcedFrameN_, postFrameN_) + 1;
+                    std::max(lead + preForcedFrameN_, postFrameN_) + 1;
     buffer_.assign(static_cast<size_t>(bufferFrameN_) * bytesPerFrame_, 0);
     sumPowerBuffer_.assign(static_cast<size_t>(bufferFrameN_), 0.0);
 }
@@ -60,6 +81,7 @@ void SegmenterG4::resume() {
     endFrameCounter_ = -1;
     isResume_ = true;
     isSpeech_ = false;
+    regionStart_ = regionEnd_ = -1;
     clearDetection();
     merginPower_ = voicePower_ = blockPower_ = 0;
     merginPowerCount_ = voicePowerCount_ = 0;
@@ -141,8 +163,13 @@ void SegmenterG4::processFrame(const std::uint8_t* frameBytes) {
     if (!feature_->processFrame(sampleBuffer_.data(), 0)) return;
     ++currentFrameCounter_;
     const double* frame = feature_->getProcessedFrame();
-    silenceModelScore_ += scorer_->calculateModelScore(0, frame);
-    speechModelScore_ += scorer_->calculateModelScore(1, frame);
+    const double silenceCost = scorer_->calculateModelScore(0, frame);
+    const double speechCost = scorer_->calculateModelScore(1, frame);
+    silenceModelScore_ += silenceCost;
+    speechModelScore_ += speechCost;
+    if (!isSpeech_ && activeOnsetCheck())
+        onsetStats_[static_cast<size_t>(currentFrameCounter_ % OnsetCheck::kMaxWindowFrames)] =
+            OnsetCheck::frameStats(frame, feature_->fftOut(), silenceCost, speechCost);
     blockPower_ += sumPowerBuffer_[static_cast<size_t>((currentFrameCounter_ - 1) % bufferFrameN_)] / samplesPerFrame_;
     if (currentFrameCounter_ % framesPerBlock_ == 0) decideBlock();
 }
@@ -164,9 +191,23 @@ void SegmenterG4::decideBlock() {
 
     if (!isSpeech_) {
         if (speechBlock) {
+            // Runs of speech blocks less than kRegionGapFrameN apart form one region: a first
+            // word too short for the check belongs to the utterance it confirms later.
+            const std::int32_t blockStart = C - framesPerBlock_;
+            if (regionEnd_ < 0 || blockStart - regionEnd_ > kRegionGapFrameN) regionStart_ = blockStart;
+            regionEnd_ = C;
             speechFrameCounter_ += framesPerBlock_;
             intervalFrameCounter_ = 0;
-            if (speechFrameCounter_ >= preFrameN_) startUtterance();
+            if (speechFrameCounter_ >= preFrameN_) {
+                const OnsetCheck* check = activeOnsetCheck();
+                if (!check) {
+                    startUtterance(C - preFrameN_ - totalIntervalFrameCounter_);
+                } else if (speechFrameCounter_ >= check->windowFrames() && onsetConfirmed(*check)) {
+                    // Confirmed late (a soft beginning, a short first word) but reported from
+                    // the region's first block.
+                    startUtterance(std::min(C - speechFrameCounter_ - totalIntervalFrameCounter_, regionStart_));
+                }
+            }
         } else if (speechFrameCounter_ > 0 && intervalFrameCounter_ < intervalFrameN_) {
             intervalFrameCounter_ += framesPerBlock_;
             totalIntervalFrameCounter_ += framesPerBlock_;
@@ -213,14 +254,23 @@ void SegmenterG4::decideBlock() {
     blockPower_ = 0;
 }
 
-void SegmenterG4::startUtterance() {
+bool SegmenterG4::onsetConfirmed(const OnsetCheck& check) const {
+    const std::int32_t n = std::min(check.windowFrames(), OnsetCheck::kMaxWindowFrames);
+    std::array<const OnsetCheck::FrameStats*, OnsetCheck::kMaxWindowFrames> steps{};
+    for (std::int32_t i = 0; i < n; ++i)
+        steps[static_cast<size_t>(i)] =
+            &onsetStats_[static_cast<size_t>((currentFrameCounter_ - n + 1 + i) % OnsetCheck::kMaxWindowFrames)];
+    return check.confirms(OnsetCheck::windowFeatures(steps.data(), n));
+}
+
+void SegmenterG4::startUtterance(std::int32_t speechStartFrame) {
     const std::int32_t C = currentFrameCounter_;
     isSpeech_ = true;
     speechFrameCounter_ = silenceFrameCounter_ = 0;
     decayPostFrameN_ = postFrameN_;
     tooLoudCount_ = 0;
 
-    std::int32_t start = std::max(0, C - preFrameN_ - totalIntervalFrameCounter_ - preForcedFrameN_);
+    std::int32_t start = std::max(0, speechStartFrame - preForcedFrameN_);
     if (endFrameCounter_ > 0) start = std::max(start, endFrameCounter_);
     // A lead-in longer than the ring starts at the oldest frame still held.
     start = std::max(start, frameCounter_ - bufferFrameN_);

@@ -2,6 +2,7 @@
 
 #include "speech/sonarik/vad/FeatureFrameProducerG4.h"
 #include "speech/sonarik/vad/MixtureModel.h"
+#include "speech/sonarik/vad/OnsetCheck.h"
 #include "speech/sonarik/vad/SegmenterListenerG4.h"
 
 #include <cstdint>
@@ -14,6 +15,8 @@ namespace lexoria {
 // On-device voice-activity segmenter: cuts the 16 kHz, 16-bit, big-endian stream into 10 ms
 // frames, scores each against the silence and speech mixtures, decides once per 50 ms block and
 // turns the decisions into utterances with a lead-in and a trail taken from a ring of recent audio.
+// With the built-in mixtures an onset check confirms every start over the run's last 200 ms, so
+// a start is decided later but reported from the same frame; scripted costs run without it.
 class SegmenterG4 {
 public:
     static constexpr std::int32_t UTTERANCE_STATE_NORMAL = 0;
@@ -24,7 +27,11 @@ public:
 
     void setListener(SegmenterListenerG4* listener) { listener_ = listener; }
     // Replaces the mixtures as the source of frame costs (not owned); nullptr restores them.
-    void setScorer(const ModelScorer* scorer) { scorer_ = scorer ? scorer : mixture_.get(); }
+    // Before resume(): a change of onset check sizes the ring again.
+    void setScorer(const ModelScorer* scorer);
+    // Replaces the onset check (not owned); nullptr runs without one. Until this is called the
+    // built-in check serves while the built-in mixtures score. Before resume(), as setScorer.
+    void setOnsetCheck(const OnsetCheck* check);
 
     void preTime(std::int32_t ms);
     void postTime(std::int32_t ms);
@@ -69,7 +76,9 @@ private:
     void clearDetection();
     void processFrame(const std::uint8_t* frameBytes);
     void decideBlock();
-    void startUtterance();
+    void startUtterance(std::int32_t speechStartFrame);
+    const OnsetCheck* activeOnsetCheck() const;
+    bool onsetConfirmed(const OnsetCheck& check) const;
     void endNormally(std::int32_t e);
     void endTooLong();
     void finishEnding(std::int32_t state);
@@ -128,6 +137,14 @@ private:
     std::unique_ptr<FeatureFrameProducerG4> feature_;
     std::unique_ptr<MixtureModel> mixture_;
     const ModelScorer* scorer_ = nullptr;
+    std::unique_ptr<OnsetCheck> builtInCheck_;
+    const OnsetCheck* onsetCheck_ = nullptr;
+    bool onsetCheckSet_ = false;
+    static constexpr std::int32_t kRegionGapFrameN = 40;
+    static constexpr std::int32_t kCheckedLeadFrameN = 100;
+    std::int32_t regionStart_ = -1;  // feature frames: where the current region of speech blocks began
+    std::int32_t regionEnd_ = -1;    // and its last speech block ended
+    std::array<OnsetCheck::FrameStats, OnsetCheck::kMaxWindowFrames> onsetStats_{};
     SegmenterListenerG4* listener_ = nullptr;
 };
 

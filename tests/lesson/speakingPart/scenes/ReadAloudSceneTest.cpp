@@ -382,7 +382,7 @@ TEST_F(ReadAloud, TheSampleLessonFromTheSpeakingPartDoorToItsPostAndBackToTheDon
       <lessonId>R201604SASA01</lessonId><kindName>音読</kindName><lessonName>音読にチャレンジ</lessonName>
       <lessonOrder>1</lessonOrder><playFlag>1</playFlag><courseId>1</courseId><monthId>4</monthId>
       <modified>2016-03-01 09:00:00</modified><answer>0</answer><effectFlag>1</effectFlag>
-      <shortTermContentTypeName>英検スピーキング</shortTermContentTypeName><appThemeTitle>はじめまして</appThemeTitle>
+      <shortTermContentTypeName>スピーキング</shortTermContentTypeName><appThemeTitle>はじめまして</appThemeTitle>
       <allClearedFlg>0</allClearedFlg><confidenceFlg>0</confidenceFlg><trainingId>A</trainingId>
       <partAnswer>0</partAnswer><lessonKind>12</lessonKind></lessonHistoryInfo></lessonHistoryList></body></response>)");
   auto door = enter<SceneSpeakingPartDoor>(

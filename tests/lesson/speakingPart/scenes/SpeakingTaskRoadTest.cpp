@@ -13,6 +13,7 @@
 #include "lesson/speakingPart/LessonStartPopup.h"
 #include "memberapi/LXQVServerAPIClient.h"
 #include "platform/core/Trace.h"
+#include "support/lessonplay/LessonPlay.h"
 #include "support/speech/SpeechFixture.h"
 
 using namespace lexoria;
@@ -106,60 +107,17 @@ protected:
     pumpUntil([&] { return StoryBoard::getCurrentSceneName() == scene && stackIdle() && task() && task()->nowDisplay(); });
     return task();
   }
-  // The start button of a question's popup.
-  static ActivatableButtonPtr startButton(const LessonStartPopup& popup) {
-    ActivatableButtonPtr best;
-    for (int i = 0; i < popup.numChildren(); ++i)
-      if (auto b = std::dynamic_pointer_cast<ActivatableButton>(popup.getChildAt(i)); b && (!best || b->x() > best->x()))
-        best = b;
-    return best;
-  }
-
-  // Plays the task until its last board is on show: each question from its popup, the free
-  // answers with OK, OK on every part board that has it. Gives the part boards passed with OK.
-  bool playToLastBoard(const std::shared_ptr<SceneTimedSpeakingTask>& s, int& boardsPassed, double seconds = 600) {
-    const double end = headless->clock().now() + seconds;
-    while (headless->clock().now() < end) {
-      auto now = s->nowDisplay();
-      if (now && shown(*now) && now->touchable()) {
-        if (auto display = std::dynamic_pointer_cast<Display>(now)) {
-          if (auto popup = display->lessonStartPopup()) {
-            if (auto start = startButton(*popup); start && start->isActive()) tapObject(start);
-          } else if (!std::dynamic_pointer_cast<AnnouncementChartDisplay>(display)) {
-            if (auto ok = display->button("btnOk"); ok && ok->isActive()) tapObject(ok);
-          }
-        } else if (auto board = std::dynamic_pointer_cast<ScenePronounceResultBaseDisplay>(now)) {
-          // The part boards draw only their bands: the scene's background shows through.
-          auto back = std::dynamic_pointer_cast<platform::Image>(s->getChildAt(0));
-          EXPECT_TRUE(back && back->visible() && back->width() >= 2208 && back->height() >= 1242);
-          if (!board->okButton()->visible()) return true;
-          if (board->okButton()->isActive()) {
-            ++boardsPassed;
-            tapObject(board->okButton());
-          }
-        } else if (std::dynamic_pointer_cast<ScenePronounceBPartResultDisplay>(now)) {
-          return true;
-        }
-      }
-      headless->step();
-    }
-    return false;
+  // Plays the task until its last board is on show (the shared moves); gives the part boards
+  // passed with OK. The part boards draw only their bands: the scene's background shows through.
+  bool playToLastBoard(const std::shared_ptr<SceneTimedSpeakingTask>& s, int& boardsPassed) {
+    return testsupport::lessonplay::playTimedSpeaking(*headless, *s, &boardsPassed, [&] {
+             auto back = std::dynamic_pointer_cast<platform::Image>(s->getChildAt(0));
+             EXPECT_TRUE(back && back->visible() && back->width() >= 2208 && back->height() >= 1242);
+           }) == "";
   }
   // "終了" of the pause question of the board on show, which leaves the task.
   bool closeBoard(const std::shared_ptr<SceneTimedSpeakingTask>& s) {
-    std::shared_ptr<PauseModalDialog> dialog;
-    if (auto board = std::dynamic_pointer_cast<ScenePronounceResultBaseDisplay>(s->nowDisplay())) {
-      tapObject(board->closeButton());
-      headless->step();
-      dialog = board->pauseDialog();
-    } else if (auto whole = s->bPartResultDisplay()) {
-      tapObject(whole->closeButton());
-      headless->step();
-      dialog = whole->pauseDialog();
-    }
-    if (!dialog || !stepFor(2, [&] { return dialog->buttons().at(0)->isActive(); })) return false;
-    tapObject(dialog->buttons().at(0));
-    return true;
+    return testsupport::lessonplay::leaveTimedSpeaking(*headless, *s) == "";
   }
 
   platform::ScopedTraceCapture traces;
@@ -285,7 +243,7 @@ TEST_F(SpeakingTaskRoad, TheNextTaskKeepsItsPicturesWhenTheTaskLeftBeforeItIsRel
     // Its first question's picture, taken once the popup's start is pressed.
     auto display = s->judgedDisplay();
     ASSERT_TRUE(stepFor(5, [&] { return display->lessonStartPopup() && shown(*display) && display->touchable(); }));
-    tapObject(startButton(*display->lessonStartPopup()));
+    tapObject(testsupport::lessonplay::startButton(*display->lessonStartPopup()));
     auto area = display->displayQuestionArea();
     ASSERT_TRUE(stepFor(10, [&] { return area->questionImage() && area->questionImage()->numChildren() > 0; })) << traces.joined();
     auto picture = std::dynamic_pointer_cast<platform::Image>(area->questionImage()->getChildAt(0));

@@ -175,8 +175,10 @@ TEST_F(ClientTest, AttemptsEndingOnTheDevice) {
   loop_.step(0.06);
   EXPECT_EQ(events, (Events{Ids::STATUS_LISTENING, "rejected reject_reason_inputtimeout", Ids::STATUS_SUSPENDED}));
 
-  // Cancel while an utterance is open: suspended first, then its end.
+  // Cancel while an utterance is open: suspended first, then its end. The fixture's speech is
+  // confirmed about 2 s in, so the short time-out above would end the attempt first.
   events.clear();
+  client_->recog_inputTimeout(10000);
   ASSERT_TRUE(client_->feedDataStart());
   speakUntilInsideTheUtterance();
   ASSERT_EQ(events.back(), SonaEvent::UTTERANCESTARTED);

@@ -299,17 +299,17 @@ std::function<std::vector<double>(vadmodel::Rng&)> music(const char* name) {
 
 TEST(HeldOutClips, HeldOutNonSpeechStartsNoUtterance) {
     using vadmodel::SoundKind;
-    // Allowed: utterances over one minute (20 s at each of three levels). Zero where the tables
-    // separate the kind. The rest overlap speech frame by frame: bell partials a minor third and a
-    // fifth apart sound like a held vowel, knocks and heel thumps like plosive onsets, and the
-    // loudest tone, chime and ringtone attacks still look like a syllable start. The figures hold
-    // what these tables reach (the previous ones: tone 16, chime 6, bell 8, ringtone 14, alarm 22,
-    // knock 19, footsteps 6).
+    // Allowed: utterances over one minute (20 s at each of three levels). The mixtures alone
+    // overlap speech frame by frame for several kinds (bell partials a minor third and a fifth
+    // apart sound like a held vowel, knocks and heel thumps like plosive onsets, loud tone, chime
+    // and ringtone attacks like a syllable start; the figures allowed before the onset check were
+    // tone 1, chime 1, bell 8, ringtone 1, alarm 2, knock 12, footsteps 13); the check leaves
+    // the loud bell.
     const NonSpeechCase cases[] = {
-        {"tone", sound(SoundKind::Tone), 1},       {"chime", sound(SoundKind::Chime), 1},
-        {"bell", sound(SoundKind::Bell), 8},       {"ringtone", sound(SoundKind::Ringtone), 1},
-        {"alarm", sound(SoundKind::Alarm), 2},     {"knock", sound(SoundKind::Knock), 12},
-        {"footsteps", sound(SoundKind::Footsteps), 13}, {"clicks", noise(NoiseKind::Clicks), 0},
+        {"tone", sound(SoundKind::Tone), 0},       {"chime", sound(SoundKind::Chime), 0},
+        {"bell", sound(SoundKind::Bell), 3},       {"ringtone", sound(SoundKind::Ringtone), 0},
+        {"alarm", sound(SoundKind::Alarm), 0},     {"knock", sound(SoundKind::Knock), 1},
+        {"footsteps", sound(SoundKind::Footsteps), 1}, {"clicks", noise(NoiseKind::Clicks), 0},
         {"white", noise(NoiseKind::White), 0},     {"pink", noise(NoiseKind::Pink), 0},
         {"music0", music("music0.raw"), 0},        {"music1", music("music1.raw"), 0},
     };
@@ -329,4 +329,31 @@ TEST(HeldOutClips, HeldOutNonSpeechStartsNoUtterance) {
         }
         EXPECT_LE(found, c.allowed) << c.name;
     }
+}
+
+// Recorded alert sounds of Debian's desktop sound themes that neither the mixtures nor the onset
+// check were trained on (data/effects.txt): each alone at four peak levels between a second of
+// faint room floor. Without the onset check the mixtures start an utterance on most of them; with
+// it at most one case in ten may start one.
+TEST(HeldOutClips, HeldOutRecordedAlertSoundsRarelyStartAnUtterance) {
+    int triggered = 0, cases = 0;
+    std::uint64_t seed = 991000;
+    for (int clip = 0; clip < 8; ++clip) {
+        const std::string name = "effect" + std::to_string(clip) + ".raw";
+        for (double level : {-6.0, -12.0, -20.0, -30.0}) {
+            std::vector<double> v = fixtureSamples(name, level, 16000, 16000);
+            ASSERT_GT(v.size(), 32000u) << name;
+            vadmodel::Rng rng(seed++);
+            std::vector<double> floor = vadmodel::makeNoise(NoiseKind::Pink, v.size(), rng);
+            vadmodel::scaleToDbfs(floor, -65.0);
+            std::vector<std::int16_t> pcm(v.size());
+            for (size_t i = 0; i < v.size(); ++i) pcm[i] = vadmodel::toSample(v[i] + floor[i]);
+            const size_t n = segmentAsTheClientDoes(pcm).size();
+            std::printf("%s at %3.0f dBFS peak: %zu utterances\n", name.c_str(), level, n);
+            triggered += n > 0;
+            ++cases;
+        }
+    }
+    std::printf("alert sounds that started an utterance: %d of %d\n", triggered, cases);
+    EXPECT_LE(triggered * 10, cases);
 }

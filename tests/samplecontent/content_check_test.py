@@ -1,0 +1,107 @@
+#!/usr/bin/python3
+"""The sample-content check passes on the committed content and fails, by the rule broken, on a
+copy broken in one way per rule."""
+import json
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+import xml.etree.ElementTree as ET
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+sys.path.insert(0, os.path.join(ROOT, "tools", "samplecontent"))
+
+import content_check  # noqa: E402
+
+RESOURCES = os.path.join(ROOT, "resources", "Lexoria-QV-resources")
+STUB = os.path.join(ROOT, "resources", "app", "stub")
+LISTENING = "contents_LR/201604/rookie/lesson_03"
+RESPONSE = "contents_SB/201604/rookie/lesson_01"
+
+
+def edit(resources, lesson, change):
+    path = os.path.join(resources, "contents_root", lesson, "data.json")
+    with open(path, encoding="utf-8") as f:
+        doc = json.load(f)
+    change(doc)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(doc, f, ensure_ascii=False)
+
+
+def questions(doc):
+    return doc["lessonData"]["parts"][0]["questions"]
+
+
+def same_distractor(doc):
+    choices = questions(doc)[1]["choices"]
+    choices[2]["choice"]["text"] = choices[1]["choice"]["text"]
+
+
+def prompt_as_answer(doc):
+    q = questions(doc)[0]
+    q["question"]["enText"] = q["qPart"]["enText"]
+
+
+def same_title(doc):
+    doc["keyPhrase"]["title"]["jpText"] = "単語を書こう"  # the title of the lesson before it
+
+
+def placeholder(doc):
+    questions(doc)[1]["choices"][0]["choice"]["text"] = "Lorem ipsum."
+
+
+def picture_off_table(resources, stub):
+    images = os.path.join(resources, "contents_root", LISTENING, "images")
+    shutil.copy(os.path.join(images, "soccer.png"), os.path.join(images, "football.png"))
+
+
+def drop(lesson, media):
+    def mutate(resources, stub):
+        os.remove(os.path.join(resources, "contents_root", lesson, media))
+    return mutate
+
+
+def short_door(resources, stub):
+    path = os.path.join(stub, "study_history", "get")
+    tree = ET.parse(path)
+    rows = tree.getroot().find("body/lessonHistoryList")
+    for row in [r for r in rows if r.findtext("kindName") == "リストレ"][1:]:
+        rows.remove(row)
+    tree.write(path, encoding="utf-8")
+
+
+def in_lesson(lesson, change):
+    return lambda resources, stub: edit(resources, lesson, change)
+
+
+# (rule the broken copy breaks, how the copy is broken)
+CASES = [
+    ("picture-table", picture_off_table),
+    ("duplicate-choice", in_lesson(LISTENING, same_distractor)),
+    ("model-answer", in_lesson(RESPONSE, prompt_as_answer)),
+    ("repeated-title", in_lesson("contents_WR/201604/rookie/lesson_04", same_title)),
+    ("placeholder", in_lesson(LISTENING, placeholder)),
+    ("missing-picture", drop(LISTENING, "images/tennis.png")),
+    ("missing-voice", drop(RESPONSE, "sounds/q01.mp3")),
+    ("door-list", short_door),
+]
+
+
+class ContentCheck(unittest.TestCase):
+    def test_the_committed_content_passes(self):
+        self.assertEqual(content_check.check(RESOURCES, STUB), [])
+
+    def test_a_copy_broken_by_one_rule_fails_by_that_rule(self):
+        for rule, mutate in CASES:
+            with self.subTest(rule=rule), tempfile.TemporaryDirectory() as t:
+                resources, stub = os.path.join(t, "resources"), os.path.join(t, "stub")
+                shutil.copytree(RESOURCES, resources, symlinks=True)
+                shutil.copytree(STUB, stub)
+                mutate(resources, stub)
+                rules = {r for r, _ in content_check.check(resources, stub)}
+                self.assertEqual(rules, {rule})
+
+
+if __name__ == "__main__":
+    unittest.main()
