@@ -16,6 +16,10 @@ pkg_check_modules(SPEEXDSP REQUIRED IMPORTED_TARGET speexdsp)
 # Animation packages are ZIP archives.
 find_package(LibArchive 3.4 REQUIRED)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)
+# Its headers only: the program opens the libraries on the first movie (platform/ffmpeg).
+add_library(lexoria_ffmpeg_headers INTERFACE)
+target_include_directories(lexoria_ffmpeg_headers SYSTEM INTERFACE ${FFMPEG_INCLUDE_DIRS})
+target_compile_options(lexoria_ffmpeg_headers INTERFACE ${FFMPEG_CFLAGS_OTHER})
 # The embedded default's local recognizer: the decoder and its loopback server.
 # Debian's pocketsphinx.pc names an include folder that does not exist: keep the ones that do.
 pkg_check_modules(POCKETSPHINX REQUIRED pocketsphinx)

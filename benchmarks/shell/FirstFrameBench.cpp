@@ -1,5 +1,6 @@
 // Start-up to the first presented frame, as processes: the application (first-frame probe,
-// linked like lexoria-qv) against a minimal SDL2 program, alternating, each started anew.
+// linked like lexoria-qv) against a minimal SDL2 program, alternating, each started anew, from
+// the spawn to the moment each says its first frame was presented.
 //   BM_FirstFrame/0  the accelerated renderer (SDL's offscreen driver unless SDL_VIDEODRIVER
 //                    names another; both fall back to software where it has none)
 //   BM_FirstFrame/1  the software renderer
@@ -8,10 +9,10 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -20,20 +21,41 @@ extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+long long monotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
 
-// Milliseconds from spawning the program to its exit; negative when it failed.
+// Milliseconds from spawning the program to its first presented frame (the "first_frame_ns="
+// line it prints then, on the same clock); negative when it failed.
 double run(const std::string& path, bool software) {
   std::vector<char*> argv{const_cast<char*>(path.c_str())};
   std::string flag = "software";
   if (software) argv.push_back(flag.data());
   argv.push_back(nullptr);
-  auto t0 = Clock::now();
+  int out[2];
+  if (pipe(out) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  const long long t0 = monotonicNs();
   pid_t pid = 0;
-  if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  const bool spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string text;
+  char buf[512];
+  for (ssize_t n; spawned && (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+  close(out[0]);
+  if (!spawned) return -1;
   int status = 0;
   if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  const auto at = text.find("first_frame_ns=");
+  if (at == std::string::npos) return -1;
+  const long long shown = std::atoll(text.c_str() + at + 15);
+  return static_cast<double>(shown - t0) / 1e6;
 }
 
 double median(std::vector<double> v) {

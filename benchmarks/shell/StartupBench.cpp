@@ -1,7 +1,9 @@
 // Start-up on the embedded default (Stub mode, local content) from making the engine to the
 // login scene's "enterScene", with a cold and a warm content cache, split into its stages. The
 // waits the start-up specifies (the 2-second hidden-button window, the 500 ms fade) are stepped
-// over on the manual clock, so the figures are the work the start-up itself costs.
+// over on the manual clock, so the figures are the work the start-up itself costs; every frame is
+// drawn, as the real loop draws one whenever something moved. to_login_frame_ms ends at the first
+// frame drawn with the login scene on the stage (the fade's first), total_ms when the fade is over.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -64,7 +66,7 @@ void startUp(benchmark::State& state, bool warm) {
   lexoria::DeploymentSettings d;
   d.applicationId = "com.example.lexoria-bench";
   d.accessMode = 2;
-  double engine = 0, init = 0, common = 0, network = 0, first = 0, total = 0, firstFrames = 0;
+  double engine = 0, init = 0, common = 0, network = 0, first = 0, total = 0, firstFrames = 0, toLogin = 0;
   for (auto _ : state) {
     state.PauseTiming();
     if (!warm) {
@@ -94,8 +96,13 @@ void startUp(benchmark::State& state, bool warm) {
     auto t4 = Clock::now();
     headless->step(lexoria::LXMain::CACHE_DELETE_WINDOW);  // the specified 2-second window
     int frames = 0;
+    bool loginShown = false;
     until([&] {
       ++frames;
+      if (!loginShown && lexoria::StoryBoard::getCurrentSceneName() == lexoria::SceneNames::LOGIN) {
+        loginShown = true;
+        toLogin += ms(t0, Clock::now());
+      }
       return lexoria::StoryBoard::getCurrentSceneName() == lexoria::SceneNames::LOGIN &&
              !lexoria::StoryBoard::mutexIn()->isLocked() && !lexoria::StoryBoard::mutexOut()->isLocked();
     });
@@ -121,6 +128,7 @@ void startUp(benchmark::State& state, bool warm) {
   state.counters["first_frames_ms"] = first / n;
   state.counters["first_frames"] = firstFrames / n;
   state.counters["total_ms"] = total / n;
+  state.counters["to_login_frame_ms"] = toLogin / n;
 }
 
 void BM_StartUpColdCache(benchmark::State& state) { startUp(state, false); }

@@ -6,10 +6,6 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
-extern "C" {
-#include <libavformat/avformat.h>
-}
-
 #include <algorithm>
 #include <cctype>
 #include <memory>
@@ -18,6 +14,7 @@ extern "C" {
 #include "platform/audio/Sound.h"
 #include "platform/data/Json.h"
 #include "platform/data/Xml.h"
+#include "platform/ffmpeg/Ffmpeg.h"
 #include "platform/storage/Files.h"
 
 namespace lexoria {
@@ -46,11 +43,15 @@ std::string checkPicture(const std::filesystem::path& file) {
 }
 
 std::string checkMovie(const std::filesystem::path& file) {
+  // Without FFmpeg no movie plays (its player says so); the file is not known to be damaged.
+  const platform::FfmpegApi* api = platform::ffmpeg();
+  if (!api) return {};
+  const platform::FfmpegApi& av = *api;
   AVFormatContext* ctx = nullptr;
-  if (avformat_open_input(&ctx, file.c_str(), nullptr, nullptr) < 0) return "not a movie that opens";
+  if (av.avformat_open_input(&ctx, file.c_str(), nullptr, nullptr) < 0) return "not a movie that opens";
   std::string why;
-  if (avformat_find_stream_info(ctx, nullptr) < 0 || ctx->nb_streams == 0) why = "a movie without readable streams";
-  avformat_close_input(&ctx);
+  if (av.avformat_find_stream_info(ctx, nullptr) < 0 || ctx->nb_streams == 0) why = "a movie without readable streams";
+  av.avformat_close_input(&ctx);
   return why;
 }
 

@@ -6,6 +6,7 @@
 
 namespace fs = std::filesystem;
 
+#include <SDL_image.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -334,24 +335,84 @@ double residentMb() {
   return got == 2 ? static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
 
+double medianOf(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// What drawing the screen just pictured costs: the engine's whole frame (tree, overlays,
+// submission) against a plain SDL2 program blitting the finished picture onto a software
+// renderer of the same size, alternating; and how many of a few more frames of the real loop
+// are drawn while nothing is touched (zero on a still screen).
+struct DrawFigures {
+  double drawMs = 0, anchorMs = 0;
+  int idleDraws = 0;
+};
+
+DrawFigures measureDrawing(testsupport::HeadlessEngine& h, const fs::path& picture) {
+  using Clock = std::chrono::steady_clock;
+  DrawFigures out;
+  platform::Engine& e = h.engine();
+  SDL_Surface* shown = IMG_Load(picture.c_str());
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, e.windowWidth(), e.windowHeight(), 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* r = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
+  SDL_Texture* blit = r && shown ? SDL_CreateTextureFromSurface(r, shown) : nullptr;
+  if (blit) SDL_SetTextureBlendMode(blit, SDL_BLENDMODE_NONE);  // the picture is opaque: a copy
+  std::vector<double> engineMs, anchorMs;
+  for (int i = 0; i < 5; ++i) {
+    const auto t0 = Clock::now();
+    e.drawFrame();
+    const auto t1 = Clock::now();
+    if (blit) {
+      SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+      SDL_RenderClear(r);
+      SDL_RenderCopy(r, blit, nullptr, nullptr);
+      SDL_RenderFlush(r);
+    }
+    const auto t2 = Clock::now();
+    engineMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    anchorMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+  }
+  out.drawMs = medianOf(engineMs);
+  out.anchorMs = blit ? medianOf(anchorMs) : 0;
+  if (blit) SDL_DestroyTexture(blit);
+  if (r) SDL_DestroyRenderer(r);
+  if (target) SDL_FreeSurface(target);
+  if (shown) SDL_FreeSurface(shown);
+  e.setDrawOnDemand(false);
+  h.step();
+  const std::uint64_t before = e.framesDrawn();
+  h.stepFrames(3);
+  out.idleDraws = static_cast<int>(e.framesDrawn() - before);
+  e.setDrawOnDemand(true);
+  return out;
+}
+
 }  // namespace
 
 // lexoria-screens [--out DIR] [--sections N,M] [--index-only] [--list-sections] [--measure]
-// --measure prints, after every screen, the seconds it took, the resident memory and the live
-// textures, and the median and longest frame of its logic (what a frame costs besides drawing):
-// "measure: <n> <screen> seconds=<s> rss_mb=<m> textures=<t> frame_ms=<median> longest_ms=<l>".
+//                 [--repeat N]
+// --repeat walks the chosen sections N times over in the one process (a lesson's screens again
+// and again, as a long session goes through them). --measure prints, after every screen, the seconds it took, the resident memory, the live
+// textures and their pixels, the open fonts, the median and longest frame of its logic (what a
+// frame costs besides drawing), and the cost of drawing it (measureDrawing):
+// "measure: <n> <screen> seconds=<s> rss_mb=<m> textures=<t> texture_mb=<b> fonts=<f>
+// frame_ms=<median> longest_ms=<l> draw_ms=<d> anchor_ms=<a> idle_draws=<i> pass=<p>".
 int main(int argc, char** argv) {
   fs::path out = fs::path(LEXORIA_SOURCE_DIR) / "build" / "screens";
   std::set<int> only;
   std::string onlyText;
   bool indexOnly = false;
   bool measure = false;
+  int passes = 1;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--out" && i + 1 < argc) out = argv[++i];
     else if (a == "--sections" && i + 1 < argc) only = parseSections(onlyText = argv[++i]);
     else if (a == "--index-only") indexOnly = true;
     else if (a == "--measure") measure = true;
+    else if (a == "--repeat" && i + 1 < argc) passes = std::max(1, std::atoi(argv[++i]));
     else if (a == "--list-sections") {
       std::set<int> all;
       for (const screenstour::Step& step : screenstour::steps()) all.insert(step.section);
@@ -404,6 +465,7 @@ int main(int argc, char** argv) {
         frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
       });
     }
+    for (int pass = 1; pass <= passes; ++pass)
     for (const screenstour::Step& step : screenstour::steps()) {
       if (!only.empty() && !only.count(step.section)) continue;
       ++shown;
@@ -433,9 +495,13 @@ int main(int argc, char** argv) {
         std::sort(frameMs.begin(), frameMs.end());
         const double median = frameMs.empty() ? 0 : frameMs[frameMs.size() / 2];
         const double longest = frameMs.empty() ? 0 : frameMs.back();
-        std::printf("measure: %zu %s seconds=%.3f rss_mb=%.1f textures=%zu fonts=%zu frame_ms=%.3f longest_ms=%.3f\n", shown,
-                    step.name.c_str(), seconds, residentMb(), platform::Texture::liveRootCount(),
-                    platform::FontRegistry::shared().cachedFontCount(), median, longest);
+        const DrawFigures drawing = measureDrawing(tour.headless(), out / (step.name + ".png"));
+        std::printf("measure: %zu %s seconds=%.3f rss_mb=%.1f textures=%zu texture_mb=%.1f fonts=%zu frame_ms=%.3f "
+                    "longest_ms=%.3f draw_ms=%.3f anchor_ms=%.3f idle_draws=%d pass=%d\n",
+                    shown, step.name.c_str(), seconds, residentMb(), platform::Texture::liveRootCount(),
+                    static_cast<double>(platform::Texture::liveRootBytes()) / (1024.0 * 1024.0),
+                    platform::FontRegistry::shared().cachedFontCount(), median, longest, drawing.drawMs,
+                    drawing.anchorMs, drawing.idleDraws, pass);
         std::fflush(stdout);
       }
     }

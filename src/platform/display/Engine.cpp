@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +72,19 @@ bool onSomeDisplay(const WindowPlacement& p) {
     if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_PointInRect(&centre, &bounds)) return true;
   }
   return false;
+}
+
+// A screen's pictures take megabytes each and come and go with its scenes. glibc raises its mmap
+// threshold to the largest block freed; from then on picture-sized blocks come from the heap,
+// whose freed middle is seldom given back, and the process keeps the high-water mark of every
+// screen it has shown. A fixed threshold keeps such blocks mapped on their own, returned when
+// freed; below it stay the software renderer's per-draw scratch surfaces, which a mapping of
+// their own would fault in anew on every frame.
+void returnLargeBlocksWhenFreed() {
+#ifdef __GLIBC__
+  static const bool set = mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024) == 1;
+  (void)set;
+#endif
 }
 
 }  // namespace
@@ -179,6 +193,7 @@ std::unique_ptr<Engine> Engine::createHeadless(int width, int height, int stageW
 
 void Engine::init(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* surface, bool software,
                   const std::string& deviceKind, int stageWidth, int stageHeight) {
+  returnLargeBlocksWhenFreed();
   window_ = window;
   renderer_ = renderer;
   surface_ = surface;
@@ -307,12 +322,20 @@ bool Engine::submitFrame(bool force) {
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
   SDL_Rect v{static_cast<int>(std::lround(viewport_.x)), static_cast<int>(std::lround(viewport_.y)),
              static_cast<int>(std::lround(viewport_.width)), static_cast<int>(std::lround(viewport_.height))};
-  SDL_SetRenderDrawColor(renderer_, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF, 255);
-  SDL_RenderFillRect(renderer_, &v);
+  // A screen whose first picture is an opaque one over the whole view paints every pixel of it:
+  // clearing and filling it first would only be painted over (on the software renderer, two
+  // passes over every pixel).
+  const bool paintedOver = painter_->beginsOpaqueOver(v);
+  if (!paintedOver || v.x != 0 || v.y != 0 || v.w != windowW_ || v.h != windowH_) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
+  if (!paintedOver) {
+    SDL_SetRenderDrawColor(renderer_, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF, 255);
+    SDL_RenderFillRect(renderer_, &v);
+  }
   painter_->submit();
   painter_->endFrame();
   lastDrawCalls_ = painter_->drawCalls();

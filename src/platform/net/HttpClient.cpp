@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <mutex>
 
@@ -188,10 +189,13 @@ struct HttpClient::Impl {
   std::map<std::uint64_t, std::shared_ptr<Transfer>> transfers;
   bool inStep = false;
   std::size_t stepBytes = 0;
-  // The parsed CA bundle, shared by every TLS connection of this client.
+  // The parsed CA bundle, shared by every TLS connection of this client and kept for its life.
   X509_STORE* store = nullptr;
   std::string storePath;
   bool storeFailed = false;
+  // The bundle warmUp() is parsing on a thread of its own, and its path.
+  std::future<X509_STORE*> parsing;
+  std::string parsingPath;
   // Set when the trusted CAs change: pooled connections and TLS sessions were verified against
   // the old ones, so nothing is reused until the pool has been dropped.
   bool trustChanged = false;
@@ -212,6 +216,8 @@ struct HttpClient::Impl {
     curl_multi_cleanup(multi);
     curl_share_cleanup(share);
     if (store) X509_STORE_free(store);
+    if (parsing.valid())
+      if (X509_STORE* s = parsing.get()) X509_STORE_free(s);
   }
 
   std::string bundlePath() const {
@@ -220,7 +226,30 @@ struct HttpClient::Impl {
     return info && info->cainfo ? info->cainfo : "";
   }
 
-  // Parses the bundle once instead of on every connection (the system bundle takes tens of ms).
+  // The bundle as a store; null when it cannot be read.
+  static X509_STORE* parseBundle(const std::string& path) {
+    X509_STORE* s = X509_STORE_new();
+    if (!s || X509_STORE_load_file(s, path.c_str()) != 1) {
+      if (s) X509_STORE_free(s);
+      return nullptr;
+    }
+    // As libcurl does for its own store: a trusted intermediate may end the chain.
+    X509_STORE_set_flags(s, X509_V_FLAG_PARTIAL_CHAIN);
+    return s;
+  }
+
+  // Starts parsing the bundle on a thread of its own (the system bundle takes tens of ms), so
+  // that neither the start-up nor the first HTTPS request waits for all of it.
+  void parseAhead() {
+    std::string path = bundlePath();
+    if (path.empty() || (path == storePath && (store || storeFailed)) || (parsing.valid() && parsingPath == path)) return;
+    if (parsing.valid())
+      if (X509_STORE* s = parsing.get()) X509_STORE_free(s);
+    parsingPath = path;
+    parsing = std::async(std::launch::async, &Impl::parseBundle, path);
+  }
+
+  // Parses the bundle once instead of on every connection.
   X509_STORE* trustStore() {
     std::string path = bundlePath();
     if (path != storePath) {
@@ -230,17 +259,22 @@ struct HttpClient::Impl {
       storePath = path;
     }
     if (store || storeFailed || path.empty()) return store;
-    store = X509_STORE_new();
-    if (!store || X509_STORE_load_file(store, path.c_str()) != 1) {
+    X509_STORE* parsed = nullptr;
+    if (parsing.valid()) {
+      parsed = parsing.get();
+      if (parsingPath != path && parsed) {
+        X509_STORE_free(parsed);
+        parsed = nullptr;
+      }
+    }
+    if (!parsed && parsingPath != path) parsed = parseBundle(path);
+    parsingPath.clear();
+    store = parsed;
+    if (!store) {
       // libcurl then reads the file itself and reports the failure as a security error.
-      if (store) X509_STORE_free(store);
-      store = nullptr;
       storeFailed = true;
       trace("[HttpClient] CA bundle not readable: " + path);
-      return nullptr;
     }
-    // As libcurl does for its own store: a trusted intermediate may end the chain.
-    X509_STORE_set_flags(store, X509_V_FLAG_PARTIAL_CHAIN);
     return store;
   }
 
@@ -743,7 +777,7 @@ const HttpClientConfig& HttpClient::config() const { return impl_->config; }
 
 void HttpClient::warmUp() {
   globalInit();
-  impl_->trustStore();
+  impl_->parseAhead();
 }
 
 HttpHandle HttpClient::start(HttpRequest request, HttpHandlers handlers) {

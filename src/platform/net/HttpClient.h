@@ -160,9 +160,10 @@ public:
   void setConfig(HttpClientConfig config);
   const HttpClientConfig& config() const;
 
-  // Initialises TLS and parses the CA bundle ahead of the first request, so that the first
-  // HTTPS connection does not stall a frame (otherwise the first HTTPS request does it). Safe to
-  // call more than once; a changed caBundlePath is parsed again.
+  // Initialises TLS and starts parsing the CA bundle on a thread of its own ahead of the first
+  // request, so that neither the caller nor the first HTTPS connection stalls a frame for it
+  // (otherwise the first HTTPS request parses it). Safe to call more than once; a changed
+  // caBundlePath is parsed again.
   void warmUp();
 
   [[nodiscard]] HttpHandle start(HttpRequest request, HttpHandlers handlers);

@@ -1,13 +1,5 @@
 #include "platform/video/VideoStream.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
-
 #include <SDL.h>
 
 #include <algorithm>
@@ -18,6 +10,7 @@ extern "C" {
 #include "platform/core/Clock.h"
 #include "platform/core/Trace.h"
 #include "platform/display/Engine.h"
+#include "platform/ffmpeg/Ffmpeg.h"
 #include "platform/storage/Files.h"
 
 namespace platform {
@@ -29,9 +22,9 @@ constexpr double kAudioLead = 0.25;
 // Pictures decoded ahead at most (a file whose sound lies far from its pictures).
 constexpr std::size_t kMaxQueued = 48;
 
-std::string avError(int code) {
+std::string avError(const FfmpegApi& av, int code) {
   char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, buf, sizeof buf);
+  av.av_strerror(code, buf, sizeof buf);
   return buf;
 }
 
@@ -57,6 +50,11 @@ std::size_t planeBytes(int pitch, int rows) {
 }  // namespace
 
 struct VideoStream::Decoder {
+  explicit Decoder(const FfmpegApi& api) : av(api) {}
+  Decoder(const Decoder&) = delete;
+  Decoder& operator=(const Decoder&) = delete;
+
+  const FfmpegApi& av;
   AVFormatContext* fmt = nullptr;
   AVCodecContext* video = nullptr;
   AVCodecContext* audio = nullptr;
@@ -67,8 +65,8 @@ struct VideoStream::Decoder {
   double frameDuration = 0.04;
   SwsContext* sws = nullptr;
   SwrContext* swr = nullptr;
-  AVPacket* packet = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
+  AVPacket* packet = av.av_packet_alloc();
+  AVFrame* frame = av.av_frame_alloc();
   std::vector<float> pcm;
   bool eof = false;
   std::deque<VideoFrame> queue;
@@ -78,22 +76,22 @@ struct VideoStream::Decoder {
   SoundStream* sound = nullptr;
 
   ~Decoder() {
-    sws_freeContext(sws);
-    swr_free(&swr);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&video);
-    avcodec_free_context(&audio);
-    avformat_close_input(&fmt);
+    av.sws_freeContext(sws);
+    av.swr_free(&swr);
+    av.av_frame_free(&frame);
+    av.av_packet_free(&packet);
+    av.avcodec_free_context(&video);
+    av.avcodec_free_context(&audio);
+    av.avformat_close_input(&fmt);
   }
 
-  static AVCodecContext* openCodec(AVStream* st) {
-    const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
+  AVCodecContext* openCodec(AVStream* st) const {
+    const AVCodec* codec = av.avcodec_find_decoder(st->codecpar->codec_id);
     if (!codec) return nullptr;
-    AVCodecContext* ctx = avcodec_alloc_context3(codec);
+    AVCodecContext* ctx = av.avcodec_alloc_context3(codec);
     if (!ctx) return nullptr;
-    if (avcodec_parameters_to_context(ctx, st->codecpar) < 0 || avcodec_open2(ctx, codec, nullptr) < 0) {
-      avcodec_free_context(&ctx);
+    if (av.avcodec_parameters_to_context(ctx, st->codecpar) < 0 || av.avcodec_open2(ctx, codec, nullptr) < 0) {
+      av.avcodec_free_context(&ctx);
       return nullptr;
     }
     return ctx;
@@ -101,29 +99,29 @@ struct VideoStream::Decoder {
 
   void open(const std::string& path) {
     AVDictionary* opts = nullptr;
-    av_dict_set(&opts, "protocol_whitelist", "file", 0);
-    int rc = avformat_open_input(&fmt, ("file:" + path).c_str(), nullptr, &opts);
-    av_dict_free(&opts);
-    if (rc < 0) throw std::runtime_error("cannot open " + path + ": " + avError(rc));
-    if ((rc = avformat_find_stream_info(fmt, nullptr)) < 0)
-      throw std::runtime_error("cannot read " + path + ": " + avError(rc));
-    videoIndex = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    av.av_dict_set(&opts, "protocol_whitelist", "file", 0);
+    int rc = av.avformat_open_input(&fmt, ("file:" + path).c_str(), nullptr, &opts);
+    av.av_dict_free(&opts);
+    if (rc < 0) throw std::runtime_error("cannot open " + path + ": " + avError(av, rc));
+    if ((rc = av.avformat_find_stream_info(fmt, nullptr)) < 0)
+      throw std::runtime_error("cannot read " + path + ": " + avError(av, rc));
+    videoIndex = av.av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (videoIndex < 0) throw std::runtime_error("no video stream in " + path);
     AVStream* vs = fmt->streams[videoIndex];
     if (!(video = openCodec(vs))) throw std::runtime_error("no decoder for the video of " + path);
     videoTb = av_q2d(vs->time_base);
-    const AVRational rate = av_guess_frame_rate(fmt, vs, nullptr);
+    const AVRational rate = av.av_guess_frame_rate(fmt, vs, nullptr);
     if (rate.num > 0 && rate.den > 0) frameDuration = av_q2d(av_inv_q(rate));
-    audioIndex = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, videoIndex, nullptr, 0);
+    audioIndex = av.av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, videoIndex, nullptr, 0);
     if (audioIndex >= 0) {
       AVStream* as = fmt->streams[audioIndex];
       audio = openCodec(as);
       audioTb = av_q2d(as->time_base);
       AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-      if (audio && (swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_FLT, Sound::kRate, &audio->ch_layout,
+      if (audio && (av.swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_FLT, Sound::kRate, &audio->ch_layout,
                                         audio->sample_fmt, audio->sample_rate, 0, nullptr) < 0 ||
-                    swr_init(swr) < 0)) {
-        avcodec_free_context(&audio);  // play the pictures without sound
+                    av.swr_init(swr) < 0)) {
+        av.avcodec_free_context(&audio);  // play the pictures without sound
       }
       if (!audio) {
         trace("VideoStream: sound of " + path + " cannot be decoded; playing pictures only");
@@ -149,14 +147,14 @@ struct VideoStream::Decoder {
       }
     } else {
       out.yuv = false;
-      sws = sws_getCachedContext(sws, f->width, f->height, static_cast<AVPixelFormat>(f->format), f->width, f->height,
+      sws = av.sws_getCachedContext(sws, f->width, f->height, static_cast<AVPixelFormat>(f->format), f->width, f->height,
                                  AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
       if (!sws) throw std::runtime_error("cannot convert the picture format");
       out.pitches[0] = f->width * 4;
       out.planes[0].resize(planeBytes(out.pitches[0], f->height));
       std::uint8_t* dst[4] = {out.planes[0].data(), nullptr, nullptr, nullptr};
       int dstPitch[4] = {out.pitches[0], 0, 0, 0};
-      sws_scale(sws, f->data, f->linesize, 0, f->height, dst, dstPitch);
+      av.sws_scale(sws, f->data, f->linesize, 0, f->height, dst, dstPitch);
     }
     lastVideoEnd = std::max(lastVideoEnd, out.time + frameDuration);
     queue.push_back(std::move(out));
@@ -168,31 +166,31 @@ struct VideoStream::Decoder {
     const double end = t + frame->nb_samples / static_cast<double>(frame->sample_rate > 0 ? frame->sample_rate : 1);
     audioUpTo = std::max(audioUpTo, end);
     if (end <= dropBefore) return;
-    const int room = swr_get_out_samples(swr, frame->nb_samples);
+    const int room = av.swr_get_out_samples(swr, frame->nb_samples);
     if (room <= 0) return;
     pcm.resize(static_cast<std::size_t>(room) * 2);
     std::uint8_t* out[1] = {reinterpret_cast<std::uint8_t*>(pcm.data())};
-    const int got = swr_convert(swr, out, room, const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
+    const int got = av.swr_convert(swr, out, room, const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
     if (got > 0 && sound) sound->push(std::span<const float>(pcm.data(), static_cast<std::size_t>(got) * 2));
   }
 
   void drain(AVCodecContext* ctx, bool isVideo) {
     for (;;) {
-      const int rc = avcodec_receive_frame(ctx, frame);
+      const int rc = av.avcodec_receive_frame(ctx, frame);
       if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return;
-      if (rc < 0) throw std::runtime_error("decoding failed: " + avError(rc));
+      if (rc < 0) throw std::runtime_error("decoding failed: " + avError(av, rc));
       if (isVideo)
         takePicture();
       else
         takeSound();
-      av_frame_unref(frame);
+      av.av_frame_unref(frame);
     }
   }
 
   void send(AVCodecContext* ctx, const AVPacket* p, bool isVideo) {
-    const int rc = avcodec_send_packet(ctx, p);
+    const int rc = av.avcodec_send_packet(ctx, p);
     if (rc < 0 && rc != AVERROR_EOF && rc != AVERROR(EAGAIN)) {
-      if (isVideo) throw std::runtime_error("decoding failed: " + avError(rc));
+      if (isVideo) throw std::runtime_error("decoding failed: " + avError(av, rc));
       return;  // a damaged sound packet only costs its sound
     }
     drain(ctx, isVideo);
@@ -201,30 +199,30 @@ struct VideoStream::Decoder {
   // Reads and decodes one packet; false when everything has been decoded.
   bool readOne() {
     if (eof) return false;
-    const int rc = av_read_frame(fmt, packet);
-    if (rc == AVERROR_EOF || (rc < 0 && fmt->pb && avio_feof(fmt->pb))) {
+    const int rc = av.av_read_frame(fmt, packet);
+    if (rc == AVERROR_EOF || (rc < 0 && fmt->pb && av.avio_feof(fmt->pb))) {
       send(video, nullptr, true);
       if (audio) send(audio, nullptr, false);
       eof = true;
       return true;
     }
-    if (rc < 0) throw std::runtime_error("reading failed: " + avError(rc));
+    if (rc < 0) throw std::runtime_error("reading failed: " + avError(av, rc));
     if (packet->stream_index == videoIndex)
       send(video, packet, true);
     else if (audio && packet->stream_index == audioIndex)
       send(audio, packet, false);
-    av_packet_unref(packet);
+    av.av_packet_unref(packet);
     return true;
   }
 
   void seek(double seconds) {
     const auto ts = static_cast<std::int64_t>(seconds / videoTb);
-    if (avformat_seek_file(fmt, videoIndex, INT64_MIN, ts, ts, 0) < 0)
-      av_seek_frame(fmt, videoIndex, ts, AVSEEK_FLAG_BACKWARD);
-    avcodec_flush_buffers(video);
+    if (av.avformat_seek_file(fmt, videoIndex, INT64_MIN, ts, ts, 0) < 0)
+      av.av_seek_frame(fmt, videoIndex, ts, AVSEEK_FLAG_BACKWARD);
+    av.avcodec_flush_buffers(video);
     if (audio) {
-      avcodec_flush_buffers(audio);
-      swr_convert(swr, nullptr, 0, nullptr, 0);
+      av.avcodec_flush_buffers(audio);
+      av.swr_convert(swr, nullptr, 0, nullptr, 0);
     }
     queue.clear();
     eof = false;
@@ -258,8 +256,12 @@ void VideoStream::postEvent(const char* type, Value data) {
 
 void VideoStream::open(const std::string& pathOrUrl) {
   close();
-  auto d = std::make_unique<Decoder>();
+  std::unique_ptr<Decoder> d;
   try {
+    std::string why;
+    const FfmpegApi* av = ffmpeg(&why);
+    if (!av) throw std::runtime_error("movies cannot be played: " + why);
+    d = std::make_unique<Decoder>(*av);
     d->open(localPath(pathOrUrl));
   } catch (const std::exception& e) {
     trace(std::string("VideoStream: ") + e.what());
@@ -414,17 +416,19 @@ SDL_Surface* VideoStream::snapshot(int width, int height) const {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) return nullptr;
   SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
-  if (!hasCurrent_) return s;
+  const FfmpegApi* api = hasCurrent_ ? ffmpeg() : nullptr;
+  if (!api) return s;
+  const FfmpegApi& av = *api;
   const AVPixelFormat src = current_.yuv ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_RGBA;
-  SwsContext* sws = sws_getContext(current_.width, current_.height, src, s->w, s->h, AV_PIX_FMT_RGBA, SWS_BILINEAR,
+  SwsContext* sws = av.sws_getContext(current_.width, current_.height, src, s->w, s->h, AV_PIX_FMT_RGBA, SWS_BILINEAR,
                                    nullptr, nullptr, nullptr);
   if (sws) {
     const std::uint8_t* in[4] = {current_.planes[0].data(), current_.planes[1].data(), current_.planes[2].data(), nullptr};
     const int inPitch[4] = {current_.pitches[0], current_.pitches[1], current_.pitches[2], 0};
     std::uint8_t* out[4] = {static_cast<std::uint8_t*>(s->pixels), nullptr, nullptr, nullptr};
     const int outPitch[4] = {s->pitch, 0, 0, 0};
-    sws_scale(sws, in, inPitch, 0, current_.height, out, outPitch);
-    sws_freeContext(sws);
+    av.sws_scale(sws, in, inPitch, 0, current_.height, out, outPitch);
+    av.sws_freeContext(sws);
   }
   return s;
 }

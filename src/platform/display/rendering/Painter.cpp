@@ -66,6 +66,7 @@ void Painter::beginFrame(const Rectangle& viewport, const Matrix& stageToWindow)
   batchTexture_ = nullptr;
   batchBlend_ = BlendMode::Normal;
   batchSmoothing_ = true;
+  batchOpaque_ = false;
   batchSerial_ = 1;
   viewport_ = viewport;
   stageToWindow_ = stageToWindow;
@@ -115,6 +116,7 @@ void Painter::drawTriangles(const Vertex* v, std::size_t n, const int* idx, std:
     batchBlend_ = state.blendMode;
     batchSmoothing_ = smoothing;
     batchSerial_ = texture ? texture->serial() : 1;
+    batchOpaque_ = texture && texture->opaque();
   }
   int base = static_cast<int>(verts_.size());
   const Matrix& m = state.matrix;
@@ -175,6 +177,7 @@ void Painter::drawSdlTexture(SDL_Texture* texture, const Rectangle& r, const Ren
     batchBlend_ = state.blendMode;
     batchSmoothing_ = true;
     batchSerial_ = serial;  // 0: contents unknown (pictures changed in place)
+    batchOpaque_ = false;
   }
   int base = static_cast<int>(verts_.size());
   const double xs[4] = {r.x, r.right(), r.x, r.right()}, ys[4] = {r.y, r.y, r.bottom(), r.bottom()};
@@ -234,6 +237,7 @@ void Painter::flush() {
   b.serial = batchSerial_;
   b.blend = batchBlend_;
   b.smoothing = batchSmoothing_;
+  b.opaque = batchOpaque_;
   SDL_Rect c = toPixels(clip_);
   b.clip[0] = c.x;
   b.clip[1] = c.y;
@@ -298,6 +302,25 @@ bool blittable(const SDL_Vertex* v, const int* idx, int tw, int th, SDL_Rect& sr
 
 }  // namespace
 
+bool Painter::beginsOpaqueOver(const SDL_Rect& area) const {
+  if (frame_.batches.empty()) return false;
+  const Batch& b = frame_.batches.front();
+  if (b.blend != BlendMode::Normal || b.numIndices < 6 || (b.texture && !b.opaque)) return false;
+  if (b.clip[0] > area.x || b.clip[1] > area.y || b.clip[0] + b.clip[2] < area.x + area.w ||
+      b.clip[1] + b.clip[3] < area.y + area.h)
+    return false;
+  int tw = 0, th = 0;
+  if (b.texture && SDL_QueryTexture(b.texture, nullptr, nullptr, &tw, &th) != 0) return false;
+  const auto* verts = reinterpret_cast<const SDL_Vertex*>(frame_.verts.data() + b.firstVertex);
+  const int* indices = frame_.indices.data() + b.firstIndex;
+  SDL_Rect src;
+  SDL_FRect dst;
+  if (!blittable(verts, indices, tw, th, src, dst) || verts[indices[0]].color.a != 255) return false;
+  // Blits land on whole pixels; the rectangle must hold the area's edges.
+  return dst.x <= static_cast<float>(area.x) && dst.y <= static_cast<float>(area.y) &&
+         dst.x + dst.w >= static_cast<float>(area.x + area.w) && dst.y + dst.h >= static_cast<float>(area.y + area.h);
+}
+
 void Painter::drawBatch(const Frame& frame, const Batch& b) {
   SDL_Rect clip{b.clip[0], b.clip[1], b.clip[2], b.clip[3]};
   SDL_RenderSetClipRect(renderer_, &clip);
@@ -333,18 +356,28 @@ void Painter::drawBatch(const Frame& frame, const Batch& b) {
     SDL_GetTextureColorMod(b.texture, &modR, &modG, &modB);
     SDL_GetTextureAlphaMod(b.texture, &modA);
   }
+  // Blending an opaque source over the screen is a plain copy, which the software renderer does
+  // many times faster; a fully transparent one over it (or added to it) changes nothing.
+  const bool plainBlend = b.blend == BlendMode::Normal;
+  const bool noEffectAtZero = b.blend == BlendMode::Normal || b.blend == BlendMode::Add;
   for (int i = 0; i + 6 <= numIndices; i += 6) {
     if (!blittable(verts, indices + i, tw, th, src, dst)) continue;
     drawPending(i);
     pending = i + 6;
     const SDL_Color& col = verts[indices[i]].color;
+    if (col.a == 0 && noEffectAtZero) continue;
+    const bool copy = plainBlend && col.a == 255 && (!b.texture || b.opaque);
     if (b.texture) {
       SDL_SetTextureColorMod(b.texture, col.r, col.g, col.b);
       SDL_SetTextureAlphaMod(b.texture, col.a);
+      if (copy) SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_NONE);
       SDL_RenderCopyF(renderer_, b.texture, &src, &dst);
+      if (copy) SDL_SetTextureBlendMode(b.texture, mode);
     } else {
       SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+      if (copy) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
       SDL_RenderFillRectF(renderer_, &dst);
+      if (copy) SDL_SetRenderDrawBlendMode(renderer_, mode);
     }
   }
   drawPending(numIndices);

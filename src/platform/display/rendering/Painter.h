@@ -78,6 +78,10 @@ public:
   bool sameAsSubmitted() const;
   // Draws the collected frame on the renderer's current target and keeps it for comparison.
   void submit();
+  // True when the collected frame begins with an opaque upright rectangle over all of `area`
+  // (window pixels): whatever lies there before is painted over (the screen need not be
+  // cleared first).
+  bool beginsOpaqueOver(const SDL_Rect& area) const;
   // Forgets the cached filter results (their textures die with a lost context).
   void dropCaches();
   // Draw calls of the last submitted frame.
@@ -111,6 +115,7 @@ private:
   SDL_Texture* batchTexture_ = nullptr;
   BlendMode batchBlend_ = BlendMode::Normal;
   bool batchSmoothing_ = true;
+  bool batchOpaque_ = false;  // the batch texture has no see-through pixel
   int drawCalls_ = 0;
   int filterCalls_ = 0;  // filter pictures made while collecting the frame
   std::uint64_t batchSerial_ = 0;  // the batch texture's picture; 0: not cacheable
@@ -122,6 +127,7 @@ private:
     std::uint64_t serial = 0;
     BlendMode blend = BlendMode::Normal;
     bool smoothing = true;
+    bool opaque = false;
     int clip[4] = {0, 0, 0, 0};
     std::size_t firstVertex = 0, numVertices = 0, firstIndex = 0, numIndices = 0;
     bool operator==(const Batch&) const = default;

@@ -22,6 +22,7 @@ struct Texture::Root {
   SDL_Renderer* uploadedFor = nullptr;
   bool disposed = false;
   bool wasUploaded = false;
+  bool opaque = false;
   std::uint64_t serial = 0;
   std::function<void()> onRestore;
 
@@ -45,8 +46,20 @@ std::unordered_set<Texture::Root*>& roots() {
   return r;
 }
 
+// Whether every pixel of the ARGB8888 surface has full alpha.
+bool allOpaque(const SDL_Surface* s) {
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = static_cast<const std::uint32_t*>(static_cast<const void*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch));
+    std::uint32_t all = 0xFF000000u;
+    for (int x = 0; x < s->w; ++x) all &= row[x];
+    if ((all & 0xFF000000u) != 0xFF000000u) return false;
+  }
+  return true;
+}
+
 std::shared_ptr<Texture::Root> makeRoot(SDL_Surface* argb, double scale) {
   auto root = std::make_shared<Texture::Root>();
+  root->opaque = allOpaque(argb);
   root->source = argb;
   root->scale = scale > 0 ? scale : 1;
   root->w = argb->w;
@@ -231,10 +244,13 @@ bool Texture::updatePixels(int x, int y, SDL_Surface* pixels, int clear) {
     SDL_UpdateTexture(r->uploaded, &area, at, r->source->pitch);
   }
   r->serial = newSerial();
+  r->opaque = r->opaque && clear == 0 && allOpaque(pixels);
   return true;
 }
 
 std::uint64_t Texture::serial() const { return root_ && !root_->disposed ? root_->serial : 0; }
+
+bool Texture::opaque() const { return root_ && root_->opaque; }
 
 std::uint32_t Texture::sourcePixel(int x, int y) const {
   if (!root_ || !root_->source || x < 0 || y < 0 || x >= root_->w || y >= root_->h) return 0;
@@ -271,6 +287,13 @@ void Texture::releaseUploads(SDL_Renderer* renderer) {
 std::size_t Texture::liveRootCount() {
   return static_cast<std::size_t>(
       std::count_if(roots().begin(), roots().end(), [](Root* r) { return r->source != nullptr; }));
+}
+
+std::size_t Texture::liveRootBytes() {
+  std::size_t bytes = 0;
+  for (const Root* r : roots())
+    if (r->source) bytes += static_cast<std::size_t>(r->source->pitch) * static_cast<std::size_t>(r->source->h);
+  return bytes;
 }
 
 }  // namespace platform

@@ -66,6 +66,8 @@ public:
   SDL_Texture* sdlTexture(SDL_Renderer* renderer) const;
   // Identifies the root picture; never reused within the process (0 when disposed).
   std::uint64_t serial() const;
+  // Every pixel of the root's picture is opaque (so a plain copy draws it as blending would).
+  bool opaque() const;
   // Root pixel at (x, y) in pixels of the decoded source, 0xAARRGGBB (0 outside).
   std::uint32_t sourcePixel(int x, int y) const;
 
@@ -86,6 +88,8 @@ public:
   static void releaseUploads(SDL_Renderer* renderer);
   // Number of live root textures holding pixels (for tests of release).
   static std::size_t liveRootCount();
+  // Bytes of those roots' kept pixels (their uploads hold as many again).
+  static std::size_t liveRootBytes();
 
   struct Root;
 

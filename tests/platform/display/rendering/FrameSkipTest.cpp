@@ -118,42 +118,22 @@ TEST(FrameSkip, OnDemandDrawingStillDrawsWhatIsRead) {
   EXPECT_EQ(h.engine().framesDrawn(), 2u);
 }
 
-// The same drawing on two software renderers, one blitting upright rectangles, one not.
-TEST(FrameSkip, BlittedRectanglesMatchTheGeometry) {
+// Pixels of `draw` on two software renderers over the same background, one blitting upright
+// rectangles, one rasterising everything: how many differ by more than rounding.
+int pixelsDifferingFromTheGeometry(const std::function<void(Painter&)>& draw) {
   SDL_Surface* surfaces[2];
   SDL_Renderer* renderers[2];
-  SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
-  for (int i = 0; i < 16; ++i) {
-    SDL_Rect r{(i % 4) * 16, (i / 4) * 16, 16, 16};
-    SDL_FillRect(sheet, &r, 0x80000000u | static_cast<Uint32>(i * 0x0F0D0B));
-  }
-  TexturePtr root = Texture::fromSurface(sheet);
-  SDL_FreeSurface(sheet);
-  TexturePtr cell = Texture::fromTexture(root, {16, 16, 32, 32});
   for (int k = 0; k < 2; ++k) {
     surfaces[k] = SDL_CreateRGBSurfaceWithFormat(0, 200, 120, 32, SDL_PIXELFORMAT_ARGB8888);
     renderers[k] = SDL_CreateSoftwareRenderer(surfaces[k]);
-    ASSERT_NE(renderers[k], nullptr);
+    EXPECT_NE(renderers[k], nullptr);
+    if (!renderers[k]) return -1;
     Painter p(renderers[k]);
     p.setBlitRectangles(k == 0);
     SDL_SetRenderDrawColor(renderers[k], 20, 40, 60, 255);
     SDL_RenderClear(renderers[k]);
     p.beginFrame({0, 0, 200, 120}, Matrix{});
-    RenderState st;
-    st.alpha = 0.75;
-    for (int i = 0; i < 6; ++i) {
-      st.matrix = Matrix::translation(10 + 30.0 * i, 10 + 5.0 * i);
-      p.drawTexture(i % 2 ? *cell : *root, st, i % 3 ? 0xFFFFFF : 0xFF8040);
-    }
-    // Untextured, a scaled picture and a turned one: blitted, stretched, rasterised.
-    Vertex v[4] = {{0, 0, 0x00FF00, 0.5f, 0, 0}, {40, 0, 0x00FF00, 0.5f, 0, 0}, {0, 20, 0x00FF00, 0.5f, 0, 0},
-                   {40, 20, 0x00FF00, 0.5f, 0, 0}};
-    st.matrix = Matrix::translation(20, 80);
-    p.drawQuad(v, nullptr, st);
-    st.matrix = Matrix{1.5, 0, 0, 1.5, 120, 60};
-    p.drawTexture(*cell, st);
-    st.matrix = Matrix{0.8, 0.6, -0.6, 0.8, 170, 70};
-    p.drawTexture(*cell, st);
+    draw(p);
     p.flush();
     p.submit();
     p.endFrame();
@@ -174,11 +154,115 @@ TEST(FrameSkip, BlittedRectanglesMatchTheGeometry) {
         }
       }
     }
-  EXPECT_EQ(differing, 0);
   for (int k = 0; k < 2; ++k) {
     Texture::releaseUploads(renderers[k]);
     SDL_DestroyRenderer(renderers[k]);
     SDL_FreeSurface(surfaces[k]);
+  }
+  return differing;
+}
+
+TEST(FrameSkip, BlittedRectanglesMatchTheGeometry) {
+  SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int i = 0; i < 16; ++i) {
+    SDL_Rect r{(i % 4) * 16, (i / 4) * 16, 16, 16};
+    SDL_FillRect(sheet, &r, 0x80000000u | static_cast<Uint32>(i * 0x0F0D0B));
+  }
+  TexturePtr root = Texture::fromSurface(sheet);
+  SDL_FreeSurface(sheet);
+  TexturePtr cell = Texture::fromTexture(root, {16, 16, 32, 32});
+  EXPECT_EQ(pixelsDifferingFromTheGeometry([&](Painter& p) {
+              RenderState st;
+              st.alpha = 0.75;
+              for (int i = 0; i < 6; ++i) {
+                st.matrix = Matrix::translation(10 + 30.0 * i, 10 + 5.0 * i);
+                p.drawTexture(i % 2 ? *cell : *root, st, i % 3 ? 0xFFFFFF : 0xFF8040);
+              }
+              // Untextured, a scaled picture and a turned one: blitted, stretched, rasterised.
+              Vertex v[4] = {{0, 0, 0x00FF00, 0.5f, 0, 0}, {40, 0, 0x00FF00, 0.5f, 0, 0}, {0, 20, 0x00FF00, 0.5f, 0, 0},
+                             {40, 20, 0x00FF00, 0.5f, 0, 0}};
+              st.matrix = Matrix::translation(20, 80);
+              p.drawQuad(v, nullptr, st);
+              st.matrix = Matrix{1.5, 0, 0, 1.5, 120, 60};
+              p.drawTexture(*cell, st);
+              st.matrix = Matrix{0.8, 0.6, -0.6, 0.8, 170, 70};
+              p.drawTexture(*cell, st);
+            }),
+            0);
+}
+
+// Opaque rectangles are copied rather than blended, fully transparent ones are left out; either
+// way the pixels are those blending gives.
+TEST(FrameSkip, CopiedAndOmittedRectanglesMatchTheGeometry) {
+  TexturePtr opaque = Texture::fromColor(30, 20, 0xFF406080);
+  TexturePtr halfSeeThrough = Texture::fromColor(30, 20, 0x80406080);
+  ASSERT_TRUE(opaque->opaque());
+  ASSERT_FALSE(halfSeeThrough->opaque());
+  auto quad = [](Painter& p, double x, std::uint32_t color, float alpha, BlendMode blend) {
+    Vertex v[4] = {{0, 0, color, alpha, 0, 0}, {30, 0, color, alpha, 0, 0}, {0, 20, color, alpha, 0, 0},
+                   {30, 20, color, alpha, 0, 0}};
+    RenderState st;
+    st.matrix = Matrix::translation(x, 10);
+    st.blendMode = blend;
+    p.drawQuad(v, nullptr, st);
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Painter&)> draw;
+  } cases[] = {
+      {"an opaque colour over a blended one",
+       [&](Painter& p) {
+         quad(p, 10, 0xFF0000, 0.5f, BlendMode::Normal);
+         quad(p, 20, 0x00FF00, 1, BlendMode::Normal);
+       }},
+      {"transparent colours, blended and added",
+       [&](Painter& p) {
+         quad(p, 10, 0xFF0000, 0, BlendMode::Normal);
+         quad(p, 50, 0xFF0000, 0, BlendMode::Add);
+       }},
+      {"opaque and see-through pictures, at full and partial alpha, tinted",
+       [&](Painter& p) {
+         RenderState st;
+         for (int i = 0; i < 4; ++i) {
+           st.matrix = Matrix::translation(10 + 40.0 * i, 60);
+           st.alpha = i < 2 ? 1 : 0.6;
+           p.drawTexture(i % 2 ? *halfSeeThrough : *opaque, st, i == 1 ? 0xFF8040 : 0xFFFFFF);
+         }
+         st.alpha = 1;
+         st.matrix = Matrix::translation(170, 60);
+         p.drawTexture(*opaque, st, 0x80FF80);
+       }},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pixelsDifferingFromTheGeometry(c.draw), 0) << c.name;
+}
+
+// A frame that starts with an opaque picture over the whole view is not cleared first; one that
+// leaves any pixel uncovered is.
+TEST(FrameSkip, OnlyAFullyCoveredViewIsLeftUncleared) {
+  HeadlessEngine h(552, 310, 1.0 / 60, HeadlessEngine::Drawing::EveryFrame);
+  auto& stage = h.stage();
+  stage.setColor(0x102030);
+  const double w = HeadlessEngine::kStageWidth, ht = HeadlessEngine::kStageHeight;
+  auto cover = make<Quad>(w, ht, 0xFFFFFF);
+  stage.addChild(cover);
+  h.step();
+  EXPECT_EQ(h.windowPixel(5, 5) & 0xFFFFFF, 0xFFFFFFu);
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  } cases[] = {
+      {"moved off the left edge", [&] { cover->setX(40); }},
+      {"narrower", [&] { cover->setWidth(16); }},
+      {"half see-through", [&] { cover->setAlpha(0.5); }},
+  };
+  for (const Case& c : cases) {
+    cover->setX(0);
+    cover->setWidth(w);
+    cover->setAlpha(1);
+    h.step();
+    c.change();
+    h.step();
+    EXPECT_NE(h.windowPixel(5, 5) & 0xFFFFFF, 0xFFFFFFu) << c.name << ": the last frame's pixels remain";
   }
 }
 
