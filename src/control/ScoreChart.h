@@ -17,7 +17,7 @@ public:
   static constexpr double FONT_SIZE_PER_RADIUS = 39.7 / 55;
 
   explicit ScoreChart(double rate = 0, double radius = 55, std::string postfix = "%",
-                      std::uint32_t textColor = 0x508CCE, std::uint32_t chartColor = 0xE5EEF8);
+                      std::uint32_t textColor = 0x4A86C8, std::uint32_t chartColor = 0xE5EEF8);
 
   double rate() const { return _rate; }
   void setRate(double r);

@@ -304,9 +304,9 @@ namespace {
 // The window sizes every screen is drawn at besides the stage's own (4:3 letterboxed, 16:9 scaled).
 constexpr std::pair<int, int> kWindowSizes[] = {{800, 600}, {1920, 1080}};
 
-// Sections whose layout offences are printed but do not yet fail the tour: the lesson screens,
-// being mended, and the developer benches, whose result-board bench shows a lesson result board.
-const std::set<int> kLayoutReportOnly = {30, 40, 50, 60, 65, 67, 90};
+// Sections whose layout offences are printed but do not yet fail the tour: the read-aloud
+// screens, whose header keeps a hidden countdown half above the stage.
+const std::set<int> kLayoutReportOnly = {67};
 
 // "20,22" -> {20, 22}; empty for none.
 std::set<int> parseSections(const std::string& list) {

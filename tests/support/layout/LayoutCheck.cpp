@@ -346,7 +346,8 @@ std::vector<LayoutOffence> checkLayout(platform::Stage& stage, const StagePixels
     Rectangle onStage = toStage.transformBounds(visible);
     // What a scroll field hides can be scrolled to; the rest must lie inside the fixed clips.
     if (n.scrollClip) onStage = onStage.intersection(*n.scrollClip);
-    if (onStage.isEmpty()) continue;
+    // Text wholly off the stage (on a page slid away) is not seen at all.
+    if (onStage.isEmpty() || onStage.intersection(all).isEmpty()) continue;
     Rectangle fixed = n.fixedClip ? n.fixedClip->intersection(all) : all;
     if (!inside(onStage, fixed, kEdge, slack * worldScale))
       out.push_back({n.path, "text-overflow", "text " + rect(onStage) + " cut by " + rect(fixed)});
