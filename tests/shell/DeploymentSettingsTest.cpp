@@ -138,7 +138,7 @@ TEST(DeploymentSettings, RepositoryTestAccountLogsInAtTheShippedStubMember) {
   const std::filesystem::path app = std::filesystem::path(LEXORIA_SOURCE_DIR) / "resources/app";
   DeploymentSettings d = DeploymentSettings::load(app / "deployment.json");
   lexoria::StubMember peer(app / "stub", {});
-  auto login = [&](const std::string& id, const std::string& password) {
+  auto login = [&](const std::string& id, const std::string& password) -> std::string {
     const std::string reply = peer.answer("account/login", "<request><userId>" + id + "</userId><password>" +
                                                                password + "</password></request>")
                                   .value_or("");
@@ -146,6 +146,6 @@ TEST(DeploymentSettings, RepositoryTestAccountLogsInAtTheShippedStubMember) {
     doc.load_string(reply.c_str());
     return doc.child("response").child("header").child("resultCode").text().as_string("none");
   };
-  EXPECT_EQ(std::string(login(d.debugTestAccount.id.reveal(), d.debugTestAccount.password.reveal())), "0");
-  EXPECT_NE(std::string(login(d.debugTestAccount.id.reveal(), "wrong000")), "0");
+  EXPECT_EQ(login(d.debugTestAccount.id.reveal(), d.debugTestAccount.password.reveal()), "0");
+  EXPECT_NE(login(d.debugTestAccount.id.reveal(), "wrong000"), "0");
 }
