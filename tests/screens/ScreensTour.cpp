@@ -304,10 +304,6 @@ namespace {
 // The window sizes every screen is drawn at besides the stage's own (4:3 letterboxed, 16:9 scaled).
 constexpr std::pair<int, int> kWindowSizes[] = {{800, 600}, {1920, 1080}};
 
-// Sections whose layout offences are printed but do not yet fail the tour: the read-aloud
-// screens, whose header keeps a hidden countdown half above the stage.
-const std::set<int> kLayoutReportOnly = {67};
-
 // "20,22" -> {20, 22}; empty for none.
 std::set<int> parseSections(const std::string& list) {
   std::set<int> out;
@@ -479,10 +475,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "screens: could not save %s\n", step.name.c_str());
         ++failures;
       }
-      const bool layoutFails = !kLayoutReportOnly.count(step.section);
       for (const std::string& offence : tour.layoutOffences()) {
-        std::fprintf(layoutFails ? stderr : stdout, "layout: %s %s\n", step.name.c_str(), offence.c_str());
-        if (layoutFails) ++failures;
+        std::fprintf(stderr, "layout: %s %s\n", step.name.c_str(), offence.c_str());
+        ++failures;
       }
       for (const auto& [w, h] : kWindowSizes)
         for (const std::string& missed : tour.atWindowSize(step.name, w, h)) {

@@ -119,6 +119,8 @@ void ReadAloud::willEnterScene(platform::Event& e) {
   startVisitAfresh();
   sceneParameter = e.data();
   stageCarpenter->start();
+  // The common header stays in its hidden state under the read-aloud's own header.
+  if (_headerBar) _headerBar->reset();
 }
 
 Value ReadAloud::displayPlan() {
