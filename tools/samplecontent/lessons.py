@@ -202,10 +202,15 @@ def listening_test():
                        "answer": ans,
                        "commentary": {"questionText": q, "explanationText": "質問に合う答えは1番です。",
                                       "script": {"enText": q + " " + a}}})
+        # A sound part: its recording, the instruction in English, comes before its first question
+        # and stays on the part's replay button.
+        lead = ("Let's practice. Listen to the question, and choose the right answer." if flag == 1 else
+                "Part %s. Listen to each question, and choose the right answer." % initial)
         doc["lessonData"]["parts"].append({"partInitial": initial, "productFlag": flag, "partType": 2,
                                            "limitTimePart": 15, "questionOrder": 1,
                                            "directiveText": "英語の質問を聞いて、正しい答えをえらびましょう。",
-                                           "part": {}, "questions": qs})
+                                           "part": {"soundFile": l.voice(lead, "part%d" % (p + 1))},
+                                           "questions": qs})
     return l, doc
 
 
