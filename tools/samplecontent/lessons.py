@@ -59,8 +59,8 @@ class Lesson:
         self.pictures.append((self.dir + "/" + rel, maker, entry))
         return "%/" + rel
 
-    def card(self, name, word, color, w=394, h=311):
-        return self.picture(name, pictures.card(word, w, h, color), word)
+    def card(self, name, word, color, w=394, h=311, radius=28):
+        return self.picture(name, pictures.card(word, w, h, color, radius), word)
 
     def scene(self, name, entry, w, h, color):
         return self.picture(name, pictures.scene(entry, w, h, color), entry)
@@ -152,7 +152,8 @@ def listening(number="03"):
     s = LISTENING[number]
     l = Lesson("R201604LRLA" + number)
     color = KIND["listening"]
-    pics = {w: l.card(w if number == "03" else "%s_%s" % (w, number), w, color) for w in s["cards"]}
+    # The choice cells are square, with a white backdrop the size of the picture: square cards.
+    pics = {w: l.card(w if number == "03" else "%s_%s" % (w, number), w, color, radius=0) for w in s["cards"]}
     q1, q2 = s["q1"], s["q2"]
     doc = {
         "lessonMeta": l.meta(),
