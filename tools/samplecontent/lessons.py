@@ -286,8 +286,10 @@ def roleplay(number="01"):
     l = Lesson("P201612RPZA" + number)
     name, badge, voice, color = s["partner"]
     suffix = "" if number == "01" else "_" + number
-    partner = l.picture(name.lower() + suffix, pictures.scene(badge, 140, 140, color), badge)
-    you = l.picture("you" + suffix, pictures.scene("speaker_you", 140, 140, TEAL), "speaker_you")
+    # A role-play row centres its picture on x 85 and starts its line at x 154: a badge 108 wide
+    # leaves a gap between them.
+    partner = l.picture(name.lower() + suffix, pictures.scene(badge, 108, 108, color), badge)
+    you = l.picture("you" + suffix, pictures.scene("speaker_you", 108, 108, TEAL), "speaker_you")
     turns = []
     for i, (kind, en, jp) in enumerate(s["lines"]):
         speech = {"text": en, "jpText": jp, "soundFile": l.voice(en, speaker=voice if kind else s["you"])}
