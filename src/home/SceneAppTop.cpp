@@ -28,8 +28,8 @@
 #include "shell/ContentsFWWrapper.h"
 #include "shell/GlobalErrorHandler.h"
 #include "shell/HardwareInfo.h"
-#include "shell/LessonResults.h"
-#include "shell/Preference.h"
+#include "config/LessonResults.h"
+#include "config/Preference.h"
 #include "shell/SceneNames.h"
 #include "shell/ScenesPreference.h"
 

@@ -12,7 +12,7 @@
 #include "WyPlatform/stage/UIFactory.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "content/sound/SoundManager.h"
-#include "control/chrome/CommonHeaderBar.h"
+#include "chrome/CommonHeaderBar.h"
 #include "dialog/HelpDialog.h"
 #include "lesson/LessonID.h"
 #include "lesson/doneAnimation/DoneEffect.h"
@@ -20,7 +20,7 @@
 #include "platform/core/ClassRegistry.h"
 #include "shell/ContentsFWWrapper.h"
 #include "shell/GlobalErrorHandler.h"
-#include "shell/LessonResults.h"
+#include "config/LessonResults.h"
 #include "shell/SceneNames.h"
 #include "shell/ScenesPreference.h"
 

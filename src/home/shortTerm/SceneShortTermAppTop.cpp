@@ -9,6 +9,7 @@
 #include "WyPlatform/Util.h"
 #include "WyPlatform/modal/LoadingIndicator.h"
 #include "WyPlatform/scene/StoryBoard.h"
+#include "config/LessonResults.h"
 #include "content/sound/SoundManager.h"
 #include "dialog/HelpDialog.h"
 #include "dialog/PauseModalDialog.h"
@@ -24,7 +25,6 @@
 #include "shell/GlobalErrorHandler.h"
 #include "shell/HardwareInfo.h"
 #include "shell/LXMain.h"
-#include "shell/LessonResults.h"
 #include "shell/SceneNames.h"
 #include "shell/ScenesPreference.h"
 

@@ -9,8 +9,9 @@
 #include "WyPlatform/modal/ModalLayer.h"
 #include "WyPlatform/scene/StoryBoard.h"
 #include "WyPlatform/stage/UIFactory.h"
+#include "chrome/CommonHeaderBar.h"
+#include "config/LessonResults.h"
 #include "content/sound/SoundManager.h"
-#include "control/chrome/CommonHeaderBar.h"
 #include "dialog/HelpDialog.h"
 #include "home/shortTerm/ShortTermDoorKit.h"
 #include "lesson/LessonID.h"
@@ -18,7 +19,6 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/display/animation/Tween.h"
 #include "shell/GlobalErrorHandler.h"
-#include "shell/LessonResults.h"
 #include "shell/SceneNames.h"
 
 namespace lexoria {

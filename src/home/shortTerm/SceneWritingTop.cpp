@@ -8,14 +8,14 @@
 #include "WyPlatform/modal/LoadingIndicator.h"
 #include "WyPlatform/modal/ModalLayer.h"
 #include "WyPlatform/stage/UIFactory.h"
+#include "chrome/CommonHeaderBar.h"
+#include "config/LessonResults.h"
 #include "content/sound/SoundManager.h"
-#include "control/chrome/CommonHeaderBar.h"
 #include "dialog/HelpDialog.h"
 #include "home/DoorBase.h"
 #include "home/shortTerm/ShortTermDoorKit.h"
 #include "memberapi/LXQVServerAPIClient.h"
 #include "platform/core/ClassRegistry.h"
-#include "shell/LessonResults.h"
 #include "shell/SceneNames.h"
 
 namespace lexoria {
