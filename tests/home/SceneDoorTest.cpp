@@ -9,15 +9,15 @@
 #include "WyPlatform/scene/StoryBoard.h"
 #include "content/ResourceDownloader.h"
 #include "dialog/HelpDialog.h"
-#include "control/StandardButton.h"
+#include "WyPlatform/button/StandardButton.h"
 #include "dialog/ModalDialog.h"
 #include "dialog/ScrollableTextFieldModalDialog.h"
-#include "control/chrome/CommonHeaderBar.h"
+#include "chrome/CommonHeaderBar.h"
 #include "control/ScrollField.h"
 #include "home/SceneDoor.h"
 #include "platform/core/Trace.h"
 #include "platform/data/Json.h"
-#include "shell/LessonResults.h"
+#include "config/LessonResults.h"
 #include "shell/StartupFixture.h"
 
 using namespace lexoria;

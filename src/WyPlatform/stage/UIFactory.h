@@ -4,7 +4,7 @@
 #include <string>
 
 #include "WyPlatform/button/ActivatableButton.h"
-#include "control/StandardButton.h"
+#include "WyPlatform/button/StandardButton.h"
 #include "platform/core/Value.h"
 #include "platform/display/objects/DisplayObjectContainer.h"
 
