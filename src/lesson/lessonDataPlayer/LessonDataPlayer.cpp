@@ -204,11 +204,12 @@ void LessonDataPlayer::addResultForSpeechWithTime(double confidence, int speechN
 
 std::string LessonDataPlayer::resultBoardResultFromResult(const Result& r) const {
   if (r.confidence) {
-    const std::string rank = SpeechGrading::getRankFromScore(*r.confidence);
-    if (rank == SpeechGrading::RANK_SUPER) return "RESULT_SPEECH_SUPER";
-    if (rank == SpeechGrading::RANK_GOOD) return "RESULT_SPEECH_GOOD";
-    if (rank == SpeechGrading::RANK_OK) return "RESULT_SPEECH_OK";
-    return "RESULT_SPEECH_NG";
+    switch (SpeechGrading::rankOf(*r.confidence)) {
+      case Rank::Super: return "RESULT_SPEECH_SUPER";
+      case Rank::Good: return "RESULT_SPEECH_GOOD";
+      case Rank::Ok: return "RESULT_SPEECH_OK";
+      default: return "RESULT_SPEECH_NG";
+    }
   }
   if (r.result == RESULT_CORRECT) return "RESULT_OK";
   if (r.result == RESULT_INCORRECT) return "RESULT_NG";
