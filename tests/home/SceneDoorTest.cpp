@@ -233,8 +233,7 @@ TEST_F(Door, RetryAfterAFailedVocabularyFetchRepeatsTheSameRequest) {
   ASSERT_EQ(buttons.size(), 3u);
   ASSERT_EQ(buttons[2]->labelField()->text(), "やりなおす");
   headless->stepFrames(30);
-  auto b = buttons[2]->getBounds(&headless->stage());
-  headless->tap(b.x + b.width / 2, b.y + b.height / 2);
+  headless->tapCentre(*buttons[2]);
   ASSERT_TRUE(pumpUntil([] { return DoorClient::calls.size() == 2 && stackIdle(); }));
   EXPECT_EQ(DoorClient::calls[1].course, 2u);
   EXPECT_EQ(DoorClient::calls[1].kind, 10u);
@@ -288,8 +287,7 @@ TEST_F(Door, TheQueuedHelpDiesWithTheDoorThatAnErrorsOkLeaves) {
   for (int i = 0; i < dialog->contents()->numChildren() && !ok; ++i)
     ok = std::dynamic_pointer_cast<StandardButton>(dialog->contents()->getChildAt(i));
   ASSERT_TRUE(ok);
-  auto b = ok->getBounds(headless->engine().stagePtr().get());
-  headless->tap(b.x + b.width / 2, b.y + b.height / 2);
+  headless->tapCentre(*ok);
   ASSERT_TRUE(pumpUntil([] { return StoryBoard::getCurrentSceneName() == SceneNames::LOGIN && stackIdle(); }));
   EXPECT_EQ(door->ownedCallbackCount(), 0u);
   headless->stepFrames(120);

@@ -180,8 +180,7 @@ protected:
     return pumpUntil([] { return lexoria::ModalLayer::modalCount() == 0; }, frames);
   }
   void tapObject(const platform::DisplayObjectPtr& o) {
-    auto b = o->getBounds(&headless->stage());
-    headless->tap(b.x + b.width / 2, b.y + b.height / 2);
+    headless->tapCentre(*o);
   }
   // The text of the last error dialog ("" when none).
   static std::string dialogText() {

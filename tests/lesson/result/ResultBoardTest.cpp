@@ -78,8 +78,7 @@ protected:
     headless.reset();
   }
   void tap(const platform::DisplayObject& o) {
-    auto b = o.getBounds(&headless->stage());
-    headless->tap(b.x + b.width / 2, b.y + b.height / 2);
+    headless->tapCentre(o);
   }
   void run(double seconds) { headless->stepFrames(static_cast<int>(seconds * 60 + 0.5)); }
 

@@ -80,6 +80,11 @@ void HeadlessEngine::tap(double x, double y) {
   release(x, y);
 }
 
+void HeadlessEngine::tapCentre(const platform::DisplayObject& o) {
+  const auto b = o.getBounds(&stage());
+  tap(b.x + b.width / 2, b.y + b.height / 2);
+}
+
 void HeadlessEngine::drag(double x0, double y0, double x1, double y1, int steps) {
   press(x0, y0);
   steps = std::max(1, steps);
