@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/display/objects/DisplayObject.h"
+
 namespace testsupport {
 
 HeadlessEngine::HeadlessEngine(int windowWidth, int windowHeight, double frameTime, Drawing drawing)

@@ -10,6 +10,10 @@
 #include "platform/core/Clock.h"
 #include "platform/display/Engine.h"
 
+namespace platform {
+class DisplayObject;
+}
+
 namespace testsupport {
 
 class HeadlessEngine {
