@@ -24,6 +24,7 @@
 #include "platform/data/Json.h"
 #include "shell/LessonResults.h"
 #include "shell/StartupFixture.h"
+#include "support/dialog/DialogText.h"
 
 namespace shorttermtest {
 
@@ -183,10 +184,7 @@ protected:
     headless->tapCentre(*o);
   }
   // The text of the last error dialog ("" when none).
-  static std::string dialogText() {
-    auto d = std::dynamic_pointer_cast<lexoria::ScrollableTextFieldModalDialog>(lexoria::GlobalErrorHandler::lastDialog());
-    return d && d->textField() ? d->textField()->text() : std::string();
-  }
+  static std::string dialogText() { return testsupport::lastErrorDialogText(); }
   // The labelled buttons of the last error dialog.
   static std::shared_ptr<lexoria::StandardButton> dialogButton(const std::string& label) {
     auto d = lexoria::GlobalErrorHandler::lastDialog();
