@@ -7,14 +7,14 @@
 #include "WyPlatform/scene/StoryBoard.h"
 #include "WyPlatform/stage/UIFactory.h"
 #include "content/sound/SoundManager.h"
-#include "control/chrome/CommonHeaderBar.h"
+#include "chrome/CommonHeaderBar.h"
 #include "dialog/HelpDialog.h"
 #include "home/HomeText.h"
 #include "memberapi/LXQVServerAPIClient.h"
 #include "memberapi/util/StudyHistoryListWrapper.h"
 #include "platform/display/animation/Tween.h"
 #include "shell/GlobalErrorHandler.h"
-#include "shell/LessonResults.h"
+#include "config/LessonResults.h"
 #include "shell/SceneNames.h"
 
 namespace lexoria {

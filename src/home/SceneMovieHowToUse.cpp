@@ -6,13 +6,13 @@
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/Util.h"
 #include "WyPlatform/scene/StoryBoard.h"
+#include "chrome/CommonHeaderBar.h"
+#include "config/LessonResults.h"
 #include "content/sound/SoundManager.h"
-#include "control/chrome/CommonHeaderBar.h"
 #include "memberapi/LXQVServerAPIClient.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Trace.h"
 #include "shell/ContentsFWWrapper.h"
-#include "shell/LessonResults.h"
 #include "shell/SceneNames.h"
 
 namespace lexoria {

@@ -4,12 +4,12 @@
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/Util.h"
 #include "WyPlatform/text/TypeWriter.h"
+#include "config/Preference.h"
 #include "content/sound/SoundManager.h"
 #include "platform/core/Trace.h"
 #include "platform/display/Engine.h"
 #include "shell/ContentsFWWrapper.h"
 #include "shell/HardwareInfo.h"
-#include "shell/Preference.h"
 #include "shell/SceneNames.h"
 
 namespace lexoria {

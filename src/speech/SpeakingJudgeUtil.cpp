@@ -5,9 +5,9 @@
 #include <exception>
 
 #include "WyPlatform/flow/GlobalDelay.h"
+#include "config/PreferenceSaved.h"
 #include "lesson/lessonDataPlayer/SpeechGrading.h"
 #include "platform/core/Trace.h"
-#include "shell/PreferenceSaved.h"
 #include "speech/SpeechConfidenceBands.h"
 #include "speech/SpeechHost.h"
 #include "speech/microphoneapi/LXMicrophoneManager.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "control/StandardButton.h"
+#include "WyPlatform/button/StandardButton.h"
 #include "dialog/ButtonsModalDialog.h"
 #include "dialog/ScrollableTextFieldModalDialog.h"
 #include "home/HomeMessageHooks.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "config/LessonResults.h"
 #include "home/SceneLogin.h"
 #include "memberapi/MemberApiSettings.h"
 #include "platform/core/Trace.h"
 #include "platform/runtime/Browser.h"
-#include "shell/LessonResults.h"
 #include "shell/StartupFixture.h"
 #include "support/memberserver/FakeMemberServer.h"
 #include "support/memberserver/MemberApiTestEnvironment.h"

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "WyPlatform/scene/StoryBoard.h"
-#include "control/chrome/CommonHeaderBar.h"
+#include "chrome/CommonHeaderBar.h"
+#include "config/LessonResults.h"
 #include "memberapi/LXQVServerAPIClient.h"
 #include "memberapi/MemberApiSettings.h"
 #include "memberapi/definitions/Summary.h"
 #include "platform/data/Json.h"
-#include "shell/LessonResults.h"
 #include "shell/SceneContents.h"
 #include "shell/StartupFixture.h"
 

@@ -38,7 +38,7 @@
 #include "platform/storage/Files.h"
 #include "platform/storage/Folders.h"
 #include "shell/GlobalErrorHandler.h"
-#include "shell/Preference.h"
+#include "config/Preference.h"
 #include "shell/SceneNames.h"
 
 namespace screenstour {

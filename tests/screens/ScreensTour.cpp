@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 #include "home/SceneLogin.h"
 #include "memberapi/LXQVServerAPIClient.h"
 #include "platform/data/Json.h"
-#include "shell/LessonResults.h"
+#include "config/LessonResults.h"
 #include "shell/SceneNames.h"
 #include "shell/HardwareInfo.h"
 #include "shell/LexoriaQV.h"

@@ -1,8 +1,8 @@
 // The error dialogs on the running application: what they show and where their buttons lead.
+#include "config/LessonResults.h"
 #include "dialog/ButtonsModalDialog.h"
 #include "dialog/ScrollableTextFieldModalDialog.h"
 #include "platform/data/Error.h"
-#include "shell/LessonResults.h"
 #include "shell/SceneLoginStandIn.h"
 #include "shell/StartupFixture.h"
 #include "support/dialog/DialogText.h"

@@ -1,10 +1,10 @@
 // The shortcuts to the standard places, the system scenes, the member-server error routing and
 // background handling on the running application.
 #include "WyPlatform/scene/SceneTransition.h"
+#include "config/LessonResults.h"
 #include "dialog/ButtonsModalDialog.h"
 #include "dialog/PauseModalDialog.h"
 #include "platform/runtime/Browser.h"
-#include "shell/LessonResults.h"
 #include "shell/MemberErrorRouting.h"
 #include "shell/SceneContents.h"
 #include "shell/SceneForceUpdate.h"

@@ -3,8 +3,8 @@
 #include "WyPlatform/AssetLookup.h"
 #include "WyPlatform/Util.h"
 #include "WyPlatform/stage/UIFactory.h"
+#include "config/Preference.h"
 #include "content/sound/SoundManager.h"
-#include "shell/Preference.h"
 
 namespace lexoria {
 

@@ -3,12 +3,12 @@
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/Util.h"
 #include "WyPlatform/scene/StoryBoard.h"
+#include "config/LessonResults.h"
 #include "home/goalSetting/GoalSettingValues.h"
 #include "memberapi/LXQVApiUtils.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Trace.h"
 #include "shell/GlobalErrorHandler.h"
-#include "shell/LessonResults.h"
 #include "shell/SceneNames.h"
 
 namespace lexoria {

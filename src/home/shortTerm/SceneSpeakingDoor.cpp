@@ -5,13 +5,13 @@
 #include "WyPlatform/modal/LoadingIndicator.h"
 #include "WyPlatform/modal/ModalLayer.h"
 #include "WyPlatform/text/TypeWriter.h"
+#include "config/LessonResults.h"
 #include "content/sound/SoundManager.h"
 #include "dialog/HelpDialog.h"
 #include "home/shortTerm/ShortTermDoorKit.h"
 #include "memberapi/LXQVServerAPIClient.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Trace.h"
-#include "shell/LessonResults.h"
 #include "shell/SceneNames.h"
 
 namespace lexoria {

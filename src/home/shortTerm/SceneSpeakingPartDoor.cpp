@@ -7,8 +7,9 @@
 #include "WyPlatform/modal/ModalLayer.h"
 #include "WyPlatform/stage/UIFactory.h"
 #include "WyPlatform/text/TypeWriter.h"
+#include "chrome/CommonHeaderBar.h"
+#include "config/LessonResults.h"
 #include "content/sound/SoundManager.h"
-#include "control/chrome/CommonHeaderBar.h"
 #include "dialog/HelpDialog.h"
 #include "home/DoorBase.h"
 #include "home/shortTerm/ShortTermDoorKit.h"
@@ -17,7 +18,6 @@
 #include "memberapi/util/StudyHistoryListWrapper.h"
 #include "platform/core/ClassRegistry.h"
 #include "shell/GlobalErrorHandler.h"
-#include "shell/LessonResults.h"
 #include "shell/SceneNames.h"
 #include "shell/ScenesPreference.h"
 

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <fstream>
 
+#include "chrome/LessonFinishButtons.h"
 #include "content/ResourceDownloader.h"
-#include "control/chrome/LessonFinishButtons.h"
 #include "dialog/HelpDialog.h"
 
 using namespace lexoria;

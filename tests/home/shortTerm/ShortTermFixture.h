@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "WyPlatform/button/StandardButton.h"
 #include "WyPlatform/scene/StoryBoard.h"
-#include "control/StandardButton.h"
+#include "config/LessonResults.h"
 #include "dialog/ModalDialog.h"
 #include "dialog/ScrollableTextFieldModalDialog.h"
 #include "home/HomeMessageHooks.h"
@@ -22,7 +23,6 @@
 #include "home/shortTerm/SceneWritingTop.h"
 #include "lesson/doneAnimation/MoveStar.h"
 #include "platform/data/Json.h"
-#include "shell/LessonResults.h"
 #include "shell/StartupFixture.h"
 #include "support/dialog/DialogText.h"
 
