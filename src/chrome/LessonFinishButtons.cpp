@@ -10,6 +10,7 @@
 #include "platform/core/Trace.h"
 #include "platform/display/objects/Image.h"
 #include "shell/GlobalErrorHandler.h"
+#include "shell/SceneEntries.h"
 #include "shell/SceneNames.h"
 #include "shell/ScenesPreference.h"
 
@@ -87,18 +88,11 @@ void LessonFinishButtons::gotoHomeWithParams(const Value& options) {
   const bool finished = options["endLesson"].isBool() && options["endLesson"].asBool();
   trace(std::string("lessonFinishFlg:") + (finished ? "true" : "false"));
   const double mode = modeNumber(options["modeId"]);
-  Value params{{"lessonKind", _sceneParams["lessonKind"]},
-               {"selectLevel", _sceneParams["selectLevel"]},
-               {"selectedStage", _sceneParams["selectedStage"]}};
-  if (mode == 0 || mode == 1) {
-    params.set("lessonCanceled", canceled);
-    params.set("lessonFinishd", finished);
-    StoryBoard::gotoScene(Value(SceneNames::DOOR), Value{{"params", params}});
-  } else if (mode == 2) {
-    params.set("monthId", _sceneParams["monthId"]);
-    params.set("lessonCanceled", canceled);
-    params.set("lessonFinishd", finished);
-    StoryBoard::gotoScene(Value(SceneNames::SHORT_TERM_DOOR), Value{{"params", params}});
+  if (mode == 0 || mode == 1 || mode == 2) {
+    const bool shortTerm = mode == 2;
+    const DoorEntry door = LessonEntry::from(_sceneParams).backToDoor(shortTerm, canceled, finished);
+    StoryBoard::gotoScene(Value(shortTerm ? SceneNames::SHORT_TERM_DOOR : SceneNames::DOOR),
+                          Value{{"params", door.toValue()}});
   } else {
     GlobalErrorHandler::commonErrorDialog(MODE_ERROR_CODE);
   }

@@ -15,6 +15,7 @@
 #include "dialog/HelpDialog.h"
 #include "dialog/PauseModalDialog.h"
 #include "home/HomeChoices.h"
+#include "home/DoorBase.h"
 #include "home/HomeText.h"
 #include "home/HomeMessageHooks.h"
 #include "home/SceneLoginBase.h"
@@ -30,6 +31,7 @@
 #include "shell/HardwareInfo.h"
 #include "config/LessonResults.h"
 #include "config/Preference.h"
+#include "shell/SceneEntries.h"
 #include "shell/SceneNames.h"
 #include "shell/ScenesPreference.h"
 
@@ -733,9 +735,10 @@ void SceneAppTop::openChangeLevelDialog(std::uint32_t lessonKind) {
 void SceneAppTop::gotoDoor(std::uint32_t lessonKind, bool tapSound) {
   deactivateButtons();
   if (tapSound) SoundManager::commonButtonTapped();
-  Value params = Value::object({{"lessonKind", static_cast<double>(lessonKind)}});
-  if (lessonKind == 10 || lessonKind == 11) params.set("selectLevel", static_cast<double>(getSelectedLevel(lessonKind)));
-  StoryBoard::gotoScene(Value(SceneNames::DOOR), Value::object({{"params", params}}));
+  DoorEntry door;
+  door.lessonKind = lessonKind;
+  if (DoorBase::isStageKind(lessonKind)) door.selectLevel = getSelectedLevel(lessonKind);
+  StoryBoard::gotoScene(Value(SceneNames::DOOR), Value::object({{"params", door.toValue()}}));
 }
 
 void SceneAppTop::updateSelectLevelId(std::uint32_t lessonKind) {

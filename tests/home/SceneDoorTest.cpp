@@ -169,7 +169,7 @@ TEST_F(Door, EffectStage3WithStage4Shows3PlaysTheEffectThenShows4UnderTheWhiteOu
   EXPECT_EQ(door->stageText()->text(), "ステージ3");
   EXPECT_EQ(door->levelText()->text(), "レベル2");
   EXPECT_TRUE(door->isDoneEffectRunning());
-  EXPECT_FALSE(door->sceneParameter["lessonFinishd"].truthy()) << "the effect is taken once";
+  EXPECT_FALSE(door->entry().lessonFinished) << "the effect is taken once";
   ASSERT_EQ(DoorClient::calls.size(), 1u);
   EXPECT_EQ(DoorClient::calls[0].course, 2u) << "the level is the course";
   EXPECT_EQ(DoorClient::calls[0].month, 0u);

@@ -391,4 +391,10 @@ std::vector<std::string> SpriteManager::searchOrder() {
   return names;
 }
 
+std::vector<std::string> SpriteManager::groupNames() {
+  std::vector<std::string> names;
+  for (const auto& [name, g] : state().cache) names.push_back(name);
+  return names;
+}
+
 }  // namespace lexoria

@@ -79,9 +79,11 @@ public:
                                                                 platform::DisplayObjectContainer* parent,
                                                                 const platform::Value& options);
 
-  // Introspection: the held group of that name (active or not), and the search order's names.
+  // Introspection: the held group of that name (active or not), the search order's names, and
+  // the names of every held group.
   static AssetGroupPtr group(const std::string& name);
   static std::vector<std::string> searchOrder();
+  static std::vector<std::string> groupNames();
 };
 
 }  // namespace lexoria

@@ -1,6 +1,8 @@
 #include "WyPlatform/scene/StoryBoard.h"
 
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/PerformanceMonitor.h"
@@ -34,6 +36,10 @@ struct State {
   std::shared_ptr<Mutex> mutexIn = std::make_shared<Mutex>();
   std::shared_ptr<Mutex> mutexOut = std::make_shared<Mutex>();
   std::map<std::string, ScenePtr, std::less<>> scenes;
+  // Instances left alive because the scene after them asked to keep them (a pass-through
+  // scene), by qualified name: the next change that keeps nothing either re-enters them or
+  // lets them go with their groups.
+  std::vector<std::pair<std::string, ScenePtr>> kept;
 };
 
 State& state() {
@@ -330,8 +336,24 @@ private:
     old->removeFromParent(false);
     const bool sameClass = oldName_ == name_;
     if (!sameClass) SceneAssetGroups(oldName_).unloadDisplay();
-    if (!old->keepSceneInstance() && !next_->keepPreviousSceneInstance()) destroy(oldName_, old, sameClass);
+    const bool keepOld = next_->keepPreviousSceneInstance();
+    if (!old->keepSceneInstance()) {
+      if (keepOld)
+        state().kept.emplace_back(oldName_, old);
+      else
+        destroy(oldName_, old, sameClass);
+    }
+    if (!keepOld) releaseKept();
     state().mutexOut->unlock();
+  }
+
+  // The kept instances that this change did not enter again are over: each goes as any left
+  // scene does, its own group with it unless the scene now on show is of its class.
+  void releaseKept() {
+    auto kept = std::move(state().kept);
+    state().kept.clear();
+    for (auto& [name, scene] : kept)
+      if (scene != next_) destroy(name, scene, name == name_);
   }
 
   Kind kind_;
@@ -480,6 +502,7 @@ void StoryBoard::forTest_reset() {
     layer->reset();
   }
   s.scenes.clear();
+  s.kept.clear();
   s.currentScene.reset();
   s.overlayScene.reset();
   if (s.statusbarFiller) s.statusbarFiller->removeFromParent(true);

@@ -1,4 +1,5 @@
 #include "home/shortTerm/SceneShortTermAppTop.h"
+#include "home/DoorBase.h"
 #include "home/HomeText.h"
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "shell/GlobalErrorHandler.h"
 #include "shell/HardwareInfo.h"
 #include "shell/LXMain.h"
+#include "shell/SceneEntries.h"
 #include "shell/SceneNames.h"
 #include "shell/ScenesPreference.h"
 
@@ -464,13 +466,14 @@ void SceneShortTermAppTop::onContentButton(std::size_t content) {
   LoadingIndicator::show(true);
   SoundManager::commonButtonTapped();
   const Content& c = CONTENTS()[content];
-  Value params = Value::object({{"lessonKind", static_cast<double>(c.lessonKind)}});
+  DoorEntry door;
+  door.lessonKind = c.lessonKind;
   auto summary = LXQVServerAPIClient::getInstance().shortTermSummary();
-  if (c.lessonKind == 10) params.set("selectLevel", static_cast<double>(summary ? summary->selectVocabularyLevel : 0));
-  if (c.lessonKind == 11) params.set("selectLevel", static_cast<double>(summary ? summary->selectGrammarLevel : 0));
+  if (c.lessonKind == DoorBase::KIND_VOCABULARY) door.selectLevel = summary ? summary->selectVocabularyLevel : 0;
+  if (c.lessonKind == DoorBase::KIND_GRAMMAR) door.selectLevel = summary ? summary->selectGrammarLevel : 0;
   if (c.lessonKind == 12) return Kit::enter(SceneNames::SPEAKING_DOOR);
-  if (c.lessonKind == 9) return Kit::enter(SceneNames::WRITING_TOP, params);
-  Kit::enter(SceneNames::SHORT_TERM_DOOR, params);
+  if (c.lessonKind == DoorBase::KIND_WRITING) return Kit::enter(SceneNames::WRITING_TOP, door.toValue());
+  Kit::enter(SceneNames::SHORT_TERM_DOOR, door.toValue());
 }
 
 void SceneShortTermAppTop::onSettingButton() {

@@ -271,12 +271,14 @@ void SceneSpeakingPartDoor::startDoneAnimation(std::size_t index, double dx, dou
   Kit::scatterStars(*this, x, y);
 }
 
-Value SceneSpeakingPartDoor::lessonParameters(const ST_LessonHistory& row) const {
-  return Value::object({{"lessonData", row.id},
-                        {"lessonKind", static_cast<double>(lessonKind_)},
-                        {"courseId", static_cast<double>(courseId_)},
-                        {"monthId", static_cast<double>(monthId_)},
-                        {"year", 1}});
+LessonEntry SceneSpeakingPartDoor::lessonEntry(const ST_LessonHistory& row) const {
+  LessonEntry e;
+  e.lessonData = row.id;
+  e.lessonKind = lessonKind_;
+  e.courseId = courseId_;
+  e.year = 1;
+  e.monthId = monthId_;
+  return e;
 }
 
 void SceneSpeakingPartDoor::rowTapped(std::size_t index) {
@@ -286,7 +288,7 @@ void SceneSpeakingPartDoor::rowTapped(std::size_t index) {
   auto scene = getTransitionScene(h.id);
   if (!scene) return GlobalErrorHandler::commonErrorDialog(TYPE_ERROR_CODE);
   deactivateButtons();
-  Kit::enter(*scene, lessonParameters(h));
+  Kit::enter(*scene, lessonEntry(h).toValue());
 }
 
 void SceneSpeakingPartDoor::exitScene(Event& e) {

@@ -13,6 +13,7 @@
 #include "memberapi/definitions/StudyHistory.h"
 #include "platform/display/text/TextField.h"
 #include "shell/SceneContents.h"
+#include "shell/SceneEntries.h"
 
 namespace lexoria {
 
@@ -58,7 +59,7 @@ public:
   bool isDoneEffectRunning() const { return effectRunning_; }
   bool isLessonFinishedArmed() const { return lessonFinished_; }
   // The parameters a tap hands to the task scene.
-  platform::Value lessonParameters(const ST_LessonHistory& row) const;
+  LessonEntry lessonEntry(const ST_LessonHistory& row) const;
   void rowTapped(std::size_t index);
 
 private:

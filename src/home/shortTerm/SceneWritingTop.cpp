@@ -16,6 +16,7 @@
 #include "home/shortTerm/ShortTermDoorKit.h"
 #include "memberapi/LXQVServerAPIClient.h"
 #include "platform/core/ClassRegistry.h"
+#include "shell/SceneEntries.h"
 #include "shell/SceneNames.h"
 
 namespace lexoria {
@@ -203,9 +204,10 @@ void SceneWritingTop::rowTapped(std::size_t index) {
   if (index >= rows_.size()) return;
   SoundManager::commonButtonTapped();
   deactivateButtons();
-  Kit::enter(SceneNames::SHORT_TERM_DOOR,
-             Value::object({{"lessonKind", DoorBase::KIND_WRITING},
-                            {"monthId", static_cast<double>(rows_[index].history->monthId)}}));
+  DoorEntry door;
+  door.lessonKind = DoorBase::KIND_WRITING;
+  door.monthId = rows_[index].history->monthId;
+  Kit::enter(SceneNames::SHORT_TERM_DOOR, door.toValue());
 }
 
 void SceneWritingTop::clearRows() {

@@ -12,6 +12,7 @@
 #include "lesson/doneAnimation/MoveStar.h"
 #include "memberapi/LXQVServerAPIClient.h"
 #include "shell/GlobalErrorHandler.h"
+#include "shell/SceneEntries.h"
 #include "shell/SceneNames.h"
 #include "shell/ScenesPreference.h"
 
@@ -26,19 +27,7 @@ const std::vector<std::uint32_t>& ShortTermDoorKit::COLOR_LIST() {
 }
 
 std::uint32_t ShortTermDoorKit::unsignedOf(const Value& v, std::uint32_t fallback) {
-  double d = 0;
-  if (v.isNumber()) d = v.asNumber();
-  else if (v.isString() && !v.asString().empty()) {
-    try {
-      d = std::stod(v.asString());
-    } catch (const std::exception&) {
-      return fallback;
-    }
-  } else {
-    return fallback;
-  }
-  if (!(d >= 0) || d > 4294967295.0) return fallback;
-  return static_cast<std::uint32_t>(d);
+  return entryNumber(v).value_or(fallback);
 }
 
 std::string ShortTermDoorKit::placeOf(const std::string& qualifiedName) {

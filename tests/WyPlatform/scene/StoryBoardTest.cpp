@@ -2,6 +2,7 @@
 #include "WyPlatform/scene/LoadingScene.h"
 #include "WyPlatform/scene/SceneTransition.h"
 #include "platform/core/Trace.h"
+#include "platform/display/textures/Texture.h"
 
 using namespace scenetest;
 using platform::Value;
@@ -98,6 +99,38 @@ TEST_F(StoryBoardTest, ReEntryThroughSceneTransitionKeepsTheInstanceAndReloadsOn
   EXPECT_EQ(SM::searchOrder(),
             (std::vector<std::string>{"test.scenes::Re::_display", "test.scenes::Re"}));
   EXPECT_NO_THROW(SM::getTexture("re_display"));
+}
+
+TEST_F(StoryBoardTest, AnInstanceKeptForAPassThroughGoesWithItsGroupsOnceTheChangeMovesElsewhere) {
+  servePicture("images/re.png", 4, 4, 0xFFFF0000);
+  servePicture("images/re_display.png", 4, 4, 0xFF00FF00);
+  servePicture("images/home.png", 4, 4, 0xFF0000FF);
+  world().behaviour["test.scenes::Re"].required = list({entry({"images/re.png"})});
+  world().behaviour["test.scenes::Re"].display = list({entry({"images/re_display.png"})});
+  world().behaviour["test.scenes::Home"].required = list({entry({"images/home.png"})});
+  startStack();
+  auto through = [&](const std::string& next) {
+    SB::gotoScene(Value::classRef(lexoria::SceneTransition::QUALIFIED_NAME),
+                  fast(Value::object({{"next", next}, {"option", fast()}})));
+    return pumpUntil([&] { return stackIdle() && SB::getCurrentSceneName() == next; });
+  };
+  // A lesson entered and left through the pass-through scene, as the homes and the lessons'
+  // finish buttons do, again and again on the manual clock.
+  ASSERT_TRUE(through("test.scenes::Home"));
+  ASSERT_TRUE(through("test.scenes::Re"));
+  ASSERT_TRUE(through("test.scenes::Home"));
+  const auto groups = SM::groupNames();
+  const std::size_t textures = platform::Texture::liveRootCount();
+  EXPECT_EQ(groups, std::vector<std::string>{"test.scenes::Home"});
+  EXPECT_FALSE(SB::getScene(Value("test.scenes::Re")));
+  for (int cycle = 0; cycle < 50; ++cycle) {
+    ASSERT_TRUE(through("test.scenes::Re")) << cycle;
+    ASSERT_TRUE(through("test.scenes::Home")) << cycle;
+  }
+  EXPECT_EQ(SM::groupNames(), groups);
+  EXPECT_EQ(platform::Texture::liveRootCount(), textures);
+  EXPECT_FALSE(SB::getScene(Value("test.scenes::Re")));
+  EXPECT_EQ(SM::searchOrder(), (std::vector<std::string>{"test.scenes::Home"}));
 }
 
 TEST_F(StoryBoardTest, ANewInstanceOfTheSceneOnShowKeepsTheGroupsItShares) {

@@ -274,9 +274,16 @@ void Painter::submit() {
 
 namespace {
 
+// The pixel edge at window coordinate v: pixels whose centres lie at or right of (below) it are
+// covered, as the rasteriser's fill rule has it. Upright rectangles that share an edge then
+// meet without a gap or an overlap at any scale, and one that reaches the window's edge covers
+// its last column (truncating, as the renderer does with fractional rectangles, loses it).
+int pixelEdge(float v) { return static_cast<int>(std::ceil(static_cast<double>(v) - 0.5)); }
+
 // A quad of drawQuad's upright split (0 1 3, 0 3 2) that is an upright rectangle on screen with
-// upright texture coordinates at whole texels and one colour: what a blit draws.
-bool blittable(const SDL_Vertex* v, const int* idx, int tw, int th, SDL_Rect& src, SDL_FRect& dst) {
+// upright texture coordinates at whole texels and one colour: what a blit (stretched where it is
+// scaled) draws, onto dst's whole pixels (empty when it covers no pixel centre).
+bool blittable(const SDL_Vertex* v, const int* idx, int tw, int th, SDL_Rect& src, SDL_Rect& dst) {
   int k = idx[0];
   if (idx[1] != k + 1 || idx[2] != k + 3 || idx[3] != k || idx[4] != k + 3 || idx[5] != k + 2) return false;
   const SDL_Vertex &a = v[k], &b = v[k + 1], &c = v[k + 2], &d = v[k + 3];
@@ -285,7 +292,8 @@ bool blittable(const SDL_Vertex* v, const int* idx, int tw, int th, SDL_Rect& sr
     return false;
   auto same = [](const SDL_Color& p, const SDL_Color& q) { return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a; };
   if (!same(a.color, b.color) || !same(a.color, c.color) || !same(a.color, d.color)) return false;
-  dst = {a.position.x, a.position.y, b.position.x - a.position.x, c.position.y - a.position.y};
+  const int x0 = pixelEdge(a.position.x), y0 = pixelEdge(a.position.y);
+  dst = {x0, y0, std::max(0, pixelEdge(b.position.x) - x0), std::max(0, pixelEdge(c.position.y) - y0)};
   if (tw == 0) return true;
   if (a.tex_coord.x != c.tex_coord.x || b.tex_coord.x != d.tex_coord.x || a.tex_coord.y != b.tex_coord.y ||
       c.tex_coord.y != d.tex_coord.y || b.tex_coord.x <= a.tex_coord.x || c.tex_coord.y <= a.tex_coord.y)
@@ -296,8 +304,7 @@ bool blittable(const SDL_Vertex* v, const int* idx, int tw, int th, SDL_Rect& sr
   if (!whole(u0) || !whole(u1) || !whole(v0) || !whole(v1)) return false;
   src = {static_cast<int>(std::lround(u0)), static_cast<int>(std::lround(v0)), static_cast<int>(std::lround(u1 - u0)),
          static_cast<int>(std::lround(v1 - v0))};
-  // Scaled blits go through a stretch that differs from the rasteriser's sampling.
-  return std::fabs(dst.w - static_cast<float>(src.w)) < 1e-3f && std::fabs(dst.h - static_cast<float>(src.h)) < 1e-3f;
+  return true;
 }
 
 }  // namespace
@@ -313,12 +320,10 @@ bool Painter::beginsOpaqueOver(const SDL_Rect& area) const {
   if (b.texture && SDL_QueryTexture(b.texture, nullptr, nullptr, &tw, &th) != 0) return false;
   const auto* verts = reinterpret_cast<const SDL_Vertex*>(frame_.verts.data() + b.firstVertex);
   const int* indices = frame_.indices.data() + b.firstIndex;
-  SDL_Rect src;
-  SDL_FRect dst;
+  SDL_Rect src, dst;
   if (!blittable(verts, indices, tw, th, src, dst) || verts[indices[0]].color.a != 255) return false;
-  // Blits land on whole pixels; the rectangle must hold the area's edges.
-  return dst.x <= static_cast<float>(area.x) && dst.y <= static_cast<float>(area.y) &&
-         dst.x + dst.w >= static_cast<float>(area.x + area.w) && dst.y + dst.h >= static_cast<float>(area.y + area.h);
+  // The rectangle must hold the area's edges.
+  return dst.x <= area.x && dst.y <= area.y && dst.x + dst.w >= area.x + area.w && dst.y + dst.h >= area.y + area.h;
 }
 
 void Painter::drawBatch(const Frame& frame, const Batch& b) {
@@ -349,8 +354,7 @@ void Painter::drawBatch(const Frame& frame, const Batch& b) {
   auto drawPending = [&](int upTo) {
     if (upTo > pending) SDL_RenderGeometry(renderer_, b.texture, verts, numVerts, indices + pending, upTo - pending);
   };
-  SDL_Rect src;
-  SDL_FRect dst;
+  SDL_Rect src, dst;
   Uint8 modR = 255, modG = 255, modB = 255, modA = 255;
   if (b.texture) {
     SDL_GetTextureColorMod(b.texture, &modR, &modG, &modB);
@@ -365,18 +369,18 @@ void Painter::drawBatch(const Frame& frame, const Batch& b) {
     drawPending(i);
     pending = i + 6;
     const SDL_Color& col = verts[indices[i]].color;
-    if (col.a == 0 && noEffectAtZero) continue;
+    if ((col.a == 0 && noEffectAtZero) || dst.w == 0 || dst.h == 0) continue;
     const bool copy = plainBlend && col.a == 255 && (!b.texture || b.opaque);
     if (b.texture) {
       SDL_SetTextureColorMod(b.texture, col.r, col.g, col.b);
       SDL_SetTextureAlphaMod(b.texture, col.a);
       if (copy) SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_NONE);
-      SDL_RenderCopyF(renderer_, b.texture, &src, &dst);
+      SDL_RenderCopy(renderer_, b.texture, &src, &dst);
       if (copy) SDL_SetTextureBlendMode(b.texture, mode);
     } else {
       SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
       if (copy) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-      SDL_RenderFillRectF(renderer_, &dst);
+      SDL_RenderFillRect(renderer_, &dst);
       if (copy) SDL_SetRenderDrawBlendMode(renderer_, mode);
     }
   }

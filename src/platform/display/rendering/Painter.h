@@ -2,7 +2,7 @@
 // Collects the vertices of the display tree into the frame's batches (one per run of triangles
 // sharing texture, blend mode, smoothing and clip) and draws them when submitted, with
 // SDL_RenderGeometry, or on the software renderer with SDL_RenderCopy for runs of upright
-// rectangles. A frame whose batches equal the last submitted ones need not be drawn again.
+// rectangles (stretched where scaled, on the pixels the fill rule gives). A frame whose batches equal the last submitted ones need not be drawn again.
 #include <cstdint>
 #include <functional>
 #include <unordered_map>

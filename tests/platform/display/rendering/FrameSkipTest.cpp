@@ -266,4 +266,41 @@ TEST(FrameSkip, OnlyAFullyCoveredViewIsLeftUncleared) {
   }
 }
 
+// Scaled into a window of another size, a picture over the whole stage reaches the window's last
+// column and row, and pieces laid edge to edge at fractional window positions (a nine-slice's)
+// meet without a seam, untextured or cut from one sheet.
+TEST(FrameSkip, ScaledRectanglesMeetEdgeToEdgeAndReachTheWindowsEdges) {
+  HeadlessEngine h(1920, 1080, 1.0 / 60, HeadlessEngine::Drawing::EveryFrame);
+  auto& stage = h.stage();
+  auto background = make<Image>(Texture::fromColor(69, 39, 0xFF00FF00));
+  background->setWidth(HeadlessEngine::kStageWidth);
+  background->setHeight(HeadlessEngine::kStageHeight);
+  stage.addChild(background);
+  SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FillRect(sheet, nullptr, 0xFFFF0000u);
+  TexturePtr root = Texture::fromSurface(sheet);
+  SDL_FreeSurface(sheet);
+  const double edges[] = {100.3, 131.7, 250.2, 263.9, 401.1};
+  for (int i = 0; i + 1 < 5; ++i) {
+    auto piece = make<Image>(Texture::fromTexture(root, {16.0 * i, 0, 16, 16}));
+    piece->setPosition(edges[i], 500.4);
+    piece->setWidth(edges[i + 1] - edges[i]);
+    piece->setHeight(60.3);
+    stage.addChild(piece);
+    auto band = make<Quad>(edges[i + 1] - edges[i], 30.1, 0x0000FF);
+    band->setPosition(edges[i], 700.6);
+    stage.addChild(band);
+  }
+  h.step();
+  const double s = 1920.0 / HeadlessEngine::kStageWidth;
+  for (int y : {0, 540, 1079}) EXPECT_EQ(h.windowPixel(1919, y) & 0xFFFFFF, 0x00FF00u) << "last column, row " << y;
+  for (int x : {0, 960, 1919}) EXPECT_EQ(h.windowPixel(x, 1079) & 0xFFFFFF, 0x00FF00u) << "last row, column " << x;
+  int seams = 0;
+  for (int x = static_cast<int>(edges[0] * s) + 1; x < static_cast<int>(edges[4] * s); ++x) {
+    if ((h.windowPixel(x, static_cast<int>(530 * s)) & 0xFFFFFF) != 0xFF0000u) ++seams;
+    if ((h.windowPixel(x, static_cast<int>(715 * s)) & 0xFFFFFF) != 0x0000FFu) ++seams;
+  }
+  EXPECT_EQ(seams, 0);
+}
+
 }  // namespace
