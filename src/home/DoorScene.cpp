@@ -6,15 +6,15 @@
 #include "WyPlatform/modal/LoadingIndicator.h"
 #include "WyPlatform/scene/StoryBoard.h"
 #include "WyPlatform/stage/UIFactory.h"
-#include "content/sound/SoundManager.h"
 #include "chrome/CommonHeaderBar.h"
+#include "config/LessonResults.h"
+#include "content/sound/SoundManager.h"
 #include "dialog/HelpDialog.h"
 #include "home/HomeText.h"
 #include "memberapi/LXQVServerAPIClient.h"
 #include "memberapi/util/StudyHistoryListWrapper.h"
 #include "platform/display/animation/Tween.h"
 #include "shell/GlobalErrorHandler.h"
-#include "config/LessonResults.h"
 #include "shell/SceneNames.h"
 
 namespace lexoria {
