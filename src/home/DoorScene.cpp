@@ -8,12 +8,13 @@
 #include "WyPlatform/scene/StoryBoard.h"
 #include "WyPlatform/stage/UIFactory.h"
 #include "chrome/CommonHeaderBar.h"
+#include "config/LessonResults.h"
+#include "content/sound/SoundManager.h"
 #include "dialog/HelpDialog.h"
 #include "home/HomeText.h"
 #include "memberapi/LXQVServerAPIClient.h"
 #include "memberapi/util/StudyHistoryListWrapper.h"
 #include "shell/GlobalErrorHandler.h"
-#include "config/LessonResults.h"
 #include "shell/SceneNames.h"
 
 namespace lexoria {

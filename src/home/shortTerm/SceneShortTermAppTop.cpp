@@ -27,7 +27,6 @@
 #include "shell/GlobalErrorHandler.h"
 #include "shell/HardwareInfo.h"
 #include "shell/LXMain.h"
-#include "config/LessonResults.h"
 #include "shell/SceneEntries.h"
 #include "shell/SceneNames.h"
 #include "shell/ScenesPreference.h"

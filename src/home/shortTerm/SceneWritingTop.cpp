@@ -17,7 +17,6 @@
 #include "home/shortTerm/ShortTermDoorKit.h"
 #include "memberapi/LXQVServerAPIClient.h"
 #include "platform/core/ClassRegistry.h"
-#include "config/LessonResults.h"
 #include "shell/SceneEntries.h"
 #include "shell/SceneNames.h"
 
