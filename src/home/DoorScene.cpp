@@ -11,6 +11,7 @@
 #include "config/LessonResults.h"
 #include "content/sound/SoundManager.h"
 #include "dialog/HelpDialog.h"
+#include "home/FirstVisitHelp.h"
 #include "home/HomeText.h"
 #include "memberapi/LXQVServerAPIClient.h"
 #include "memberapi/util/StudyHistoryListWrapper.h"
@@ -295,16 +296,7 @@ void DoorScene<W>::rowTapped(std::size_t index) {
 
 template <class W>
 void DoorScene<W>::openHelpOnFirstVisit() {
-  const std::string type = helpType();
-  if (type.empty()) return;
-  if (auto* bar = dynamic_cast<CommonHeaderBar*>(_headerBar.get()))
-    bar->setCustomHelpButtonHandler([type] { return HelpDialog::create<HelpDialog>(type); });
-  if (LessonResults::isHelpDialogShowed(uniqueId_, type)) return;
-  LessonResults::saveHelpDialogShowed(uniqueId_, type);
-  // The door's own wait: leaving the door (an error dialog's OK, say) drops it with the door.
-  whenModalLayerDismissed([this] {
-    if (auto* b = dynamic_cast<CommonHeaderBar*>(_headerBar.get())) b->helpButtonPushed();
-  });
+  offerHelp(*this, uniqueId_, helpType());
 }
 
 template <class W>

@@ -11,6 +11,7 @@
 #include "config/LessonResults.h"
 #include "dialog/HelpDialog.h"
 #include "home/DoorBase.h"
+#include "home/FirstVisitHelp.h"
 #include "home/shortTerm/ShortTermDoorKit.h"
 #include "lesson/LessonID.h"
 #include "memberapi/LXQVServerAPIClient.h"
@@ -168,15 +169,7 @@ void SceneSpeakingPartDoor::onSceneStart(const std::vector<std::shared_ptr<ST_Le
   activateButtons();
 
   LoadingIndicator::hide();
-  const std::string type = helpType();
-  if (type.empty()) return;
-  if (auto* bar = dynamic_cast<CommonHeaderBar*>(_headerBar.get()))
-    bar->setCustomHelpButtonHandler([type] { return HelpDialog::create<HelpDialog>(type); });
-  if (LessonResults::isHelpDialogShowed(uniqueId_, type)) return;
-  LessonResults::saveHelpDialogShowed(uniqueId_, type);
-  whenModalLayerDismissed([this] {
-    if (auto* b = dynamic_cast<CommonHeaderBar*>(_headerBar.get())) b->helpButtonPushed();
-  });
+  offerHelp(*this, uniqueId_, helpType());
 }
 
 void SceneSpeakingPartDoor::createLessonButtons(const std::vector<std::shared_ptr<ST_LessonHistory>>& rows) {

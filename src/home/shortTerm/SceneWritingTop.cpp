@@ -14,6 +14,7 @@
 #include "config/LessonResults.h"
 #include "dialog/HelpDialog.h"
 #include "home/DoorBase.h"
+#include "home/FirstVisitHelp.h"
 #include "home/shortTerm/ShortTermDoorKit.h"
 #include "memberapi/LXQVServerAPIClient.h"
 #include "platform/core/ClassRegistry.h"
@@ -140,15 +141,7 @@ void SceneWritingTop::onHistory(bool ok, std::uint32_t code, const std::optional
   activateButtons();
   LoadingIndicator::hide();
   if (effectRow_) whenModalLayerDismissed(visit_.bind(this, &SceneWritingTop::startDoneAnimation, *effectRow_));
-  const std::string type = helpType();
-  if (type.empty()) return;
-  if (auto* bar = dynamic_cast<CommonHeaderBar*>(_headerBar.get()))
-    bar->setCustomHelpButtonHandler([type] { return HelpDialog::create<HelpDialog>(type); });
-  if (LessonResults::isHelpDialogShowed(uniqueId_, type)) return;
-  LessonResults::saveHelpDialogShowed(uniqueId_, type);
-  whenModalLayerDismissed([this] {
-    if (auto* b = dynamic_cast<CommonHeaderBar*>(_headerBar.get())) b->helpButtonPushed();
-  });
+  offerHelp(*this, uniqueId_, helpType());
 }
 
 void SceneWritingTop::buildRows(const std::vector<std::shared_ptr<ST_LessonHistory>>& histories) {
