@@ -42,9 +42,10 @@ public:
   // A text field of `box`'s size whose text keeps inside it as `fit` says.
   static platform::TextFieldPtr label(const std::string& text, const TextLook& look, Box box, Fit fit);
 
-  // The common tap sound; the sound layer, above this one, installs what plays it at start-up.
+  // The common tap sound; the sound layer, above this one, installs what plays it. Gives back
+  // what played it before.
   static void tapSound();
-  static void setTapSound(std::function<void()> play);
+  static std::function<void()> setTapSound(std::function<void()> play);
   // `f` preceded by the tap sound.
   template <class F> static auto tapped(F f) {
     return [f = std::move(f)](auto&&... args) mutable -> decltype(auto)
