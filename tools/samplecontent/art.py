@@ -387,7 +387,8 @@ def stamp(w, h, t="できた!", color=CORAL):
     c.circle(w / 2, h / 2, r, WHITE, color, r * 0.12)
     c.circle(w / 2, h / 2, r * 0.78, None, color, r * 0.04)
     icon(c, "star", w / 2, h / 2 - r * 0.2, r * 0.75, YELLOW)
-    c.text(t, w / 2, h / 2 + r * 0.42, int(r * 0.34), color, True, maxw=r * 1.4)
+    ink = readable_face(color, WHITE, label_size(t, int(r * 0.34), True, False, r * 1.4))
+    c.text(t, w / 2, h / 2 + r * 0.42, int(r * 0.34), ink, True, maxw=r * 1.4)
     return c.image()
 
 
