@@ -3,9 +3,9 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "config/DeploymentSettings.h"
 #include "platform/data/Json.h"
 #include "platform/storage/Files.h"
-#include "shell/DeploymentSettings.h"
 
 using lexoria::DeploymentSettings;
 using platform::Value;

@@ -1,7 +1,7 @@
 // The initial configuration file: parsed, then taken or refused as a whole.
 #include "FuzzSupport.h"
+#include "config/init/InitVariables.h"
 #include "platform/data/Xml.h"
-#include "shell/init/InitVariables.h"
 
 using lexoria::InitVariables;
 

@@ -1,8 +1,8 @@
 // What the local recognizer reads from its loopback peers and its package: multipart recognition
 // requests, the options of field "d" and grammar files.
 #include "FuzzSupport.h"
-#include "speech/localrecognizer/RecognitionForm.h"
-#include "speech/localrecognizer/RecognitionGrammar.h"
+#include "localrecognizer/RecognitionForm.h"
+#include "localrecognizer/RecognitionGrammar.h"
 
 using namespace lexoria::localrecognizer;
 

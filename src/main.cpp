@@ -5,40 +5,43 @@
 #include <string>
 
 #include "WyPlatform/ApplicationView.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "benches/DeveloperScenes.h"
-#include "home/message/HomeMessageScreens.h"
+#include "chrome/CommonHeaderBar.h"
+#include "config/Preference.h"
 #include "content/ResourceDownloader.h"
-#include "control/chrome/CommonHeaderBar.h"
+#include "content/sound/SoundManager.h"
 #include "home/SceneAppTop.h"
 #include "home/SceneDoor.h"
 #include "home/SceneLogin.h"
+#include "home/SceneMovieHowToUse.h"
+#include "home/goalSetting/SceneFirstGoalSetting.h"
+#include "home/message/HomeMessageScreens.h"
 #include "home/shortTerm/SceneShortTermAppTop.h"
 #include "home/shortTerm/SceneShortTermDoor.h"
 #include "home/shortTerm/SceneSpeakingDoor.h"
 #include "home/shortTerm/SceneSpeakingPartDoor.h"
 #include "home/shortTerm/SceneWritingTop.h"
-#include "home/SceneMovieHowToUse.h"
-#include "home/goalSetting/SceneFirstGoalSetting.h"
-#include "lesson/listening/SceneListening.h"
-#include "lesson/writing/SceneWriting.h"
-#include "lesson/listening/SceneListeningTest.h"
-#include "lesson/writing/wordsort/SceneWordSortsAndFillInTheBlanks.h"
-#include "lesson/patternPractice/ScenePatternPractice.h"
-#include "lesson/reading/SceneReading.h"
-#include "lesson/result/ResultOutbox.h"
-#include "lesson/roleplay/LessonSpeechHost.h"
-#include "lesson/roleplay/SceneRoleplay.h"
-#include "lesson/speakingPart/SceneAnnouncement.h"
-#include "lesson/speakingPart/ScenePronounceDescription.h"
-#include "lesson/speakingPart/ScenePronounceReadAloud.h"
-#include "lesson/speakingPart/SceneResponse.h"
 #include "lexoria/Version.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Folders.h"
+#include "scenes/listening/SceneListening.h"
+#include "scenes/listening/SceneListeningTest.h"
+#include "scenes/patternPractice/ScenePatternPractice.h"
+#include "scenes/reading/SceneReading.h"
+#include "scenes/result/ResultOutbox.h"
+#include "scenes/roleplay/LessonSpeechHost.h"
+#include "scenes/roleplay/SceneRoleplay.h"
+#include "scenes/speakingPart/SceneAnnouncement.h"
+#include "scenes/speakingPart/ScenePronounceDescription.h"
+#include "scenes/speakingPart/ScenePronounceReadAloud.h"
+#include "scenes/speakingPart/SceneResponse.h"
+#include "scenes/writing/SceneWriting.h"
+#include "scenes/writing/wordsort/SceneWordSortsAndFillInTheBlanks.h"
+#include "shell/GlobalErrorHandler.h"
 #include "shell/HardwareInfo.h"
 #include "shell/LexoriaQV.h"
-#include "shell/Preference.h"
 #include "speech/SpeakingJudgeAgent.h"
 
 namespace {
@@ -108,9 +111,12 @@ int main(int argc, char** argv) {
   }
   // Content scenes carry the common header bar.
   lexoria::CommonHeaderBar::installAsContentSceneHeaderBar();
+  // Tapped buttons of every screen sound the common tap.
+  lexoria::UIFactory::setTapSound(&lexoria::SoundManager::commonButtonTapped);
   // The speech judges' dialogs and device queries.
   lexoria::SpeechHost::install(std::make_shared<lexoria::LessonSpeechHost>());
-  lexoria::SpeakingJudgeAgent::reportMicrophoneInErrorReports();
+  // Error reports ask the shared microphone whether it can be opened.
+  lexoria::GlobalErrorHandler::setMicrophoneStatusSource(lexoria::SpeakingJudgeAgent::getMicrophoneStatus);
   try {
     lexoria::SceneLogin::registerClass();
     lexoria::SceneDoor::registerClass();

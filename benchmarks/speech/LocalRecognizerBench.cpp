@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "lesson/lessonDataPlayer/SpeechGrading.h"
-#include "speech/localrecognizer/LocalDecoder.h"
-#include "speech/localrecognizer/RecognitionGrammar.h"
-#include "speech/localrecognizer/RecognitionReply.h"
+#include "localrecognizer/LocalDecoder.h"
+#include "localrecognizer/RecognitionGrammar.h"
+#include "localrecognizer/RecognitionReply.h"
 #include "speech/sonarik/service/SendResult.h"
 
 namespace fs = std::filesystem;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "config/Preference.h"
 #include "platform/audio/FakeMicrophone.h"
 #include "platform/audio/Microphone.h"
 #include "platform/core/Clock.h"
@@ -19,7 +20,6 @@
 #include "platform/net/HttpClient.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Folders.h"
-#include "shell/Preference.h"
 #include "speech/SpeakingJudgeAgent.h"
 #include "speech/sonarik/sdk/SonarikDSRClientIds.h"
 #include "support/net/LoopbackServer.h"

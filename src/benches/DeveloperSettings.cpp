@@ -1,10 +1,10 @@
 #include "benches/DeveloperSettings.h"
 
+#include "config/DeploymentSettings.h"
 #include "platform/core/Trace.h"
 #include "platform/data/Json.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Folders.h"
-#include "shell/DeploymentSettings.h"
 
 namespace lexoria {
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "config/Secret.h"
 #include "platform/core/Value.h"
-#include "shell/Secret.h"
 
 namespace lexoria {
 

@@ -1,6 +1,6 @@
 #include "benches/OverlayMediaBench.h"
 
-#include "control/chrome/CommonHeaderBar.h"
+#include "chrome/CommonHeaderBar.h"
 #include "platform/core/Trace.h"
 
 namespace lexoria {

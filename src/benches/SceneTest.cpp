@@ -11,10 +11,10 @@
 #include "WyPlatform/flow/GlobalDelay.h"
 #include "WyPlatform/scene/StoryBoard.h"
 #include "WyPlatform/stage/UIFactory.h"
+#include "config/Preference.h"
 #include "platform/core/Trace.h"
 #include "platform/data/Error.h"
 #include "platform/display/objects/Quad.h"
-#include "shell/Preference.h"
 #include "shell/SceneNames.h"
 
 namespace lexoria {

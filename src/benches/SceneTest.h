@@ -12,7 +12,7 @@
 
 #include "WyPlatform/Test.h"
 #include "WyPlatform/button/ActivatableButton.h"
-#include "control/StandardButton.h"
+#include "WyPlatform/button/StandardButton.h"
 #include "platform/uikit/TextInput.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/display/text/TextField.h"

@@ -1,7 +1,7 @@
 #include "benches/SceneTestBGM.h"
 
+#include "chrome/CommonHeaderBar.h"
 #include "content/sound/SoundManager.h"
-#include "control/chrome/CommonHeaderBar.h"
 #include "platform/core/Trace.h"
 
 namespace lexoria {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "config/Preference.h"
 #include "content/sound/SoundManager.h"
 #include "platform/core/Trace.h"
 #include "platform/display/objects/Quad.h"
 #include "shell/ContentsFWWrapper.h"
-#include "shell/Preference.h"
 
 namespace lexoria {
 

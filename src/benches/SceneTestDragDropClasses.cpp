@@ -2,8 +2,8 @@
 
 #include "WyPlatform/AssetLookup.h"
 #include "WyPlatform/flow/GlobalDelay.h"
+#include "config/Preference.h"
 #include "platform/core/Trace.h"
-#include "shell/Preference.h"
 
 namespace lexoria {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "benches/SceneTest.h"
-#include "control/chrome/CommonHeaderBar.h"
+#include "chrome/CommonHeaderBar.h"
 
 namespace lexoria {
 

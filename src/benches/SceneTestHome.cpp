@@ -2,8 +2,8 @@
 
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/Util.h"
+#include "WyPlatform/button/StandardButton.h"
 #include "WyPlatform/scene/StoryBoard.h"
-#include "control/StandardButton.h"
 #include "shell/SceneNames.h"
 #include "shell/ScenesPreference.h"
 

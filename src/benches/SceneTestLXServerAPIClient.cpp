@@ -2,10 +2,10 @@
 
 #include "WyPlatform/Test.h"
 #include "WyPlatform/text/TypeWriter.h"
+#include "config/Preference.h"
 #include "memberapi/LXQVServerAPIClient.h"
 #include "platform/display/objects/Quad.h"
 #include "shell/ContentsFWWrapper.h"
-#include "shell/Preference.h"
 
 namespace lexoria {
 

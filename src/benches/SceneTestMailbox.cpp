@@ -7,7 +7,7 @@
 #include "platform/display/Engine.h"
 #include "platform/display/text/TextField.h"
 #include "platform/uikit/Check.h"
-#include "shell/Preference.h"
+#include "config/Preference.h"
 
 namespace lexoria {
 

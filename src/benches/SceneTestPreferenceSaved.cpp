@@ -1,7 +1,7 @@
 #include "benches/SceneTestPreferenceSaved.h"
 
 #include "WyPlatform/Test.h"
-#include "shell/PreferenceSaved.h"
+#include "config/PreferenceSaved.h"
 
 namespace lexoria {
 

@@ -2,10 +2,10 @@
 
 #include "WyPlatform/Test.h"
 #include "WyPlatform/asset/SpriteManager.h"
+#include "config/Preference.h"
 #include "content/ResourceDownloader.h"
 #include "platform/core/RunLoop.h"
 #include "platform/storage/Folders.h"
-#include "shell/Preference.h"
 #include "shell/SceneNames.h"
 
 namespace lexoria {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "lesson/listening/SceneListening.h"
+#include "scenes/listening/SceneListening.h"
 
 namespace lexoria {
 

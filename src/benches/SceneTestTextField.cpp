@@ -4,9 +4,9 @@
 
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/Util.h"
+#include "config/Preference.h"
 #include "control/ScrollField.h"
 #include "platform/core/Trace.h"
-#include "shell/Preference.h"
 
 namespace lexoria {
 

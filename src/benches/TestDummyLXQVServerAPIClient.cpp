@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "benches/SceneTest.h"
+#include "config/LessonResults.h"
 #include "memberapi/util/CourseNames.h"
 #include "memberapi/util/LXQVContractUtil.h"
 #include "platform/core/Trace.h"
-#include "shell/LessonResults.h"
 
 namespace lexoria {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "control/StandardButton.h"
+#include "WyPlatform/button/StandardButton.h"
 #include "dialog/ModalDialog.h"
 #include "platform/display/text/TextField.h"
 

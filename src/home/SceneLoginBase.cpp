@@ -18,7 +18,7 @@
 #include "WyPlatform/text/TypeWriter.h"
 #include "content/ResourceDownloader.h"
 #include "content/sound/SoundManager.h"
-#include "control/StandardButton.h"
+#include "WyPlatform/button/StandardButton.h"
 #include "dialog/ModalDialog.h"
 #include "dialog/PauseModalDialog.h"
 #include "home/ScalePositon.h"
@@ -32,7 +32,7 @@
 #include "shell/ContentsFWWrapper.h"
 #include "shell/GlobalErrorHandler.h"
 #include "shell/HardwareInfo.h"
-#include "shell/Preference.h"
+#include "config/Preference.h"
 #include "shell/SceneNames.h"
 #include "shell/ScenesPreference.h"
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "WyPlatform/button/ActivatableButton.h"
+#include "config/LessonResults.h"
 #include "platform/core/Value.h"
 #include "platform/display/text/TextField.h"
 #include "platform/uikit/TextInput.h"
-#include "shell/LessonResults.h"
 #include "shell/SceneContents.h"
 
 namespace lexoria {

@@ -3,10 +3,11 @@
 #include <chrono>
 
 #include "WyPlatform/Util.h"
+#include "WyPlatform/button/StandardButton.h"
 #include "WyPlatform/modal/LoadingIndicator.h"
 #include "WyPlatform/scene/StoryBoard.h"
+#include "config/Preference.h"
 #include "content/sound/SoundManager.h"
-#include "control/StandardButton.h"
 #include "dialog/ButtonsModalDialog.h"
 #include "dialog/ScrollableTextFieldModalDialog.h"
 #include "dialog/TextModalDialog.h"
@@ -17,7 +18,6 @@
 #include "shell/ContentsFWWrapper.h"
 #include "shell/ErrorCodeGenerator.h"
 #include "shell/HardwareInfo.h"
-#include "shell/Preference.h"
 #include "shell/SceneNames.h"
 #include "shell/ScenesPreference.h"
 #include "shell/SecretScrubber.h"

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "WyPlatform/scene/StoryBoard.h"
+#include "config/Preference.h"
 #include "content/sound/SoundManager.h"
 #include "platform/runtime/Runtime.h"
-#include "shell/Preference.h"
 #include "shell/SceneContents.h"
 
 namespace lexoria {

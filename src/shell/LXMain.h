@@ -10,15 +10,15 @@
 
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/flow/MultiCondition.h"
+#include "config/Preference.h"
+#include "config/init/InitFileLoader.h"
 #include "platform/core/Event.h"
 #include "platform/display/Engine.h"
 #include "platform/net/ReachabilityMonitor.h"
 #include "shell/CacheDeleteBtnUtil.h"
 #include "shell/ContentsFWWrapper.h"
 #include "shell/HardwareInfo.h"
-#include "shell/Preference.h"
 #include "shell/UiKitThemeLexoria.h"
-#include "shell/init/InitFileLoader.h"
 
 namespace lexoria {
 

@@ -6,12 +6,12 @@
 #include "WyPlatform/scene/StoryBoard.h"
 #include "WyPlatform/stage/StageCarpenter.h"
 #include "WyPlatform/ApplicationView.h"
-#include "control/StandardButton.h"
+#include "WyPlatform/button/StandardButton.h"
 #include "memberapi/LXQVServerAPIClient.h"
 #include "platform/core/Trace.h"
 #include "shell/ContentsFWWrapper.h"
 #include "shell/HardwareInfo.h"
-#include "shell/LessonResults.h"
+#include "config/LessonResults.h"
 #include "shell/SceneNames.h"
 
 namespace lexoria {

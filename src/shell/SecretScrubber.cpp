@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "config/LessonResults.h"
+#include "config/Preference.h"
 #include "content/ResourceDownloader.h"
-#include "shell/LessonResults.h"
-#include "shell/Preference.h"
 
 namespace lexoria {
 

@@ -2,12 +2,12 @@
 
 #include "WyPlatform/flow/GlobalDelay.h"
 #include "WyPlatform/modal/LoadingIndicator.h"
+#include "config/LessonResults.h"
+#include "config/Preference.h"
+#include "config/PreferenceSaved.h"
 #include "content/ResourceDownloader.h"
 #include "shell/ContentsFWWrapper.h"
 #include "shell/HardwareInfo.h"
-#include "shell/LessonResults.h"
-#include "shell/Preference.h"
-#include "shell/PreferenceSaved.h"
 #include "shell/ScenesPreference.h"
 
 namespace lexoria {

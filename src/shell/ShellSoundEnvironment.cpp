@@ -1,10 +1,10 @@
 #include "shell/ShellSoundEnvironment.h"
 
+#include "config/Preference.h"
+#include "config/PreferenceSaved.h"
 #include "lesson/LessonSe.h"
 #include "lesson/speakingShared/PronouncePartsTweenManager.h"
 #include "shell/HardwareInfo.h"
-#include "shell/Preference.h"
-#include "shell/PreferenceSaved.h"
 
 namespace lexoria {
 

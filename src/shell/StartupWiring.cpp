@@ -16,10 +16,10 @@
 #include "platform/core/Trace.h"
 #include "platform/net/HttpClient.h"
 #include "shell/GlobalErrorHandler.h"
-#include "shell/LessonResults.h"
+#include "config/LessonResults.h"
 #include "shell/MemberErrorRouting.h"
-#include "shell/Preference.h"
-#include "shell/PreferenceSaved.h"
+#include "config/Preference.h"
+#include "config/PreferenceSaved.h"
 #include "shell/ShellClientHost.h"
 #include "shell/ShellSoundEnvironment.h"
 

@@ -1,8 +1,8 @@
 #include "shell/UiKitThemeLexoria.h"
 
+#include "config/Preference.h"
 #include "platform/display/text/TextField.h"
 #include "platform/uikit/TextInput.h"
-#include "shell/Preference.h"
 
 namespace lexoria {
 

@@ -3,9 +3,9 @@
 #include <exception>
 
 #include "WyPlatform/asset/SpriteManager.h"
+#include "config/PreferenceSaved.h"
 #include "content/sound/SoundManager.h"
 #include "platform/core/Trace.h"
-#include "shell/PreferenceSaved.h"
 #include "speech/ReadAloudErrorCode.h"
 #include "speech/SpeakingJudgeUtil.h"
 #include "speech/SpeechHost.h"

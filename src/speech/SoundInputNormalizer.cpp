@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "config/PreferenceSaved.h"
 #include "platform/core/Trace.h"
 #include "platform/core/Value.h"
-#include "shell/PreferenceSaved.h"
 
 namespace lexoria {
 

@@ -5,9 +5,8 @@
 #include <exception>
 #include <stdexcept>
 
+#include "config/PreferenceSaved.h"
 #include "platform/core/Trace.h"
-#include "shell/GlobalErrorHandler.h"
-#include "shell/PreferenceSaved.h"
 #include "speech/SpeechHost.h"
 #include "speech/microphoneapi/LXMicrophoneDummy.h"
 #include "speech/sonarik/sdk/SonarikDSRClientIds.h"
@@ -111,12 +110,6 @@ void SpeakingJudgeAgent::getMicrophoneStatus(std::function<void(const std::strin
   getMicrophone([callback = std::move(callback)](const MicrophonePtr& mic, const std::optional<std::string>& reason) {
     if (mic) releaseMicrophone(mic);
     if (callback) callback(mic ? std::string(LXMicrophoneManager::ERROR_NOERROR) : reason.value_or(""));
-  });
-}
-
-void SpeakingJudgeAgent::reportMicrophoneInErrorReports() {
-  GlobalErrorHandler::setMicrophoneStatusSource([](std::function<void(const std::string&)> answer) {
-    getMicrophoneStatus(std::move(answer));
   });
 }
 

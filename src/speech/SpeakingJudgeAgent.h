@@ -11,10 +11,10 @@
 
 #include "WyPlatform/SoundRecorder.h"
 #include "WyPlatform/flow/Mutex.h"
+#include "config/Preference.h"
 #include "platform/audio/Sound.h"
 #include "platform/core/Event.h"
 #include "platform/core/Value.h"
-#include "shell/Preference.h"
 #include "speech/microphoneapi/LXMicrophoneManager.h"
 #include "speech/microphoneapi/RecordPlayByteArray.h"
 #include "speech/sonarik/result/Utterance.h"
@@ -42,8 +42,6 @@ public:
 
   // --- the shared microphone -----------------------------------------------------------------
   static void getMicrophoneStatus(std::function<void(const std::string& reason)> callback);
-  // Makes the error reports ask this check for their microphone flag (installed at start-up).
-  static void reportMicrophoneInErrorReports();
   static void getMicrophone(MicrophoneCallback callback);
   static void releaseMicrophone(const MicrophonePtr& microphone);
   static const MicrophonePtr& microphoneInstance();

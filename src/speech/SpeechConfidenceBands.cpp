@@ -2,9 +2,9 @@
 
 #include <exception>
 
+#include "config/LessonResults.h"
 #include "memberapi/LXQVServerAPIClient.h"
 #include "platform/core/Trace.h"
-#include "shell/LessonResults.h"
 
 namespace lexoria {
 

@@ -5,7 +5,7 @@
 #include "benches/SceneTestNativeAnimationPlayer.h"
 #include "benches/SceneTestNativeMoviePlayer.h"
 #include "content/overlay/NativeAnimationPlayer.h"
-#include "control/chrome/CommonHeaderBar.h"
+#include "chrome/CommonHeaderBar.h"
 #include "content/overlay/NativeMoviePlayer.h"
 #include "platform/core/Trace.h"
 #include "platform/video/AnimationClip.h"

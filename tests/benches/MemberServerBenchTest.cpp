@@ -3,8 +3,8 @@
 
 #include "BenchFixture.h"
 #include "WyPlatform/Test.h"
+#include "config/LessonResults.h"
 #include "platform/core/Trace.h"
-#include "shell/LessonResults.h"
 #include "support/memberserver/FakeMemberServer.h"
 #include "support/memberserver/MemberApiTestEnvironment.h"
 

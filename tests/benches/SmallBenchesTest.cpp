@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "BenchFixture.h"
+#include "config/PreferenceSaved.h"
 #include "platform/core/Trace.h"
 #include "platform/data/Json.h"
 #include "platform/runtime/Browser.h"
-#include "shell/PreferenceSaved.h"
 
 using namespace lexoria;
 using platform::Value;

@@ -6,11 +6,11 @@
 #include "BenchFixture.h"
 #include "benches/SceneTestSpeakingJudgeAgent.h"
 #include "benches/SoundConverterRun.h"
+#include "config/PreferenceSaved.h"
 #include "platform/audio/Microphone.h"
 #include "platform/core/Trace.h"
 #include "platform/display/text/TextField.h"
 #include "platform/storage/Files.h"
-#include "shell/PreferenceSaved.h"
 #include "support/speech/ScriptedCapture.h"
 
 using namespace lexoria;

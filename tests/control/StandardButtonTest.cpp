@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "WyPlatform/button/StandardButton.h"
 #include "control/FakeAssets.h"
-#include "control/StandardButton.h"
 #include "platform/display/text/FontRegistry.h"
 #include "platform/uikit/Scale3Image.h"
 #include "platform/uikit/Scale9Image.h"

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "control/chrome/CommonHeaderBar.h"
+#include "chrome/CommonHeaderBar.h"
+#include "config/LessonResults.h"
 #include "dialog/HelpDialog.h"
 #include "home/SceneAppTop.h"
 #include "home/SceneDoor.h"
@@ -27,17 +28,7 @@
 #include "home/shortTerm/SceneSpeakingPartDoor.h"
 #include "home/shortTerm/SceneWritingTop.h"
 #include "lesson/LessonID.h"
-#include "lesson/listening/SceneListening.h"
-#include "lesson/patternPractice/ScenePatternPractice.h"
-#include "lesson/reading/SceneReading.h"
-#include "lesson/roleplay/LessonSpeechHost.h"
-#include "lesson/roleplay/SceneRoleplay.h"
-#include "lesson/speakingPart/SceneAnnouncement.h"
-#include "lesson/speakingPart/ScenePronounceDescription.h"
-#include "lesson/speakingPart/ScenePronounceReadAloud.h"
-#include "lesson/speakingPart/SceneResponse.h"
-#include "lesson/writing/SceneWriting.h"
-#include "lesson/writing/wordsort/SceneWordSortsAndFillInTheBlanks.h"
+#include "localrecognizer/LocalRecognitionService.h"
 #include "memberapi/LXResult.h"
 #include "memberapi/stub/StubMember.h"
 #include "platform/audio/FakeMicrophone.h"
@@ -45,11 +36,20 @@
 #include "platform/core/Trace.h"
 #include "platform/data/Json.h"
 #include "platform/display/text/TextField.h"
-#include "shell/LessonResults.h"
+#include "scenes/listening/SceneListening.h"
+#include "scenes/patternPractice/ScenePatternPractice.h"
+#include "scenes/reading/SceneReading.h"
+#include "scenes/roleplay/LessonSpeechHost.h"
+#include "scenes/roleplay/SceneRoleplay.h"
+#include "scenes/speakingPart/SceneAnnouncement.h"
+#include "scenes/speakingPart/ScenePronounceDescription.h"
+#include "scenes/speakingPart/ScenePronounceReadAloud.h"
+#include "scenes/speakingPart/SceneResponse.h"
+#include "scenes/writing/SceneWriting.h"
+#include "scenes/writing/wordsort/SceneWordSortsAndFillInTheBlanks.h"
 #include "shell/StartupFixture.h"
 #include "speech/SpeakingJudgeAgent.h"
 #include "speech/SpeechHost.h"
-#include "speech/localrecognizer/LocalRecognitionService.h"
 #include "support/lessonplay/LessonPlay.h"
 #include "support/speech/SpeechFixture.h"
 
@@ -62,7 +62,7 @@ namespace {
 
 constexpr const char* kServiceKey = "0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789";
 // "My town has a big park.", spoken by a synthesised voice the sample content does not use.
-const fs::path kAnswer = fs::path(LEXORIA_SOURCE_DIR) / "tests/speech/localrecognizer/data/answer-my-town.wav";
+const fs::path kAnswer = fs::path(LEXORIA_SOURCE_DIR) / "tests/localrecognizer/data/answer-my-town.wav";
 
 // What a door's row shows of its lesson.
 struct RowState {
@@ -159,7 +159,7 @@ protected:
   }
   void tapObject(const platform::DisplayObjectPtr& o) {
     ASSERT_TRUE(o);
-    play::tapCentre(*headless, *o);
+    headless->tapCentre(*o);
     headless->step();
   }
 

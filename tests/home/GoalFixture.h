@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "control/chrome/CommonHeaderBar.h"
+#include "chrome/CommonHeaderBar.h"
 #include "home/HomeFixture.h"
 #include "home/SceneMovieHowToUse.h"
 #include "home/goalSetting/SceneFirstGoalSetting.h"

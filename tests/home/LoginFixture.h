@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "config/LessonResults.h"
 #include "home/SceneLogin.h"
 #include "memberapi/MemberApiSettings.h"
 #include "platform/core/Trace.h"
 #include "platform/runtime/Browser.h"
-#include "shell/LessonResults.h"
 #include "shell/StartupFixture.h"
 #include "support/memberserver/FakeMemberServer.h"
 #include "support/memberserver/MemberApiTestEnvironment.h"
@@ -107,8 +107,7 @@ protected:
   }
 
   void tapObject(const platform::DisplayObjectPtr& o) {
-    auto b = o->getBounds(headless->engine().stagePtr().get());
-    headless->tap(b.x + b.width / 2, b.y + b.height / 2);
+    headless->tapCentre(*o);
   }
 
   void saveAccounts(const platform::Value& accounts) { lexoria::LessonResults(lexoria::LessonResults::ACCOUNTS).save(accounts); }

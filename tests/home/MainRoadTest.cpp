@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "control/chrome/CommonHeaderBar.h"
+#include "chrome/CommonHeaderBar.h"
 #include "dialog/PauseModalDialog.h"
 #include "home/HomeFixture.h"
 #include "lesson/LessonID.h"
-#include "lesson/listening/SceneListening.h"
 #include "platform/data/Json.h"
+#include "scenes/listening/SceneListening.h"
 
 using namespace lexoria;
 using platform::Value;

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "WyPlatform/scene/StoryBoard.h"
-#include "control/chrome/CommonHeaderBar.h"
+#include "chrome/CommonHeaderBar.h"
+#include "config/LessonResults.h"
 #include "memberapi/LXQVServerAPIClient.h"
 #include "memberapi/MemberApiSettings.h"
 #include "memberapi/definitions/Summary.h"
 #include "platform/data/Json.h"
-#include "shell/LessonResults.h"
 #include "shell/SceneContents.h"
 #include "shell/StartupFixture.h"
 
@@ -137,8 +137,7 @@ protected:
     return pred();
   }
   void tapCentre(const platform::DisplayObject& o) {
-    auto b = o.getBounds(&headless->stage());
-    headless->tap(b.x + b.width / 2, b.y + b.height / 2);
+    headless->tapCentre(o);
   }
   // For the screens tour: build/screens/<name>.png.
   void shot(const std::string& name) {

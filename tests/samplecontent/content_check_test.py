@@ -18,6 +18,7 @@ RESOURCES = os.path.join(ROOT, "resources", "Lexoria-QV-resources")
 STUB = os.path.join(ROOT, "resources", "app", "stub")
 LISTENING = "contents_LR/201604/rookie/lesson_03"
 RESPONSE = "contents_SB/201604/rookie/lesson_01"
+LISTENING_TEST = "contents_AC/201600/rookie/lesson_00"
 
 
 def edit(resources, lesson, change):
@@ -71,6 +72,10 @@ def short_door(resources, stub):
     tree.write(path, encoding="utf-8")
 
 
+def silent_part(doc):
+    del doc["lessonData"]["parts"][0]["part"]["soundFile"]
+
+
 def in_lesson(lesson, change):
     return lambda resources, stub: edit(resources, lesson, change)
 
@@ -84,6 +89,7 @@ CASES = [
     ("placeholder", in_lesson(LISTENING, placeholder)),
     ("missing-picture", drop(LISTENING, "images/tennis.png")),
     ("missing-voice", drop(RESPONSE, "sounds/q01.mp3")),
+    ("empty-part", in_lesson(LISTENING_TEST, silent_part)),
     ("door-list", short_door),
 ]
 

@@ -3,11 +3,11 @@
 #include "ScreensTour.h"
 
 #include "WyPlatform/scene/StoryBoard.h"
-#include "control/chrome/CommonHeaderBar.h"
+#include "chrome/CommonHeaderBar.h"
 #include "dialog/CommonListModalDialog.h"
 #include "dialog/HelpDialog.h"
 #include "memberapi/LXQVServerAPIClient.h"
-#include "shell/LessonResults.h"
+#include "config/LessonResults.h"
 #include "home/SceneAppTop.h"
 #include "home/SceneDoor.h"
 #include "home/SceneLogin.h"

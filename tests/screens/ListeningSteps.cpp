@@ -3,13 +3,13 @@
 #include "ScreensTour.h"
 
 #include "WyPlatform/scene/StoryBoard.h"
-#include "control/chrome/CommonHeaderBar.h"
+#include "chrome/CommonHeaderBar.h"
+#include "config/LessonResults.h"
 #include "dialog/ModalDialog.h"
 #include "home/SceneLogin.h"
-#include "lesson/listening/SceneListening.h"
-#include "lesson/listening/SceneListeningTest.h"
 #include "memberapi/LXQVServerAPIClient.h"
-#include "shell/LessonResults.h"
+#include "scenes/listening/SceneListening.h"
+#include "scenes/listening/SceneListeningTest.h"
 #include "shell/SceneNames.h"
 #include "support/lessonplay/LessonPlay.h"
 

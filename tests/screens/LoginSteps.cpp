@@ -4,7 +4,7 @@
 #include "WyPlatform/scene/StoryBoard.h"
 #include "dialog/ModalDialog.h"
 #include "home/SceneLogin.h"
-#include "shell/LessonResults.h"
+#include "config/LessonResults.h"
 #include "shell/GlobalErrorHandler.h"
 #include "shell/LexoriaQV.h"
 #include "shell/SceneNames.h"

@@ -10,13 +10,13 @@
 
 #include "WyPlatform/modal/ModalLayer.h"
 #include "home/shortTerm/SceneSpeakingPartDoor.h"
-#include "lesson/roleplay/LessonSpeechHost.h"
-#include "lesson/speakingPart/ReadAloudPronunciationDisplay.h"
-#include "lesson/speakingPart/ScenePronounceReadAloud.h"
 #include "memberapi/LXServerAPIClientForDevice.h"
 #include "platform/audio/FakeMicrophone.h"
 #include "platform/audio/Microphone.h"
 #include "platform/net/HttpClient.h"
+#include "scenes/roleplay/LessonSpeechHost.h"
+#include "scenes/speakingPart/ReadAloudPronunciationDisplay.h"
+#include "scenes/speakingPart/ScenePronounceReadAloud.h"
 #include "shell/SceneNames.h"
 #include "support/speech/SpeechFixture.h"
 
@@ -32,7 +32,7 @@ using platform::Value;
 
 constexpr const char* kMember = "demo0002";  // the Stub's short-term demo member
 // "My town has a big park.", spoken by a synthesised voice the sample content does not use.
-const std::string kAnswer = std::string(LEXORIA_SOURCE_DIR) + "/tests/speech/localrecognizer/data/answer-my-town.wav";
+const std::string kAnswer = std::string(LEXORIA_SOURCE_DIR) + "/tests/localrecognizer/data/answer-my-town.wav";
 
 std::shared_ptr<ScenePronounceReadAloud> readAloud() { return currentScene<ScenePronounceReadAloud>(); }
 
@@ -58,8 +58,7 @@ private:
 bool shown(const platform::DisplayObjectPtr& o) { return o && o->visible() && o->alpha() >= 1 && o->touchable(); }
 
 void tapOn(Tour& t, const platform::DisplayObjectPtr& o) {
-  auto b = o->getBounds(o->stage());
-  t.headless().tap(b.x + b.width / 2, b.y + b.height / 2);
+  t.headless().tapCentre(*o);
 }
 
 // Waits until the incoming display has faded in, with the pull-down open or closed as asked.

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 #include "home/SceneLogin.h"
 #include "memberapi/LXQVServerAPIClient.h"
 #include "platform/data/Json.h"
-#include "shell/LessonResults.h"
+#include "config/LessonResults.h"
 #include "shell/SceneNames.h"
 #include "shell/HardwareInfo.h"
 #include "shell/LexoriaQV.h"
@@ -131,8 +131,7 @@ platform::Value object(std::initializer_list<std::pair<const char*, platform::Va
 }
 
 void tapCentre(Tour& t, const platform::DisplayObject& o) {
-  auto b = o.getBounds(&t.headless().stage());
-  t.headless().tap(b.x + b.width / 2, b.y + b.height / 2);
+  t.headless().tapCentre(o);
 }
 
 std::string signInMember(Tour& t) {

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "config/LessonResults.h"
 #include "dialog/HelpDialog.h"
 #include "memberapi/LXQVServerAPIClient.h"
 #include "platform/data/Json.h"
-#include "shell/LessonResults.h"
 
 namespace screenstour {
 

@@ -6,6 +6,7 @@
 
 #include "WyPlatform/modal/ModalLayer.h"
 #include "WyPlatform/scene/StoryBoard.h"
+#include "config/LessonResults.h"
 #include "dialog/HelpDialog.h"
 #include "home/SceneLogin.h"
 #include "home/message/HomehageDialog.h"
@@ -18,7 +19,6 @@
 #include "memberapi/LXQVServerAPIClient.h"
 #include "memberapi/LXServerAPIClientForDevice.h"
 #include "platform/data/Json.h"
-#include "shell/LessonResults.h"
 #include "shell/SceneNames.h"
 
 namespace screenstour {

@@ -13,20 +13,20 @@
 #include "content/manager/ResourcesSplitSpriteManager.h"
 #include "lesson/lessonDataPlayer/LessonDataPlayerDescription.h"
 #include "lesson/lessonDataPlayer/LessonDataPlayerInfo.h"
-#include "lesson/speakingPart/AnnouncementChartDisplay.h"
-#include "lesson/speakingPart/AnnouncementResultChartTypeDisplay.h"
-#include "lesson/speakingPart/AnnouncementResultListTypeDisplay.h"
-#include "lesson/speakingPart/DescriptionApproachDisplay.h"
-#include "lesson/speakingPart/DescriptionResultChartTypeDisplay.h"
-#include "lesson/speakingPart/PronounceJudgeCommon.h"
-#include "lesson/speakingPart/ResponseResultChartTypeDisplay.h"
-#include "lesson/speakingPart/ResponseResultListTypeDisplay.h"
 #include "lesson/speakingShared/PronouncePartsTweenManager.h"
 #include "platform/audio/FakeMicrophone.h"
 #include "platform/audio/Microphone.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/data/Json.h"
 #include "platform/storage/Files.h"
+#include "scenes/speakingPart/AnnouncementChartDisplay.h"
+#include "scenes/speakingPart/AnnouncementResultChartTypeDisplay.h"
+#include "scenes/speakingPart/AnnouncementResultListTypeDisplay.h"
+#include "scenes/speakingPart/DescriptionApproachDisplay.h"
+#include "scenes/speakingPart/DescriptionResultChartTypeDisplay.h"
+#include "scenes/speakingPart/PronounceJudgeCommon.h"
+#include "scenes/speakingPart/ResponseResultChartTypeDisplay.h"
+#include "scenes/speakingPart/ResponseResultListTypeDisplay.h"
 
 namespace screenstour {
 
@@ -194,8 +194,7 @@ const Section kSpeaking(60, "speaking", [] {
        [](Tour& t) {
          auto d = std::dynamic_pointer_cast<AnnouncementChartDisplay>(state().display.lock());
          if (!d || !d->userVoiceButton()) return false;
-         auto b = d->userVoiceButton()->getBounds(&t.headless().stage());
-         t.headless().tap(b.x + b.width / 2, b.y + b.height / 2);
+         t.headless().tapCentre(*d->userVoiceButton());
          t.settle(0.5);
          return d->getSpeakNum() == 1;
        }},
@@ -204,8 +203,7 @@ const Section kSpeaking(60, "speaking", [] {
          if (!showQuestion<DescriptionApproachDisplay, LessonDataPlayerDescription>(t, "SD", 1)) return false;
          auto d = state().display.lock();
          if (!d || !startQuestion(t, [d] { return d->button("btnRec") && d->button("btnRec")->isActive(); })) return false;
-         auto b = d->button("btnRec")->getBounds(&t.headless().stage());
-         t.headless().tap(b.x + b.width / 2, b.y + b.height / 2);
+         t.headless().tapCentre(*d->button("btnRec"));
          t.settle(2);
          return d->button("btnRecStop")->visible();
        }},

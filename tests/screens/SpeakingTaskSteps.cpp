@@ -4,13 +4,13 @@
 #include "ScreensTour.h"
 
 #include "WyPlatform/scene/StoryBoard.h"
-#include "control/chrome/CommonHeaderBar.h"
-#include "lesson/roleplay/LessonSpeechHost.h"
-#include "lesson/speakingPart/SceneAnnouncement.h"
-#include "lesson/speakingPart/ScenePronounceDescription.h"
-#include "lesson/speakingPart/SceneResponse.h"
+#include "chrome/CommonHeaderBar.h"
 #include "platform/audio/FakeMicrophone.h"
 #include "platform/audio/Microphone.h"
+#include "scenes/roleplay/LessonSpeechHost.h"
+#include "scenes/speakingPart/SceneAnnouncement.h"
+#include "scenes/speakingPart/ScenePronounceDescription.h"
+#include "scenes/speakingPart/SceneResponse.h"
 #include "shell/SceneNames.h"
 
 namespace screenstour {
@@ -70,8 +70,7 @@ bool answerUntil(Tour& t, const std::function<bool()>& done, double seconds) {
     auto d = questionDisplay();
     auto ok = d ? d->button("btnOk") : nullptr;
     if (ok && ok->isActive() && shown(*d) && d->touchable()) {
-      auto b = ok->getBounds(ok->stage());
-      t.headless().tap(b.x + b.width / 2, b.y + b.height / 2);
+      t.headless().tapCentre(*ok);
     }
     return false;
   }, seconds);

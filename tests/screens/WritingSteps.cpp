@@ -6,11 +6,11 @@
 #include <functional>
 
 #include "WyPlatform/scene/StoryBoard.h"
-#include "control/chrome/CommonHeaderBar.h"
+#include "chrome/CommonHeaderBar.h"
+#include "config/LessonResults.h"
 #include "dialog/ModalDialog.h"
-#include "lesson/writing/SceneWriting.h"
-#include "lesson/writing/wordsort/SceneWordSortsAndFillInTheBlanks.h"
-#include "shell/LessonResults.h"
+#include "scenes/writing/SceneWriting.h"
+#include "scenes/writing/wordsort/SceneWordSortsAndFillInTheBlanks.h"
 #include "shell/SceneNames.h"
 
 namespace screenstour {

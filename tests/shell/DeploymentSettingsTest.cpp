@@ -9,8 +9,8 @@
 #include "platform/data/Json.h"
 #include "platform/storage/Files.h"
 #include "memberapi/stub/StubMember.h"
-#include "shell/DeploymentSettings.h"
-#include "shell/Preference.h"
+#include "config/DeploymentSettings.h"
+#include "config/Preference.h"
 #include "ShellTestFolders.h"
 
 using lexoria::DeploymentSettings;

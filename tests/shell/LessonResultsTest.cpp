@@ -5,7 +5,7 @@
 #include "platform/data/Date.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/ValueFile.h"
-#include "shell/LessonResults.h"
+#include "config/LessonResults.h"
 #include "ShellTestFolders.h"
 
 using lexoria::LessonResults;

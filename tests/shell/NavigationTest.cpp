@@ -1,10 +1,10 @@
 // The shortcuts to the standard places, the system scenes, the member-server error routing and
 // background handling on the running application.
 #include "WyPlatform/scene/SceneTransition.h"
+#include "config/LessonResults.h"
 #include "dialog/ButtonsModalDialog.h"
 #include "dialog/PauseModalDialog.h"
 #include "platform/runtime/Browser.h"
-#include "shell/LessonResults.h"
 #include "shell/MemberErrorRouting.h"
 #include "shell/SceneContents.h"
 #include "shell/SceneForceUpdate.h"
@@ -76,8 +76,7 @@ protected:
     return pumpUntil([&] { return StoryBoard::getCurrentSceneName() == name && stackIdle(); });
   }
   void tap(const platform::DisplayObject& o) {
-    auto b = o.getBounds(&headless->stage());
-    headless->tap(b.x + b.width / 2, b.y + b.height / 2);
+    headless->tapCentre(o);
   }
 };
 

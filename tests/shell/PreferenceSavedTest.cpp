@@ -4,7 +4,7 @@
 
 #include "platform/storage/Files.h"
 #include "platform/storage/ValueFile.h"
-#include "shell/PreferenceSaved.h"
+#include "config/PreferenceSaved.h"
 #include "ShellTestFolders.h"
 
 using lexoria::PreferenceSaved;

@@ -3,8 +3,8 @@
 #include "memberapi/LexoriaQvManager.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Folders.h"
-#include "shell/Preference.h"
-#include "shell/PreferenceSaved.h"
+#include "config/Preference.h"
+#include "config/PreferenceSaved.h"
 #include "ShellTestFolders.h"
 
 using lexoria::DeploymentSettings;

@@ -3,10 +3,10 @@
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/Util.h"
 #include "WyPlatform/text/TypeWriter.h"
+#include "config/Preference.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/display/objects/Quad.h"
 #include "platform/display/objects/Shape.h"
-#include "shell/Preference.h"
 #include "shell/SceneNames.h"
 
 namespace lexoria {

@@ -33,7 +33,7 @@
 #include "shell/GlobalPauseHandler.h"
 #include "shell/HardwareInfo.h"
 #include "shell/LexoriaQV.h"
-#include "shell/Preference.h"
+#include "config/Preference.h"
 #include "shell/SceneLoginStandIn.h"
 #include "shell/SceneNames.h"
 #include "support/engine/HeadlessEngine.h"

@@ -11,9 +11,9 @@
 
 #include "platform/storage/Files.h"
 #include "platform/storage/ValueFile.h"
-#include "shell/LessonResults.h"
-#include "shell/Preference.h"
-#include "shell/PreferenceSaved.h"
+#include "config/LessonResults.h"
+#include "config/Preference.h"
+#include "config/PreferenceSaved.h"
 #include "shell/SecretScrubber.h"
 #include "ShellTestFolders.h"
 

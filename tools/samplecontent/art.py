@@ -132,6 +132,37 @@ def draw_text(img, t, cx, cy, size, color, bold=True, english=False, maxw=None, 
         d.text((cx, y0 + i * step), line, font=f, fill=rgba(color), anchor=anchor)
 
 
+def luminance(c):
+    def channel(v):
+        v /= 255
+        return v / 12.92 if v <= 0.03928 else ((v + 0.055) / 1.055) ** 2.4
+    return 0.2126 * channel(c[0]) + 0.7152 * channel(c[1]) + 0.0722 * channel(c[2])
+
+
+def contrast(a, b):
+    la, lb = sorted((luminance(a), luminance(b)), reverse=True)
+    return (la + 0.05) / (lb + 0.05)
+
+
+def readable_face(face, ink, size=None):
+    """`face` darkened (under light ink) or lightened (under dark ink) just enough that a label of
+    `size` pixels in `ink` reads on it: 4.5:1, or 3:1 from 36 pixels up; 4.5:1 at any size
+    when no size is given (the labels of buttons)."""
+    need = 3.0 if size is not None and size >= 36 else 4.5
+    light_ink = luminance(ink) > luminance(face)
+    f = tuple(face[:3])
+    for _ in range(100):
+        if contrast(f, ink) >= need:
+            break
+        f = darker(f, 0.98) if light_ink else lighter(f, 0.04)
+    return f
+
+
+def label_size(t, size, bold=True, english=False, maxw=None):
+    """The size a label is drawn at once it is fitted to `maxw`."""
+    return fit_font(max(t.split("\n"), key=len), size, bold, english, maxw).size
+
+
 def text_width(t, size, bold=True, english=False):
     l, _, r, _ = font(size, bold, english).getbbox(t)
     return r - l
@@ -147,11 +178,23 @@ def shadowed_rrect(c, b, r, color, depth=6, outline=None):
 
 def button(w, h, label="", color=TEAL, text=WHITE, state="normal", radius=None, size=None, english=False,
            icon_name=None, pill=True):
-    """A rounded, raised button with a readable label; `pressed` sinks, `inactive` greys."""
+    """A rounded, raised button with a readable label; `pressed` sinks, `inactive` greys. A label
+    darkens (or lightens) the face as far as it needs to read on it."""
     c = Canvas(w, h)
     depth = max(4, min(10, h // 14))
+    top = depth + 2 if state == "pressed" else 2
+    face_h = h - 4 - depth
+    cy = top + face_h / 2
+    isz = face_h * 0.55
+    ix = 2 + face_h * 0.55
+    if icon_name and label:
+        lx, lsize, lmax = (ix + isz / 2 + w - 2) / 2, size or int(face_h * 0.42), w - ix - isz / 2 - face_h * 0.4
+    else:
+        lx, lsize, lmax = w / 2, size or int(face_h * 0.45), w - face_h * 0.6
     if state == "inactive":
         color, text = MIST, GREY
+    elif label:
+        color = readable_face(color, text)
     if state == "pressed":
         color = darker(color, 0.88)
     r = h / 2 if pill and radius is None else (radius if radius is not None else 24)
@@ -159,43 +202,36 @@ def button(w, h, label="", color=TEAL, text=WHITE, state="normal", radius=None, 
         c.rrect((2, depth + 2, w - 2, h - 2), r, color)
     else:
         shadowed_rrect(c, (2, 2, w - 2, h - 2), r, color, depth)
-    top = depth + 2 if state == "pressed" else 2
-    face_h = h - 4 - depth
-    cy = top + face_h / 2
     if icon_name:
-        isz = face_h * 0.55
-        if label:
-            ix = 2 + face_h * 0.55
-            icon(c, icon_name, ix, cy, isz, text)
-            c.text(label, (ix + isz / 2 + w - 2) / 2, cy, size or int(face_h * 0.42), text, True, english,
-                   maxw=w - ix - isz / 2 - face_h * 0.4)
-        else:
-            icon(c, icon_name, w / 2, cy, isz, text)
-    elif label:
-        c.text(label, w / 2, cy, size or int(face_h * 0.45), text, True, english, maxw=w - face_h * 0.6)
+        icon(c, icon_name, ix if label else w / 2, cy, isz, text)
+    if label:
+        c.text(label, lx, cy, lsize, text, True, english, maxw=lmax)
     return c.image()
 
 
 def round_button(d, icon_name, color=TEAL, fg=WHITE, state="normal", label=None):
-    """A circular icon button of diameter d."""
+    """A circular icon button of diameter d; a label darkens the face as far as it needs to read."""
     c = Canvas(d, d)
     depth = max(3, d // 18)
-    if state == "inactive":
-        color, fg = MIST, GREY
-    if state == "pressed":
-        color = darker(color, 0.88)
     r = (d - 4) / 2
-    if state != "pressed":
-        c.circle(d / 2, 2 + r + depth / 2, r - depth / 2, darker(color, 0.72))
-    c.circle(d / 2, 2 + r - depth / 2 + (depth if state == "pressed" else 0), r - depth / 2, color, WHITE, max(2, d / 30))
     cy = 2 + r - depth / 2 + (depth if state == "pressed" else 0)
     if label:
         # The label's line lies where the circle is narrower than its middle: it is fitted to
         # the chord at its lower edge, with a margin, so that it stays inside the rim.
-        icon(c, icon_name, d / 2, cy - d * 0.12, d * 0.36, fg)
         ly, lsize = cy + d * 0.23, int(d * 0.14)
         lower = ly - cy + lsize * 0.55
         chord = 2 * (max(0.0, (r - depth / 2 - d / 30) ** 2 - lower ** 2)) ** 0.5
+    if state == "inactive":
+        color, fg = MIST, GREY
+    elif label:
+        color = readable_face(color, fg)
+    if state == "pressed":
+        color = darker(color, 0.88)
+    if state != "pressed":
+        c.circle(d / 2, 2 + r + depth / 2, r - depth / 2, darker(color, 0.72))
+    c.circle(d / 2, cy, r - depth / 2, color, WHITE, max(2, d / 30))
+    if label:
+        icon(c, icon_name, d / 2, cy - d * 0.12, d * 0.36, fg)
         c.text(label, d / 2, ly, lsize, fg, True, maxw=chord - d * 0.08)
     else:
         icon(c, icon_name, d / 2, cy, d * 0.46, fg)
@@ -325,16 +361,22 @@ def plate(w, h, color=WHITE, radius=28, border=None, shadow=True):
 
 def label_picture(w, h, t, color=INK, size=None, bold=True, english=False, bg=None, radius=0):
     c = Canvas(w, h)
+    size = size or int(h * 0.55)
     if bg:
+        if t:
+            bg = readable_face(bg, color, label_size(t, size, bold, english, w - 16))
         c.rrect((0, 0, w, h), radius, bg)
-    c.text(t, w / 2, h / 2, size or int(h * 0.55), color, bold, english, maxw=w - 16)
+    c.text(t, w / 2, h / 2, size, color, bold, english, maxw=w - 16)
     return c.image()
 
 
 def badge(d, t, color=CORAL, fg=WHITE, size=None, english=False):
     c = Canvas(d, d)
+    size = size or int(d * 0.42)
+    if t:
+        color = readable_face(color, fg, label_size(t, size, True, english, d * 0.8))
     c.circle(d / 2, d / 2, d / 2 - 2, color, WHITE, max(2, d / 24))
-    c.text(t, d / 2, d / 2, size or int(d * 0.42), fg, True, english, maxw=d * 0.8)
+    c.text(t, d / 2, d / 2, size, fg, True, english, maxw=d * 0.8)
     return c.image()
 
 

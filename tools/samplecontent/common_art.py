@@ -5,7 +5,7 @@ import math
 from PIL import Image
 
 from art import (CORAL, CORAL_DARK, GREEN, GREY, INK, MIST, PAPER, RED, SKY, TEAL, TEAL_DARK, WHITE, YELLOW, Canvas,
-                 badge, button, darker, icon, label_picture, lighter, plate, round_button)
+                 badge, button, darker, icon, label_picture, label_size, lighter, plate, readable_face, round_button)
 
 
 def nine_slice_frame(w, h, radius, fill, border, border_w=4, shadow=8):
@@ -132,6 +132,7 @@ def microphone():
 
 def rank_symbol(label, color, sub=None):
     c = Canvas(300, 300)
+    color = readable_face(color, WHITE, label_size(label, 52, True, True, 240))
     c.circle(150, 150, 140, color, WHITE, 8)
     icon(c, "star", 150, 108, 110, YELLOW)
     c.text(label, 150, 212, 52, WHITE, True, True, maxw=240)
@@ -140,6 +141,9 @@ def rank_symbol(label, color, sub=None):
 
 def rank_card(w, h, label, color, jp=None):
     c = Canvas(w, h)
+    smallest = label_size(jp, int(h * 0.2), True, False, w * 0.85) if jp else \
+        label_size(label, int(h * 0.42), True, True, w * 0.85)
+    color = readable_face(color, WHITE, smallest)
     c.rrect((0, 0, w, h), h * 0.25, color, WHITE, max(2, h / 30))
     if jp:
         c.text(label, w / 2, h * 0.36, int(h * 0.3), WHITE, True, True, maxw=w * 0.85)

@@ -11,6 +11,8 @@ problem, each starting with its rule) on:
     placeholder        a placeholder text in a lesson or a door list
     missing-picture    a picture that a lesson names and the content lacks
     missing-voice      a voice that a lesson names and the content lacks
+    empty-part         a listening or listening-test part without the text, picture or sound
+                       its part type shows (its panel would stay blank)
     door-list          a door list with fewer than three lessons, without a new, a begun and a
                        done one, or naming a lesson the content lacks
 
@@ -120,6 +122,21 @@ def check_model_answers(problems, rel_doc, doc, part_directives):
                              % (rel_doc, answer.get("enText", ""))))
 
 
+# What a listening part's panel shows, by its part type: 1 picture, 2 sound, 3 text, 4 both.
+PART_CONTENT = {1: ("imageFile",), 2: ("soundFile",), 3: ("text",), 4: ("imageFile", "soundFile")}
+
+
+def check_parts(problems, rel_doc, kind, doc):
+    if kind not in ("LR", "AC"):
+        return
+    for n, part in enumerate(doc.get("lessonData", {}).get("parts", []), 1):
+        body = part.get("part") if isinstance(part.get("part"), dict) else {}
+        for key in PART_CONTENT.get(part.get("partType"), ()):
+            if not (isinstance(body.get(key), str) and body[key].strip()):
+                problems.append(("empty-part", "%s: part %d of type %s has no %s"
+                                 % (rel_doc, n, part.get("partType"), key)))
+
+
 def check_lessons(problems, content):
     titles = {}
     ids = set()
@@ -133,12 +150,13 @@ def check_lessons(problems, content):
         lesson_dir = os.path.dirname(path)
         check_media(problems, lesson_dir, rel_doc, doc)
         check_choices(problems, rel_doc, doc)
+        kind = lesson_id[7:9] if len(lesson_id) > 9 else "AC"
+        check_parts(problems, rel_doc, kind, doc)
         for part in doc.get("lessonData", {}).get("parts", []):
             check_model_answers(problems, rel_doc, part, [part.get("directiveText", "")])
         for keys, value in strings(doc):
             if PLACEHOLDER.search(value):
                 problems.append(("placeholder", "%s: %s is %r" % (rel_doc, ".".join(keys), value)))
-        kind = lesson_id[7:9] if len(lesson_id) > 9 else "AC"
         title = lesson_title(doc)
         if title in titles.get(kind, {}):
             problems.append(("repeated-title", "%s and %s are both titled %r" % (titles[kind][title], lesson_id, title)))

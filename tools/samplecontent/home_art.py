@@ -1,6 +1,6 @@
 """Pictures of the homes, the doors, the writing top, the speaking doors and the goal setting."""
-from art import (CORAL, GREEN, GREY, INK, KIND, MIST, PAPER, SKY, TEAL, TEAL_DARK, WHITE, YELLOW, Canvas, background,
-                 badge, button, darker, icon, label_picture, lighter, plate, round_button, stamp)
+from art import (CORAL, CORAL_DARK, GREEN, GREY, INK, KIND, MIST, PAPER, SKY, TEAL, TEAL_DARK, WHITE, YELLOW, Canvas,
+                 background, badge, button, darker, icon, label_picture, lighter, plate, round_button, stamp)
 
 KIND_ICON = {"listening": "headphones", "speaking": "mic", "reading": "book", "writing": "pencil",
              "vocabulary": "abc", "grammar": "flag"}
@@ -78,7 +78,7 @@ def tab(w, h, label, selected, color=TEAL):
 def digit(w, h, d):
     c = Canvas(w, h)
     c.rrect((0, 0, w, h), 20, WHITE, lighter(CORAL, 0.4), 4)
-    c.text(str(d), w / 2, h / 2, int(h * 0.7), CORAL, True, True)
+    c.text(str(d), w / 2, h / 2, int(h * 0.7), CORAL_DARK, True, True)
     return c.image()
 
 
@@ -241,8 +241,18 @@ def pace_line(w, h):
     return c.image()
 
 
+def days_left_caption(right):
+    """The caption of the days-left digits (their slots centred at x 1810.5 and 1924.5 of the view,
+    141.5 of it above their middle line at y 341.5): the digits alone do not say what they count."""
+    import PIL.Image
+    c = Canvas(1200, 1242, ss=1)
+    c.text("のこり日数", 1867.5 - 1008, 238, 40, INK, True)
+    return PIL.Image.alpha_composite(right, c.image())
+
+
 def n201():
     b1, b2 = goal_band(*half_backgrounds(CORAL, "短期集中コース"))
+    b2 = days_left_caption(b2)
     out = home_common() + [
         ("background1", b1), ("background2", b2),
         ("setting_btn", labelled_round(150, "gear", "もくひょう")),

@@ -1,10 +1,13 @@
 """Pictures of the lesson scenes: rehearsal, result board, listening, reading, role play, pattern
 practice, word sort, writing with its keyboard, the timed speaking tasks, read-aloud and help."""
 from art import (CORAL, GREEN, GREY, INK, KIND, MIST, PAPER, RED, SKY, TEAL, TEAL_DARK, WHITE, YELLOW, Canvas,
-                 background, badge, button, darker, icon, label_picture, lighter, plate, round_button, stamp)
+                 background, badge, button, darker, icon, label_picture, label_size, lighter, plate, readable_face,
+                 round_button, stamp)
 from home_art import list_button
 
 SPEAK = KIND["speaking"]
+# The numbers of steps and levels not reached: quieter than ink, still readable on mist.
+OFF_INK = (94, 102, 112)
 
 
 def mark(d, kind, on):
@@ -50,7 +53,8 @@ def rehearsal_v1():
 
 
 def rehearsal_v2():
-    return [("v2_btn_to_result", button(460, 140, "結果を見る", TEAL))]
+    # It opens the result board's preview of the lesson's questions, before the lesson is taken.
+    return [("v2_btn_to_result", button(460, 140, "問題を見る", TEAL))]
 
 
 def lesson_result():
@@ -107,7 +111,7 @@ def listening(test=False):
 def level_mark(n, on):
     c = Canvas(56, 56)
     c.circle(28, 28, 25, YELLOW if on else MIST, None)
-    c.text(str(n), 28, 28, 30, WHITE if on else GREY, True, True)
+    c.text(str(n), 28, 28, 30, INK if on else OFF_INK, True, True)
     return c.image()
 
 
@@ -215,7 +219,8 @@ def writing():
         ("btnOK", button(340, 130, "OK", CORAL)),
         ("btnAllClear", button(300, 110, "リセット", GREY, icon_name="retry")),
         ("btnBack", button(300, 110, "1つもどす", GREY, icon_name="undo")),
-        ("radioBaseOn", plate(132, 132, WHITE, 20, lighter(TEAL, 0.4), False)),
+        # Square like the white button it lies on: no white corner shows around it.
+        ("radioBaseOn", plate(132, 132, WHITE, 0, lighter(TEAL, 0.4), False)),
         ("radio1Base", mark(60, "radio", False)),
         ("radio1On", dot(60, TEAL)),
         ("btn_next", button(360, 120, "ギブアップ", GREY)),
@@ -223,16 +228,19 @@ def writing():
         ("partNoBase", label_picture(300, 76, "", WHITE, bg=col, radius=38)),
         ("sentenceBase", plate(1908, 76, lighter(col, 0.8), 38, None, False)),
     ]
-    for i, t in enumerate(["単語", "並べかえ", "作文"]):
+    # A step picture stands for its step in either writing track (steps 1 to 3 of the first and
+    # of the second), on every part of the lesson: it names the step, not one part's task.
+    for i, t in enumerate(["ステップ1", "ステップ2", "ステップ3"]):
         c = Canvas(760, 76)
+        on = readable_face(col, WHITE, 34)
         for k in range(3):
             x = 40 + k * 200
-            c.circle(x + 30, 38, 30, col if k == i else MIST)
-            c.text(str(k + 1), x + 30, 38, 34, WHITE if k == i else GREY, True, True)
+            c.circle(x + 30, 38, 30, on if k == i else MIST)
+            c.text(str(k + 1), x + 30, 38, 34, WHITE if k == i else OFF_INK, True, True)
             if k < 2:
                 c.line([(x + 66, 38), (x + 194, 38)], MIST, 6)
         # The step's name ends before the directive line, which starts at x 700.
-        c.text(t, 600, 38, 32, col, True, maxw=150)
+        c.text(t, 600, 38, 32, on, True, maxw=150)
         out.append(("processStep%d" % (i + 1), c.image()))
     for ch in "ABCDEFGHIJKLMNOPQRSTUVWXYZ":
         out.append(("L_" + ch, key(ch.lower())))
@@ -400,24 +408,32 @@ def icon_arrow():
 def help_page(title, steps, w=1988, h=930, accent=TEAL):
     """A whole how-to-use page: title, then numbered step cards with an icon and a short text."""
     c = Canvas(w, h)
+    band = readable_face(accent, WHITE, label_size("つかいかた  " + title, 64, True, False, w - 120))
+    number = readable_face(CORAL, WHITE, 50)
     c.rrect((0, 0, w, h), 44, WHITE, lighter(accent, 0.45), 6)
-    c.rrect((0, 0, w, 150), 44, accent)
-    c.rrect((0, 100, w, 150), 0, accent)
+    c.rrect((0, 0, w, 150), 44, band)
+    c.rrect((0, 100, w, 150), 0, band)
     c.text("つかいかた  " + title, w / 2, 75, 64, WHITE, True, maxw=w - 120)
     n = len(steps)
     gap = 50
     cw = (w - 120 - gap * (n - 1)) / n
+    # The cards are laid out for a page 930 high; a lower page (the lessons' help, 740) shrinks
+    # them under the title band, so that every card keeps its text inside.
+    k = min(1.0, (h - 150) / 780)
+
+    def y(v):
+        return 150 + (v - 150) * k
     for i, (icon_name, head, text) in enumerate(steps):
         x = 60 + i * (cw + gap)
-        c.rrect((x, 200, x + cw, h - 60), 36, lighter(accent, 0.9), lighter(accent, 0.6), 3)
-        c.circle(x + 70, 270, 44, CORAL)
-        c.text(str(i + 1), x + 70, 270, 50, WHITE, True, True)
-        c.circle(x + cw / 2, 430, 110, WHITE, lighter(accent, 0.5), 4)
-        icon(c, icon_name, x + cw / 2, 430, 130, accent)
-        c.text(head, x + cw / 2, 600, 52, INK, True, maxw=cw - 40)
-        c.text(text, x + cw / 2, 720, 38, INK, False, maxw=cw - 50)
+        c.rrect((x, y(200), x + cw, h - 60), 36, lighter(accent, 0.9), lighter(accent, 0.6), 3)
+        c.circle(x + 70, y(270), 44, number)
+        c.text(str(i + 1), x + 70, y(270), 50, WHITE, True, True)
+        c.circle(x + cw / 2, y(430), 110 * k, WHITE, lighter(accent, 0.5), 4)
+        icon(c, icon_name, x + cw / 2, y(430), 130 * k, accent)
+        c.text(head, x + cw / 2, y(600), 52, INK, True, maxw=cw - 40)
+        c.text(text, x + cw / 2, y(720), 38, INK, False, maxw=cw - 50)
         if i < n - 1:
-            icon(c, "next", x + cw + gap / 2, 430, 40, lighter(accent, 0.3))
+            icon(c, "next", x + cw + gap / 2, y(430), 40, lighter(accent, 0.3))
     return c.image()
 
 
@@ -428,7 +444,7 @@ HELP_PAGES = [
                                 ("record_book", "ふりかえる", "きろくで成長を\nたしかめよう")], TEAL),
     ("how_to_use_reading", "リーディング", [("book", "読む", "英文を読みます"), ("check", "答える", "問題に答えます"),
                                           ("star", "たしかめる", "結果と解説を\n見ましょう")], KIND["reading"]),
-    ("about_writinga", "ライティング", [("abc", "単語", "単語をつづります"), ("undo", "並べかえ", "ことばを\n並べかえます"),
+    ("about_writinga", "ライティング", [("abc", "単語", "単語をつづります"), ("check", "えらぶ", "絵や文を\nえらびます"),
                                       ("pencil", "作文", "文を書きます")], KIND["writing"]),
     ("about_writingb", "ライティング", [("book", "読む", "お題を読みます"), ("pencil", "書く", "自分の文を\n書きます"),
                                       ("check", "見なおす", "お手本と\nくらべます")], KIND["writing"]),
@@ -446,8 +462,9 @@ HELP_PAGES = [
                                         ("star", "OK", "OKで決定")], KIND["reading"]),
     ("how_to_use_writinga-1", "単語を書こう", [("abc", "キーボード", "文字をタップ"), ("check", "正しい文字", "正しいと\n次へ進みます"),
                                            ("star", "ギブアップ", "答えが\n表示されます")], KIND["writing"]),
-    ("how_to_use_writinga-2", "並べかえ", [("undo", "タップ", "ことばを順に\nタップ"), ("retry", "やりなおし", "リセットで\n最初から"),
-                                       ("check", "OK", "OKで決定")], KIND["writing"]),
+    ("how_to_use_writinga-2", "えらんで書こう", [("check", "えらぶ", "絵や文を\nえらびます"),
+                                             ("abc", "キーボード", "単語を\nつづります"),
+                                             ("star", "OK", "OKで決定")], KIND["writing"]),
     ("how_to_use_writinga-3", "文を書こう", [("pencil", "書く", "キーボードで\n文を書きます"), ("check", "たしかめる", "お手本と\nくらべます"),
                                           ("star", "OK", "OKで決定")], KIND["writing"]),
     ("how_to_use_writingb-1", "質問に答えよう", [("book", "読む", "質問を読みます"), ("pencil", "書く", "答えを書きます"),

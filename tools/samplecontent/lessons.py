@@ -59,8 +59,8 @@ class Lesson:
         self.pictures.append((self.dir + "/" + rel, maker, entry))
         return "%/" + rel
 
-    def card(self, name, word, color, w=394, h=311):
-        return self.picture(name, pictures.card(word, w, h, color), word)
+    def card(self, name, word, color, w=394, h=311, radius=28):
+        return self.picture(name, pictures.card(word, w, h, color, radius), word)
 
     def scene(self, name, entry, w, h, color):
         return self.picture(name, pictures.scene(entry, w, h, color), entry)
@@ -152,7 +152,8 @@ def listening(number="03"):
     s = LISTENING[number]
     l = Lesson("R201604LRLA" + number)
     color = KIND["listening"]
-    pics = {w: l.card(w if number == "03" else "%s_%s" % (w, number), w, color) for w in s["cards"]}
+    # The choice cells are square, with a white backdrop the size of the picture: square cards.
+    pics = {w: l.card(w if number == "03" else "%s_%s" % (w, number), w, color, radius=0) for w in s["cards"]}
     q1, q2 = s["q1"], s["q2"]
     doc = {
         "lessonMeta": l.meta(),
@@ -202,10 +203,15 @@ def listening_test():
                        "answer": ans,
                        "commentary": {"questionText": q, "explanationText": "質問に合う答えは1番です。",
                                       "script": {"enText": q + " " + a}}})
+        # A sound part: its recording, the instruction in English, comes before its first question
+        # and stays on the part's replay button.
+        lead = ("Let's practice. Listen to the question, and choose the right answer." if flag == 1 else
+                "Part %s. Listen to each question, and choose the right answer." % initial)
         doc["lessonData"]["parts"].append({"partInitial": initial, "productFlag": flag, "partType": 2,
                                            "limitTimePart": 15, "questionOrder": 1,
                                            "directiveText": "英語の質問を聞いて、正しい答えをえらびましょう。",
-                                           "part": {}, "questions": qs})
+                                           "part": {"soundFile": l.voice(lead, "part%d" % (p + 1))},
+                                           "questions": qs})
     return l, doc
 
 
@@ -280,8 +286,10 @@ def roleplay(number="01"):
     l = Lesson("P201612RPZA" + number)
     name, badge, voice, color = s["partner"]
     suffix = "" if number == "01" else "_" + number
-    partner = l.picture(name.lower() + suffix, pictures.scene(badge, 140, 140, color), badge)
-    you = l.picture("you" + suffix, pictures.scene("speaker_you", 140, 140, TEAL), "speaker_you")
+    # A role-play row centres its picture on x 85 and starts its line at x 154: a badge 108 wide
+    # leaves a gap between them.
+    partner = l.picture(name.lower() + suffix, pictures.scene(badge, 108, 108, color), badge)
+    you = l.picture("you" + suffix, pictures.scene("speaker_you", 108, 108, TEAL), "speaker_you")
     turns = []
     for i, (kind, en, jp) in enumerate(s["lines"]):
         speech = {"text": en, "jpText": jp, "soundFile": l.voice(en, speaker=voice if kind else s["you"])}

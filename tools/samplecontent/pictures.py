@@ -181,14 +181,15 @@ def _background(kind, w, h, color):
     return c
 
 
-def card(word, w, h, color):
-    """The maker of a word's picture on a card of the kind's colour."""
+def card(word, w, h, color, radius=28):
+    """The maker of a word's picture on a card of the kind's colour. A card that fills a square
+    cell (radius 0) covers it to the corners: no backdrop shows around rounded ones."""
     if word not in WORDS:
         raise SystemExit("no picture in the table for the word %r" % word)
 
     def make():
         c = Canvas(w, h)
-        c.rrect((0, 0, w, h), 28, lighter(color, 0.85), color, 5)
+        c.rrect((0, 0, w, h), radius, lighter(color, 0.85), color, 5)
         c.circle(w / 2, h / 2, h * 0.40, WHITE)
         img = c.image()
         paste(img, WORDS[word], w / 2, h / 2, h * 0.56)

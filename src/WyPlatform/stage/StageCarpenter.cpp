@@ -4,7 +4,7 @@
 #include "WyPlatform/AssetLookup.h"
 #include "WyPlatform/stage/UIFactory.h"
 #include "WyPlatform/text/TypeWriter.h"
-#include "control/StandardButton.h"
+#include "WyPlatform/button/StandardButton.h"
 #include "platform/data/Error.h"
 #include "platform/display/Engine.h"
 #include "platform/display/objects/MovieClip.h"

@@ -3,6 +3,7 @@
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/AssetLookup.h"
 #include "WyPlatform/Util.h"
+#include "config/LessonResults.h"
 #include "home/goalSetting/ContentsExplanationDialog.h"
 #include "home/goalSetting/GoalSettingValues.h"
 #include "home/goalSetting/SceneFirstGoalSetting.h"
@@ -10,7 +11,6 @@
 #include "platform/display/objects/Quad.h"
 #include "platform/display/textures/Texture.h"
 #include "shell/GlobalErrorHandler.h"
-#include "shell/LessonResults.h"
 
 namespace lexoria {
 

@@ -8,6 +8,7 @@
 #include "WyPlatform/modal/LoadingIndicator.h"
 #include "WyPlatform/scene/StoryBoard.h"
 #include "WyPlatform/text/TypeWriter.h"
+#include "config/Preference.h"
 #include "home/SceneLoginBase.h"
 #include "home/message/HomeMessageErrors.h"
 #include "home/message/NoticeContent.h"
@@ -17,7 +18,6 @@
 #include "platform/display/textures/Texture.h"
 #include "shell/ContentsFWWrapper.h"
 #include "shell/GlobalErrorHandler.h"
-#include "shell/Preference.h"
 #include "shell/SceneNames.h"
 #include "shell/ScenesPreference.h"
 

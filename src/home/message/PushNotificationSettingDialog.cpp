@@ -5,10 +5,10 @@
 #include "WyPlatform/flow/GlobalDelay.h"
 #include "WyPlatform/modal/LoadingIndicator.h"
 #include "WyPlatform/text/TypeWriter.h"
+#include "config/LessonResults.h"
 #include "home/message/HomeMessageErrors.h"
 #include "memberapi/LXQVServerAPIClient.h"
 #include "platform/core/Trace.h"
-#include "shell/LessonResults.h"
 
 namespace lexoria {
 

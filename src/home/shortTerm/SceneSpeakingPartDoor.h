@@ -12,7 +12,9 @@
 #include "WyPlatform/button/ActivatableButton.h"
 #include "memberapi/definitions/StudyHistory.h"
 #include "platform/display/text/TextField.h"
+#include "home/Visit.h"
 #include "shell/SceneContents.h"
+#include "shell/SceneEntries.h"
 
 namespace lexoria {
 
@@ -58,7 +60,7 @@ public:
   bool isDoneEffectRunning() const { return effectRunning_; }
   bool isLessonFinishedArmed() const { return lessonFinished_; }
   // The parameters a tap hands to the task scene.
-  platform::Value lessonParameters(const ST_LessonHistory& row) const;
+  LessonEntry lessonEntry(const ST_LessonHistory& row) const;
   void rowTapped(std::size_t index);
 
 private:
@@ -80,7 +82,7 @@ private:
   std::optional<std::size_t> effectRow_;
   double effectDx_ = 0, effectDy_ = 0;
   bool effectRunning_ = false;
-  std::shared_ptr<int> visit_ = std::make_shared<int>(0);
+  Visit visit_;
 };
 
 }  // namespace lexoria

@@ -5,6 +5,7 @@
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/AssetLookup.h"
 #include "WyPlatform/scene/StoryBoard.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "home/DoorBase.h"
 #include "lesson/LessonID.h"
@@ -12,6 +13,7 @@
 #include "lesson/doneAnimation/MoveStar.h"
 #include "memberapi/LXQVServerAPIClient.h"
 #include "shell/GlobalErrorHandler.h"
+#include "shell/SceneEntries.h"
 #include "shell/SceneNames.h"
 #include "shell/ScenesPreference.h"
 
@@ -26,19 +28,7 @@ const std::vector<std::uint32_t>& ShortTermDoorKit::COLOR_LIST() {
 }
 
 std::uint32_t ShortTermDoorKit::unsignedOf(const Value& v, std::uint32_t fallback) {
-  double d = 0;
-  if (v.isNumber()) d = v.asNumber();
-  else if (v.isString() && !v.asString().empty()) {
-    try {
-      d = std::stod(v.asString());
-    } catch (const std::exception&) {
-      return fallback;
-    }
-  } else {
-    return fallback;
-  }
-  if (!(d >= 0) || d > 4294967295.0) return fallback;
-  return static_cast<std::uint32_t>(d);
+  return entryNumber(v).value_or(fallback);
 }
 
 std::string ShortTermDoorKit::placeOf(const std::string& qualifiedName) {
@@ -73,11 +63,14 @@ Value styleOf(const ShortTermDoorKit::TextStyle& s, const char* autoSize, bool a
 }  // namespace
 
 TextFieldPtr ShortTermDoorKit::boxText(const std::string& text, const TextStyle& style, double width, double height) {
-  auto f = TypeWriter::textField(text, TypeWriter::STYLE_BASE, styleOf(style, "none", true), width, height);
-  f->setWidth(width);
-  f->setHeight(height);
-  f->setTouchable(false);
-  return f;
+  return UIFactory::label(text,
+                          {.size = style.size,
+                           .color = style.color,
+                           .bold = style.bold,
+                           .hAlign = style.hAlign,
+                           .vAlign = "center",
+                           .font = style.font},
+                          {width, height}, Fit::Shrink);
 }
 
 TextFieldPtr ShortTermDoorKit::fitText(const std::string& text, const TextStyle& style) {

@@ -7,12 +7,12 @@
 #include <functional>
 #include <string>
 
+#include "WyPlatform/button/StandardButton.h"
 #include "WyPlatform/modal/LoadingIndicator.h"
 #include "WyPlatform/modal/ModalLayer.h"
 #include "WyPlatform/scene/StoryBoard.h"
 #include "WyPlatform/stage/StageCarpenter.h"
 #include "control/FakeAssets.h"
-#include "control/StandardButton.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/display/objects/Quad.h"
 #include "platform/display/text/FontRegistry.h"

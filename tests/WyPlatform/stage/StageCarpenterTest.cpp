@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "WyPlatform/button/StandardButton.h"
 #include "WyPlatform/stage/StageCarpenter.h"
 #include "WyPlatform/stage/UIFactory.h"
 #include "control/FakeAssets.h"
-#include "control/StandardButton.h"
 #include "platform/display/objects/MovieClip.h"
 #include "platform/display/objects/Quad.h"
 #include "platform/display/text/FontRegistry.h"

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <fstream>
 
+#include "chrome/LessonFinishButtons.h"
 #include "content/ResourceDownloader.h"
-#include "control/chrome/LessonFinishButtons.h"
 #include "dialog/HelpDialog.h"
 
 using namespace lexoria;
@@ -145,7 +145,7 @@ TEST_F(ShortTermDoor, TheGridEffectWaitsForTheDimmingAndTheListEffectStartsAtOnc
   EXPECT_FALSE(d->isDoneEffectRunning());
   ASSERT_TRUE(pumpUntil([&] { return d->isDoneEffectRunning(); }));
   EXPECT_EQ(starsOn(*d), SceneShortTermDoor::MAX_STAR_DRAW_NUMBER);
-  EXPECT_FALSE(d->sceneParameter["lessonFinishd"].truthy()) << "taken once";
+  EXPECT_FALSE(d->entry().lessonFinished) << "taken once";
   shot("shortterm_door_listening");
   ASSERT_TRUE(pumpUntil([&] { return !d->isDoneEffectRunning(); }));
 

@@ -136,7 +136,7 @@ TEST_F(SpeakingPartDoor, TasksByTypeCodeTheirHandOverAndTheReturn) {
   d->rowTapped(0);
   ASSERT_TRUE(reached(SceneNames::PRONOUNCE_READ_ALOUD));
   EXPECT_EQ(platform::toJson(entered.back().params),
-            R"({"lessonData":"R201604SASA01","lessonKind":13,"courseId":3,"monthId":1,"year":1})");
+            R"({"lessonData":"R201604SASA01","lessonKind":13,"courseId":3,"year":1,"monthId":1})");
   ASSERT_TRUE(pumpUntil([] { return StoryBoard::getCurrentSceneName() == SceneNames::SPEAKING_PART_DOOR && stackIdle(); }));
   auto back = std::dynamic_pointer_cast<SceneSpeakingPartDoor>(StoryBoard::getCurrentScene());
   ASSERT_TRUE(back);
@@ -174,7 +174,7 @@ TEST_F(SpeakingPartDoor, EveryTypeCodeHandsOverToTheSceneRegisteredUnderItsName)
     ASSERT_TRUE(reached(cases[i].scene));
     EXPECT_EQ(entered.size(), before + 1);
     EXPECT_EQ(platform::toJson(entered.back().params),
-              std::string(R"({"lessonData":")") + cases[i].id + R"(","lessonKind":14,"courseId":3,"monthId":1,"year":1})");
+              std::string(R"({"lessonData":")") + cases[i].id + R"(","lessonKind":14,"courseId":3,"year":1,"monthId":1})");
   }
 }
 

@@ -3,7 +3,7 @@
 // the lessons do), and comes back to the door, which plays the done effect on the flagged row.
 #include "../LoginFixture.h"
 
-#include "control/chrome/LessonFinishButtons.h"
+#include "chrome/LessonFinishButtons.h"
 #include "dialog/HelpDialog.h"
 #include "home/shortTerm/SceneShortTermAppTop.h"
 #include "home/shortTerm/SceneShortTermDoor.h"

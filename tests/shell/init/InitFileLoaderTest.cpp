@@ -2,14 +2,14 @@
 
 #include <filesystem>
 
+#include "config/Preference.h"
+#include "config/init/InitFileLoader.h"
 #include "platform/core/Clock.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Trace.h"
 #include "platform/net/HttpClient.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Folders.h"
-#include "shell/Preference.h"
-#include "shell/init/InitFileLoader.h"
 #include "support/TempAppFolders.h"
 #include "support/net/FakeContentServer.h"
 

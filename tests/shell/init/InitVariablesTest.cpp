@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "config/init/InitVariables.h"
 #include "platform/data/Xml.h"
-#include "shell/init/InitVariables.h"
 
 using lexoria::InitVariables;
 

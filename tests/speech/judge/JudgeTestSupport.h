@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "config/Preference.h"
+#include "config/PreferenceSaved.h"
 #include "platform/audio/FakeMicrophone.h"
 #include "platform/audio/Microphone.h"
 #include "platform/display/objects/Sprite.h"
 #include "platform/net/HttpClient.h"
-#include "shell/Preference.h"
-#include "shell/PreferenceSaved.h"
 #include "speech/SpeakingJudgeAgent.h"
 #include "speech/SpeechConfidenceBands.h"
 #include "speech/SpeechHost.h"

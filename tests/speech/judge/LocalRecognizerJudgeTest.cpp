@@ -3,8 +3,8 @@
 // same path as with the cloud service. The answers are committed recordings of synthesised
 // voices that the sample content does not use.
 #include "JudgeTestSupport.h"
+#include "localrecognizer/LocalRecognitionService.h"
 #include "speech/SpeakingJudgeUtil.h"
-#include "speech/localrecognizer/LocalRecognitionService.h"
 #include "speech/sonarik/sdk/SonarikDSRClientIds.h"
 
 using namespace lexoria;
@@ -13,7 +13,7 @@ using Ids = sonarik::SonarikDSRClientIds;
 
 namespace {
 
-const std::string kData = std::string(LEXORIA_SOURCE_DIR) + "/tests/speech/localrecognizer/data/";
+const std::string kData = std::string(LEXORIA_SOURCE_DIR) + "/tests/localrecognizer/data/";
 
 // The embedded default's configuration in one respect: recognition goes to the local service.
 class LocalPreference : public Preference {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include "config/PreferenceSaved.h"
 #include "platform/data/ByteArray.h"
-#include "shell/PreferenceSaved.h"
 #include "speech/SoundInputNormalizer.h"
 #include "support/TempAppFolders.h"
 

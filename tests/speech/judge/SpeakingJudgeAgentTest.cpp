@@ -346,7 +346,7 @@ TEST_F(AgentTest, ErrorReportsTellWhetherTheMicrophoneCanBeOpened) {
   LXQVServerAPIClient::disposeInstance();
   LXQVServerAPIClient::setDummyClientFactory([] { return std::make_unique<ReportClient>(); });
   ReportClient::reports.clear();
-  SpeakingJudgeAgent::reportMicrophoneInErrorReports();
+  GlobalErrorHandler::setMicrophoneStatusSource(SpeakingJudgeAgent::getMicrophoneStatus);
 
   platform::Microphone::setBackend(std::make_shared<testsupport::speech::ScriptedCapture>());
   GlobalErrorHandler::sendErrorReportForCommonError({1, "m", "trace"});

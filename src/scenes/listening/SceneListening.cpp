@@ -1,0 +1,210 @@
+#include "scenes/listening/SceneListening.h"
+
+#include "WyPlatform/Util.h"
+#include "WyPlatform/scene/StoryBoard.h"
+#include "config/Preference.h"
+#include "content/sound/SoundManager.h"
+#include "dialog/HelpDialog.h"
+#include "lesson/LessonDataManager.h"
+#include "memberapi/LXQVServerAPIClient.h"
+#include "platform/core/ClassRegistry.h"
+#include "scenes/result/LessonRecordPost.h"
+#include "shell/GlobalErrorHandler.h"
+#include "shell/SceneNames.h"
+#include "shell/ScenesPreference.h"
+
+namespace lexoria {
+
+using namespace platform;
+
+std::shared_ptr<SceneListening> SceneListening::create() { return SceneContents::makeScene<SceneListening>(); }
+
+void SceneListening::registerClass() {
+  ClassRegistry::instance().add(SceneNames::LISTENING, [] { return std::static_pointer_cast<Object>(create()); });
+}
+
+std::string SceneListening::className() const { return SceneNames::LISTENING; }
+
+Value SceneListening::requiredAssetsList() const {
+  return listeningAssets({"images/v1/v1_rehearsal_screen_0", "images/v2/v2_rehearsal_screen_0", "images/v1/v1_lesson_result_0", "images/v1/v1_listening_0"});
+}
+
+Value SceneListening::getSceneSprites() {
+  return listeningPlan(
+      {BACKGROUND_COLOR, ListeningPartDisplay::DEFAULT_COLOR, ListeningQuestionDisplay::DEFAULT_TILE},
+      [this] {
+        _rehearsalScreen = make<RehearsalScreen>(juggler);
+        return std::static_pointer_cast<DisplayObject>(_rehearsalScreen);
+      },
+      [this] {
+        std::weak_ptr<SceneListening> weak = std::static_pointer_cast<SceneListening>(shared_from_this());
+        return make<ResultBoard>(
+            juggler,
+            [weak](const Value& data, const std::string& result) {
+              auto s = weak.lock();
+              return s ? s->resultBoardCallback(data, result) : ResultBoard::RowLine{};
+            },
+            0xFFD441);
+      });
+}
+
+Value SceneListening::getDisplayAssetsList(const Value& params) {
+  std::string id;
+  Value document = readDocument(params, id);
+  disposePlayer(player_);
+  player_ = LessonDataPlayerListening::create(this, std::move(document), id);
+  checkAnswers(player_->lessonData());
+  return displayAssetsOf(player_);
+}
+
+void SceneListening::createScene(Event& e) { SceneListeningBase::createScene(e); }
+
+void SceneListening::willEnterScene(Event& e) {
+  SceneListeningBase::willEnterScene(e);
+  prepareVisit();
+  if (auto* h = commonHeaderBar()) {
+    h->show(false);
+    h->setGlittering(false);
+    h->setProgressMax(player_ ? player_->numberOfQuestions() : 0);
+    h->hideTimer(false);
+    h->showTitle(lessonTitle(), "center", false);
+    const LessonID id = player_ ? player_->lessonId() : LessonID();
+    h->setCustomHelpButtonHandler([id] { return HelpDialog::create(HelpDialog::typeFromLessonID(id)); });
+  }
+  if (player_) _rehearsalScreen->setContents(player_->lessonData().keyPhrase.phraseList());
+  _resultBoard->clear();
+  activateButtons();
+}
+
+void SceneListening::enterScene(Event& e) {
+  SceneListeningBase::enterScene(e);
+  std::weak_ptr<SceneListening> weak = std::static_pointer_cast<SceneListening>(shared_from_this());
+  _rehearsalScreen->onNextButtonPushed = lessonStarter();
+  _rehearsalScreen->onResultButtonPushed = [weak] {
+    if (auto s = weak.lock()) s->startReview();
+  };
+  _resultBoard->showNormalBtn();
+  _rehearsalScreen->activate();
+  _rehearsalScreen->setResultButtonVisibility(true);
+  _rehearsalScreen->start(LXQVServerAPIClient::getInstance().unique_id(),
+                          player_ ? player_->lessonId().type() : std::string(LessonID::TYPE_LISTENINGANDREADING),
+                          helpOpener());
+  setIsPausable(true);
+  if (debugSkipTitle()) _rehearsalScreen->pushNextButton();
+}
+
+void SceneListening::startReview() {
+  if (auto* h = commonHeaderBar()) h->hideTitle(true);
+  stageCarpenter->dismissById("rehearsalScreen");
+  Array questions = player_ ? player_->lessonData().questionsForReview() : Array{};
+  std::stable_sort(questions.begin(), questions.end(), [](const Value& a, const Value& b) {
+    const double pa = a["partNo"].toNumber(), pb = b["partNo"].toNumber();
+    if (pa != pb) return pa < pb;
+    return a["questionNo"].toNumber() < b["questionNo"].toNumber();
+  });
+  _resultBoard->setContents(player_ ? player_->getResultForRehearsalBoardContent(questions) : Array{});
+  _resultBoard->showBackToRehearsalBtn();
+  std::weak_ptr<SceneListening> weak = std::static_pointer_cast<SceneListening>(shared_from_this());
+  _resultBoard->onBackToRehearsalPushed = [weak] {
+    auto s = weak.lock();
+    if (!s) return;
+    playTap();
+    s->lessonfinished_ = false;
+    if (s->_lessonFinishButtons) s->_lessonFinishButtons->retryScene();
+  };
+  startResultBoard([weak] {
+    auto s = weak.lock();
+    if (!s) return;
+    s->_resultBoard->activate();
+    s->activateButtons();
+  });
+  if (auto* h = commonHeaderBar()) h->showTitle(lessonTitle(), "center", true);
+  setIsPausable(false);
+}
+
+void SceneListening::startPart(Value& part, Continuation next) { performPartStep(part, std::move(next)); }
+
+void SceneListening::startQuestion(Value& question, double timeLimit, Continuation next) {
+  performQuestionStep(true, question, timeLimit, std::move(next));
+}
+
+void SceneListening::performFinish() {
+  _resultBoard->setContents(player_ ? player_->getResultForResultBoardContent() : Array{});
+  const std::uint32_t mode = ScenesPreference::getSelectModeId();
+  std::weak_ptr<SceneListening> weak = std::static_pointer_cast<SceneListening>(shared_from_this());
+  _resultBoard->onRetryButtonPushed = [weak] {
+    auto s = weak.lock();
+    if (!s) return;
+    playTap();
+    s->lessonfinished_ = false;
+    if (s->_lessonFinishButtons) s->_lessonFinishButtons->retryScene();
+  };
+  _resultBoard->onQuitButtonPushed = [weak, mode] {
+    auto s = weak.lock();
+    if (!s) return;
+    playTap();
+    s->gotoDoor(Value::object({{"endLesson", true}, {"modeId", static_cast<double>(mode)}}));
+  };
+  startResultBoard([weak] {
+    if (auto s = weak.lock()) s->post();
+  });
+  setIsPausable(false);
+  if (auto* h = commonHeaderBar()) h->showTitle(lessonTitle(), "center", true);
+}
+
+void SceneListening::post() {
+  const std::uint32_t mode = ScenesPreference::getSelectModeId();
+  if (mode != 1 && mode != 2) {
+    GlobalErrorHandler::commonErrorDialog(POST_MODE_ERROR_CODE);
+    return;
+  }
+  if (!player_ || player_->results().empty()) {
+    // Nothing was answered: the record would claim a clear, so none is sent.
+    _resultBoard->showScore(0);
+    _resultBoard->activate();
+    activateButtons();
+    return;
+  }
+  const auto target = LessonRecordPost::targetFor(
+      mode, sceneParameter, mode == 1 ? LessonRecordPost::contractTarget() : LessonRecordPost::Target{});
+  std::weak_ptr<SceneListening> weak = std::static_pointer_cast<SceneListening>(shared_from_this());
+  LessonRecordPost::post(mode, target, LessonRecordPost::unsignedOf(sceneParameter["lessonKind"]),
+                         player_->getResultAsLessonInfo(), [weak](LessonRecordPost::Outcome outcome) {
+                           if (auto s = weak.lock()) s->onPosted(outcome == LessonRecordPost::Outcome::Posted);
+                         });
+}
+
+void SceneListening::onPosted(bool posted) {
+  // A failure has its dialog open already.
+  if (posted) {
+    _resultBoard->showScore(player_ ? player_->getTotalClearedRate() : 0);
+    lessonfinished_ = true;
+  }
+  _resultBoard->activate();
+  activateButtons();
+}
+
+void SceneListening::didExitScene(Event& e) {
+  endVisit(player_);
+  player_.reset();
+  SceneListeningBase::didExitScene(e);
+}
+
+void SceneListening::destroyScene(Event& e) {
+  for (const auto& o : std::vector<DisplayObjectPtr>{_rehearsalScreen, _partDisplay, _questionDisplay})
+    if (o) o->dispose();
+  SceneListeningBase::destroyScene(e);
+}
+
+void SceneListening::exitPausedScene(Event& e) {
+  SceneListeningBase::exitPausedScene(e);
+  juggler->purge();
+  SoundManager::stopSpeech();
+  const std::uint32_t mode = ScenesPreference::getSelectModeId();
+  Value options = Value::object({{"modeId", static_cast<double>(mode)}});
+  if (lessonfinished_) options.set("endLesson", true);
+  else options.set("lessonCanceled", true);
+  gotoDoor(options);
+}
+
+}  // namespace lexoria

@@ -1,0 +1,173 @@
+#include "scenes/listening/SceneListeningTest.h"
+
+#include <cmath>
+
+#include "WyPlatform/Util.h"
+#include "config/LessonResults.h"
+#include "config/Preference.h"
+#include "content/sound/SoundManager.h"
+#include "dialog/HelpDialog.h"
+#include "lesson/LessonDataManager.h"
+#include "memberapi/LXQVApiUtils.h"
+#include "memberapi/LXQVServerAPIClient.h"
+#include "memberapi/util/LXQVContractUtil.h"
+#include "platform/core/ClassRegistry.h"
+#include "shell/SceneNames.h"
+
+namespace lexoria {
+
+using namespace platform;
+
+std::shared_ptr<SceneListeningTest> SceneListeningTest::create() {
+  return SceneContents::makeScene<SceneListeningTest>();
+}
+
+void SceneListeningTest::registerClass() {
+  ClassRegistry::instance().add(SceneNames::LISTENING_TEST, [] { return std::static_pointer_cast<Object>(create()); });
+}
+
+std::string SceneListeningTest::className() const { return SceneNames::LISTENING_TEST; }
+
+Value SceneListeningTest::requiredAssetsList() const {
+  return listeningAssets({"images/v1/v1_lesson_result_0", "images/v1/v1_rehearsal_screen_0", "images/v2/v2_rehearsal_screen_0", "images/v1/v1_listening_test_0"});
+}
+
+Value SceneListeningTest::getSceneSprites() {
+  return listeningPlan(
+      {BACKGROUND_COLOR, BACKGROUND_COLOR, "listeningtest_sprite_bg"},
+      [this] {
+        const std::string member = LXQVServerAPIClient::getInstance().unique_id();
+        const Value info = LessonResults::getCurrentCourseInfo(member);
+        const double course = info.isObject() ? info["courseId"].toNumber() : std::nan("");
+        _rehearsalScreen = make<ListeningTestInfoScreen>(course);
+        return std::static_pointer_cast<DisplayObject>(_rehearsalScreen);
+      },
+      [this] {
+        std::weak_ptr<SceneListeningTest> weak = std::static_pointer_cast<SceneListeningTest>(shared_from_this());
+        return make<ListeningTestResultBoard>(juggler, [weak](const Value& data, const std::string& result) {
+          auto s = weak.lock();
+          return s ? s->resultBoardCallback(data, result) : ResultBoard::RowLine{};
+        });
+      });
+}
+
+Value SceneListeningTest::getDisplayAssetsList(const Value& params) {
+  std::string id;
+  Value document = readDocument(params, id);
+  disposePlayer(player_);
+  player_ = LessonDataPlayerListeningTest::create(this, std::move(document), id);
+  checkAnswers(player_->lessonData());
+  return displayAssetsOf(player_);
+}
+
+void SceneListeningTest::willEnterScene(Event& e) {
+  SceneListeningBase::willEnterScene(e);
+  prepareVisit();
+  if (auto* h = commonHeaderBar()) {
+    h->setColor(HEADER_COLOR);
+    h->show(false);
+    h->setGlittering(false);
+    h->setProgressMax(player_ ? player_->numberOfQuestions() : 0);
+    h->hideTimer(false);
+    h->setTitleOffset();
+    h->showTitle(" ", "center", false);
+    h->setCustomHelpButtonHandler([] { return HelpDialog::create(HELP_TYPE); });
+  }
+  _resultBoard->clear();
+  activateButtons();
+}
+
+void SceneListeningTest::enterScene(Event& e) {
+  SceneListeningBase::enterScene(e);
+  _rehearsalScreen->onNextButtonPushed = lessonStarter();
+  _rehearsalScreen->activate();
+  _rehearsalScreen->start(LXQVServerAPIClient::getInstance().unique_id(), LessonID::TYPE_LISTENINGTEST, helpOpener());
+  setIsPausable(true);
+  if (debugSkipTitle()) _rehearsalScreen->pushNextButton();
+}
+
+void SceneListeningTest::startPart(Value& part, Continuation next) {
+  performPartStep(part, std::move(next), part["partInitial"].toString(), part["productFlag"].toNumber() == 2);
+}
+
+void SceneListeningTest::startQuestion(bool isActual, Value& question, double timeLimit, Continuation next) {
+  performQuestionStep(isActual, question, timeLimit, std::move(next));
+}
+
+void SceneListeningTest::performFinish() {
+  auto board = testBoard();
+  _resultBoard->setContents(player_ ? player_->getResultForResultBoardContent() : Array{});
+  std::weak_ptr<SceneListeningTest> weak = std::static_pointer_cast<SceneListeningTest>(shared_from_this());
+  _resultBoard->onQuitButtonPushed = [weak] {
+    auto s = weak.lock();
+    if (!s) return;
+    playTap();
+    s->gotoDoor(Value::object({{"endLesson", true}}));
+  };
+  _resultBoard->onRetryButtonPushed = [weak] {
+    auto s = weak.lock();
+    if (!s) return;
+    playTap();
+    if (s->_lessonFinishButtons) s->_lessonFinishButtons->retryScene();
+  };
+  startResultBoard([weak] {
+    if (auto s = weak.lock()) s->post();
+  });
+  if (auto* h = commonHeaderBar()) {
+    const std::string title = lessonTitle();
+    if (board) h->setTitleOffset(board->headerBarWidth() + 47);
+    if (!title.empty()) h->showTitle(title, "left", true);
+    else h->showTitle(" ", "center", true);
+    h->hideTimer(false);
+  }
+  setIsPausable(false);
+}
+
+void SceneListeningTest::post() {
+  if (!player_ || player_->results().empty()) {
+    // No actual question was answered: nothing to record, and the board shows no score.
+    _resultBoard->activate();
+    activateButtons();
+    return;
+  }
+  auto& api = LXQVServerAPIClient::getInstance();
+  auto summary = api.summary();
+  if (!summary) {
+    onPosted(false, LXQVServerAPIClient::RESULTCODE_SYSTEM_ERROR);
+    return;
+  }
+  LXQVContractUtil contract(summary->contract, api.unique_id());
+  const std::uint32_t year = contract.getYear() ? contract.getYear()->year : 0;
+  auto record = std::make_shared<const CheckTest>(player_->getResultAsCheckTest());
+  std::weak_ptr<SceneListeningTest> weak = std::static_pointer_cast<SceneListeningTest>(shared_from_this());
+  api.postCheckTest(contract.getCourseId(), year, contract.getMonthId(), record,
+                    [weak](bool ok, std::uint32_t code, const std::optional<std::string>&) {
+                      if (auto s = weak.lock()) s->onPosted(ok, code);
+                    });
+}
+
+void SceneListeningTest::onPosted(bool ok, std::uint32_t code) {
+  if (ok) {
+    if (auto board = testBoard())
+      board->showScoreForListeningTest(player_->getTotalClearedRate(), player_->lessonData().meta);
+  } else {
+    LXQVApiUtils::showErrorModalDialog(code, std::nullopt, std::string(SceneNames::APP_TOP));
+  }
+  _resultBoard->activate();
+  activateButtons();
+}
+
+void SceneListeningTest::didExitScene(Event& e) {
+  endVisit(player_);
+  player_.reset();
+  SceneListeningBase::didExitScene(e);
+}
+
+void SceneListeningTest::exitPausedScene(Event& e) {
+  SceneListeningBase::exitPausedScene(e);
+  juggler->purge();
+  SoundManager::stopSpeech();
+  gotoDoor(Value::object({{"endLesson", true}}));
+}
+
+}  // namespace lexoria

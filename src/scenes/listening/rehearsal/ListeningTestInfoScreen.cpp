@@ -1,0 +1,85 @@
+#include "scenes/listening/rehearsal/ListeningTestInfoScreen.h"
+
+#include <cmath>
+
+#include "WyPlatform/ApplicationView.h"
+#include "WyPlatform/AssetLookup.h"
+#include "WyPlatform/text/TypeWriter.h"
+#include "config/LessonResults.h"
+#include "content/sound/SoundManager.h"
+#include "dialog/ModalDialog.h"
+#include "scenes/listening/subControls/PanelPlan.h"
+
+namespace lexoria {
+
+using namespace platform;
+
+namespace {
+
+TextFieldPtr infoText(const std::string& text, double size, const char* align, double w, double h) {
+  auto t = TypeWriter::textField(text, TypeWriter::STYLE_BASE,
+                                 Value::object({{"size", size},
+                                                {"color", static_cast<double>(TypeWriter::COLOR_BLACK2)},
+                                                {"hAlign", align},
+                                                {"leading", 8},
+                                                {"autoSize", "vertical"}}),
+                                 w, h);
+  t->setTouchable(false);
+  return t;
+}
+
+}  // namespace
+
+std::string ListeningTestInfoScreen::logoTexture(double courseId) {
+  static const char* names[] = {"rookie", "primary", "intermediate", "advanced"};
+  if (std::isfinite(courseId) && courseId >= 1 && courseId <= 4 && courseId == std::floor(courseId))
+    return std::string("rehearsal_logo_") + names[static_cast<int>(courseId) - 1];
+  return "rehearsal_logo_primary";
+}
+
+ListeningTestInfoScreen::ListeningTestInfoScreen(double courseId) {
+  const double viewWidth = ApplicationView::kLogicalWidth;
+  const double panelX = (viewWidth - PANEL_WIDTH) / 2;
+  auto panel = ModalDialog::makeFrame(PANEL_WIDTH, PANEL_HEIGHT);
+  panel->setPosition(panelX, PANEL_Y);
+  addChild(panel);
+
+  _nextButton = make<ActivatableButton>(AssetLookup::getTexture("btn_rehearsal_next"));
+  _nextButton->setPosition((viewWidth - _nextButton->width()) / 2, BUTTONS_Y - _nextButton->height() / 2);
+  _nextButton->setListener(panelplan::listener([this] { pushNextButton(); }));
+  addChild(_nextButton);
+
+  logo_ = AssetLookup::getImage(logoTexture(courseId));
+  logo_->setPosition(panelX + 48, PANEL_Y + 44);
+  addChild(logo_);
+
+  auto title = infoText(TITLE, 80, "center", viewWidth, 120);
+  title->setPosition(0, PANEL_Y + 110);
+  addChild(title);
+  auto body = infoText("このテストはPartAからPartDまであるよ。\nきみの今のリスニング力をためしてみよう。\n最後まで集中してがんばろう！",
+                       53, "center", viewWidth, 240);
+  body->setPosition(0, title->y() + title->height() + 30);
+  addChild(body);
+  auto notes = infoText("●はじめの練習問題で、音の大きさを調整しましょう。\n"
+                        "●テストは中断できません。中断すると、次回ははじめから開始となります。\n"
+                        "●受け直しは可能です。レポートには、最新の結果が表示されます。",
+                        36, "left", PANEL_WIDTH - 2 * 140, 180);
+  notes->setPosition(panelX + 140, body->y() + body->height() + 40);
+  addChild(notes);
+}
+
+void ListeningTestInfoScreen::pushNextButton() {
+  deactivate(true);
+  SoundManager::stopSpeech();
+  if (onNextButtonPushed) onNextButtonPushed();
+}
+
+void ListeningTestInfoScreen::start(const std::optional<std::string>& uniqueId, const std::string& screenName,
+                                    std::function<void()> openHelp) {
+  if (LessonResults::isHelpDialogShowed(uniqueId, screenName)) return;
+  // Written first, so that a test left from the dialog does not show it again.
+  LessonResults::saveHelpDialogShowed(uniqueId, screenName);
+  if (openHelp) openHelp();
+}
+
+}  // namespace lexoria

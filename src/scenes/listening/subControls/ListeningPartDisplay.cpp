@@ -1,0 +1,188 @@
+#include "scenes/listening/subControls/ListeningPartDisplay.h"
+
+#include <algorithm>
+
+#include "WyPlatform/AssetLookup.h"
+#include "WyPlatform/text/TypeWriter.h"
+#include "content/sound/SoundManager.h"
+#include "platform/display/objects/Quad.h"
+#include "scenes/listening/subControls/PanelPlan.h"
+
+namespace lexoria {
+
+using namespace platform;
+
+std::shared_ptr<ListeningPartDisplay> ListeningPartDisplay::create(JugglerPtr scheduler, std::uint32_t accentColor) {
+  auto p = make<ListeningPartDisplay>(std::move(scheduler), accentColor);
+  p->init();
+  return p;
+}
+
+ListeningPartDisplay::ListeningPartDisplay(JugglerPtr scheduler, std::uint32_t accentColor)
+    : juggler_(std::move(scheduler)), accentColor_(accentColor) {}
+
+void ListeningPartDisplay::init() {
+  partNoTextField = TypeWriter::textField("", TypeWriter::STYLE_CENTERINBOX, Value::object({{"bold", true}}),
+                                          LABEL_WIDTH, 74);
+  partNoTextField->setWidth(LABEL_WIDTH);
+  partNoTextField->setHeight(74);
+  directiveTextField = TypeWriter::textField(
+      "", TypeWriter::STYLE_DIRECTIVETEXT_JAPANESE,
+      Value::object({{"vAlign", "center"}, {"autoSize", "none"}, {"autoScale", true}}), 2060, BAR_HEIGHT);
+  directiveTextField->setWidth(2060);
+  directiveTextField->setHeight(BAR_HEIGHT);
+  imageSprite = make<Sprite>();
+  textScrollField = ScrollField::create(1996, partContentsHeight, 1996, partContentsHeight, 0xFFFFFF, 0, juggler_);
+  soundButton = make<ActivatableButton>(AssetLookup::getTexture("btn_part_replay"));
+  auto weak = weakSelf();
+  soundButton->setListener(panelplan::listener([weak] {
+    if (auto s = weak.lock()) s->replayButtonPushed();
+  }));
+
+  using panelplan::entry;
+  using panelplan::Motion;
+  using panelplan::state;
+  const Motion fold{state({{"scaleY", 1}}), timeToTransition, state({{"scaleY", 0}})};
+  const Motion fade{state({{"alpha", 1}}), timeToTransition, state({{"alpha", 0}})};
+  Value mainInner = Value::array(
+      {entry("imageSprite", imageSprite,
+             state({{"x", partContentsWidth / 2}, {"y", partContentsHeight / 2}, {"visible", false}})),
+       entry("textScrollField", textScrollField, state({{"x", 66}, {"y", 0}, {"visible", false}}), {}, true),
+       entry("soundButton", soundButton,
+             state({{"x", partContentsWidth / 2}, {"y", partContentsHeight / 2}, {"visible", false}}), {}, true,
+             "center", "center")});
+  Value plan = Value::array(
+      {Value::object({{"width", partContentsWidth}, {"height", BAR_HEIGHT}, {"color", 0x747474}}),
+       Value::object({{"width", LABEL_WIDTH}, {"height", BAR_HEIGHT}, {"color", static_cast<double>(accentColor_)}}),
+       entry("partNoTextField", partNoTextField, state({{"x", 0}, {"y", 37}, {"scaleY", 0}}), fold, false, nullptr,
+             "center"),
+       entry("directiveTextField", directiveTextField, state({{"x", 204}, {"y", 36}, {"scaleY", 0}}), fold, false,
+             nullptr, "center"),
+       panelplan::container("partMain", mainInner, state({{"x", 0}, {"y", BAR_HEIGHT}, {"alpha", 0}}), fade)});
+  carpenter_ = std::make_unique<StageCarpenter>(plan);
+  carpenter_->create(std::static_pointer_cast<DisplayObjectContainer>(self()));
+  carpenter_->start();
+  partMain = std::dynamic_pointer_cast<Sprite>(carpenter_->getById("partMain"));
+}
+
+ListeningPartDisplay::~ListeningPartDisplay() = default;
+
+void ListeningPartDisplay::dispose() {
+  ++generation_;
+  carpenter_.reset();
+  Sprite::dispose();
+}
+
+std::weak_ptr<ListeningPartDisplay> ListeningPartDisplay::weakSelf() {
+  return std::static_pointer_cast<ListeningPartDisplay>(self());
+}
+
+std::string ListeningPartDisplay::labelText(std::int32_t partNo, const std::optional<std::string>& partName) {
+  if (partName) return partNo == 0 ? *partName : *partName + "-" + std::to_string(partNo);
+  return partNo == 0 ? std::string() : std::to_string(partNo);
+}
+
+std::string ListeningPartDisplay::directiveFor(const std::string& directiveText, bool isActual) {
+  return isActual ? directiveText : std::string(PRACTICE_PREFIX) + directiveText;
+}
+
+double ListeningPartDisplay::replayButtonX(double scaledPictureWidth, double buttonWidth) {
+  return std::min(partContentsWidth / 2 + scaledPictureWidth / 2 + 240, partContentsWidth - buttonWidth / 2);
+}
+
+void ListeningPartDisplay::performPart(std::int32_t partNo, const std::string& directiveText,
+                                       const std::optional<std::string>& text,
+                                       const std::optional<std::string>& soundFile,
+                                       const std::optional<std::string>& imageFile, std::function<void()> onCompleted,
+                                       const std::optional<std::string>& partName, bool isActual) {
+  auto weak = weakSelf();
+  clear([weak, partNo, directiveText, text, soundFile, imageFile, onCompleted = std::move(onCompleted), partName,
+         isActual]() mutable {
+    if (auto s = weak.lock())
+      s->show(partNo, directiveText, text, soundFile, imageFile, std::move(onCompleted), partName, isActual);
+  });
+}
+
+void ListeningPartDisplay::show(std::int32_t partNo, const std::string& directiveText,
+                                const std::optional<std::string>& text, const std::optional<std::string>& soundFile,
+                                const std::optional<std::string>& imageFile, std::function<void()> onCompleted,
+                                const std::optional<std::string>& partName, bool isActual) {
+  const std::uint64_t generation = ++generation_;
+  SoundManager::play("questions_a");
+  somethingDisplayed_ = true;
+  partNoTextField->setText(labelText(partNo, partName));
+  directiveTextField->setText(directiveFor(directiveText, isActual));
+
+  if (text) {
+    auto field = TypeWriter::textField(*text, TypeWriter::STYLE_LONGTEXT_ENGLISH, Value(), 1996, 300);
+    field->setPosition(0, longTextTopBottomMargin);
+    textScrollField->content()->addChild(field);
+    textScrollField->setContentsHeight(field->height() + 2 * longTextTopBottomMargin);
+    textScrollField->setScrollY(0);
+    textScrollField->setVisible(true);
+  }
+  if (soundFile) {
+    soundForReplayButton_ = SoundManager::soundNameFromPath(*soundFile);
+    soundButton->setVisible(true);
+  } else {
+    soundForReplayButton_.reset();
+  }
+  if (imageFile) {
+    auto picture = AssetLookup::getImage(SoundManager::soundNameFromPath(*imageFile));
+    const double w = picture->width(), h = picture->height();
+    const double scale = (w > 0 && h > 0) ? std::min(partContentsWidth / w, partContentsHeight / h) : 1;
+    picture->setScale(scale);
+    picture->setPosition(-w * scale / 2, -h * scale / 2);
+    imageSprite->addChild(picture);
+    imageSprite->setVisible(true);
+    if (soundFile) soundButton->setX(replayButtonX(w * scale, soundButton->width()));
+  }
+  carpenter_->startById("partNoTextField");
+  carpenter_->startById("directiveTextField");
+  auto weak = weakSelf();
+  carpenter_->startById("partMain", std::nullopt, {}, [weak, generation, onCompleted = std::move(onCompleted)] {
+    auto s = weak.lock();
+    if (!s || s->generation_ != generation) return;
+    if (s->soundForReplayButton_) s->soundButton->activate();
+    if (!s->juggler_) return;
+    s->juggler_->delayedCall(
+        [weak, generation, onCompleted] {
+          auto self = weak.lock();
+          if (!self || self->generation_ != generation) return;
+          if (onCompleted) onCompleted();
+        },
+        1.0);
+  });
+}
+
+void ListeningPartDisplay::clear(std::function<void()> onComplete) {
+  if (!somethingDisplayed_) {
+    if (onComplete) onComplete();
+    return;
+  }
+  const std::uint64_t generation = ++generation_;
+  somethingDisplayed_ = false;
+  carpenter_->dismissById("partNoTextField");
+  carpenter_->dismissById("directiveTextField");
+  auto weak = weakSelf();
+  carpenter_->dismissById("partMain", std::nullopt, {}, [weak, generation, onComplete = std::move(onComplete)] {
+    auto s = weak.lock();
+    if (!s || s->generation_ != generation) return;
+    s->textScrollField->setVisible(false);
+    auto content = s->textScrollField->content();
+    while (content->numChildren() > 0) content->getChildAt(0)->removeFromParent(true);
+    s->imageSprite->setVisible(false);
+    while (s->imageSprite->numChildren() > 0) s->imageSprite->getChildAt(0)->removeFromParent(true);
+    s->soundButton->setVisible(false);
+    s->soundButton->deactivate();
+    s->soundButton->setX(partContentsWidth / 2);
+    s->soundForReplayButton_.reset();
+    if (onComplete) onComplete();
+  });
+}
+
+void ListeningPartDisplay::replayButtonPushed() {
+  if (soundForReplayButton_) SoundManager::playSpeech(*soundForReplayButton_);
+}
+
+}  // namespace lexoria

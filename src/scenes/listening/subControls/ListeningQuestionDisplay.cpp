@@ -1,0 +1,665 @@
+#include "scenes/listening/subControls/ListeningQuestionDisplay.h"
+
+#include <algorithm>
+
+#include "WyPlatform/AssetLookup.h"
+#include "WyPlatform/Util.h"
+#include "WyPlatform/flow/MultiCondition.h"
+#include "WyPlatform/text/TypeWriter.h"
+#include "content/sound/SoundManager.h"
+#include "platform/data/Error.h"
+#include "platform/display/animation/Tween.h"
+#include "platform/display/textures/Texture.h"
+#include "platform/uikit/TiledImage.h"
+#include "scenes/listening/subControls/PanelPlan.h"
+
+namespace lexoria {
+
+using namespace platform;
+
+namespace {
+
+std::optional<std::string> textOf(const Value& v) {
+  if (v.isString() && !v.asString().empty()) return v.asString();
+  return std::nullopt;
+}
+
+ActivatableButtonPtr imageButton(const char* texture) {
+  auto b = make<ActivatableButton>(AssetLookup::getTexture(texture));
+  b->setVisible(false);
+  return b;
+}
+
+}  // namespace
+
+const ListeningQuestionDisplay::Setting& ListeningQuestionDisplay::TEXT_SETTING() {
+  static const Setting s{1771, 132, 1751, 112, 1751, 112, 885.5, 66, 17,       120,  0,          10,
+                         132,  0,   100, 112, 66,   "left", "center", 63, 67, 0xFFFB7765, 0xFFFF9696};
+  return s;
+}
+
+const ListeningQuestionDisplay::Setting& ListeningQuestionDisplay::IMAGE_SETTING() {
+  static const Setting s{414, 331, 394,   311, 394,      311,      207, 165.5, 53,         117,       2106, 10,
+                         0,   200, 0,     207, 165.5,    "center", "center", 358, 56, 0xFFFB7765, 0xFFFF9696};
+  return s;
+}
+
+std::shared_ptr<ListeningQuestionDisplay> ListeningQuestionDisplay::create(JugglerPtr scheduler,
+                                                                           std::uint32_t panelColor,
+                                                                           const std::string& tileTexture) {
+  auto d = make<ListeningQuestionDisplay>(std::move(scheduler), panelColor, tileTexture);
+  d->init();
+  return d;
+}
+
+ListeningQuestionDisplay::ListeningQuestionDisplay(JugglerPtr scheduler, std::uint32_t panelColor,
+                                                   std::string tileTexture)
+    : juggler_(std::move(scheduler)),
+      bgColorARGB_(0xFF000000u | panelColor),
+      tileTexture_(std::move(tileTexture)),
+      textSetting_(TEXT_SETTING()) {}
+
+ListeningQuestionDisplay::~ListeningQuestionDisplay() = default;
+
+std::weak_ptr<ListeningQuestionDisplay> ListeningQuestionDisplay::weakSelf() {
+  return std::static_pointer_cast<ListeningQuestionDisplay>(self());
+}
+
+TexturePtr ListeningQuestionDisplay::solid(double width, double height, std::uint32_t argb) {
+  const int w = static_cast<int>(width), h = static_cast<int>(height);
+  return textureMaker_ ? textureMaker_(w, h, argb) : Texture::fromColor(w, h, argb);
+}
+
+void ListeningQuestionDisplay::init() {
+  const double viewWidth = 2208;
+  auto weak = weakSelf();
+  questionArea = make<Sprite>();
+  textQuestionJp = TypeWriter::textField("", TypeWriter::STYLE_BASE,
+                                         Value::object({{"size", 43}, {"autoSize", "none"}, {"vAlign", "center"}}),
+                                         1990, 60);
+  textQuestionJp->setWidth(1990);
+  textQuestionJp->setHeight(60);
+  textQuestionJp->setPosition(64, 4);
+  textQuestionJp->setVisible(false);
+  textQuestionEn = TypeWriter::textField("", TypeWriter::STYLE_ENGLISH,
+                                         Value::object({{"autoSize", "none"}, {"vAlign", "center"}}), 1990, 60);
+  textQuestionEn->setWidth(1990);
+  textQuestionEn->setHeight(60);
+  textQuestionEn->setPosition(64, 10);
+  textQuestionEn->setVisible(false);
+  buttonRepeat = imageButton("btn_repeat");
+  buttonRepeat->setPosition(2049, -4);
+  buttonRepeat->setListener(panelplan::listener([weak] {
+    if (auto s = weak.lock()) s->buttonRepeatPushed();
+  }));
+  for (const auto& o : std::vector<DisplayObjectPtr>{textQuestionJp, textQuestionEn, buttonRepeat})
+    questionArea->addChild(o);
+  questionArea->setPivotY(62);
+
+  choicesArea = make<Sprite>();
+  auto tile = make<TiledImage>(AssetLookup::getTexture(tileTexture_));
+  tile->setVisible(false);
+  tiledBackground = tile;
+  choicesSprite = make<Sprite>();
+  buttonOK = imageButton("btn_ok");
+  buttonReset = imageButton("btn_reset");
+  buttonBack = imageButton("btn_back_once");
+  for (const auto& o : std::vector<DisplayObjectPtr>{tiledBackground, choicesSprite, buttonOK, buttonReset, buttonBack})
+    choicesArea->addChild(o);
+  textureMarkOrderEmpty_ = Texture::fromColor(63, 63, 0x00000000);
+
+  using panelplan::entry;
+  using panelplan::Motion;
+  using panelplan::state;
+  Value plan = Value::array(
+      {Value::object({{"width", viewWidth}, {"height", PANEL_HEIGHT}, {"color", static_cast<double>(bgColorARGB_ & 0xFFFFFF)}}),
+       entry("questionArea", questionArea, state({{"x", 0}, {"y", 62}, {"scaleY", 0}}),
+             Motion{state({{"scaleY", 1}}), timeToTransition, state({{"scaleY", 0}})}, true),
+       entry("choicesArea", choicesArea, state({{"x", 0}, {"y", 0}, {"alpha", 0}}),
+             Motion{state({{"alpha", 1}}), timeToTransition, state({{"alpha", 0}})}, true)});
+  carpenter_ = std::make_unique<StageCarpenter>(plan);
+  carpenter_->create(std::static_pointer_cast<DisplayObjectContainer>(self()));
+  carpenter_->start();
+  setTouchable(true);
+}
+
+void ListeningQuestionDisplay::dispose() {
+  ++generation_;
+  _showAnswer = nullptr;
+  carpenter_.reset();
+  if (textureMarkOrderEmpty_) textureMarkOrderEmpty_->dispose();
+  Sprite::dispose();
+}
+
+double ListeningQuestionDisplay::distribute(std::size_t index, std::size_t number, double widthTotal, double widthEach,
+                                            double minMargin) {
+  if (widthTotal == 0 || number == 0) return 0;
+  const double i = static_cast<double>(index), n = static_cast<double>(number);
+  const double spare = widthTotal - widthEach * n;
+  if (spare > 0) {
+    const double gap = spare / (n + 1);
+    if (gap >= minMargin) return (widthEach + gap) * i + gap;
+    if (number < 2) return spare / 2;
+    return (widthEach + spare / (n - 1)) * i;
+  }
+  return i * widthTotal / n;
+}
+
+void ListeningQuestionDisplay::performQuestion(std::int32_t, const std::optional<std::string>& enText,
+                                               const std::optional<std::string>& jpText,
+                                               const std::optional<std::string>& speechForPart,
+                                               const std::optional<std::string>& soundFile, bool isMultiSelection,
+                                               bool isSortQuestion, const Value& choices, const Answer& correctAnswer,
+                                               std::function<void()> onStarted, AnsweredCallback onAnswered) {
+  answered_ = false;
+  auto weak = weakSelf();
+  buttonOK->setListener(panelplan::listener([weak, onAnswered] {
+    auto s = weak.lock();
+    if (!s) return;
+    s->answered_ = true;
+    if (onAnswered) onAnswered(s->answer_.value_or(Answer{}));
+  }));
+  clear([weak, enText, jpText, speechForPart, soundFile, isMultiSelection, isSortQuestion, choices, correctAnswer,
+         onStarted = std::move(onStarted)]() mutable {
+    if (auto s = weak.lock())
+      s->show(enText, jpText, speechForPart, soundFile, isMultiSelection, isSortQuestion, choices, correctAnswer,
+              std::move(onStarted));
+  });
+}
+
+void ListeningQuestionDisplay::show(const std::optional<std::string>& enText, const std::optional<std::string>& jpText,
+                                    const std::optional<std::string>& speechForPart,
+                                    const std::optional<std::string>& soundFile, bool isMultiSelection,
+                                    bool isSortQuestion, const Value& choices, const Answer& correctAnswer,
+                                    std::function<void()> onStarted) {
+  ++generation_;
+  soundForReplayButton_ = soundFile ? std::optional<std::string>(SoundManager::soundNameFromPath(*soundFile))
+                                    : std::nullopt;
+  speechForPart_ = speechForPart ? std::optional<std::string>(SoundManager::soundNameFromPath(*speechForPart))
+                                 : std::nullopt;
+  SoundManager::play("questions_b");
+  somethingDisplayed_ = true;
+  layoutQuestion(enText, jpText, soundFile.has_value());
+  answer_.reset();
+  onStarted_ = std::move(onStarted);
+  arrived_ = 0;
+  const bool texts = choices.isArray() && !choices.arr().empty() && textOf(choices[0]["choice"]["text"]).has_value();
+  if (texts) layoutForTexts(isSortQuestion && !isMultiSelection);
+  else layoutForImagesAndSounds(isSortQuestion && !isMultiSelection);
+  if (isMultiSelection) _showAnswer = layoutAnswersChooseMulti(choices, correctAnswer);
+  else if (isSortQuestion) _showAnswer = layoutAnswersChooseOrder(choices, correctAnswer);
+  else _showAnswer = layoutAnswersChooseSingle(choices, correctAnswer);
+  carpenter_->startById("questionArea");
+  carpenter_->startById("choicesArea");
+  if (cellData_.empty()) allCellsArrived();
+}
+
+void ListeningQuestionDisplay::layoutQuestion(const std::optional<std::string>& enText,
+                                              const std::optional<std::string>& jpText, bool hasSound) {
+  if (enText) {
+    textQuestionEn->setText(*enText);
+    textQuestionEn->setVisible(true);
+  }
+  if (jpText) {
+    textQuestionJp->setText(*jpText);
+    textQuestionJp->setVisible(true);
+  }
+  if (hasSound) {
+    buttonRepeat->deactivate();
+    buttonRepeat->setVisible(true);
+  }
+}
+
+void ListeningQuestionDisplay::layoutForTexts(bool isSort) {
+  tiledBackground->setPosition(1788, 120);
+  tiledBackground->setWidth(419);
+  tiledBackground->setHeight(529);
+  tiledBackground->setVisible(true);
+  buttonOK->setPosition(1831, isSort ? 480 : 316);
+  buttonOK->setVisible(true);
+  buttonOK->deactivate();
+  if (isSort) {
+    buttonBack->setPosition(1831, 151);
+    buttonReset->setPosition(1831, 316);
+  }
+  buttonBack->setVisible(isSort);
+  buttonReset->setVisible(isSort);
+}
+
+void ListeningQuestionDisplay::layoutForImagesAndSounds(bool isSort) {
+  tiledBackground->setPosition(0, 459);
+  tiledBackground->setWidth(2208);
+  tiledBackground->setHeight(191);
+  tiledBackground->setVisible(true);
+  buttonOK->setPosition(1819, 484);
+  buttonOK->setVisible(true);
+  buttonOK->deactivate();
+  if (isSort) {
+    buttonBack->setPosition(50, 484);
+    buttonReset->setPosition(424, 484);
+  }
+  buttonBack->setVisible(isSort);
+  buttonReset->setVisible(isSort);
+}
+
+void ListeningQuestionDisplay::createCells(const Value& choices, Selection selection) {
+  cells_.clear();
+  cellData_.clear();
+  ordered_.clear();
+  selection_ = selection;
+  if (!choices.isArray()) return;
+  const std::size_t n = choices.arr().size();
+  for (std::size_t i = 0; i < n; ++i) {
+    auto c = createAnswerButton(i, n, choices[i], selection);
+    cellData_.push_back(c);
+    cells_.push_back(c->button);
+  }
+}
+
+std::shared_ptr<ListeningQuestionDisplay::Cell> ListeningQuestionDisplay::createAnswerButton(std::size_t index,
+                                                                                             std::size_t number,
+                                                                                             const Value& choice,
+                                                                                             Selection selection) {
+  auto cell = std::make_shared<Cell>();
+  const Value& body = choice["choice"];
+  const auto text = textOf(body["text"]);
+  const auto imageFile = textOf(body["imageFile"]);
+  const auto soundFile = textOf(body["soundFile"]);
+  cell->choiceNo = static_cast<std::int32_t>(choice["choiceNo"].toNumber());
+  if (soundFile) cell->soundName = SoundManager::soundNameFromPath(*soundFile);
+  cell->kind = text ? Kind::Text : imageFile ? Kind::Picture : Kind::Sound;
+  cell->selection = selection;
+
+  Setting imageSetting = IMAGE_SETTING();
+  Setting* st = text ? &textSetting_ : &imageSetting;
+  TexturePtr off;
+  try {
+    off = solid(st->width, st->height, bgColorARGB_);
+  } catch (const Error&) {
+    if (!text) throw;
+    // A device that refuses a texture this wide gets narrower text cells from now on.
+    textSetting_.width = 1690;
+    textSetting_.contentOffWidth = textSetting_.contentOnWidth = 1670;
+    textSetting_.centerX = 845;
+    off = solid(st->width, st->height, bgColorARGB_);
+  }
+  auto on = solid(st->width, st->height, st->borderColorOn);
+  auto pressed = solid(st->width, st->height, st->borderColorPressed);
+  auto button = make<ActivatableToggleButton>(off, on, "", nullptr, pressed);
+  button->setScaleWhenDown(1);
+  button->disposeTexture();
+  cell->button = button;
+
+  auto contentBg = make<Quad>(st->contentOffWidth, st->contentOffHeight, imageFile ? 0xFFFFFFu : 0xFFFCE8u);
+  contentBg->setPosition(st->centerX - st->contentOffWidth / 2, st->centerY - st->contentOffHeight / 2);
+  contentBg->setTouchable(false);
+  button->addChild(contentBg);
+
+  DisplayObjectPtr content;
+  if (text) {
+    auto field = TypeWriter::textField(
+        *text, TypeWriter::isIncludeJapanese(*text) ? TypeWriter::STYLE_BASE : TypeWriter::STYLE_ENGLISH,
+        Value::object({{"autoSize", "none"}, {"vAlign", "center"}, {"autoScale", true}}), 1630, 120);
+    field->setWidth(1630);
+    field->setHeight(120);
+    content = field;
+  } else if (imageFile) {
+    auto picture = AssetLookup::getImage(SoundManager::soundNameFromPath(*imageFile));
+    const double w = picture->width(), h = picture->height();
+    if (w > 0 && h > 0) picture->setScale(std::min(st->contentOffWidth / w, st->contentOffHeight / h));
+    content = picture;
+  } else {
+    cell->audio = AssetLookup::getImage("image_audio_off");
+    content = cell->audio;
+  }
+  Util::setPivot(*content, Value(st->contentPivotX), Value(st->contentPivotY));
+  content->setPosition(st->contentX, st->contentY);
+  content->setTouchable(false);
+  button->addChild(content);
+
+  TexturePtr markOff = selection == Selection::Order ? textureMarkOrderEmpty_
+                       : selection == Selection::Multi ? AssetLookup::getTexture("mark_check_off")
+                                                       : AssetLookup::getTexture("mark_radio_off");
+  cell->mark = make<Image>(markOff);
+  Util::setPivot(*cell->mark, Value("center"), Value("center"));
+  cell->mark->setPosition(st->markX, st->markY);
+  cell->mark->setTouchable(false);
+  button->addChild(cell->mark);
+  button->properties() = Value::object({{"choiceNo", cell->choiceNo}});
+  if (cell->soundName) button->properties().set("soundName", *cell->soundName);
+
+  const double x = st->offsetX + distribute(index, number, st->layoutWidth, st->width, st->minMargin);
+  const double y = st->offsetY + static_cast<double>(index) * st->spanY;
+  button->setPosition(x + st->transitionFromX, y + st->transitionFromY);
+  button->setAlpha(0);
+  choicesSprite->addChild(button);
+  button->activate();
+
+  auto tween = make<Tween>(button, timeToTransition, "easeOut");
+  tween->moveTo(x, y);
+  tween->fadeTo(1);
+  tween->setDelay(0.1 * static_cast<double>(index));
+  auto weak = weakSelf();
+  const std::uint64_t generation = generation_;
+  tween->setOnComplete([weak, generation] {
+    auto s = weak.lock();
+    if (!s || s->generation_ != generation) return;
+    if (++s->arrived_ == s->cellData_.size()) s->allCellsArrived();
+  });
+  if (juggler_) juggler_->add(tween);
+  return cell;
+}
+
+void ListeningQuestionDisplay::allCellsArrived() {
+  if (!answered_ && onStarted_) {
+    auto started = std::move(onStarted_);
+    onStarted_ = nullptr;
+    started();
+  }
+  SoundManager::SpeechSequence sequence;
+  if (speechForPart_) sequence.push_back({DELAY_BEFORE_SPEECH, *speechForPart_, {}, {}});
+  if (soundForReplayButton_) {
+    sequence.push_back({DELAY_BEFORE_SPEECH, *soundForReplayButton_, {}, {}});
+    buttonRepeat->activate();
+  }
+  if (!sequence.empty()) SoundManager::playSpeechSequence(std::move(sequence));
+}
+
+// ---- cell looks -------------------------------------------------------------------------
+
+void ListeningQuestionDisplay::setOn(Cell& c) {
+  if (c.selection == Selection::Multi) c.mark->setTexture(AssetLookup::getTexture("mark_check_on"));
+  else if (c.selection == Selection::Single) c.mark->setTexture(AssetLookup::getTexture("mark_radio_on"));
+  if (c.kind == Kind::Sound && c.audio) c.audio->setTexture(AssetLookup::getTexture("image_audio_on"));
+}
+
+void ListeningQuestionDisplay::setOrder(Cell& c, std::size_t n) {
+  c.mark->setTexture(AssetLookup::getTexture("mark_order_" + std::to_string(n)));
+  if (c.kind == Kind::Sound && c.audio) c.audio->setTexture(AssetLookup::getTexture("image_audio_on"));
+}
+
+void ListeningQuestionDisplay::setOff(Cell& c) {
+  if (c.selection == Selection::Multi) c.mark->setTexture(AssetLookup::getTexture("mark_check_off"));
+  else if (c.selection == Selection::Single) c.mark->setTexture(AssetLookup::getTexture("mark_radio_off"));
+  else c.mark->setTexture(textureMarkOrderEmpty_);
+  if (c.kind == Kind::Sound && c.audio) c.audio->setTexture(AssetLookup::getTexture("image_audio_off"));
+}
+
+void ListeningQuestionDisplay::play(const Cell& c, std::function<void()> onEnd) {
+  if (!c.soundName) {
+    if (onEnd) onEnd();
+    return;
+  }
+  SoundManager::playSpeech(*c.soundName, [onEnd](bool) {
+    if (onEnd) onEnd();
+  });
+}
+
+void ListeningQuestionDisplay::stopTouches() {
+  for (const auto& c : cellData_) c->button->deactivate(false);
+}
+
+// ---- selections -------------------------------------------------------------------------
+
+std::function<void(std::function<void()>)> ListeningQuestionDisplay::layoutAnswersChooseSingle(const Value& choices,
+                                                                                             const Answer& correct) {
+  createCells(choices, Selection::Single);
+  auto weak = weakSelf();
+  for (const auto& cell : cellData_) {
+    std::weak_ptr<Cell> wc = cell;
+    cell->button->setIgnoreDeselect(true);
+    cell->button->setReselectListener([weak, wc] {
+      auto s = weak.lock();
+      auto c = wc.lock();
+      if (s && c) s->play(*c);
+    });
+    cell->button->setChangeListener([weak, wc](Event&) {
+      auto s = weak.lock();
+      auto c = wc.lock();
+      if (!s || !c || !c->button->isSelected()) return;
+      s->play(*c);
+      s->setOn(*c);
+      for (const auto& other : s->cellData_) {
+        if (other == c || !other->button->isSelected()) continue;
+        other->button->setSelectedWithIgnoreEvent(false);
+        s->setOff(*other);
+      }
+      s->answer_ = Answer{c->choiceNo};
+      s->buttonOK->activate();
+    });
+  }
+  const std::int32_t first = correct.empty() ? -1 : correct.front();
+  return [weak, first](std::function<void()> next) {
+    auto s = weak.lock();
+    if (!s) return;
+    s->reveal(std::move(next), [weak, first](std::function<void()> speechDone) {
+      auto self = weak.lock();
+      if (!self) return;
+      std::shared_ptr<Cell> last;
+      for (const auto& c : self->cellData_) {
+        if (c->choiceNo != first) continue;
+        c->button->setSelectedWithIgnoreEvent(true);
+        self->setOn(*c);
+        last = c;
+      }
+      if (last) self->play(*last, speechDone);
+      else speechDone();
+    });
+  };
+}
+
+std::function<void(std::function<void()>)> ListeningQuestionDisplay::layoutAnswersChooseMulti(const Value& choices,
+                                                                                            const Answer& correct) {
+  createCells(choices, Selection::Multi);
+  auto weak = weakSelf();
+  for (const auto& cell : cellData_) {
+    std::weak_ptr<Cell> wc = cell;
+    cell->button->setChangeListener([weak, wc](Event&) {
+      auto s = weak.lock();
+      auto c = wc.lock();
+      if (!s || !c) return;
+      if (c->button->isSelected()) {
+        s->play(*c);
+        s->setOn(*c);
+      } else {
+        s->setOff(*c);
+      }
+      Answer a;
+      for (const auto& x : s->cellData_)
+        if (x->button->isSelected()) a.push_back(x->choiceNo);
+      std::sort(a.begin(), a.end());
+      if (a.empty()) {
+        s->answer_.reset();
+        s->buttonOK->deactivate();
+      } else {
+        s->answer_ = a;
+        s->buttonOK->activate();
+      }
+    });
+  }
+  return [weak, correct](std::function<void()> next) {
+    auto s = weak.lock();
+    if (!s) return;
+    s->reveal(std::move(next), [weak, correct](std::function<void()> speechDone) {
+      auto self = weak.lock();
+      if (!self) return;
+      std::vector<std::pair<std::shared_ptr<Cell>, std::size_t>> steps;
+      for (const auto& c : self->cellData_)
+        if (std::find(correct.begin(), correct.end(), c->choiceNo) != correct.end()) steps.emplace_back(c, 0);
+      self->walk(std::move(steps), 0, self->generation_, std::move(speechDone));
+    });
+  };
+}
+
+std::function<void(std::function<void()>)> ListeningQuestionDisplay::layoutAnswersChooseOrder(const Value& choices,
+                                                                                            const Answer& correct) {
+  createCells(choices, Selection::Order);
+  auto weak = weakSelf();
+  for (const auto& cell : cellData_) {
+    std::weak_ptr<Cell> wc = cell;
+    cell->button->setIgnoreDeselect(true);  // a tap on an ordered cell does nothing
+    cell->button->setChangeListener([weak, wc](Event&) {
+      auto s = weak.lock();
+      auto c = wc.lock();
+      if (!s || !c || !c->button->isSelected()) return;
+      s->play(*c);
+      s->ordered_.push_back(c);
+      s->setOrder(*c, s->ordered_.size());
+      s->orderChanged();
+    });
+  }
+  buttonBack->setListener(panelplan::listener([weak] {
+    auto s = weak.lock();
+    if (!s || s->ordered_.empty()) return;
+    auto c = s->ordered_.back();
+    s->ordered_.pop_back();
+    c->button->setSelectedWithIgnoreEvent(false);
+    s->setOff(*c);
+    s->orderChanged();
+  }));
+  buttonReset->setListener(panelplan::listener([weak] {
+    auto s = weak.lock();
+    if (!s) return;
+    for (const auto& c : s->ordered_) {
+      c->button->setSelectedWithIgnoreEvent(false);
+      s->setOff(*c);
+    }
+    s->ordered_.clear();
+    s->orderChanged();
+  }));
+  return [weak, correct](std::function<void()> next) {
+    auto s = weak.lock();
+    if (!s) return;
+    s->buttonBack->deactivate();
+    s->buttonReset->deactivate();
+    s->reveal(std::move(next), [weak, correct](std::function<void()> speechDone) {
+      auto self = weak.lock();
+      if (!self) return;
+      std::vector<std::pair<std::shared_ptr<Cell>, std::size_t>> steps;
+      for (std::size_t k = 0; k < correct.size(); ++k) {
+        std::shared_ptr<Cell> match;
+        for (const auto& c : self->cellData_)
+          if (c->choiceNo == correct[k]) match = c;
+        steps.emplace_back(match, k + 1);
+      }
+      self->walk(std::move(steps), 0, self->generation_, std::move(speechDone));
+    });
+  };
+}
+
+void ListeningQuestionDisplay::orderChanged() {
+  Answer a;
+  for (const auto& c : ordered_) a.push_back(c->choiceNo);
+  answer_ = a;
+  const bool any = !ordered_.empty();
+  any ? buttonBack->activate() : buttonBack->deactivate();
+  any ? buttonReset->activate() : buttonReset->deactivate();
+  ordered_.size() == cellData_.size() && any ? buttonOK->activate() : buttonOK->deactivate();
+}
+
+// ---- reveal -----------------------------------------------------------------------------
+
+void ListeningQuestionDisplay::reveal(std::function<void()> next,
+                                      std::function<void(std::function<void()>)> highlight) {
+  buttonOK->deactivate();
+  if (selection_ != Selection::Order) buttonRepeat->deactivate();  // ordered selection keeps the repeat button's state
+  for (const auto& c : cellData_) {
+    if (!c->button->isSelected()) continue;
+    c->button->setSelectedWithIgnoreEvent(false);
+    setOff(*c);
+  }
+  ordered_.clear();
+  answer_.reset();
+  stopTouches();
+  auto condition = std::make_shared<MultiCondition>(std::vector<std::string>{"speech", "wait"}, std::move(next));
+  if (!juggler_) return;
+  auto weak = weakSelf();
+  const std::uint64_t generation = generation_;
+  juggler_->delayedCall(
+      [weak, generation, condition, highlight] {
+        auto s = weak.lock();
+        if (!s || s->generation_ != generation) return;
+        s->juggler_->delayedCall(
+            [weak, generation, condition] {
+              auto self = weak.lock();
+              if (self && self->generation_ == generation) condition->unlock("wait");
+            },
+            DELAY_AFTER_SHOW_ANSWER);
+        highlight([weak, generation, condition] {
+          auto self = weak.lock();
+          if (self && self->generation_ == generation) condition->unlock("speech");
+        });
+      },
+      DELAY_BEFORE_SHOW_ANSWER);
+}
+
+void ListeningQuestionDisplay::walk(std::vector<std::pair<std::shared_ptr<Cell>, std::size_t>> steps, std::size_t at,
+                                    std::uint64_t generation, std::function<void()> done) {
+  if (generation != generation_) return;
+  if (at >= steps.size()) {
+    done();
+    return;
+  }
+  auto [cell, order] = steps[at];
+  auto weak = weakSelf();
+  auto goOn = [weak, steps, at, generation, done] {
+    if (auto s = weak.lock()) s->walk(steps, at + 1, generation, done);
+  };
+  if (!cell) {
+    goOn();
+    return;
+  }
+  cell->button->setSelectedWithIgnoreEvent(true);
+  if (order > 0) setOrder(*cell, order);
+  else setOn(*cell);
+  if (cell->soundName) {
+    play(*cell, goOn);
+  } else if (juggler_) {
+    juggler_->delayedCall(goOn, DELAY_BEFORE_SHOW_NEXT_SELECTION);
+  }
+}
+
+void ListeningQuestionDisplay::performAnswer(std::function<void()> next) {
+  if (!_showAnswer) {
+    if (next) next();
+    return;
+  }
+  auto r = _showAnswer;
+  r(std::move(next));
+}
+
+void ListeningQuestionDisplay::clear(std::function<void()> onCompleted) {
+  if (!somethingDisplayed_) {
+    if (onCompleted) onCompleted();
+    return;
+  }
+  const std::uint64_t generation = ++generation_;
+  _showAnswer = nullptr;
+  somethingDisplayed_ = false;
+  carpenter_->dismissById("questionArea");
+  auto weak = weakSelf();
+  carpenter_->dismissById("choicesArea", std::nullopt, {}, [weak, generation, onCompleted = std::move(onCompleted)] {
+    auto s = weak.lock();
+    if (!s || s->generation_ != generation) return;
+    s->textQuestionJp->setVisible(false);
+    s->textQuestionEn->setVisible(false);
+    for (const auto& b : {s->buttonRepeat, s->buttonOK, s->buttonReset, s->buttonBack}) {
+      b->deactivate();
+      b->setVisible(false);
+    }
+    s->tiledBackground->setVisible(false);
+    for (const auto& c : s->cellData_) {
+      c->button->removeFromParent(true);
+    }
+    s->cellData_.clear();
+    s->cells_.clear();
+    s->ordered_.clear();
+    if (onCompleted) onCompleted();
+  });
+}
+
+void ListeningQuestionDisplay::buttonRepeatPushed() {
+  if (soundForReplayButton_) SoundManager::playSpeech(*soundForReplayButton_);
+}
+
+}  // namespace lexoria

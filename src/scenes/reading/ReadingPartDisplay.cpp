@@ -1,0 +1,251 @@
+#include "scenes/reading/ReadingPartDisplay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "WyPlatform/ApplicationView.h"
+#include "WyPlatform/AssetLookup.h"
+#include "WyPlatform/text/TypeWriter.h"
+#include "content/sound/SoundManager.h"
+#include "platform/display/Engine.h"
+#include "platform/display/animation/Tween.h"
+#include "platform/display/objects/Quad.h"
+#include "scenes/reading/PanelMotion.h"
+
+namespace lexoria {
+
+using namespace platform;
+using namespace panelmotion;
+
+namespace {
+
+constexpr double kBandY = 149, kBandHeight = 76;
+
+void emptyOf(DisplayObjectContainer& c) {
+  while (c.numChildren() > 0) c.getChildAt(0)->removeFromParent(true);
+}
+
+}  // namespace
+
+ReadingPartDisplay::ReadingPartDisplay(JugglerPtr scheduler) : scheduler_(std::move(scheduler)) {
+  const double viewWidth = ApplicationView::kLogicalWidth, viewHeight = ApplicationView::kLogicalHeight;
+  addChild(make<Quad>(viewWidth, kBandHeight, 0x747474))->setPosition(0, kBandY);
+  addChild(make<Quad>(172, kBandHeight, 0xFFD441))->setPosition(0, kBandY);
+  partNoTextField = TypeWriter::textField("", TypeWriter::STYLE_CENTERINBOX, Value{{"bold", true}}, 172, kBandHeight);
+  partNoTextField->setPosition(0, kBandY);
+  addChild(partNoTextField);
+  directiveTextField = TypeWriter::textField("", TypeWriter::STYLE_DIRECTIVETEXT_JAPANESE, {}, 1900, kBandHeight);
+  directiveTextField->setPosition(202, kBandY);
+  addChild(directiveTextField);
+
+  partMainA = make<Sprite>();
+  scrollFieldA = ScrollField::create(SCROLL_FIELDA_AREA_WIDTH_A, SCROLL_FIELDA_AREA_HEIGHT_A, SCROLL_FIELDA_AREA_WIDTH_A,
+                                     SCROLL_FIELDA_AREA_HEIGHT_A, 0xFFFFFF, 0, scheduler_);
+  scrollFieldA->setKnobColor(0xFFD441);
+  scrollFieldA->setPosition(30, 234);
+  partMainA->addChild(scrollFieldA);
+  addChild(partMainA);
+
+  partMainB = make<Sprite>();
+  tabBasePartTitleB = AssetLookup::getImage("tabBase");
+  tabBasePartTitleB->setPosition(726.5 - tabBasePartTitleB->width() / 2, 225);
+  partMainB->addChild(tabBasePartTitleB);
+  tabPartTitleB = AssetLookup::getImage("tab");
+  tabPartTitleB->setPosition(110.5 - tabPartTitleB->width() / 2, 325 - tabPartTitleB->height());
+  partMainB->addChild(tabPartTitleB);
+  partTitleB = TypeWriter::textField("英文", TypeWriter::STYLE_QUESTION_BASE, Value{{"hAlign", "center"}}, 100, 60);
+  partTitleB->setPosition(101 - 50, 270 - partTitleB->height() / 2);
+  partMainB->addChild(partTitleB);
+  scrollFieldB = ScrollField::create(SCROLL_FIELDA_AREA_WIDTH_B, SCROLL_FIELDA_AREA_HEIGHT_B, SCROLL_FIELDA_AREA_WIDTH_B,
+                                     SCROLL_FIELDA_AREA_HEIGHT_B, 0xFFFFFF, 0, scheduler_);
+  scrollFieldB->setKnobColor(0xFFD441);
+  scrollFieldB->setPosition(70, 330);
+  partMainB->addChild(scrollFieldB);
+  addChild(partMainB);
+
+  partMainC = make<Sprite>();
+  reductionImageC = make<Sprite>();
+  partMainC->addChild(reductionImageC);
+  enlargementImageC = ScrollField::create(1450, 990, 1450, 990, 0xFFFFFF, 0, scheduler_);
+  enlargementImageC->setKnobAlpha(0);
+  enlargementImageC->setKnobSize(20);
+  enlargementImageC->setKnobMargin(0);
+  enlargementImageC->setPosition(1, 250);
+  partMainC->addChild(enlargementImageC);
+  closeBtnC = make<ActivatableButton>(AssetLookup::getTexture("closeBtn"));
+  closeBtnC->setPosition(1374 - closeBtnC->width() / 2, 285);
+  closeBtnC->setListener(listenerOf([this] { reductionImage(); }));
+  partMainC->addChild(closeBtnC);
+  enlargementBtnAreaC = make<Sprite>();
+  auto blue = AssetLookup::getImage("blueBase");
+  blue->setPosition(0, viewHeight - blue->height());
+  enlargementBtnAreaC->addChild(blue);
+  enlargementBtnC = make<ActivatableButton>(AssetLookup::getTexture("expansionBtn"));
+  enlargementBtnC->setPosition(1069, viewHeight - 82.5 - enlargementBtnC->height() / 2);
+  enlargementBtnC->setListener(listenerOf([this] { enlargementImage(); }));
+  enlargementBtnAreaC->addChild(enlargementBtnC);
+  partMainC->addChild(enlargementBtnAreaC);
+  addChild(partMainC);
+
+  for (const auto& pane : {partMainA, partMainB, partMainC}) {
+    pane->setVisible(false);
+    pane->setAlpha(0);
+  }
+  scrollFieldA->setVisible(false);
+  scrollFieldB->setVisible(false);
+  reductionImageC->setVisible(false);
+  enlargementImageC->setVisible(false);
+  closeBtnC->setVisible(false);
+  enlargementBtnAreaC->setVisible(false);
+}
+
+ReadingPartDisplay::~ReadingPartDisplay() { *alive_ = false; }
+
+double ReadingPartDisplay::calcImageRatio(const DisplayObject& picture) {
+  const double w = std::trunc(picture.width()), h = std::trunc(picture.height());
+  if (w <= 0 || h <= 0) return 1;
+  return std::min(REDUCED_WIDTH / w, REDUCED_HEIGHT / h);
+}
+
+double ReadingPartDisplay::enlargedScale(double reducedScale) {
+  // Scale 2 enlarges a picture made larger than the pane; a small one is already shown at 2 when
+  // reduced, so enlarging doubles what the member saw.
+  return std::max(ENLARGED_SCALE, ENLARGED_SCALE * reducedScale);
+}
+
+std::shared_ptr<Sprite> ReadingPartDisplay::paneOf(const std::string& subType) const {
+  if (subType == "RA") return partMainA;
+  if (subType == "RB") return partMainB;
+  return partMainC;
+}
+
+void ReadingPartDisplay::emptyContent(ScrollField& field) {
+  field.setVisible(false);
+  field.setScrollX(0);
+  field.setScrollY(0);
+  emptyOf(*field.content());
+}
+
+void ReadingPartDisplay::clear(std::function<void()> completion) {
+  if (!somethingDisplayed_) {
+    completion();
+    return;
+  }
+  somethingDisplayed_ = false;
+  auto pane = paneOf(_subType);
+  const std::string shown = _subType;
+  std::weak_ptr<bool> alive = alive_;
+  fade(pane, 0, TIME_TO_TRANSITION, [this, alive, pane, shown, completion = std::move(completion)] {
+    if (alive.expired()) return;
+    pane->setVisible(false);
+    if (shown == "RA") {
+      emptyContent(*scrollFieldA);
+    } else if (shown == "RB") {
+      emptyContent(*scrollFieldB);
+    } else {
+      closeBtnC->setVisible(false);
+      reductionImageC->setVisible(false);
+      emptyOf(*reductionImageC);
+      emptyContent(*enlargementImageC);
+    }
+    completion();
+  });
+}
+
+void ReadingPartDisplay::fillScrollField(ScrollField& field, double textWidth, const std::optional<std::string>& text,
+                                         const std::optional<std::string>& picture) {
+  double height = 0;
+  if (text) {
+    auto t = TypeWriter::textField(*text, TypeWriter::STYLE_LONGTEXT_ENGLISH, {}, textWidth, 100);
+    t->setPosition(0, LONG_TEXT_MARGIN);
+    field.content()->addChild(t);
+    height = t->height() + 2 * LONG_TEXT_MARGIN;
+  }
+  if (picture) {
+    auto img = AssetLookup::getImage(SoundManager::soundNameFromPath(*picture));
+    field.content()->addChild(img);
+    height = std::max(height, img->height());
+  }
+  field.setContentsHeight(height);
+  field.setVisible(true);
+}
+
+void ReadingPartDisplay::showPane(const std::shared_ptr<Sprite>& pane, std::function<void()> completion) {
+  pane->setVisible(true);
+  std::weak_ptr<bool> alive = alive_;
+  JugglerPtr scheduler = scheduler_;
+  fade(pane, 1, TIME_TO_TRANSITION, [alive, scheduler, completion = std::move(completion)] {
+    if (alive.expired()) return;
+    if (scheduler) scheduler->delayedCall(completion, DELAY_AFTER_NOSPEECH);
+    else completion();
+  });
+}
+
+void ReadingPartDisplay::performPart(const std::string& subType, int partNo, const std::string& directiveText,
+                                     const std::optional<std::string>& passageText,
+                                     const std::optional<std::string>& picturePath, std::function<void()> completion) {
+  std::weak_ptr<bool> alive = alive_;
+  clear([this, alive, subType, partNo, directiveText, passageText, picturePath, completion = std::move(completion)] {
+    if (alive.expired()) return;
+    SoundManager::play("questions_a");
+    partNoTextField->setText(partNo == 0 ? "" : std::to_string(partNo));
+    directiveTextField->setText(directiveText);
+    directiveTextField->setY(kBandY + (kBandHeight - directiveTextField->height()) / 2);
+    _subType = subType;
+    somethingDisplayed_ = true;
+    if (subType == "RA") {
+      fillScrollField(*scrollFieldA, SCROLL_FIELDA_AREA_WIDTH_A, passageText, picturePath);
+      showPane(partMainA, completion);
+    } else if (subType == "RB") {
+      fillScrollField(*scrollFieldB, SCROLL_FIELDA_AREA_WIDTH_B + 6, passageText, picturePath);
+      tabBasePartTitleB->setVisible(true);
+      tabPartTitleB->setVisible(true);
+      partTitleB->setVisible(true);
+      showPane(partMainB, completion);
+    } else {
+      // A part without a picture shows the empty pane with its buttons inert.
+      if (picturePath) {
+        auto big = AssetLookup::getImage(SoundManager::soundNameFromPath(*picturePath));
+        auto small = AssetLookup::getImage(SoundManager::soundNameFromPath(*picturePath));
+        const double reduced = calcImageRatio(*small);
+        big->setScale(enlargedScale(reduced));
+        enlargementImageC->content()->addChild(big);
+        enlargementImageC->setContentsWidth(big->width());
+        enlargementImageC->setContentsHeight(big->height());
+        small->setScale(reduced);
+        small->setPosition(REDUCED_CENTER_X - small->width() / 2, REDUCED_CENTER_Y - small->height() / 2);
+        reductionImageC->addChild(small);
+      }
+      reductionImageC->setVisible(true);
+      enlargementImageC->setVisible(false);
+      closeBtnC->setVisible(false);
+      closeBtnC->deactivate();
+      enlargementBtnAreaC->setVisible(true);
+      if (picturePath) enlargementBtnC->activate();
+      else enlargementBtnC->deactivate();
+      showPane(partMainC, completion);
+    }
+  });
+}
+
+void ReadingPartDisplay::enlargementImage() {
+  reductionImageC->setVisible(false);
+  enlargementImageC->setScrollX(0);
+  enlargementImageC->setScrollY(0);
+  enlargementImageC->setVisible(true);
+  closeBtnC->setVisible(true);
+  enlargementBtnAreaC->setVisible(false);
+  enlargementBtnC->deactivate();
+  closeBtnC->activate();
+}
+
+void ReadingPartDisplay::reductionImage() {
+  reductionImageC->setVisible(true);
+  enlargementImageC->setVisible(false);
+  closeBtnC->setVisible(false);
+  enlargementBtnAreaC->setVisible(true);
+  enlargementBtnC->activate();
+  closeBtnC->deactivate();
+}
+
+}  // namespace lexoria

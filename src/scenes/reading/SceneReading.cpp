@@ -1,0 +1,480 @@
+#include "scenes/reading/SceneReading.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "WyPlatform/ApplicationView.h"
+#include "WyPlatform/Util.h"
+#include "WyPlatform/text/TypeWriter.h"
+#include "content/sound/SoundManager.h"
+#include "chrome/CommonHeaderBar.h"
+#include "dialog/HelpDialog.h"
+#include "lesson/LessonDataManager.h"
+#include "lesson/doneAnimation/AnswerEffect.h"
+#include "scenes/result/LessonRecordPost.h"
+#include "scenes/reading/PanelMotion.h"
+#include "memberapi/LXQVServerAPIClient.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/display/Engine.h"
+#include "platform/display/animation/Tween.h"
+#include "shell/ScenesPreference.h"
+#include "shell/SceneNames.h"
+
+namespace lexoria {
+
+using namespace platform;
+using namespace panelmotion;
+
+namespace {
+
+constexpr double kViewWidth = ApplicationView::kLogicalWidth;
+constexpr double kViewHeight = ApplicationView::kLogicalHeight;
+
+std::optional<std::string> textOf(const Value& v) {
+  if (v.isString() && !v.asString().empty()) return v.asString();
+  return std::nullopt;
+}
+
+std::optional<double> numberOf(const std::string& piece) {
+  std::size_t b = piece.find_first_not_of(" \t"), e = piece.find_last_not_of(" \t");
+  if (b == std::string::npos) return std::nullopt;
+  const std::string s = piece.substr(b, e - b + 1);
+  char* end = nullptr;
+  const double n = std::strtod(s.c_str(), &end);
+  if (end != s.c_str() + s.size() || !std::isfinite(n)) return std::nullopt;
+  return n;
+}
+
+std::optional<std::string> uniqueId() {
+  try {
+    const std::string& id = LXQVServerAPIClient::getInstance().unique_id();
+    if (!id.empty()) return id;
+  } catch (const std::exception&) {
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::shared_ptr<SceneReading> SceneReading::create() { return SceneContents::makeScene<SceneReading>(); }
+
+void SceneReading::registerClass() {
+  ClassRegistry::instance().add(SceneNames::READING, [] { return std::static_pointer_cast<Object>(create()); });
+}
+
+std::string SceneReading::className() const { return SceneNames::READING; }
+
+Value SceneReading::requiredAssetsList() const {
+  return Value::array({Value::object(
+      {{"resources",
+        Value::array({"images/v1/v1_rehearsal_screen_0.atf", "images/v1/v1_rehearsal_screen_0.xml",
+                      "images/v2/v2_rehearsal_screen_0.atf", "images/v2/v2_rehearsal_screen_0.xml",
+                      "images/v1/v1_lesson_result_0.atf", "images/v1/v1_lesson_result_0.xml",
+                      "sounds/common/questions_a.mp3", "sounds/common/questions_b.mp3", "sounds/common/questions_c.mp3",
+                      "sounds/common/se_tryAgain.mp3", "sounds/common/se_Correct.mp3", "sounds/common/wrong_a.mp3",
+                      "sounds/common/correct_a.mp3", "sounds/result/decision24.mp3", "images/qv_pela/RE/reading.atf",
+                      "images/qv_pela/RE/reading.xml"})},
+       {"scaleFactor", 1}})});
+}
+
+std::optional<Array> SceneReading::normalizeAnswer(const Value& answer) {
+  if (answer.isNumber()) {
+    if (!std::isfinite(answer.toNumber())) return std::nullopt;
+    return Array{answer};
+  }
+  if (answer.isArray()) {
+    const Array& list = answer.arr();
+    if (list.empty()) return std::nullopt;
+    for (const auto& v : list)
+      if (!v.isNumber() || !std::isfinite(v.toNumber())) return std::nullopt;
+    return list;
+  }
+  if (answer.isString()) {
+    Array out;
+    const std::string& s = answer.asString();
+    std::size_t start = 0;
+    while (true) {
+      const std::size_t comma = s.find(',', start);
+      auto n = numberOf(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+      if (!n) return std::nullopt;
+      out.emplace_back(*n);
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+    return out;
+  }
+  return std::nullopt;
+}
+
+bool SceneReading::isAnswersMatchedForSingle(const Array& expected, const Array& chosen) {
+  if (expected.empty() || chosen.empty()) return false;
+  return expected.front().toNumber() == chosen.front().toNumber();
+}
+
+Value SceneReading::getDisplayAssetsList(const Value& params) {
+  const std::string id = params["lessonData"].toString();
+  auto player = LessonDataPlayerReading::create(this, LessonDataManager::getLessonData(id), id);
+  // Only the answer forms the lessons use are read; anything else would judge every choice wrong.
+  for (const LessonPart& part : player->lessonData().parts)
+    for (const LessonQuestion& q : part.questions())
+      if (!normalizeAnswer(q.answer))
+        throw std::runtime_error("[SceneReading] 問題 " + std::to_string(q.questionNo) + " の正解 (answer) を読めません: " +
+                                 q.answer.toString());
+  if (player_) {
+    pauseManager->remove(player_);
+    player_->dispose();
+  }
+  player_ = std::move(player);
+  pauseManager->add(player_);
+  Value resources = Value::array();
+  for (const auto& r : player_->getResourcesList()) resources.push(Value(r));
+  Value help = HelpDialog::getDisplayHelpAssetsList(HelpDialog::typeFromLessonID(player_->lessonId()));
+  if (help.isArray())
+    for (const auto& r : help.arr()) resources.push(r);
+  return Value::array({Value::object({{"scaleFactor", 1}, {"resources", resources}})});
+}
+
+CommonHeaderBar* SceneReading::bar() const { return dynamic_cast<CommonHeaderBar*>(_headerBar.get()); }
+
+std::string SceneReading::title() const {
+  if (!player_) return "";
+  return player_->lessonData().keyPhrase.title.jpText;
+}
+
+std::string SceneReading::helpType() const { return player_ ? HelpDialog::typeFromLessonID(player_->lessonId()) : ""; }
+
+void SceneReading::createScene(Event& e) {
+  SceneContents::createScene(e);
+  background_ = make<Quad>(kViewWidth, kViewHeight, COLOR_CREAM);
+  backgroundWhite_ = make<Quad>(kViewWidth, kViewHeight, 0xFFFFFF);
+  backgroundWhite_->setAlpha(0);
+  lessonMain_ = make<Sprite>();
+  partDisplay_ = make<ReadingPartDisplay>(juggler);
+  questionDisplay_ = make<ReadingQuestionDisplay>(juggler);
+  lessonMain_->addChild(partDisplay_);
+  lessonMain_->addChild(questionDisplay_);
+  rehearsalScreen_ = make<RehearsalReadingScreen>(juggler);
+  std::weak_ptr<bool> alive = alive_;
+  resultBoard_ = make<ReadingResultBoard>(juggler, [this, alive](const Value& data, const std::string& result) {
+    return alive.expired() ? ResultBoard::RowLine{} : resultBoardCallback(data, result);
+  });
+  // Under the header bar, which the base has added last.
+  int at = 0;
+  for (const DisplayObjectPtr& o : std::initializer_list<DisplayObjectPtr>{background_, backgroundWhite_, lessonMain_,
+                                                                           rehearsalScreen_, resultBoard_})
+    addChildAt(o, at++);
+  registerButtons(partDisplay_->enlargementBtnC);
+  registerButtons(partDisplay_->closeBtnC);
+}
+
+void SceneReading::whiteBackground(bool white) {
+  auto j = globalJuggler();
+  if (!j) return backgroundWhite_->setAlpha(white ? 1 : 0);
+  j->removeTweens(backgroundWhite_.get());
+  auto t = make<Tween>(backgroundWhite_, TIME_TO_SLIDE);
+  t->fadeTo(white ? 1 : 0);
+  j->add(t);
+}
+
+void SceneReading::slide(const DisplayObjectPtr& target, double toX, std::function<void()> done) {
+  auto j = globalJuggler();
+  if (!j) {
+    target->setX(toX);
+    if (done) done();
+    return;
+  }
+  j->removeTweens(target.get());
+  auto t = make<Tween>(target, TIME_TO_SLIDE);
+  t->animate("x", toX);
+  std::weak_ptr<bool> alive = alive_;
+  if (done) t->setOnComplete([alive, done = std::move(done)] {
+    if (!alive.expired()) done();
+  });
+  j->add(t);
+}
+
+void SceneReading::willEnterScene(Event& e) {
+  SceneContents::willEnterScene(e);
+  // A retry comes back to this same instance: every per-visit state starts again.
+  lessonfinished_ = false;
+  questionAnswered_ = false;
+  disposeTimer();
+  backgroundWhite_->setAlpha(0);
+  lessonMain_->setX(kViewWidth);
+  rehearsalScreen_->setX(0);
+  resultBoard_->setX(kViewWidth);
+  subType_ = player_ ? player_->lessonData().meta.subtype : "";
+  Util::disableSleep();
+  lessonFinishButtons_ = make<LessonFinishButtons>(*this, sceneParameter, PAGE_NAME);
+  lessonFinishButtons_->setVisible(false);
+  if (auto* b = bar()) {
+    b->show(false);
+    b->setGlittering(false);
+    b->setProgressMax(player_ ? player_->numberOfQuestions() : 0);
+    b->setProgress(0, 0);
+    b->hideTimer(false);
+    b->resetTimerText();
+    b->showTitle(title(), "center", false);
+    const std::string type = helpType();
+    b->setCustomHelpButtonHandler([type] { return HelpDialog::create(type); });
+  }
+  rehearsalScreen_->setQuestionFormat(subType_);
+  rehearsalScreen_->setContents(player_ ? player_->lessonData().keyPhrase.phraseList() : Value::array());
+  resultBoard_->clear();
+  activateButtons();
+}
+
+void SceneReading::enterScene(Event& e) {
+  SceneContents::enterScene(e);
+  std::weak_ptr<bool> alive = alive_;
+  rehearsalScreen_->onNextButtonPushed = [this, alive] {
+    if (alive.expired()) return;
+    if (auto* b = bar()) b->hideTitle(true);
+    startLessonMain();
+  };
+  rehearsalScreen_->onResultButtonPushed = [this, alive] {
+    if (!alive.expired()) showPreview();
+  };
+  resultBoard_->showNormalBtn();
+  rehearsalScreen_->activate(true);
+  rehearsalScreen_->setResultButtonVisibility(true);
+  CommonHeaderBar* b = bar();
+  rehearsalScreen_->start(uniqueId(), helpType(), [b, alive] {
+    if (!alive.expired() && b) b->helpButtonPushed();
+  });
+  setIsPausable(true);
+}
+
+void SceneReading::startLessonMain() {
+  whiteBackground(true);
+  slide(rehearsalScreen_, -kViewWidth);
+  slide(lessonMain_, 0);
+  if (player_) player_->start();
+}
+
+void SceneReading::startPart(Value& part, Continuation next) {
+  if (auto* b = bar()) b->hideTimer(true);
+  questionDisplay_->clear([] {});
+  const Value& p = part;
+  const double type = p["partType"].toNumber();
+  const double number = p["partNo"].toNumber();
+  partDisplay_->performPart(subType_, std::isfinite(number) ? static_cast<int>(number) : 0, p["directiveText"].toString(),
+                            type == 3 ? textOf(p["part"]["text"]) : std::nullopt,
+                            type == 1 ? textOf(p["part"]["imageFile"]) : std::nullopt, std::move(next));
+}
+
+void SceneReading::disposeTimer() {
+  if (!timer_) return;
+  timer_->stop();
+  pauseManager->remove(timer_);
+  timer_->dispose();
+  timer_.reset();
+}
+
+void SceneReading::startQuestion(Value& question, double limitTime, Continuation next) {
+  const Value& q = question;
+  const Array expected = normalizeAnswer(q["answer"]).value_or(Array{});
+  questionAnswered_ = false;
+  CommonHeaderBar* b = bar();
+  if (b) {
+    b->setGlittering(true);
+    b->setTimeMax(limitTime);
+    b->showTimer(true);
+    b->resetTimerText();
+  }
+  disposeTimer();
+  timer_ = std::make_shared<LessonTimer>(limitTime, [b](std::int32_t left) {
+    if (!b) return;
+    b->setTime(left > 0 ? left : 0);
+    if (left <= 0) b->changeTimerText();
+  });
+  pauseManager->add(timer_);
+  std::weak_ptr<bool> alive = alive_;
+  std::weak_ptr<LessonTimer> timer = timer_;
+  questionDisplay_->performQuestion(
+      subType_, textOf(q["question"]["enText"]), textOf(q["question"]["jpText"]),
+      q["choices"].isArray() ? q["choices"].arr() : Array{}, expected,
+      [timer] {
+        if (auto t = timer.lock()) t->start();
+      },
+      [this, alive, expected, next = std::move(next)](const Array& chosen) {
+        if (!alive.expired()) answered(chosen, expected, next);
+      });
+  if (subType_ == "RC") {
+    partDisplay_->enlargementBtnC->activate();
+    partDisplay_->closeBtnC->activate();
+  }
+}
+
+void SceneReading::answered(const Array& chosen, const Array& expected, Continuation next) {
+  if (questionAnswered_) return;
+  questionAnswered_ = true;
+  disposeTimer();
+  const bool correct = isAnswersMatchedForSingle(expected, chosen);
+  auto effect = std::make_shared<AnswerEffect>(juggler, correct);
+  setIsPausable(false);
+  SoundManager::stopSpeech();
+  if (auto se = SoundManager::se()) correct ? se->lessonCorrectAnswer() : se->lessonWrongAnswer();
+  if (auto* b = bar()) {
+    b->addProgress(1, 0.2);
+    b->setGlittering(false);
+  }
+  const int selected = chosen.empty() ? -1 : static_cast<int>(chosen.front().toNumber());
+  if (player_) player_->addResult(correct ? LessonDataPlayer::RESULT_CORRECT : LessonDataPlayer::RESULT_INCORRECT, selected);
+  std::weak_ptr<bool> alive = alive_;
+  effect->setOnDismiss([this, alive, correct, next] {
+    if (alive.expired()) return Value();
+    setIsPausable(true);
+    if (correct) {
+      next();
+    } else {
+      questionDisplay_->performAnswer(next);
+      if (subType_ == "RC") {
+        partDisplay_->enlargementBtnC->deactivate(false);
+        partDisplay_->closeBtnC->deactivate(false);
+      }
+    }
+    return Value();
+  });
+  effect->start();
+}
+
+void SceneReading::performFinish() {
+  questionDisplay_->clear([] {});
+  resultBoard_->setContents(player_ ? player_->getResultForResultBoardContent() : Array{});
+  modeId_ = ScenesPreference::getSelectModeId();
+  std::weak_ptr<bool> alive = alive_;
+  resultBoard_->onRetryButtonPushed = [this, alive] {
+    if (alive.expired()) return;
+    SoundManager::commonButtonTapped();
+    restart();
+  };
+  resultBoard_->onQuitButtonPushed = [this, alive] {
+    if (alive.expired()) return;
+    SoundManager::commonButtonTapped();
+    lessonFinishButtons_->gotoHomeWithParams(Value{{"endLesson", true}, {"modeId", static_cast<double>(modeId_)}});
+  };
+  setIsPausable(false);
+  if (auto* b = bar()) b->showTitle(title(), "center", true);
+  startResultBoard([this, alive] {
+    if (!alive.expired()) post();
+  });
+}
+
+void SceneReading::startResultBoard(std::function<void()> arrived) {
+  whiteBackground(false);
+  slide(lessonMain_, -kViewWidth);
+  slide(resultBoard_, 0, std::move(arrived));
+}
+
+void SceneReading::post() {
+  std::weak_ptr<bool> alive = alive_;
+  LessonRecordPost::postByMode(modeId_, sceneParameter, player_->getResultAsLessonInfo(), MODE_ERROR_CODE,
+                               [this, alive](LessonRecordPost::Outcome outcome) {
+                                 if (!alive.expired()) onPosted(outcome == LessonRecordPost::Outcome::Posted);
+                               });
+}
+
+void SceneReading::onPosted(bool posted) {
+  if (posted) {
+    resultBoard_->showScore(player_ ? player_->getTotalClearedRate() : 0);
+    lessonfinished_ = true;
+  }
+  resultBoard_->activate();
+  activateButtons();
+}
+
+void SceneReading::restart() {
+  lessonfinished_ = false;
+  lessonFinishButtons_->retryScene();
+}
+
+void SceneReading::showPreview() {
+  CommonHeaderBar* b = bar();
+  if (b) b->hideTitle(true);
+  slide(rehearsalScreen_, -kViewWidth);
+  if (player_) resultBoard_->setContents(player_->getResultForRehearsalBoardContent(player_->lessonData().questionsForReview()));
+  std::weak_ptr<bool> alive = alive_;
+  resultBoard_->onBackToRehearsalPushed = [this, alive] {
+    if (alive.expired()) return;
+    SoundManager::commonButtonTapped();
+    restart();
+  };
+  resultBoard_->showBackToRehearsalBtn();
+  startResultBoard([this, alive] {
+    if (alive.expired()) return;
+    resultBoard_->activate();
+    activateButtons();
+  });
+  if (b) b->showTitle(title(), "center", true);
+  setIsPausable(false);
+}
+
+ResultBoard::RowLine SceneReading::resultBoardCallback(const Value& entry, const std::string&) const {
+  ResultBoard::RowLine line;
+  const Value& q = entry["question"];
+  Value style = TypeWriter::STYLE_RESULT_JAPANESE;
+  std::string text = "No question text.";
+  if (q.has("jpText")) {
+    text = q["jpText"].toString();
+  } else if (q.has("enText")) {
+    text = q["enText"].toString();
+    style = TypeWriter::STYLE_RESULT_ENGLISH;
+  }
+  line.text = TypeWriter::textField(text, style, {}, ResultBoard::TEXT_MAXWIDTH, 60);
+  if (q.has("soundFile")) line.speech = q["soundFile"].toString();
+  if (entry.has("commentary")) line.popup = entry["commentary"];
+  return line;
+}
+
+void SceneReading::exitScene(Event& e) {
+  SoundManager::resetSpeeches(true);
+  SceneContents::exitScene(e);
+}
+
+void SceneReading::didExitScene(Event& e) {
+  disposeTimer();
+  if (player_) {
+    pauseManager->remove(player_);
+    player_->dispose();
+    player_.reset();
+  }
+  if (lessonFinishButtons_) {
+    lessonFinishButtons_->dispose();
+    lessonFinishButtons_.reset();
+  }
+  Util::enableSleep();
+  SceneContents::didExitScene(e);
+}
+
+void SceneReading::destroyScene(Event& e) {
+  *alive_ = false;
+  for (const DisplayObjectPtr& o :
+       std::initializer_list<DisplayObjectPtr>{rehearsalScreen_, partDisplay_, questionDisplay_})
+    if (o) o->dispose();
+  SceneContents::destroyScene(e);
+}
+
+void SceneReading::pauseScene(Event& e) {
+  SceneContents::pauseScene(e);
+  SoundManager::pauseSpeech();
+}
+
+void SceneReading::resumePausedScene(Event& e) {
+  SceneContents::resumePausedScene(e);
+  SoundManager::resumeSpeech();
+}
+
+void SceneReading::exitPausedScene(Event& e) {
+  SceneContents::exitPausedScene(e);
+  juggler->purge();
+  SoundManager::stopSpeech();
+  const double mode = static_cast<double>(ScenesPreference::getSelectModeId());
+  if (lessonfinished_)
+    lessonFinishButtons_->gotoHomeWithParams(Value{{"endLesson", true}, {"modeId", mode}});
+  else
+    lessonFinishButtons_->gotoHomeWithParams(Value{{"lessonCanceled", true}, {"modeId", mode}});
+}
+
+}  // namespace lexoria

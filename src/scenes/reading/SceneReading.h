@@ -1,0 +1,102 @@
+#pragma once
+// The reading lesson: the rehearsal card, then part by part a passage with its single-choice
+// questions under a soft time limit (the countdown stops at a red, pulsing 0 and the question
+// stays open), a correct or wrong mark after each answer and the reveal after a wrong one, then
+// the result board and the post of the record by the member's course mode. The rehearsal card
+// also opens the board as a preview of every question.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "chrome/LessonFinishButtons.h"
+#include "lesson/LessonTimer.h"
+#include "lesson/lessonDataPlayer/LessonDataPlayerReading.h"
+#include "platform/display/objects/Quad.h"
+#include "scenes/reading/ReadingPartDisplay.h"
+#include "scenes/reading/ReadingQuestionDisplay.h"
+#include "scenes/reading/ReadingResultBoard.h"
+#include "scenes/reading/RehearsalReadingScreen.h"
+#include "shell/SceneContents.h"
+
+namespace lexoria {
+
+class CommonHeaderBar;
+
+class SceneReading : public SceneContents, public IReadingScene {
+public:
+  static constexpr const char* MODE_ERROR_CODE = "QV01E-0010-0001";
+  static constexpr const char* PAGE_NAME = "Reading";
+  static constexpr std::uint32_t COLOR_CREAM = 0xFFF7C9;
+  static constexpr double TIME_TO_SLIDE = 0.3;
+
+  static std::shared_ptr<SceneReading> create();
+  static void registerClass();
+  std::string className() const override;
+
+  platform::Value requiredAssetsList() const override;
+  platform::Value getDisplayAssetsList(const platform::Value& params) override;
+  void createScene(platform::Event& e) override;
+  void willEnterScene(platform::Event& e) override;
+  void enterScene(platform::Event& e) override;
+  void exitScene(platform::Event& e) override;
+  void didExitScene(platform::Event& e) override;
+  void destroyScene(platform::Event& e) override;
+  void pauseScene(platform::Event& e) override;
+  void resumePausedScene(platform::Event& e) override;
+  void exitPausedScene(platform::Event& e) override;
+
+  // Steps, called by the player.
+  void startPart(platform::Value& part, Continuation next) override;
+  void startQuestion(platform::Value& question, double limitTime, Continuation next) override;
+  void performFinish() override;
+
+  // The expected answer as a list: a number, a list of numbers, or a text of comma-separated
+  // numbers; nullopt for anything else (the document is refused when it loads).
+  static std::optional<platform::Array> normalizeAnswer(const platform::Value& answer);
+  static bool isAnswersMatchedForSingle(const platform::Array& expected, const platform::Array& chosen);
+  ResultBoard::RowLine resultBoardCallback(const platform::Value& question, const std::string& result) const;
+
+  // What the screen holds, for tests and the screens tour.
+  const std::shared_ptr<LessonDataPlayerReading>& player() const { return player_; }
+  const std::shared_ptr<RehearsalReadingScreen>& rehearsalScreen() const { return rehearsalScreen_; }
+  const ReadingPartDisplayPtr& partDisplay() const { return partDisplay_; }
+  const ReadingQuestionDisplayPtr& questionDisplay() const { return questionDisplay_; }
+  const std::shared_ptr<ReadingResultBoard>& resultBoard() const { return resultBoard_; }
+  const std::shared_ptr<platform::Sprite>& lessonMain() const { return lessonMain_; }
+  const std::shared_ptr<LessonTimer>& questionTimer() const { return timer_; }
+  const std::shared_ptr<LessonFinishButtons>& lessonFinishButtons() const { return lessonFinishButtons_; }
+  bool lessonfinished() const { return lessonfinished_; }
+  const std::string& subType() const { return subType_; }
+
+private:
+  void startLessonMain();
+  void startResultBoard(std::function<void()> arrived);
+  void showPreview();
+  void answered(const platform::Array& chosen, const platform::Array& expected, Continuation next);
+  void post();
+  void onPosted(bool posted);
+  void restart();
+  void slide(const platform::DisplayObjectPtr& target, double toX, std::function<void()> done = {});
+  void whiteBackground(bool white);
+  void disposeTimer();
+  CommonHeaderBar* bar() const;
+  std::string title() const;
+  std::string helpType() const;
+
+  std::shared_ptr<LessonDataPlayerReading> player_;
+  std::shared_ptr<LessonFinishButtons> lessonFinishButtons_;
+  std::shared_ptr<platform::Quad> background_, backgroundWhite_;
+  std::shared_ptr<platform::Sprite> lessonMain_;
+  std::shared_ptr<RehearsalReadingScreen> rehearsalScreen_;
+  ReadingPartDisplayPtr partDisplay_;
+  ReadingQuestionDisplayPtr questionDisplay_;
+  std::shared_ptr<ReadingResultBoard> resultBoard_;
+  std::shared_ptr<LessonTimer> timer_;
+  bool lessonfinished_ = false;
+  bool questionAnswered_ = false;
+  std::string subType_;
+  std::uint32_t modeId_ = 0;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace lexoria

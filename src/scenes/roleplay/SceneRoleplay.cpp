@@ -1,0 +1,583 @@
+#include "scenes/roleplay/SceneRoleplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "lesson/Shade.h"
+#include "WyPlatform/ApplicationView.h"
+#include "WyPlatform/AssetLookup.h"
+#include "WyPlatform/text/TypeWriter.h"
+#include "content/sound/SoundManager.h"
+#include "chrome/CommonHeaderBar.h"
+#include "dialog/HelpDialog.h"
+#include "scenes/reading/PanelMotion.h"
+#include "scenes/result/LessonRecordPost.h"
+#include "scenes/roleplay/MicIndicatorLink.h"
+#include "scenes/roleplay/SpeakingLesson.h"
+#include "memberapi/LXQVServerAPIClient.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/display/Engine.h"
+#include "platform/display/animation/Transitions.h"
+#include "platform/display/animation/Tween.h"
+#include "config/Preference.h"
+#include "shell/SceneNames.h"
+
+namespace lexoria {
+
+using namespace platform;
+using namespace panelmotion;
+
+namespace {
+
+constexpr double kViewWidth = ApplicationView::kLogicalWidth;
+constexpr double kViewHeight = ApplicationView::kLogicalHeight;
+constexpr double kBandY = 149, kBandHeight = 76, kSkitWidth = 1600;
+constexpr double kRowPitch = SceneRoleplay::phrasesTableCellHeight + SceneRoleplay::phrasesTableCellSpacing;
+
+std::optional<std::string> uniqueId() {
+  const std::string& id = LXQVServerAPIClient::getInstance().unique_id();
+  if (id.empty()) return std::nullopt;
+  return id;
+}
+
+bool present(const Value& v) { return !v.isUndefined() && !v.isNull(); }
+
+}  // namespace
+
+std::shared_ptr<SceneRoleplay> SceneRoleplay::create() { return SceneContents::makeScene<SceneRoleplay>(); }
+
+void SceneRoleplay::registerClass() {
+  ClassRegistry::instance().add(SceneNames::ROLEPLAY, [] { return std::static_pointer_cast<Object>(create()); });
+}
+
+std::string SceneRoleplay::className() const { return SceneNames::ROLEPLAY; }
+
+SceneRoleplay::SceneRoleplay() = default;
+
+Value SceneRoleplay::requiredAssetsList() const {
+  return speakingAssets({"images/v1/v1_roleplay_0", "images/v1/v1_lesson_result_0", "images/v1/v1_rehearsal_screen_0",
+                         "images/v2/v2_rehearsal_screen_0"},
+                        {},
+                        {"sounds/common/questions_a.mp3", "sounds/common/questions_b.mp3", "sounds/common/questions_c.mp3",
+                         "sounds/common/se_tryAgain.mp3", "sounds/common/se_Correct.mp3",
+                         "sounds/common/se_speaking_start.mp3", "sounds/common/se_Wrong.mp3", "sounds/result/decision24.mp3"});
+}
+
+Value SceneRoleplay::getDisplayAssetsList(const Value& params) {
+  std::string id;
+  Value document = lessonDocument(params, id);
+  auto old = std::exchange(player_, LessonDataPlayerRoleplay::create(this, std::move(document), id));
+  return playerAssets(old, player_);
+}
+
+std::string SceneRoleplay::title() const {
+  if (!player_) return "";
+  return player_->lessonData().keyPhrase.title.jpText;
+}
+
+void SceneRoleplay::createScene(Event& e) {
+  SpeakingLessonScene::createScene(e);
+  background_ = make<Quad>(kViewWidth, kViewHeight, 0xFFF7C9);
+  backgroundYellow_ = make<Quad>(kViewWidth, kViewHeight, 0xFFD441);
+  backgroundYellow_->setAlpha(0);
+
+  lessonMain_ = make<Sprite>();
+  lessonMain_->addChild(make<Quad>(kViewWidth, kBandHeight, 0x747474))->setPosition(0, kBandY);
+  directiveText_ = TypeWriter::textField("", TypeWriter::STYLE_DIRECTIVETEXT_JAPANESE, {}, 2100, kBandHeight);
+  directiveText_->setPivotY(directiveText_->height() / 2);
+  directiveText_->setPosition(30, kBandY + kBandHeight / 2);
+  lessonMain_->addChild(directiveText_);
+  const double skitTop = kBandY + kBandHeight;
+  skitView_ = ScrollField::create(kSkitWidth, kViewHeight - skitTop, kSkitWidth, 0, 0xFFFFFF, 0, juggler);
+  skitView_->setPosition(0, skitTop);
+  lessonMain_->addChild(skitView_);
+  phraseHilight_ = make<Quad>(kSkitWidth, phrasesTableCellHeight, 0xFFFBD4);
+  phraseHilight_->setVisible(false);
+  phraseHilight_->setAlpha(0);
+  phraseHilight_->setTouchable(false);
+  const double panelX = kSkitWidth + (kViewWidth - kSkitWidth - sceneImageFrameWidth - 10) / 2;
+  auto panel = make<Quad>(sceneImageFrameWidth + 10, sceneImageFrameHeight + 10, 0xFFFFFF);
+  panel->setPosition(panelX, skitTop + 30);
+  lessonMain_->addChild(panel);
+  sceneImageFrame_ = make<Sprite>();
+  sceneImageFrame_->setPosition(panelX + 5, skitTop + 35);
+  sceneImageFrame_->setClipRect(Rectangle{0, 0, sceneImageFrameWidth, sceneImageFrameHeight});
+  lessonMain_->addChild(sceneImageFrame_);
+  micIndicator_ = make<SpeakingMicIndicator>(this);
+  micIndicator_->setPosition(panelX + (sceneImageFrameWidth + 10) / 2, skitTop + 30 + sceneImageFrameHeight + 250);
+  lessonMain_->addChild(micIndicator_);
+  micLink_ = std::make_shared<MicIndicatorLink>(micIndicator_);
+  buttonReplay_ = make<ActivatableButton>(AssetLookup::getTexture("btn_retry"));
+  buttonReplay_->setPosition(kViewWidth - buttonReplay_->width() - 30, kViewHeight - buttonReplay_->height() - 30);
+  buttonReplay_->setListener(listenerOf([this] {
+    if (replayAction_) {
+      auto action = replayAction_;
+      action();
+    }
+  }));
+  lessonMain_->addChild(buttonReplay_);
+  registerButtons(buttonReplay_);
+
+  intertitleBackground_ = make<Quad>(kViewWidth, kViewHeight, 0x000000);
+  takeTouches(*intertitleBackground_);
+  intertitleText_ = TypeWriter::textField("", TypeWriter::STYLE_DIRECTIVETEXT_JAPANESE,
+                                          Value{{"size", 86}, {"hAlign", "center"}, {"vAlign", "center"}, {"autoSize", "none"}},
+                                          kViewWidth, 200);
+  intertitleText_->setPivotY(100);
+  intertitleText_->setTouchable(false);
+  intertitleText_->setPosition(0, kViewHeight / 2);
+
+  rehearsalScreen_ = make<RehearsalScreen>(juggler);
+  std::weak_ptr<bool> alive = alive_;
+  resultBoard_ = make<ResultBoard>(juggler,
+                                   [this, alive](const Value& data, const std::string& rank) {
+                                     return alive.expired() ? ResultBoard::RowLine{} : resultBoardCallback(data, rank);
+                                   },
+                                   0xFFD441);
+  int at = 0;
+  for (const DisplayObjectPtr& o : std::initializer_list<DisplayObjectPtr>{
+           background_, backgroundYellow_, lessonMain_, intertitleBackground_, intertitleText_, rehearsalScreen_, resultBoard_})
+    addChildAt(o, at++);
+}
+
+void SceneRoleplay::willEnterScene(Event& e) {
+  SpeakingLessonScene::willEnterScene(e);
+  lessonfinished_ = false;
+  indicatorHaveResult_ = false;
+  recordedUserSpeeches_.clear();
+  backgroundYellow_->setAlpha(0);
+  lessonMain_->setX(kViewWidth);
+  rehearsalScreen_->setX(0);
+  resultBoard_->setX(kViewWidth);
+  setIsPausable(false);
+  openVisit(PAGE_NAME);
+  if (auto* b = bar()) {
+    b->show(false);
+    b->setGlittering(false);
+    b->setProgressMax(player_ ? player_->numberOfQuestions() : 0);
+    b->setProgress(0, 0);
+    b->hideTimer(false);
+    b->showTitle(title(), "center", false);
+    const std::string type = player_ ? HelpDialog::typeFromLessonID(player_->lessonId()) : "";
+    b->setCustomHelpButtonHandler([type] { return HelpDialog::create(type); });
+  }
+  rehearsalScreen_->setContents(player_ ? player_->lessonData().keyPhrase.phraseList() : Value::array());
+  awaitMicrophone();
+  resultBoard_->clear();
+  for (const DisplayObjectPtr& o : std::initializer_list<DisplayObjectPtr>{intertitleBackground_, intertitleText_, directiveText_})
+    o->setVisible(false);
+}
+
+void SceneRoleplay::onScenePrepared() {
+  activateButtons();
+  buttonReplay_->deactivate();
+  std::weak_ptr<bool> alive = alive_;
+  rehearsalScreen_->onNextButtonPushed = [this, alive] {
+    if (alive.expired()) return;
+    if (auto* b = bar()) b->hideTitle(true);
+    startLessonScreen();
+  };
+  resultBoard_->showNormalBtn();
+  rehearsalScreen_->onResultButtonPushed = [this, alive] {
+    if (!alive.expired()) showRehearsalResult();
+  };
+  rehearsalScreen_->activate(true);
+  rehearsalScreen_->setResultButtonVisibility(true);
+  CommonHeaderBar* b = bar();
+  rehearsalScreen_->start(uniqueId(), LessonID::TYPE_ROLEPLAY, [b, alive] {
+    if (!alive.expired() && b) b->helpButtonPushed();
+  });
+  setIsPausable(true);
+  auto& pref = Preference::current();
+  if (pref.debug() && pref.debugSkipTitle()) rehearsalScreen_->pushNextButton();
+}
+
+void SceneRoleplay::startLessonScreen() {
+  tween(backgroundYellow_, 0.3, Value{{"alpha", 1}});
+  tween(rehearsalScreen_, 0.3, Value{{"x", -kViewWidth}});
+  tween(lessonMain_, 0.3, Value{{"x", 0}});
+  if (player_) player_->start();
+}
+
+// --- rows, view and directive ---------------------------------------------------------------
+
+void SceneRoleplay::drawRows(const Value& part) {
+  phraseHilight_->removeFromParent();  // kept for the scene's life
+  while (skitView_->content()->numChildren() > 0) skitView_->content()->getChildAt(0)->removeFromParent(true);
+  phrases_.clear();
+  // The rows' white cells lie under the highlight band, their pictures and lines above it.
+  auto backs = make<Sprite>();
+  skitView_->content()->addChild(backs);
+  skitView_->content()->addChild(phraseHilight_);
+  std::size_t n = 0;
+  if (part["turns"].isArray()) {
+    for (const auto& turn : part["turns"].arr()) {
+      Row r;
+      r.top = kRowPitch * static_cast<double>(n);
+      r.row = make<Sprite>();
+      r.row->setY(r.top);
+      backs->addChild(make<Quad>(kSkitWidth, phrasesTableCellHeight, 0xFFFFFF))->setY(r.top);
+      const Value& speaker = turn["speaker"]["imageFile"];
+      DisplayObjectPtr face;
+      if (speaker.isString() && !speaker.asString().empty())
+        face = AssetLookup::getImage(SoundManager::soundNameFromPath(speaker.asString()));
+      else
+        face = make<Quad>(1, 1, 0xFFFFFF);
+      face->setPosition(85 - face->width() / 2, 170 - face->height());
+      r.row->addChild(face);
+      r.text = TypeWriter::textField(turn["speech"]["text"].toString(), TypeWriter::STYLE_REHERSAL_ENGLISH,
+                                     Value{{"vAlign", "center"}, {"leading", 2}, {"autoSize", "none"}}, 1440, 238);
+      r.text->setPivot(0, 119);
+      r.text->setPosition(154, 113);
+      r.row->addChild(r.text);
+      skitView_->content()->addChild(r.row);
+      const double no = turn["turnNo"].toNumber();
+      if (!phrases_.count(no)) phrases_[no] = r;
+      ++n;
+    }
+  }
+  skitView_->setContentsHeight(n == 0 ? 0 : kRowPitch * static_cast<double>(n) - phrasesTableCellSpacing);
+}
+
+void SceneRoleplay::resetView() {
+  skitView_->setScrollY(0);
+  highlightedTurn_ = -1;
+  if (!phraseHilight_->visible()) {
+    phraseHilight_->setY(0);
+    return;
+  }
+  tween(phraseHilight_, 0.2, Value{{"alpha", 0}}, [this] {
+    phraseHilight_->setVisible(false);
+    phraseHilight_->setY(0);
+  }, juggler.get());
+}
+
+void SceneRoleplay::highlight(const Value& turn) {
+  const double no = turn["turnNo"].toNumber();
+  auto it = phrases_.find(no);
+  if (!(no > 0) || it == phrases_.end()) return;
+  highlightedTurn_ = no;
+  const Row& r = it->second;
+  const double target = skitView_->scrollYInRange(r.top + 115.5 - skitView_->frameHeight() / 2);
+  skitView_->setScrollY(target);
+  juggler->removeTweens(phraseHilight_.get());
+  phraseHilight_->setVisible(true);
+  tween(phraseHilight_, 0.3, Value{{"alpha", 1}, {"y", r.top}}, {}, juggler.get());
+  auto text = r.text;
+  tween(text, 0.3, Value{{"scaleX", 1.1}, {"scaleY", 1.1}, {"transition", Transitions::EASE_OUT}},
+        [this, text] { tween(text, 0.3, Value{{"scaleX", 1}, {"scaleY", 1}}, {}, juggler.get()); }, juggler.get());
+}
+
+void SceneRoleplay::showDirective(const std::string& text, Continuation next) {
+  intertitleText_->setText(text);
+  directiveText_->setText(text);
+  intertitleBackground_->setVisible(true);
+  intertitleBackground_->setAlpha(0);
+  intertitleText_->setVisible(true);
+  intertitleText_->setScaleY(0);
+  directiveText_->setVisible(false);
+  tween(intertitleBackground_, 0.25, Value{{"alpha", 0.65}});
+  std::weak_ptr<bool> alive = alive_;
+  tween(intertitleText_, 0.25, Value{{"scaleY", 1}}, [this, alive, next] {
+    juggler->delayedCall(
+        [this, alive, next] {
+          if (alive.expired()) return;
+          tween(intertitleBackground_, 0.25, Value{{"alpha", 0}});
+          tween(intertitleText_, 0.25, Value{{"scaleY", 0}}, [this, next] {
+            intertitleBackground_->setVisible(false);
+            intertitleText_->setVisible(false);
+            directiveText_->setVisible(true);
+            directiveText_->setScaleY(0);
+            tween(directiveText_, 0.2, Value{{"scaleY", 1}}, next);
+          });
+        },
+        2.7);
+  });
+}
+
+void SceneRoleplay::hideDirective(Continuation next) {
+  tween(directiveText_, 0.2, Value{{"scaleY", 0}}, [this, next] {
+    directiveText_->setVisible(false);
+    next();
+  });
+}
+
+void SceneRoleplay::setReplayAction(std::function<void()> action) { replayAction_ = std::move(action); }
+
+void SceneRoleplay::endSpeechTurn() {
+  speechTurn_.reset();
+  replayAction_ = nullptr;
+}
+
+// --- steps ----------------------------------------------------------------------------------
+
+void SceneRoleplay::startPart(Value& part, Continuation next) {
+  recordedUserSpeeches_.clear();
+  drawRows(part);
+  resetView();
+  SoundManager::play("questions_a");
+  buttonReplay_->deactivate();
+  showDirective(std::as_const(part)["directiveText"].toString(), std::move(next));
+}
+
+void SceneRoleplay::changeScene(Value& entry, Continuation next) {
+  const Value& path = std::as_const(entry)["scene"]["imageFile"];
+  if (!path.isString() || path.asString().empty()) return next();
+  auto img = AssetLookup::getImage(SoundManager::soundNameFromPath(path.asString()));
+  const double scale = std::max(sceneImageFrameWidth / std::max(1.0, img->width()),
+                                sceneImageFrameHeight / std::max(1.0, img->height()));
+  img->setScale(scale);
+  img->setPosition((sceneImageFrameWidth - img->width()) / 2, (sceneImageFrameHeight - img->height()) / 2);
+  img->setAlpha(0);
+  sceneImageFrame_->addChild(img);
+  tween(img, 0.2, Value{{"alpha", 1}}, [this, img, next] {
+    while (sceneImageFrame_->numChildren() > 1 && sceneImageFrame_->getChildAt(0) != img)
+      sceneImageFrame_->getChildAt(0)->removeFromParent(true);
+    next();
+  }, juggler.get());
+}
+
+void SceneRoleplay::playTurn(Value& turn, Continuation next) {
+  const Value& t = turn;
+  highlight(t);
+  const std::string voice = SoundManager::soundNameFromPath(t["speech"]["soundFile"].toString());
+  const double delay = t["speech"]["delay"].isNumber() ? std::max(0.0, t["speech"]["delay"].toNumber()) : 0;
+  SoundManager::playSpeechSequence({SoundManager::SpeechStep{delay, voice, {}, [next](bool) { next(); }}});
+}
+
+void SceneRoleplay::endPhase(Value&, Continuation next) {
+  SoundManager::play("questions_b");
+  std::weak_ptr<bool> alive = alive_;
+  hideDirective([this, alive, next] {
+    if (!alive.expired()) juggler->delayedCall(next, 1.5);
+  });
+}
+
+void SceneRoleplay::startPartQuestion(Value& part, Continuation next) {
+  resetView();
+  SoundManager::play("questions_a");
+  showDirective(std::as_const(part)["directiveText2nd"].toString(), std::move(next));
+}
+
+void SceneRoleplay::startReplay(Value& part, Continuation next) {
+  resetView();
+  SoundManager::play("questions_a");
+  showDirective(std::as_const(part)["directiveText3rd"].toString(), std::move(next));
+}
+
+void SceneRoleplay::playUsersSpeechTurn(Value& turn, Continuation next) {
+  const Value& t = turn;
+  highlight(t);
+  auto it = recordedUserSpeeches_.find(t["turnNo"].toNumber());
+  if (it != recordedUserSpeeches_.end() && it->second) {
+    SoundManager::playSpeechFromSound(it->second, [next](bool) { next(); });
+  } else {
+    SoundManager::playSpeech("se_Wrong", [next](bool) { next(); });
+  }
+}
+
+void SceneRoleplay::endPart(Value&, Continuation next) {
+  SoundManager::play("questions_c");
+  std::weak_ptr<bool> alive = alive_;
+  hideDirective([this, alive, next] {
+    if (!alive.expired()) juggler->delayedCall(next, 3);
+  });
+}
+
+void SceneRoleplay::listenUsersSpeechTurn(Value& turn, Continuation next) {
+  const Value t = turn;  // a copy: the callbacks outlive this call
+  const double turnNo = t["turnNo"].toNumber();
+  const std::string voice = SoundManager::soundNameFromPath(t["speech"]["soundFile"].toString());
+  indicatorHaveResult_ = false;
+  auto judge = newJudge();
+  if (auto* b = bar()) b->setGlittering(true);
+  const double limit = SpeakingLesson::timeLimit(t["speech"]["time"]);
+  const std::int32_t words = SpeakingLesson::expectedWordCount(t["speech"]["tokens"], t["speech"]["text"].toString());
+  const std::string grammar = t["speech"]["grammarFile"].toString();
+  std::weak_ptr<bool> alive = alive_;
+  std::weak_ptr<SpeakingJudgeUtil> weakJudge = judge;
+
+  // The turn's closures reach one another through the turn the scene holds, never by owning
+  // each other: the scene drops the turn when it ends or the scene leaves.
+  auto speechTurn = std::make_shared<SpeechTurn>();
+  speechTurn_ = speechTurn;
+  std::weak_ptr<SpeechTurn> weakTurn = speechTurn;
+  auto callbacks = std::make_shared<SpeakingJudgeUtil::Callbacks>();
+  auto modelAndChime = [this, alive, t, voice, weakTurn] {
+    if (alive.expired()) return;
+    highlight(t);
+    SoundManager::playSpeechSequence(
+        {SoundManager::SpeechStep{0, voice, {},
+                                  [this, alive](bool stopped) {
+                                    if (!stopped && !alive.expired()) buttonReplay_->deactivate();
+                                  }},
+         SoundManager::SpeechStep{DELAY_BEFORE_SPEECH, "se_speaking_start", {}, [weakTurn](bool stopped) {
+                                    auto held = weakTurn.lock();
+                                    if (stopped || !held || !held->listen) return;
+                                    auto listen = held->listen;
+                                    listen();
+                                  }}});
+  };
+  speechTurn->listen = [this, alive, weakJudge, weakTurn, callbacks, grammar, words, limit] {
+    auto j = weakJudge.lock();
+    auto held = weakTurn.lock();
+    if (alive.expired() || !j || !held) return;
+    j->start(1, grammar, words, limit, *callbacks);
+    setReplayAction(held->pauseAndReplay);
+  };
+  speechTurn->pauseAndReplay = [this, alive, weakJudge, weakTurn, t, voice] {
+    auto j = weakJudge.lock();
+    if (alive.expired() || !j) return;
+    buttonReplay_->deactivate();
+    j->pauseAndWaitMicrophoneDeactivation([this, alive, weakJudge, weakTurn, t, voice] {
+      if (alive.expired() || weakTurn.expired()) return;
+      auto voiceReplay = [this, alive, weakJudge, weakTurn, t, voice] {
+        if (alive.expired()) return;
+        highlight(t);
+        SoundManager::playSpeech(voice, [this, alive, weakJudge, weakTurn](bool stopped) {
+          auto held = weakTurn.lock();
+          if (stopped || alive.expired() || !held) return;
+          buttonReplay_->deactivate();
+          setReplayAction(held->pauseAndReplay);
+          if (auto jj = weakJudge.lock()) jj->retry();
+        });
+      };
+      setReplayAction(voiceReplay);
+      voiceReplay();
+      buttonReplay_->activate();
+    });
+  };
+
+  callbacks->onStart = [this, alive] {
+    if (!alive.expired()) buttonReplay_->activate();
+  };
+  callbacks->onStop = [this, alive] {
+    if (!alive.expired()) buttonReplay_->deactivate();
+  };
+  callbacks->onResult = [](const std::string&, double, double) {};
+  // An accepted attempt's recording replaces the model voice of its turn in the replay pass.
+  setFeedback(*callbacks, [this, turnNo] {
+    if (judgeAgent_)
+      if (auto rec = judgeAgent_->getLastRecording()) recordedUserSpeeches_[turnNo] = rec;
+  });
+  callbacks->onFinish = [this, alive, weakJudge, next] {
+    auto j = weakJudge.lock();
+    if (alive.expired() || !j) return;
+    if (player_) player_->addResultForSpeech(j->confidence(), j->tried());
+    judgeFinished(j);
+    endSpeechTurn();
+    if (auto* b = bar()) {
+      b->setGlittering(false);
+      b->addProgress(1, 0.2);
+    }
+    indicatorHaveResult_ = true;
+    juggler->delayedCall(
+        [this, alive] {
+          if (alive.expired() || !indicatorHaveResult_) return;
+          indicatorHaveResult_ = false;
+          micIndicator_->reset();
+        },
+        2);
+    next();
+  };
+
+  modelAndChime();
+  setReplayAction(modelAndChime);
+  buttonReplay_->activate();
+}
+
+// --- finish ---------------------------------------------------------------------------------
+
+void SceneRoleplay::restart() {
+  lessonfinished_ = false;
+  if (lessonFinishButtons_) lessonFinishButtons_->retryScene();
+}
+
+void SceneRoleplay::bringBoardIn(std::function<void()> arrived) {
+  tween(backgroundYellow_, 0.3, Value{{"alpha", 0}});
+  tween(lessonMain_, 0.3, Value{{"x", -kViewWidth}});
+  tween(rehearsalScreen_, 0.3, Value{{"x", -kViewWidth}});
+  tween(resultBoard_, 0.3, Value{{"x", 0}}, std::move(arrived));
+  if (auto* b = bar()) b->showTitle(title(), "center", true);
+  setIsPausable(false);
+}
+
+void SceneRoleplay::performFinish() {
+  resultBoard_->setContents(player_ ? player_->getResultForResultBoardContent() : Array{});
+  std::weak_ptr<bool> alive = alive_;
+  resultBoard_->onQuitButtonPushed = [this, alive] {
+    if (alive.expired()) return;
+    SoundManager::commonButtonTapped();
+    leaveToDoor();
+  };
+  resultBoard_->onRetryButtonPushed = [this, alive] {
+    if (alive.expired()) return;
+    SoundManager::commonButtonTapped();
+    restart();
+  };
+  bringBoardIn([this, alive] {
+    if (alive.expired() || !player_) return;
+    LessonRecordPost::postRegular(sceneParameter, player_->getResultAsLessonInfo(), [this, alive](LessonRecordPost::Outcome outcome) {
+      if (alive.expired()) return;
+      if (outcome == LessonRecordPost::Outcome::Posted) lessonfinished_ = true;
+      resultBoard_->activate();
+      activateButtons();
+    });
+  });
+}
+
+void SceneRoleplay::showRehearsalResult() {
+  if (auto* b = bar()) b->hideTitle(true);
+  Array turns;
+  if (player_) {
+    for (const LessonPart& part : player_->lessonData().parts)
+      for (const LessonTurn& turn : part.turns())
+        if (turn.isMemberTurn()) turns.push_back(turn.json);
+    resultBoard_->setContents(player_->getResultForRehearsalBoardContent(turns));
+  }
+  std::weak_ptr<bool> alive = alive_;
+  resultBoard_->onBackToRehearsalPushed = [this, alive] {
+    if (alive.expired()) return;
+    SoundManager::commonButtonTapped();
+    restart();
+  };
+  resultBoard_->showBackToRehearsalBtn();
+  bringBoardIn([this, alive] {
+    if (alive.expired()) return;
+    resultBoard_->activate();
+    activateButtons();
+  });
+}
+
+ResultBoard::RowLine SceneRoleplay::resultBoardCallback(const Value& turn, const std::string&) const {
+  ResultBoard::RowLine line;
+  line.text = TypeWriter::textField(turn["speech"]["text"].toString(), TypeWriter::STYLE_RESULT_ENGLISH, {},
+                                    ResultBoard::TEXT_MAXWIDTH, 60);
+  if (present(turn["speech"]["soundFile"])) line.speech = turn["speech"]["soundFile"].toString();
+  if (present(turn["commentary"])) line.popup = turn["commentary"];
+  return line;
+}
+
+// --- leaving and pausing --------------------------------------------------------------------
+
+void SceneRoleplay::didExitScene(Event& e) {
+  endVisit(player_);
+  player_.reset();
+  recordedUserSpeeches_.clear();
+  endSpeechTurn();
+  SpeakingLessonScene::didExitScene(e);
+}
+
+std::vector<DisplayObjectPtr> SceneRoleplay::disposables() const { return {rehearsalScreen_, lessonMain_, micIndicator_}; }
+
+void SceneRoleplay::exitPausedScene(Event& e) {
+  SpeakingLessonScene::exitPausedScene(e);
+  juggler->purge();
+  SoundManager::stopSpeech();
+  if (!lessonFinishButtons_) return;
+  if (lessonfinished_) lessonFinishButtons_->gotoHomeWithParams(Value{{"endLesson", true}});
+  else lessonFinishButtons_->gotoHomeWithParams(Value{{"lessonCanceled", true}});
+}
+
+}  // namespace lexoria

@@ -1,0 +1,115 @@
+#pragma once
+// The role-play lesson: after the key phrases, every part of the dialogue is played three times:
+// the model voices, the member speaking the turns of the member's role (one automatic retry per
+// turn), and a replay with the member's own accepted recordings in place of those turns. Then
+// the result board lists one rank per member turn and the record is posted ("lesson/post").
+#include <map>
+#include <memory>
+#include <string>
+
+#include "WyPlatform/button/ActivatableButton.h"
+#include "control/ScrollField.h"
+#include "lesson/lessonDataPlayer/LessonDataPlayerRoleplay.h"
+#include "platform/audio/Sound.h"
+#include "platform/display/objects/Quad.h"
+#include "platform/display/text/TextField.h"
+#include "scenes/rehearsal/RehearsalScreen.h"
+#include "scenes/result/ResultBoard.h"
+#include "scenes/roleplay/SpeakingLessonScene.h"
+
+namespace lexoria {
+
+class SceneRoleplay : public SpeakingLessonScene, public IRoleplayScene {
+public:
+  static constexpr double DELAY_BEFORE_SPEECH = 0.8;
+  static constexpr double DEFAULT_TIMELIMIT_FOR_SPEECH = 60;
+  static constexpr double sceneImageFrameWidth = 589, sceneImageFrameHeight = 375;
+  static constexpr double phrasesTableCellHeight = 231, phrasesTableCellSpacing = 7;
+  static constexpr const char* PAGE_NAME = "Roleplay";
+
+  static std::shared_ptr<SceneRoleplay> create();
+  static void registerClass();
+  std::string className() const override;
+
+  SceneRoleplay();
+  platform::Value requiredAssetsList() const override;
+  platform::Value getDisplayAssetsList(const platform::Value& params) override;
+  void createScene(platform::Event& e) override;
+  void willEnterScene(platform::Event& e) override;
+  void didExitScene(platform::Event& e) override;
+  void exitPausedScene(platform::Event& e) override;
+
+  // Steps, called by the player.
+  void startPart(platform::Value& part, Continuation next) override;
+  void changeScene(platform::Value& entry, Continuation next) override;
+  void playTurn(platform::Value& turn, Continuation next) override;
+  void endPhase(platform::Value& part, Continuation next) override;
+  void startPartQuestion(platform::Value& part, Continuation next) override;
+  void listenUsersSpeechTurn(platform::Value& turn, Continuation next) override;
+  void startReplay(platform::Value& part, Continuation next) override;
+  void playUsersSpeechTurn(platform::Value& turn, Continuation next) override;
+  void endPart(platform::Value& part, Continuation next) override;
+  void performFinish() override;
+
+  // What the screen holds, for tests and the screens tour.
+  const std::shared_ptr<LessonDataPlayerRoleplay>& player() const { return player_; }
+  const std::shared_ptr<RehearsalScreen>& rehearsalScreen() const { return rehearsalScreen_; }
+  const std::shared_ptr<ResultBoard>& resultBoard() const { return resultBoard_; }
+  const std::shared_ptr<ScrollField>& skitView() const { return skitView_; }
+  const ActivatableButtonPtr& buttonReplay() const { return buttonReplay_; }
+  const std::map<double, std::shared_ptr<platform::Sound>>& recordedUserSpeeches() const { return recordedUserSpeeches_; }
+  const std::shared_ptr<platform::Quad>& phraseHilight() const { return phraseHilight_; }
+  // The number of the turn highlighted last; -1 after a reset.
+  double highlightedTurn() const { return highlightedTurn_; }
+  const platform::TextFieldPtr& directiveText() const { return directiveText_; }
+  bool lessonfinished() const { return lessonfinished_; }
+  std::size_t rowCount() const { return phrases_.size(); }
+
+protected:
+  void onScenePrepared() override;
+  std::vector<platform::DisplayObjectPtr> disposables() const override;
+  ResultBoard::RowLine resultBoardCallback(const platform::Value& turn, const std::string& rank) const;
+
+private:
+  struct Row {
+    std::shared_ptr<platform::Sprite> row;
+    platform::TextFieldPtr text;
+    double top = 0;
+  };
+  void drawRows(const platform::Value& part);
+  void resetView();
+  void highlight(const platform::Value& turn);
+  void showDirective(const std::string& text, Continuation next);
+  void hideDirective(Continuation next);
+  void setReplayAction(std::function<void()> action);
+  // Drops the member turn's closures and the replay button's action.
+  void endSpeechTurn();
+  void startLessonScreen();
+  void showRehearsalResult();
+  void bringBoardIn(std::function<void()> arrived);
+  void restart();
+  std::string title() const;
+
+  std::shared_ptr<LessonDataPlayerRoleplay> player_;
+  std::shared_ptr<platform::Quad> background_, backgroundYellow_, intertitleBackground_, phraseHilight_;
+  std::shared_ptr<platform::Sprite> lessonMain_, sceneImageFrame_;
+  platform::TextFieldPtr directiveText_, intertitleText_;
+  std::shared_ptr<ScrollField> skitView_;
+  ActivatableButtonPtr buttonReplay_;
+  std::shared_ptr<RehearsalScreen> rehearsalScreen_;
+  std::shared_ptr<ResultBoard> resultBoard_;
+  std::map<double, Row> phrases_;
+  std::map<double, std::shared_ptr<platform::Sound>> recordedUserSpeeches_;
+  std::function<void()> replayAction_;
+  // The member turn being judged: its listening start and its pause-and-replay, which each
+  // hand the replay button the other.
+  struct SpeechTurn {
+    std::function<void()> listen, pauseAndReplay;
+  };
+  std::shared_ptr<SpeechTurn> speechTurn_;
+  bool lessonfinished_ = false;
+  bool indicatorHaveResult_ = false;
+  double highlightedTurn_ = -1;  // none
+};
+
+}  // namespace lexoria

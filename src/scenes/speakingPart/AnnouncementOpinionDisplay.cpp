@@ -1,0 +1,149 @@
+#include "scenes/speakingPart/AnnouncementOpinionDisplay.h"
+
+#include <utility>
+
+#include "content/sound/PronounceSoundManager.h"
+#include "content/sound/SoundManager.h"
+#include "lesson/speakingShared/PronouncePartsTweenManager.h"
+#include "scenes/speakingPart/PronounceJudgeCommon.h"
+
+namespace lexoria {
+
+using platform::Value;
+
+AnnouncementOpinionDisplay::AnnouncementOpinionDisplay(PausableJugglerPtr scheduler, SceneCallback callback,
+                                                       std::shared_ptr<LessonDataPlayerTimedSpeaking> player)
+    : ScenePronounceQuestionTimerTypeBaseDisplay(std::move(scheduler), std::move(callback)),
+      playerInfo(std::move(player)),
+      judgeAgent(PronounceJudgeCommon::instance()->judgeAgent()) {}
+
+Value AnnouncementOpinionDisplay::scrollAreaList() { return Value::array({questionAreaEntry(1880, 480, 1104, 620)}); }
+
+void AnnouncementOpinionDisplay::callBackQuestion(Value& question) {
+  sendToScene("next");
+  ScenePronounceQuestionTimerTypeBaseDisplay::callBackQuestion(question);
+}
+
+void AnnouncementOpinionDisplay::questionUpDateUI(const Value& question) {
+  SoundManager::resetSpeeches(true);
+  ScenePronounceQuestionTimerTypeBaseDisplay::questionUpDateUI(question);
+  _lessonData = question;
+  _recordedVoice.reset();
+  _isPaused = false;
+  timerPaused = false;
+  const Value& sound = question["qPart"]["soundFile"];
+  questionPartSound = sound.isString() ? std::optional<std::string>(sound.asString()) : std::nullopt;
+}
+
+void AnnouncementOpinionDisplay::startTimer() { startTimerAfterQuestionPartSound(*judgeAgent, questionPartSound); }
+
+void AnnouncementOpinionDisplay::finishTimer() {
+  if (auto rec = button("btnRec")) rec->activate();
+  if (auto ok = button("btnOk")) ok->activate();
+}
+
+void AnnouncementOpinionDisplay::onPushBtnRec() {
+  PronounceSoundManager::stopSpeech();
+  SoundManager::resetSpeeches();
+  ScenePronounceQuestionTimerTypeBaseDisplay::onPushBtnRec();
+  std::weak_ptr<ScenePronounceQuestionTimerTypeBaseDisplay> weak = selfPtr();
+  judgeAgent->recordVoice(_questionController ? _questionController->nowQuestionTime() : 0, [weak] {
+    auto self = std::static_pointer_cast<AnnouncementOpinionDisplay>(weak.lock());
+    if (!self) return;
+    auto stop = self->button("btnRecStop");
+    if (stop && stop->visible()) self->onPushBtnRecStop();
+    if (auto play = self->button("btnPlay")) play->deactivate();
+  });
+}
+
+void AnnouncementOpinionDisplay::onPushBtnRecStop() {
+  ScenePronounceQuestionTimerTypeBaseDisplay::onPushBtnRecStop();
+  judgeAgent->stopRecordVoice();
+  _recordedVoice = judgeAgent->getLastRecording();
+}
+
+void AnnouncementOpinionDisplay::onPushBtnPlay() {
+  // Shown before the playback starts: a playback without a recording ends at once.
+  if (auto stop = button("btnPlayStop")) PronouncePartsTweenManager::blinkAnimation(stop);
+  ScenePronounceQuestionTimerTypeBaseDisplay::onPushBtnPlay();
+  std::weak_ptr<ScenePronounceQuestionTimerTypeBaseDisplay> weak = selfPtr();
+  judgeAgent->playVoiceWithSound(
+      [weak](bool) {
+        auto self = std::static_pointer_cast<AnnouncementOpinionDisplay>(weak.lock());
+        if (!self) return;
+        PronouncePartsTweenManager::stopBlinkAnimation();
+        self->showSlot("btnPlay");
+      },
+      _recordedVoice);
+}
+
+void AnnouncementOpinionDisplay::onPushBtnPlayStop() {
+  PronouncingJudgeAgent::stopPlayingVoice();
+  PronouncePartsTweenManager::stopBlinkAnimation();
+  showSlot("btnPlay");
+}
+
+void AnnouncementOpinionDisplay::onPushBtnRetry() {
+  PronouncingJudgeAgent::stopPlayingVoice();
+  ScenePronounceQuestionTimerTypeBaseDisplay::onPushBtnRetry();
+}
+
+void AnnouncementOpinionDisplay::onPushQuestionPlaySoundButton() {
+  PronounceSoundManager::pauseSpeech();
+  if (PronouncingJudgeAgent::getMicStatus()) onPushBtnRecStop();
+  if (auto stop = button("btnPlayStop"); stop && stop->visible()) onPushBtnPlayStop();
+}
+
+void AnnouncementOpinionDisplay::onPushOkButton() {
+  if (!_questionRetryFlg && _questionController)
+    addChartTypeResultModel(_questionController->nowQuestionNum(), _recordedVoice, false, 0, 0, 0, 0, -1);
+  if (_displayQuestionArea) _displayQuestionArea->soundStopState(true);
+  // A recording under way stops here; the record above keeps the one kept before.
+  pauseDisplay();
+  if (_lessonTimer) _lessonTimer->dispose();
+  _retiredTimer = std::move(_lessonTimer);
+  resetTimer();
+  if (_questionController) _questionController->next();
+}
+
+void AnnouncementOpinionDisplay::pauseDisplay() {
+  if (_lessonTimer && _lessonTimer->isStarted() && _lessonTimer->remainingTime() > 0) {
+    _lessonTimer->stop();
+    timerPaused = true;
+  }
+  PronounceSoundManager::pauseSpeech();
+  if (PronouncingJudgeAgent::getMicStatus()) onPushBtnRecStop();
+  _isPaused = true;
+}
+
+void AnnouncementOpinionDisplay::pause() { pauseDisplay(); }
+
+void AnnouncementOpinionDisplay::resume() {
+  if (_isPaused) {
+    if (timerPaused && _lessonTimer) _lessonTimer->start();
+    timerPaused = false;
+    try {
+      PronounceSoundManager::resumeSpeech();
+    } catch (const std::exception&) {
+    }
+  }
+  ScenePronounceQuestionTimerTypeBaseDisplay::resume();
+}
+
+void AnnouncementOpinionDisplay::callBackFinish() {
+  sendToScene("finish");
+  ScenePronounceQuestionTimerTypeBaseDisplay::callBackFinish();
+  if (!_questionRetryFlg) {
+    if (playerInfo)
+      playerInfo->setResultChartTypeModel(playerInfo->nowPartNo(), playerInfo->nowPartType(), 0,
+                                          _resultChartTypeModellist);
+    sendToScene(TYPE_CALL_NEXT_LESSON);
+    return;
+  }
+  if (playerInfo && _questionController)
+    if (auto record = playerInfo->getPartResultModel(_partNum))
+      record->updateSoundFlg(_recordedVoice, _questionController->nowQuestionNum());
+  sendToScene(TYPE_CALL_RETRY_NEXT);
+}
+
+}  // namespace lexoria

@@ -1,0 +1,388 @@
+#include "scenes/speakingPart/ReadAloudConstructionDisplay.h"
+
+#include <exception>
+#include <utility>
+
+#include "WyPlatform/ApplicationView.h"
+#include "WyPlatform/asset/SpriteManager.h"
+#include "WyPlatform/text/TypeWriter.h"
+#include "content/sound/PronounceSoundManager.h"
+#include "content/sound/SoundManager.h"
+#include "dialog/HelpDialog.h"
+#include "dialog/PronounceHelpDialog.h"
+#include "lesson/speakingShared/SpeakingErrorDialog.h"
+#include "platform/core/Trace.h"
+#include "speech/ReadAloudErrorCode.h"
+
+namespace lexoria {
+
+using platform::Value;
+using Base = ReadAloudConstructionDisplay;
+
+namespace {
+
+// The title sits on the middle of the top bar, the instruction line below it.
+constexpr double kTitleCenterY = 74.5;
+constexpr double kMessageX = 164, kMessageY = 250;
+constexpr double kFontSize = 46;
+// The scope control in the middle of the bottom area.
+constexpr double kScopeBaseX = 894, kScopeBaseY = 1078;
+
+}  // namespace
+
+Base::ReadAloudConstructionDisplay(PausableJugglerPtr juggler, CallBack callBack,
+                                   std::shared_ptr<LessonDataPlayerReadAloud> lessonDataPlayerReadAloud)
+    : _juggler(std::move(juggler)),
+      _callBack(std::move(callBack)),
+      _lessonDataPlayerReadAloud(std::move(lessonDataPlayerReadAloud)) {}
+
+Base::~ReadAloudConstructionDisplay() = default;
+
+void Base::sendToScene(const std::string& type) {
+  // A copy: the scene may dispose the display from within its callback.
+  auto callBack = _callBack;
+  if (callBack) callBack(type);
+}
+
+void Base::tapSound() { SoundManager::commonButtonTapped(); }
+
+void Base::openError(const char* code) { SpeakingErrorDialog::open(ReadAloudErrorCode::getErroeCode(code)); }
+
+Value Base::image(const char* id, const char* name, double x, double y) {
+  Value e{{"name", name}, {"x", x}, {"y", y}};
+  if (id) e.set("id", id);
+  return e;
+}
+
+platform::DisplayObjectPtr Base::getById(const std::string& id) const {
+  return _stageCarpenter ? _stageCarpenter->getById(id) : nullptr;
+}
+
+ActivatableButtonPtr Base::button(const std::string& id) const {
+  return std::dynamic_pointer_cast<ActivatableButton>(getById(id));
+}
+
+// --- Stage plan ----------------------------------------------------------------------------------
+
+Value Base::bgImageList() { return Value::array({image("bgBase", "bg-1_n223_n224_n225_n226", 0, 0)}); }
+
+Value Base::bgPartsImageList() { return Value::array({image("bgbaseParts", "bg-2_n226", 0, 0)}); }
+
+Value Base::scopeControlList(const Value& onScopeOff, const Value& onScopeDown) {
+  Value list = Value::array({
+      image(nullptr, "btn_scope_base", kScopeBaseX, kScopeBaseY),
+      Value{{"id", "btnScopeOff"}, {"name", "btn_scope_off"}, {"button", onScopeOff}, {"x", kScopeBaseX + 20},
+            {"y", kScopeBaseY + 10}},
+  });
+  if (onScopeDown.truthy())
+    list.push(Value{{"id", "btnScopeDown"}, {"name", "btn_scope_down"}, {"button", onScopeDown},
+                    {"x", kScopeBaseX + 20}, {"y", kScopeBaseY + 10}});
+  list.push(image("btnScopeTxtOff", "btn_scope_txt_off", kScopeBaseX + 150, kScopeBaseY + 35));
+  list.push(image("btnScopeTxtOn", "btn_scope_txt_on", kScopeBaseX + 150, kScopeBaseY + 35));
+  return list;
+}
+
+Value Base::bottomAreaImageList() {
+  std::weak_ptr<Base> weak = std::static_pointer_cast<Base>(shared_from_this());
+  return scopeControlList(Value::function([weak](const std::vector<Value>&) {
+    if (auto self = weak.lock()) {
+      SoundManager::play("se_Correct");
+      self->sendToScene(TYPE_CALL_CONSTRUCTION_CHECK_UP_DISPLAY);
+    }
+    return Value();
+  }));
+}
+
+Value Base::commonButtonImageList() {
+  return Value::array({
+      Value{{"id", "btnClose"}, {"name", "btn_close_reading_aloud"}, {"button", onPush(&Base::onPushCloseButton, true)},
+            {"x", 2060}, {"y", 10}},
+      Value{{"id", "btnHelp"}, {"name", "btn_help_reading_aloud"}, {"button", onPush(&Base::onPushHelpButton, true)},
+            {"x", 1922}, {"y", 10}},
+  });
+}
+
+Value Base::lessonNameTextAreaList() {
+  // White on the top bar.
+  return Value::array({Value{{"id", "pronounceTitleText"}, {"text", " "},
+                             {"baseStyle", TypeWriter::STYLE_PRONOUNCIATION_TEACHING_REGULAR},
+                             {"fontSize", kFontSize}, {"color", 0xFFFFFF}}});
+}
+
+Value Base::questionMessageTextAreaList() {
+  Value style{{"hAlign", "left"}, {"vAlign", "top"}};
+  return Value::array({Value{{"id", "pronounceMessageText"}, {"text", " "},
+                             {"baseStyle", TypeWriter::STYLE_PRONOUNCIATION_TEACHING_REGULAR}, {"style", style},
+                             {"fontSize", kFontSize}, {"x", kMessageX}, {"y", kMessageY}}});
+}
+
+Value Base::scrollFieldEntry(double width, double height, double cx, double cy) {
+  std::weak_ptr<Base> weak = std::static_pointer_cast<Base>(shared_from_this());
+  return Value{{"id", "textScrollField"},
+               {"touchable", true},
+               {"x", cx - width / 2},
+               {"y", cy - height / 2},
+               {"creator", Value::function([weak, width, height](const std::vector<Value>&) {
+                  auto self = weak.lock();
+                  if (!self) return Value();
+                  auto field = ScrollField::create<ChildScrollField>(width, height, width, height, 0xffffff, 0.0,
+                                                                     self->_juggler);
+                  field->unsetRoundRect();  // transparent on the tinted ground
+                  return Value::reference(std::static_pointer_cast<platform::DisplayObject>(field));
+                })}};
+}
+
+Value Base::scrollAreaList() {
+  return Value::array({scrollFieldEntry(SCROLL_FRAME_WIDTH, SCROLL_FRAME_HEIGHT, SCROLL_CENTER_X, SCROLL_CENTER_Y)});
+}
+
+Value Base::getStagePlan() {
+  Value plan = Value::array();
+  for (const Value& list : {bgImageList(), bgPartsImageList(), bottomAreaImageList(), commonButtonImageList(),
+                            lessonNameTextAreaList(), questionMessageTextAreaList(), scrollAreaList()})
+    if (list.isArray())
+      for (const Value& entry : list.arr()) plan.push(entry);
+  return plan;
+}
+
+// --- Set-up --------------------------------------------------------------------------------------
+
+void Base::setStage() {
+  _stageCarpenter = std::make_unique<StageCarpenter>(getStagePlan());
+  _stageCarpenter->create(std::static_pointer_cast<platform::DisplayObjectContainer>(shared_from_this()));
+  _stageCarpenter->start();
+  setCommonbutton();
+  _titleText = std::dynamic_pointer_cast<platform::TextField>(getById("pronounceTitleText"));
+  _messageText = std::dynamic_pointer_cast<platform::TextField>(getById("pronounceMessageText"));
+  setBackGround();
+  setScopeInstance();
+  _questionImage = platform::make<platform::Sprite>();
+  setScrollArea();
+}
+
+void Base::setCommonbutton() {
+  _btnClose = button("btnClose");
+  _btnHelp = button("btnHelp");
+  if (_btnClose) _btnClose->activate();
+  if (_btnHelp) _btnHelp->activate();
+}
+
+void Base::setBackGround() {
+  auto bg = getById("bgBase");
+  if (!bg) return;
+  const auto& view = ApplicationView::view();
+  bg->setPosition(view ? view->fullLeft() : 0, view ? view->fullTop() : 0);
+  bg->setWidth(view ? view->fullWidth() : ApplicationView::kLogicalWidth);
+  bg->setHeight(view ? view->fullHeight() : ApplicationView::kLogicalHeight);
+}
+
+void Base::setScopeInstance() {
+  if (!isScopeClass()) return;
+  _btnScopeOff = button("btnScopeOff");
+  if (_btnScopeOff) _btnScopeOff->activate();
+  _btnScopeTxtOff = getById("btnScopeTxtOff");
+  _btnScopeTxtOn = getById("btnScopeTxtOn");
+}
+
+void Base::setScrollArea() {
+  _textScrollField = std::dynamic_pointer_cast<ChildScrollField>(getById("textScrollField"));
+  if (!_textScrollField) return;
+  _textScrollField->setVisible(false);
+  std::weak_ptr<Base> weak = std::static_pointer_cast<Base>(shared_from_this());
+  _textScrollField->setCallBacks(
+      [weak] {
+        if (auto self = weak.lock()) self->onScrollFieldMove();
+      },
+      [weak] {
+        if (auto self = weak.lock()) self->onScrollFieldEnded();
+      });
+}
+
+// --- Reset and showing a part ---------------------------------------------------------------------
+
+void Base::resetUI() {
+  if (_titleText) _titleText->setText(" ");
+  if (_messageText) _messageText->setText(" ");
+  if (_questionImage) {
+    _questionImage->setVisible(true);
+    removePicture(_questionImage);
+  }
+  if (_textScrollField) {
+    _textScrollField->setVisible(false);
+    _textScrollField->content()->removeChildren(0, -1, false);
+  }
+  if (isScopeClass()) {
+    if (_btnScopeOff) _btnScopeOff->setVisible(true);
+    if (_btnScopeTxtOff) _btnScopeTxtOff->setVisible(true);
+    if (_btnScopeTxtOn) _btnScopeTxtOn->setVisible(false);
+  }
+  _isPaused = false;
+}
+
+void Base::updateUI(const Value& part, const std::string& title) {
+  _isDialog = false;
+  if (!_titleText) {
+    openError(ReadAloudErrorCode::SCENE_CONSTRUCTION_DISPLAY_UI_NULL);
+    return;
+  }
+  _titleText->setText(title.empty() ? " " : title);
+  _titleText->setPosition(PICTURE_CENTER_X - _titleText->width() / 2, kTitleCenterY - _titleText->height() / 2);
+  if (part.isObject() && part.has("directiveText")) {
+    if (!_messageText) {
+      openError(ReadAloudErrorCode::SCENE_CONSTRUCTION_DISPLAY_UI_NULL);
+      return;
+    }
+    const Value& text = part["directiveText"];
+    _messageText->setHAlign("left");
+    _messageText->setText(text.isString() && !text.asString().empty() ? text.asString() : " ");
+  }
+  imageUpdate(part);
+}
+
+void Base::imageUpdate(const Value& part) {
+  if (!part.isObject()) {
+    openError(ReadAloudErrorCode::SCENE_CONSTRUCTION_DISPLAY_DATA_NULL);
+    return;
+  }
+  if (placePicture(_questionImage, part["part"]["imageFile"])) showScrollFor(_questionImage);
+}
+
+double Base::frameHeight() const {
+  return _textScrollField ? _textScrollField->frameHeight() : SCROLL_FRAME_HEIGHT;
+}
+
+double Base::frameCenterY() const {
+  return _textScrollField ? _textScrollField->y() + _textScrollField->frameHeight() / 2 : SCROLL_CENTER_Y;
+}
+
+void Base::removePicture(const std::shared_ptr<platform::Sprite>& holder) {
+  if (holder) holder->removeChildren(0, -1, true);
+}
+
+double Base::pictureHeight(const std::shared_ptr<platform::Sprite>& holder) {
+  auto picture = holder ? holder->getChildAt(0) : nullptr;
+  return picture ? picture->height() : 0;
+}
+
+bool Base::placePicture(const std::shared_ptr<platform::Sprite>& holder, const Value& path) {
+  if (!holder) return false;
+  removePicture(holder);
+  holder->removeFromParent(false);
+  if (!path.isString() || path.asString().empty()) return false;
+  platform::ImagePtr picture;
+  try {
+    picture = SpriteManager::getImage(SpriteManager::resourceNameFromPath(path.asString()));
+  } catch (const std::exception& e) {
+    // A picture missing from the download: the part is shown without it.
+    platform::trace(std::string("[ReadAloudConstructionDisplay] ") + e.what());
+    return false;
+  }
+  // The holder's origin is the picture's centre.
+  picture->setPosition(-picture->width() / 2, -picture->height() / 2);
+  holder->addChild(picture);
+  if (picture->height() > frameHeight() && _textScrollField) {
+    holder->setPosition(_textScrollField->frameWidth() / 2, picture->height() / 2);
+    _textScrollField->content()->addChild(holder);
+  } else {
+    holder->setPosition(PICTURE_CENTER_X, frameCenterY());
+    addChild(holder);
+  }
+  return true;
+}
+
+void Base::showScrollFor(const std::shared_ptr<platform::Sprite>& holder) {
+  if (!_textScrollField) return;
+  const double height = pictureHeight(holder);
+  const bool scrolls = holder && holder->parent() == _textScrollField->content().get() && height > frameHeight();
+  _textScrollField->setVisible(scrolls);
+  if (scrolls) _textScrollField->setContentsHeight(height);
+  _textScrollField->setScrollX(0);
+  _textScrollField->setScrollY(0);
+}
+
+// --- Quit question and help -----------------------------------------------------------------------
+
+void Base::onPushCloseButton() {
+  std::weak_ptr<Base> weak = std::static_pointer_cast<Base>(shared_from_this());
+  _pauseDialog = platform::make<PauseModalDialog>(
+      Value(),
+      [weak] {
+        if (auto self = weak.lock()) {
+          self->_pauseDialog.reset();
+          self->pauseModalCloseCallBack();
+        }
+      },
+      [weak] {
+        if (auto self = weak.lock()) self->pauseModalDialogYes();
+      });
+  _isDialog = true;
+  _pauseDialog->start();
+}
+
+void Base::pauseModalCloseCallBack() {
+  _isDialog = false;
+  tapSound();
+}
+
+void Base::pauseModalDialogYes() {
+  _isDialog = false;
+  if (_pauseDialog) _pauseDialog->dismiss();
+  _pauseDialog.reset();
+  tapSound();
+  sendToScene(TYPE_CALL_CLOSE);
+}
+
+void Base::onPushHelpButton() {
+  if (!_lessonDataPlayerReadAloud) return;
+  try {
+    auto dialog =
+        HelpDialog::create<PronounceHelpDialog>(HelpDialog::typeFromLessonID(_lessonDataPlayerReadAloud->lessonId()));
+    std::weak_ptr<Base> weak = std::static_pointer_cast<Base>(shared_from_this());
+    dialog->setOnDismissed([weak] {
+      if (auto self = weak.lock()) self->helpCloseCallBack();
+    });
+    _isDialog = true;
+    dialog->start();
+  } catch (const std::exception& e) {
+    platform::trace(std::string("[ReadAloudConstructionDisplay] help: ") + e.what());
+  }
+}
+
+void Base::helpCloseCallBack() {
+  PronounceSoundManager::resumeSpeech();
+  _isDialog = false;
+}
+
+// --- Results, pause and disposal -------------------------------------------------------------------
+
+void Base::lastAddModel() {
+  if (_lessonDataPlayerReadAloud)
+    _lessonDataPlayerReadAloud->setConstructionCheckData(std::make_shared<ReadAloudResultConstructionCheckModel>(false));
+}
+
+void Base::pause() { _isPaused = true; }
+
+void Base::resume() { _isPaused = false; }
+
+void Base::contentsAllDispose(const std::shared_ptr<platform::DisplayObjectContainer>& container) {
+  if (!container) return;
+  container->removeChildren(0, -1, true);
+  container->removeFromParent(false);
+}
+
+void Base::dispose() {
+  if (_disposed) return;
+  _disposed = true;
+  _callBack = {};
+  _pauseDialog.reset();
+  if (_stageCarpenter) _stageCarpenter->removeRemovePool();
+  if (_questionImage) {
+    removePicture(_questionImage);
+    _questionImage->removeFromParent(true);
+  }
+  if (_textScrollField) _textScrollField->removeFromParent(true);
+  contentsAllDispose(std::static_pointer_cast<platform::DisplayObjectContainer>(shared_from_this()));
+  Sprite::dispose();
+}
+
+}  // namespace lexoria

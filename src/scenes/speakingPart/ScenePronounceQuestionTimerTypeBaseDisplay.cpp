@@ -1,0 +1,646 @@
+#include "scenes/speakingPart/ScenePronounceQuestionTimerTypeBaseDisplay.h"
+
+#include <utility>
+
+#include "WyPlatform/ApplicationView.h"
+#include "WyPlatform/asset/SpriteManager.h"
+#include "WyPlatform/text/TypeWriter.h"
+#include "config/Preference.h"
+#include "content/manager/ResourcesSplitSpriteManager.h"
+#include "content/sound/SoundManager.h"
+#include "dialog/HelpDialog.h"
+#include "dialog/PronounceHelpDialog.h"
+#include "lesson/LessonID.h"
+#include "lesson/speakingResult/ScenePronounceBPartTypeId.h"
+#include "lesson/speakingShared/PronouncePartsTweenManager.h"
+#include "lesson/speakingShared/SpeakingErrorDialog.h"
+#include "platform/core/Trace.h"
+#include "shell/HardwareInfo.h"
+#include "speech/PronouncingJudgeAgent.h"
+#include "speech/ReadAloudErrorCode.h"
+
+namespace lexoria {
+
+using platform::Value;
+using Base = ScenePronounceQuestionTimerTypeBaseDisplay;
+
+namespace {
+
+const char* const kSlots[] = {"btnRec", "btnRecStop", "btnPlay", "btnPlayStop"};
+const char* const kSlotLabels[] = {"btnRecTxt", "btnRecStopTxt", "btnPlayTxt", "btnPlayStopTxt"};
+
+// The place of the record and play slot, and of the preparation bar's bottom edge.
+constexpr double kSlotX = 974, kSlotY = 900;
+constexpr double kBarX = 60, kBarBottom = 940;
+
+void openError(const char* code) { SpeakingErrorDialog::open(ReadAloudErrorCode::getErroeCode(code)); }
+
+Value image(const char* id, const char* name, double x, double y) {
+  Value e{{"name", name}, {"x", x}, {"y", y}};
+  if (id) e.set("id", id);
+  return e;
+}
+
+}  // namespace
+
+Base::ScenePronounceQuestionTimerTypeBaseDisplay(PausableJugglerPtr scheduler, SceneCallback callback)
+    : _scheduler(std::move(scheduler)), _callback(std::move(callback)) {}
+
+Base::~ScenePronounceQuestionTimerTypeBaseDisplay() = default;
+
+std::shared_ptr<Base> Base::selfPtr() { return std::static_pointer_cast<Base>(shared_from_this()); }
+
+void Base::sendToScene(const std::string& type) {
+  if (_callback) _callback(type);
+}
+
+// --- Stage ------------------------------------------------------------------------------------
+
+Value Base::bgImageList() { return Value::array({image("background", "bg-1_n228_n231_n232_n229_n233_n235", 0, 0)}); }
+
+Value Base::bgPartsImageList() { return Value::array({image(nullptr, "bg-2_n229_n233_n235", 0, 0)}); }
+
+Value Base::bottomAreaImageList() {
+  std::weak_ptr<Base> weak = selfPtr();
+  auto press = [weak](void (Base::*hook)(), bool tapped = false) {
+    return Value::function([weak, hook, tapped](const std::vector<Value>&) {
+      if (auto self = weak.lock()) {
+        if (tapped) {
+          SoundManager::commonButtonTapped();
+          SoundManager::stopSpeech();
+        }
+        ((*self).*hook)();
+      }
+      return Value();
+    });
+  };
+  const double labelY = kSlotY + 262;
+  return Value::array({
+      Value{{"id", "btnOk"}, {"name", "btn_ok"}, {"button", press(&Base::onPushOkButton, true)}, {"x", 1808},
+            {"y", 1062}},
+      image("btnRetryBase", "btn_retry_base", 1470, 970),
+      image(nullptr, "btn_user_voice_base", kSlotX, kSlotY),
+      image("btnRecTxt", "btn_rec_off_txt", kSlotX + 20, labelY),
+      image("btnRecStopTxt", "btn_rec_stop_on_txt", kSlotX + 20, labelY),
+      image("btnPlayTxt", "btn_play_off_txt", kSlotX + 20, labelY),
+      image("btnPlayStopTxt", "btn_play_stop_on_txt", kSlotX + 20, labelY),
+      Value{{"id", "btnRetry"}, {"name", "btn_retry_on"}, {"button", press(&Base::onPushBtnRetry)}, {"x", 1500},
+            {"y", 1000}},
+      Value{{"id", "btnRec"}, {"name", "btn_rec_on"}, {"button", press(&Base::onPushBtnRec)}, {"x", kSlotX + 30},
+            {"y", kSlotY + 30}},
+      Value{{"id", "btnRecStop"}, {"name", "btn_rec_stop_on"}, {"button", press(&Base::onPushBtnRecStop)},
+            {"x", kSlotX + 30}, {"y", kSlotY + 30}},
+      Value{{"id", "btnPlay"}, {"name", "btn_play_on"}, {"button", press(&Base::onPushBtnPlay)}, {"x", kSlotX + 30},
+            {"y", kSlotY + 30}},
+      Value{{"id", "btnPlayStop"}, {"name", "btn_rec_stop_on"}, {"button", press(&Base::onPushBtnPlayStop)},
+            {"x", kSlotX + 30}, {"y", kSlotY + 30}},
+  });
+}
+
+Value Base::commonButtonImageList() {
+  std::weak_ptr<Base> weak = selfPtr();
+  auto press = [weak](void (Base::*hook)()) {
+    return Value::function([weak, hook](const std::vector<Value>&) {
+      if (auto self = weak.lock()) {
+        SoundManager::commonButtonTapped();
+        ((*self).*hook)();
+      }
+      return Value();
+    });
+  };
+  return Value::array({
+      Value{{"id", "btnClose"}, {"name", "btn_close_n227_n235"}, {"button", press(&Base::onPushCloseButton)},
+            {"x", 2060}, {"y", 10}},
+      Value{{"id", "btnHelp"}, {"name", "btn_help_n227_n235"}, {"button", press(&Base::onPushHelpButton)},
+            {"x", 1922}, {"y", 10}},
+  });
+}
+
+Value Base::lessonNameTextAreaList() {
+  // White on the header band.
+  return Value::array({Value{{"id", "titleText"}, {"text", " "},
+                             {"baseStyle", TypeWriter::STYLE_PRONOUNCIATION_TEACHING_REGULAR}, {"fontSize", 46},
+                             {"color", 0xFFFFFF}}});
+}
+
+Value Base::questionMessageTextAreaList() {
+  Value style{{"hAlign", "left"}, {"vAlign", "top"}};
+  return Value::array({Value{{"id", "messageText"}, {"text", " "},
+                             {"baseStyle", TypeWriter::STYLE_PRONOUNCIATION_TEACHING_REGULAR}, {"style", style},
+                             {"fontSize", 46}, {"x", 164}, {"y", 290}}});
+}
+
+Value Base::messageLineBetween(double top, double bottom) {
+  Value style{{"hAlign", "left"}, {"vAlign", "center"}, {"autoSize", "none"}, {"autoScale", true}};
+  Value entry = Base::questionMessageTextAreaList()[0];
+  entry.set("style", style);
+  entry.set("y", top);
+  entry.set("maxWidth", 1880);
+  entry.set("maxHeight", bottom - top);
+  return entry;
+}
+
+Value Base::questionAreaEntry(double width, double height, double cx, double cy) {
+  std::weak_ptr<Base> weak = selfPtr();
+  return Value{{"id", "displayQuestionArea"},
+               {"touchable", true},
+               {"x", cx - width / 2},
+               {"y", cy - height / 2},
+               {"creator", Value::function([weak, width, height](const std::vector<Value>&) {
+                  auto self = weak.lock();
+                  if (!self) return Value();
+                  auto area = platform::make<DisplayQuestionArea>(
+                      width, height, self->_scheduler,
+                      [weak] {
+                        if (auto s = weak.lock()) s->onPushQuestionPlaySoundButton();
+                      },
+                      [weak] {
+                        if (auto s = weak.lock()) s->questionPlaySoundComplete();
+                      });
+                  return Value::reference(std::static_pointer_cast<platform::DisplayObject>(area));
+                })}};
+}
+
+Value Base::scrollAreaList() { return Value::array({questionAreaEntry(1880, 640, 1104, 700)}); }
+
+Value Base::timeAreaList() {
+  return Value::array({image(nullptr, "timer_icon", kBarX - 20, kBarBottom - 500 - 100),
+                       Value{{"id", "timerBase"}, {"name", "timer_base"}, {"x", kBarX}, {"y", kBarBottom - 500}},
+                       Value{{"id", "preTimeLimitBar"}, {"name", "timer_co"}, {"x", kBarX}, {"y", kBarBottom}}});
+}
+
+Value Base::getStagePlan() {
+  Value plan = Value::array();
+  for (const Value& list : {bgImageList(), bgPartsImageList(), bottomAreaImageList(), commonButtonImageList(),
+                            lessonNameTextAreaList(), questionMessageTextAreaList(), scrollAreaList(), timeAreaList()})
+    for (const Value& entry : list.arr()) plan.push(entry);
+  return plan;
+}
+
+void Base::setStage() {
+  _carpenter = std::make_unique<ResourcesSplitStageCarpenter>(getStagePlan());
+  _carpenter->create(std::static_pointer_cast<platform::DisplayObjectContainer>(selfPtr()));
+  _carpenter->start();
+  _titleText = std::dynamic_pointer_cast<platform::TextField>(_carpenter->getById("titleText"));
+  _messageText = std::dynamic_pointer_cast<platform::TextField>(_carpenter->getById("messageText"));
+  _timerBase = _carpenter->getById("timerBase");
+  _preTimeLimitBar = _carpenter->getById("preTimeLimitBar");
+  for (const auto& bar : {_timerBase, _preTimeLimitBar}) {
+    if (!bar) continue;
+    bar->setWidth(50);
+    bar->setHeight(TIMER_BAR_DEFAULT_HEIGHT);
+  }
+  // The bar sinks towards its bottom edge, which is the frame's.
+  if (_preTimeLimitBar) {
+    _preTimeLimitBar->setPivotY(_preTimeLimitBar->height() / _preTimeLimitBar->scaleY());
+    _preTimeLimitBar->setY(kBarBottom);
+  }
+  _btnRetryBase = _carpenter->getById("btnRetryBase");
+  setBottomButton();
+  setCommonbutton();
+  setBackGround();
+  setScrollArea();
+}
+
+ActivatableButtonPtr Base::button(const std::string& id) const {
+  return _carpenter ? std::dynamic_pointer_cast<ActivatableButton>(_carpenter->getById(id)) : nullptr;
+}
+
+void Base::setBottomButton() {
+  if (auto ok = button("btnOk")) ok->activate();
+  for (const char* id : {"btnRec", "btnRecStop", "btnPlay", "btnPlayStop", "btnRetry"}) {
+    if (auto b = button(id)) {
+      b->setVisible(false);
+      b->activate();
+    }
+  }
+  if (_btnRetryBase) _btnRetryBase->setVisible(false);
+}
+
+void Base::setCommonbutton() {
+  for (const char* id : {"btnClose", "btnHelp"})
+    if (auto b = button(id)) b->activate();
+}
+
+void Base::setBackGround() {
+  if (!_carpenter) return;
+  auto bg = _carpenter->getById("background");
+  if (!bg) return;
+  const auto& view = ApplicationView::view();
+  bg->setPosition(view ? view->fullLeft() : 0, view ? view->fullTop() : 0);
+  bg->setWidth(view ? view->fullWidth() : ApplicationView::kLogicalWidth);
+  bg->setHeight(view ? view->fullHeight() : ApplicationView::kLogicalHeight);
+}
+
+void Base::setScrollArea() {
+  _displayQuestionArea =
+      _carpenter ? std::dynamic_pointer_cast<DisplayQuestionArea>(_carpenter->getById("displayQuestionArea")) : nullptr;
+}
+
+// --- Reset ------------------------------------------------------------------------------------
+
+void Base::resetUI() {
+  if (_titleText) _titleText->setText(" ");
+  _timerPopupType = -1;
+  _questionRetryFlg = false;
+  _isPaused = false;
+  resetQuestionUI();
+}
+
+void Base::showSlot(const std::string& id) {
+  for (std::size_t i = 0; i < std::size(kSlots); ++i) {
+    const bool shown = id == kSlots[i];
+    if (auto b = button(kSlots[i])) b->setVisible(shown);
+    if (auto label = _carpenter ? _carpenter->getById(kSlotLabels[i]) : nullptr) label->setVisible(shown);
+  }
+}
+
+void Base::resetQuestionBiuttons() {
+  showSlot("btnRec");
+  if (auto retry = button("btnRetry")) {
+    retry->deactivate();
+    retry->setVisible(false);
+  }
+  if (_btnRetryBase) _btnRetryBase->setVisible(false);
+}
+
+void Base::resetQuestionUI() {
+  resetQuestionBiuttons();
+  if (auto rec = button("btnRec")) rec->deactivate();
+  if (auto ok = button("btnOk")) ok->deactivate();
+  if (_displayQuestionArea) _displayQuestionArea->resetUI();
+  if (_messageText) _messageText->setText(" ");
+  resetTimer();
+}
+
+void Base::resetTimer() {
+  if (!_preTimeLimitBar) return;
+  _preTimeLimitBar->setHeight(TIMER_BAR_DEFAULT_HEIGHT);
+  _preTimeLimitBar->setVisible(true);
+}
+
+// --- Parts and questions ------------------------------------------------------------------------
+
+void Base::updateUI(const Value& part, const std::string& title) {
+  _resultChartTypeModellist = std::make_shared<BPartResultModel::ChartList>();
+  _resultListTypeModellist = std::make_shared<BPartResultModel::ListList>();
+  if (!_titleText) {
+    openError(ReadAloudErrorCode::SCENE_CONSTRUCTION_DISPLAY_UI_NULL);
+    return;
+  }
+  _titleText->setText(title);
+  _titleText->setPosition(ApplicationView::kLogicalWidth / 2.0 - _titleText->width() / 2,
+                          74 - _titleText->height() / 2);
+  if (!part.isObject()) {
+    openError(ReadAloudErrorCode::SCENE_CONSTRUCTION_DISPLAY_DATA_NULL);
+    return;
+  }
+  const Value& popup = part["timerPopupType"];
+  const int type = popup.isNumber() ? static_cast<int>(popup.toNumber()) : 0;
+  if (type == POPUP_TYPE_ID_ONE || type == POPUP_TYPE_ID_ALL || type == POPUP_TYPE_ID_NONE) {
+    _timerPopupType = type;
+  } else {
+    // Without a known type no question would ever start: run the part without popups.
+    platform::trace("[ScenePronounceQuestionTimerTypeBaseDisplay] timerPopupType " + popup.toString() +
+                    " of part " + part["partNo"].toString() + " is not 1, 2 or 3: no popup");
+    _timerPopupType = POPUP_TYPE_ID_NONE;
+  }
+  _partType = part["partType"].isNumber() ? static_cast<int>(part["partType"].toNumber()) : 0;
+  _partNum = part["partNo"].isNumber() ? static_cast<int>(part["partNo"].toNumber()) : 0;
+  std::weak_ptr<Base> weak = selfPtr();
+  _questionController = std::make_shared<PronounceQuestionController>(
+      part["questions"].isArray() ? part["questions"].arr() : platform::Array{},
+      [weak](Value& q) {
+        if (auto s = weak.lock()) s->callBackQuestion(q);
+      },
+      [weak] {
+        if (auto s = weak.lock()) s->callBackFinish();
+      });
+  _questionController->start();
+}
+
+void Base::retryUpdate(const Value& part, const std::string& title) {
+  _questionRetryFlg = true;
+  updateUI(part, title);
+}
+
+void Base::callBackQuestion(Value& question) {
+  SoundManager::resetSpeeches();
+  resetQuestionUI();
+  if (micEnable) checkQuestionStartPopup(question);
+}
+
+void Base::checkQuestionStartPopup(Value& question) {
+  if (_lessonStartPopup) {
+    _lessonStartPopup->dispose();
+    _lessonStartPopup.reset();
+  }
+  std::weak_ptr<Base> weak = selfPtr();
+  const Value q = question;
+  auto show = [weak, q] {
+    if (auto s = weak.lock()) s->questionUpDateUI(q);
+  };
+  auto begin = [weak] {
+    if (auto s = weak.lock()) s->questionStart();
+  };
+  const int number = q["questionNo"].isNumber() ? static_cast<int>(q["questionNo"].toNumber()) : 0;
+  const bool popup = _timerPopupType == POPUP_TYPE_ID_ALL ||
+                     (_timerPopupType == POPUP_TYPE_ID_ONE && number == _questionController->startQuestionNum());
+  if (!popup) {
+    playSEQuestionStart(q, show, begin);
+    return;
+  }
+  const std::string limit = ScenePronounceBPartTypeId::isTimeLimitType(_partType)
+                                ? std::to_string(_questionController->nowQuestionTime())
+                                : std::string();
+  _lessonStartPopup = platform::make<LessonStartPopup>(
+      std::to_string(_questionController->nowQuestionPreTime()), limit,
+      [weak, q, show, begin] {
+        auto s = weak.lock();
+        if (!s || !s->_lessonStartPopup) return;
+        // Copies: disposing the popup releases this function's own captures.
+        const Value shown = q;
+        auto onShow = show;
+        auto onBegin = begin;
+        s->_lessonStartPopup->dispose();
+        s->_lessonStartPopup.reset();
+        s->playSEQuestionStart(shown, onShow, onBegin);
+      },
+      [weak] {
+        auto s = weak.lock();
+        if (!s || !s->_lessonStartPopup) return;
+        s->_lessonStartPopup->dispose();
+        s->_lessonStartPopup.reset();
+        s->sendToScene(TYPE_CALL_CLOSE);
+      });
+  addChild(_lessonStartPopup);
+}
+
+void Base::playSEQuestionStart(const Value& question, std::function<void()> show, std::function<void()> begin) {
+  const int number = question["questionNo"].isNumber() ? static_cast<int>(question["questionNo"].toNumber()) : 0;
+  SoundManager::SpeechSequence steps;
+  SoundManager::SpeechStep last;
+  last.name = "questions_b";
+  last.onComplete = [begin](bool stopped) {
+    if (!stopped && begin) begin();
+  };
+  if (number == 1) {
+    SoundManager::SpeechStep first;
+    first.name = "questions_a_sp";
+    first.onComplete = [show](bool stopped) {
+      if (!stopped && show) show();
+    };
+    steps.push_back(std::move(first));
+  } else if (show) {
+    show();
+  }
+  steps.push_back(std::move(last));
+  SoundManager::playSpeechSequenceForResourceSplit(std::move(steps));
+}
+
+void Base::questionUpDateUI(const Value& question) {
+  if (!question.isObject()) {
+    openError(ReadAloudErrorCode::SCENE_CONSTRUCTION_DISPLAY_DATA_NULL);
+    return;
+  }
+  imageUpdate(question["qPart"]);
+  if (auto ok = button("btnOk")) ok->activate();
+  if (_messageText) {
+    _messageText->setHAlign("left");
+    _messageText->setText(question["qDirectiveText"].isString() ? question["qDirectiveText"].asString() : " ");
+  }
+}
+
+void Base::imageUpdate(const Value& qPart) {
+  if (_displayQuestionArea) _displayQuestionArea->updateUI(qPart);
+}
+
+void Base::questionStart() { startTimer(); }
+
+void Base::startTimer() {
+  // A countdown may be on the stack of its own callback: it is kept, disposed, until the next one.
+  if (_lessonTimer) {
+    _lessonTimer->dispose();
+    _retiredTimer = std::move(_lessonTimer);
+  }
+  const double pre = _questionController ? _questionController->nowQuestionPreTime() : 0;
+  if (pre <= 0) {
+    if (_preTimeLimitBar) {
+      _preTimeLimitBar->setHeight(0);
+      _preTimeLimitBar->setVisible(false);
+    }
+    finishTimer();
+    return;
+  }
+  std::weak_ptr<Base> weak = selfPtr();
+  _lessonTimer = std::make_unique<LessonTimer>(
+      pre,
+      [weak](std::int32_t left) {
+        auto s = weak.lock();
+        if (!s || left != 0) return;
+        if (s->_lessonTimer) s->_lessonTimer->stop();
+        if (s->_preTimeLimitBar) s->_preTimeLimitBar->setVisible(false);
+        s->finishTimer();
+      },
+      [weak, pre](double left) {
+        auto s = weak.lock();
+        if (s && left > 0 && s->_preTimeLimitBar) s->_preTimeLimitBar->setHeight(left / pre * TIMER_BAR_DEFAULT_HEIGHT);
+      });
+  _lessonTimer->start();
+}
+
+void Base::startTimerAfterQuestionPartSound(PronouncingJudgeAgent& agent, const std::optional<std::string>& sound) {
+  if (_displayQuestionArea) _displayQuestionArea->_btnQuestionPlay->deactivate();
+  std::weak_ptr<Base> weak = selfPtr();
+  auto ready = [weak] {
+    auto s = weak.lock();
+    if (!s) return;
+    if (s->_displayQuestionArea) s->_displayQuestionArea->_btnQuestionPlay->activate();
+    s->Base::startTimer();
+  };
+  if (!sound) {
+    ready();
+    return;
+  }
+  agent.voiceSpeech(sound, [ready](bool) {
+    SoundManager::checkSoundsAvailable();
+    ready();
+  });
+}
+
+void Base::setLine(const platform::TextFieldPtr& line, const platform::DisplayObjectPtr& base,
+                   const std::string& text) {
+  if (!line) return;
+  line->setText(text.empty() ? " " : text);
+  const double y = base ? base->y() + base->height() / 2 : 0;
+  line->setPosition(ApplicationView::kLogicalWidth / 2.0 - line->width() / 2, y - line->height() / 2);
+}
+
+void Base::pauseTimer() {
+  if (!_lessonTimer) return;
+  if (_lessonTimer->isPaused())
+    _lessonTimer->start();
+  else
+    _lessonTimer->stop();
+}
+
+void Base::timerDispose() {
+  SoundManager::stopSpeech();
+  if (_lessonTimer) _lessonTimer->dispose();
+}
+
+// --- Bottom buttons ------------------------------------------------------------------------------
+
+void Base::onPushBtnRec() {
+  showSlot("btnRecStop");
+  if (auto stop = button("btnRecStop")) PronouncePartsTweenManager::blinkAnimation(stop);
+}
+
+void Base::onPushBtnRecStop() {
+  showSlot("btnPlay");
+  if (auto retry = button("btnRetry")) {
+    retry->setVisible(true);
+    retry->activate();
+  }
+  if (_btnRetryBase) _btnRetryBase->setVisible(true);
+  PronouncePartsTweenManager::stopBlinkAnimation();
+}
+
+void Base::onPushBtnPlay() { showSlot("btnPlayStop"); }
+
+void Base::onPushBtnPlayStop() { showSlot("btnPlay"); }
+
+void Base::onPushBtnRetry() {
+  if (auto retry = button("btnRetry")) {
+    retry->deactivate();
+    retry->setVisible(false);
+  }
+  if (_btnRetryBase) _btnRetryBase->setVisible(false);
+  showSlot("btnRec");
+  if (auto play = button("btnPlay")) play->activate();
+  SoundManager::commonButtonTapped();
+}
+
+// --- End of a part, close and help -------------------------------------------------------------
+
+void Base::callBackFinish() {
+  SoundManager::resetSpeeches();
+  if (_displayQuestionArea) _displayQuestionArea->resetUI();
+  allQuestionImageDispose();
+}
+
+void Base::allQuestionImageDispose() {
+  if (!_questionController) return;
+  for (const Value& q : _questionController->questionList())
+    if (q["qPart"]["imageFile"].isString())
+      ResourcesSplitSpriteManager::disposeTexture(SpriteManager::resourceNameFromPath(q["qPart"]["imageFile"].asString()));
+}
+
+void Base::onPushCloseButton() {
+  std::weak_ptr<Base> weak = selfPtr();
+  _pauseDialog = platform::make<PauseModalDialog>(
+      Value(),
+      [weak] {
+        if (auto s = weak.lock()) s->pauseModalDialogNo();
+      },
+      [weak] {
+        if (auto s = weak.lock()) s->pauseModalDialogYes();
+      });
+  _pauseDialog->start();
+  pause();
+}
+
+void Base::pauseModalDialogYes() {
+  if (_pauseDialog) _pauseDialog->dismiss();
+  _pauseDialog.reset();
+  SoundManager::commonButtonTapped();
+  sendToScene(TYPE_CALL_CLOSE);
+}
+
+void Base::pauseModalDialogNo() {
+  _pauseDialog.reset();
+  SoundManager::commonButtonTapped();
+  resume();
+}
+
+void Base::onPushHelpButton() {
+  if (_lessonID.empty()) return;
+  try {
+    auto dialog = HelpDialog::create<PronounceHelpDialog>(HelpDialog::typeFromLessonID(LessonID(_lessonID)));
+    std::weak_ptr<Base> weak = selfPtr();
+    dialog->setOnDismissed([weak] {
+      if (auto s = weak.lock()) s->helpCloseCallBack();
+    });
+    dialog->start();
+    pause();
+  } catch (const std::exception& e) {
+    platform::trace(std::string("[ScenePronounceQuestionTimerTypeBaseDisplay] help: ") + e.what());
+  }
+}
+
+// --- Pause ---------------------------------------------------------------------------------------
+
+void Base::pause() { _isPaused = true; }
+
+void Base::resume() {
+  _isPaused = false;
+  // A scene paused behind the display's own dialog must not stay stopped after it.
+  if (_scheduler && _scheduler->isPaused()) _scheduler->resume();
+}
+
+void Base::delayForIOS(std::function<void()> next) {
+  if (HardwareInfo::getHardwareType() == HardwareInfo::IOS && _scheduler) {
+    _scheduler->delayedCall(std::move(next), Preference::current().iOSSoundsIdleTimeAfterMicrophoneSwitched());
+    return;
+  }
+  if (next) next();
+}
+
+// --- Services for the subclasses ---------------------------------------------------------------
+
+void Base::addChartTypeResultModel(int questionNum, std::shared_ptr<platform::Sound> recVoice, bool retryFlg,
+                                   int scorePoint, int addScorePoint, int responseTime, int speechNum,
+                                   double confidense) {
+  _resultChartTypeModellist->push_back(std::make_shared<ScenePronounceResultChartTypeModel>(
+      _partNum, questionNum, std::move(recVoice), retryFlg, scorePoint, addScorePoint, responseTime, speechNum,
+      confidense));
+}
+
+void Base::addListTypeResultModel(int questionNum, std::shared_ptr<platform::Sound> recVoice, bool retryFlg,
+                                  int scorePoint, int addScorePoint, int responseTime, int speechNum,
+                                  double confidense) {
+  _resultListTypeModellist->push_back(std::make_shared<ScenePronounceResultListTypeModel>(
+      _partNum, questionNum, std::move(recVoice), retryFlg, scorePoint, addScorePoint, responseTime, speechNum,
+      confidense));
+}
+
+void Base::playSEStartSpeaking(std::function<void(bool)> onComplete) {
+  SoundManager::playSpeech("se_speaking_start", std::move(onComplete));
+}
+
+void Base::playSESpeakingJudgeResult(bool cleared, std::function<void(bool)> onComplete) {
+  delayForIOS([cleared, onComplete = std::move(onComplete)] {
+    SoundManager::playSpeech(cleared ? "se_Correct" : "se_Wrong", onComplete);
+  });
+}
+
+void Base::contentsAllDispose(const std::shared_ptr<platform::DisplayObjectContainer>& container) {
+  if (!container) return;
+  container->removeChildren(0, -1, true);
+  container->removeFromParent(false);
+}
+
+void Base::dispose() {
+  _pauseDialog.reset();
+  if (_lessonStartPopup) _lessonStartPopup->dispose();
+  _lessonStartPopup.reset();
+  if (_carpenter) _carpenter->removeRemovePool();
+  timerDispose();
+  _questionController.reset();
+  _callback = {};
+  removeChildren(0, -1, true);
+  removeFromParent(false);
+  Sprite::dispose();
+}
+
+}  // namespace lexoria

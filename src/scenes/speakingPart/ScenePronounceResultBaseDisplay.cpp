@@ -1,0 +1,260 @@
+#include "scenes/speakingPart/ScenePronounceResultBaseDisplay.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "lesson/ReadableInk.h"
+#include "WyPlatform/ApplicationView.h"
+#include "WyPlatform/text/TypeWriter.h"
+#include "content/manager/ResourcesSplitSpriteManager.h"
+#include "content/manager/ResourcesSplitStageCarpenter.h"
+#include "content/sound/PronounceSoundManager.h"
+#include "content/sound/SoundManager.h"
+#include "dialog/HelpDialog.h"
+#include "dialog/PronounceHelpDialog.h"
+#include "lesson/LessonID.h"
+#include "lesson/speakingResult/ScenePronounceBPartTypeId.h"
+#include "platform/core/Trace.h"
+#include "platform/display/objects/Quad.h"
+#include "speech/PronouncingJudgeAgent.h"
+
+namespace lexoria {
+
+using platform::Value;
+using Board = ScenePronounceResultBaseDisplay;
+
+namespace {
+constexpr std::uint32_t kFill = 0xB8E3FF;
+// The total stands on the header band, white like the title (the light blue did not read there).
+constexpr std::uint32_t kScoreColor = ink::kWhite;
+constexpr double kHeadingX = 1388, kTitleGap = 60;
+
+platform::TextFieldPtr text(double size, std::uint32_t color = 0x3F3430) {
+  auto t = TypeWriter::textField(" ", TypeWriter::STYLE_PRONOUNCIATION_TEACHING_REGULAR,
+                                 Value{{"size", size}, {"color", color}});
+  t->setTouchable(false);
+  return t;
+}
+}  // namespace
+
+Board::ScenePronounceResultBaseDisplay(PausableJugglerPtr scheduler, SceneCallback callback, RetryCallback onRetry)
+    : _scheduler(std::move(scheduler)), _callback(std::move(callback)), _onRetry(std::move(onRetry)) {}
+
+void Board::build() {
+  const auto& view = ApplicationView::view();
+  const double left = view ? view->fullLeft() : 0;
+  const double width = view ? view->fullWidth() : ApplicationView::kLogicalWidth;
+  const double height = ApplicationView::kLogicalHeight;
+  auto parts = ResourcesSplitSpriteManager::getImage("bg-2_n229_n233_n235");
+  auto top = platform::make<platform::Quad>(width, parts->height(), kFill);
+  top->setX(left);
+  auto bottom = platform::make<platform::Quad>(width, 210, kFill);
+  bottom->setPosition(left, (view ? view->fullBottom() : height) - 210);
+  for (const auto& band : {top, bottom}) {
+    band->setTouchable(false);
+    addChild(band);
+  }
+  parts->setTouchable(false);
+  addChild(parts);
+
+  if (isList()) {
+    questionScrollField_ = ScrollField::create(2208, 662, 2208, 1000, 0xFFFFFF, 0, _scheduler);
+    // As wide as the view, so at its left edge: centred on 1154 it would run 50 past the right edge.
+    questionScrollField_->setPosition(0, 380);
+  } else {
+    questionScrollField_ = ScrollField::create(1880, height - 380, 1880, 2500, 0xFFFFFF, 0, _scheduler);
+    // Clear of the header band, its bottom on the bottom band's top.
+    questionScrollField_->setPosition(1104 - 940, 170);
+  }
+  questionScrollField_->unsetRoundRect();  // transparent on the tinted ground
+  addChild(questionScrollField_);
+
+  std::weak_ptr<Board> weak = std::static_pointer_cast<Board>(shared_from_this());
+  btnOk_ = ResourcesSplitStageCarpenter::newButton(this, "", "btn_ok", "", [weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    SoundManager::commonButtonTapped();
+    self->stop();
+    if (self->_callback) self->_callback(TYPE_CALL_RESULT_NEXT_QUESTION);
+  });
+  btnOk_->setPosition(1989 - btnOk_->width() / 2, 1147 - btnOk_->height() / 2);
+  messageText_ = text(46);
+  messageText_->setPosition(160, 190);
+  addChild(messageText_);
+  titleText_ = text(46, 0xFFFFFF);
+  addChild(titleText_);
+  btnClose_ = ResourcesSplitStageCarpenter::newButton(this, "", "btn_close_n227_n235", "", [weak] {
+    if (auto self = weak.lock()) self->onClose();
+  });
+  btnClose_->setPosition(2126.5 - btnClose_->width() / 2, 72 - btnClose_->height() / 2);
+  btnHelp_ = ResourcesSplitStageCarpenter::newButton(this, "", "btn_help_n227_n235", "", [weak] {
+    if (auto self = weak.lock()) self->onHelp();
+  });
+  btnHelp_->setPosition(1972 - btnHelp_->width() / 2, 72 - btnHelp_->height() / 2);
+  for (const auto& b : {btnOk_, btnClose_, btnHelp_}) b->activate();
+
+  if (hasScore()) {
+    auto heading = text(46, kScoreColor);
+    heading->setText("総合得点");
+    heading->setPosition(kHeadingX, 64 - heading->height() / 2);
+    addChild(heading);
+    _scoreText = text(90, kScoreColor);
+    _scoreText->setPosition(1853 - _scoreText->width(), 64.5 - _scoreText->height() / 2);
+    addChild(_scoreText);
+  }
+}
+
+void Board::updateUI(const std::string& title, const Value& part, const std::shared_ptr<BPartResultModel>& record,
+                     int totalScore) {
+  SoundManager::resetSpeeches();
+  titleText_->setText(title);
+  // Centred as on the question displays, clear of the score heading.
+  const double right = hasScore() ? kHeadingX - kTitleGap : ApplicationView::kLogicalWidth;
+  titleText_->setPosition(std::min(ApplicationView::kLogicalWidth / 2.0 - titleText_->width() / 2, right - titleText_->width()), 35);
+  _totalScore = totalScore;
+
+  std::vector<std::shared_ptr<ScenePronounceResultBaseModel>> records;
+  if (record) {
+    const std::string kind = ScenePronounceBPartTypeId::getResultType(record->partType());
+    if (kind == ScenePronounceBPartTypeId::RESULT_TYPE_NAME_CHART && !isList())
+      records.assign(record->resultChartTypeModellist()->begin(), record->resultChartTypeModellist()->end());
+    if (kind == ScenePronounceBPartTypeId::RESULT_TYPE_NAME_LIST && isList())
+      records.assign(record->resultListTypeModel()->begin(), record->resultListTypeModel()->end());
+  }
+  const Value& questions = part["questions"];
+  const std::size_t questionCount = questions.isArray() ? questions.arr().size() : 0;
+  if (!records.empty() && questionCount != records.size())
+    platform::trace("[ScenePronounceResultBaseDisplay] 小問数と回答数の長さがずれている。異常値");
+
+  double y = 0;
+  std::string questionText;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    // A record without a question at its place shows no commentary.
+    const Value commentary = i < questionCount && questions[i]["commentary"].isObject() ? questions[i]["commentary"]
+                                                                                         : Value::object();
+    if (commentary["questionText"].isString() && !commentary["questionText"].asString().empty())
+      questionText = commentary["questionText"].asString();
+    auto row = makeRow(commentary, records[i]);
+    row->setY(y);
+    questionScrollField_->content()->addChild(row);
+    rows_.push_back(row);
+    y += row->height();
+  }
+  const double keptY = questionScrollField_->scrollY();
+  questionScrollField_->setContentsHeight(y);
+  if (isList()) {
+    questionScrollField_->setScrollY(questionScrollField_->scrollYInRange(keptY));
+    questionScrollField_->setKnobMargin(-50);
+    if (!questionText.empty()) {
+      messageText_->setHAlign("left");
+      messageText_->setText(questionText);
+    }
+  } else {
+    questionScrollField_->setScrollY(0);
+  }
+  if (_scoreText && totalScore != -1) {
+    _scoreText->setText(std::to_string(totalScore));
+    _scoreText->setPosition(1853 - _scoreText->width(), 64.5 - _scoreText->height() / 2);
+  }
+}
+
+void Board::eraseOkButton(bool show) { btnOk_->setVisible(show); }
+
+void Board::resetUI() {
+  _activeSeekBarControl = nullptr;
+  for (const auto& row : rows_) row->dispose();
+  rows_.clear();
+  if (isList()) messageText_->setText(" ");
+}
+
+void Board::setActiveSeekBar(CommonSeekBarControl* bar) {
+  // Cleared first: stopping the bar reports it, which reaches this again.
+  if (auto* active = _activeSeekBarControl; active && active != bar) {
+    _activeSeekBarControl = nullptr;
+    active->stop();
+  }
+  _activeSeekBarControl = bar;
+}
+
+void Board::stopActiveSeekBar() {
+  if (auto* active = _activeSeekBarControl) active->stop();
+}
+
+void Board::stop() {
+  SoundManager::resetSpeeches();
+  stopActiveSeekBar();
+}
+
+void Board::beforeRetry() { PronouncingJudgeAgent::stopPlayingVoice(); }
+
+void Board::retryRow(int partNum, int questionNum) {
+  beforeRetry();
+  if (_onRetry) _onRetry(partNum, questionNum);
+}
+
+void Board::pause() {
+  _isPaused = true;
+  PronounceSoundManager::pauseSpeech();
+  // Kept where it stands and still active, to play on at the resume.
+  if (auto* active = _activeSeekBarControl) active->stop(false, true);
+  extraPause();
+}
+
+void Board::resume() {
+  _isPaused = false;
+  if (_scheduler && _scheduler->isPaused()) _scheduler->resume();
+  PronounceSoundManager::resumeSpeech();
+  if (auto* active = _activeSeekBarControl) active->play();
+}
+
+void Board::onClose() {
+  pause();
+  SoundManager::commonButtonTapped();
+  std::weak_ptr<Board> weak = std::static_pointer_cast<Board>(shared_from_this());
+  _pauseDialog = platform::make<PauseModalDialog>(
+      Value(),
+      [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->_pauseDialog.reset();
+        SoundManager::commonButtonTapped();
+        self->resume();
+      },
+      [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (self->_pauseDialog) self->_pauseDialog->dismiss();
+        self->_pauseDialog.reset();
+        SoundManager::commonButtonTapped();
+        if (self->_callback) self->_callback(TYPE_RESULT_CALL_CLOSE);
+      });
+  _pauseDialog->start();
+}
+
+void Board::onHelp() {
+  pause();
+  SoundManager::commonButtonTapped();
+  try {
+    auto dialog = HelpDialog::create<PronounceHelpDialog>(HelpDialog::typeFromLessonID(LessonID(_lessonID)));
+    std::weak_ptr<Board> weak = std::static_pointer_cast<Board>(shared_from_this());
+    dialog->setOnDismissed([weak] {
+      if (auto self = weak.lock()) self->resume();
+    });
+    dialog->start();
+  } catch (const std::exception& e) {
+    platform::trace(std::string("[ScenePronounceResultBaseDisplay] help: ") + e.what());
+    resume();
+  }
+}
+
+void Board::dispose() {
+  resetUI();
+  _pauseDialog.reset();
+  _callback = {};
+  _onRetry = {};
+  removeChildren(0, -1, true);
+  removeFromParent(false);
+  Sprite::dispose();
+}
+
+}  // namespace lexoria

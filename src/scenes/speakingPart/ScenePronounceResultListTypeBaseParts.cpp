@@ -1,0 +1,144 @@
+#include "scenes/speakingPart/ScenePronounceResultListTypeBaseParts.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "WyPlatform/text/TypeWriter.h"
+#include "content/manager/ResourcesSplitSpriteManager.h"
+#include "content/manager/ResourcesSplitStageCarpenter.h"
+#include "content/sound/SoundManager.h"
+#include "scenes/speakingPart/PronounceJudgeCommon.h"
+
+namespace lexoria {
+
+using platform::Value;
+using Row = ScenePronounceResultListTypeBaseParts;
+
+namespace {
+constexpr double kLine = 115;
+constexpr double kScriptMargin = 10;
+constexpr double kNumberGap = 2;
+}  // namespace
+
+Row::ScenePronounceResultListTypeBaseParts(std::shared_ptr<ScenePronounceResultBaseModel> record,
+                                           RetryCallback onRetry)
+    : record_(std::move(record)), onRetry_(std::move(onRetry)) {}
+
+void Row::build(const Value& commentary) {
+  judgeAgent = PronounceJudgeCommon::instance()->judgeAgent();
+  band_ = platform::make<platform::Quad>(BAND_WIDTH, BAND_HEIGHT, 0xFFFAE6);
+  addChild(band_);
+
+  std::weak_ptr<Row> weak = std::static_pointer_cast<Row>(shared_from_this());
+  auto make = [&](const char* picture, double cx, std::function<void(Row&)> action) {
+    textureNames_.push_back(picture);
+    auto b = ResourcesSplitStageCarpenter::newButton(this, "", picture, "", [weak, action] {
+      if (auto row = weak.lock()) action(*row);
+    });
+    b->setPosition(cx - b->width() / 2, kLine - b->height() / 2);
+    b->activate();
+    return b;
+  };
+  btnSoundPlay_ = make("btn_sound_play_on_hatsuon_result", 100, [](Row& r) {
+    r.btnSoundPlay_->setVisible(false);
+    r.btnSoundStop_->setVisible(true);
+    std::weak_ptr<Row> w = std::static_pointer_cast<Row>(r.shared_from_this());
+    r.judgeAgent->voiceSpeech(r._soundFileURL, [w](bool) {
+      if (auto row = w.lock()) row->soundStop();
+    });
+  });
+  btnSoundStop_ = make("btn_sound_stop_on_hatsuon_result", 100, [](Row& r) { r.soundStop(); });
+  btnPlay_ = make("btn_play_on_hatsuon_result", 1778, [](Row& r) {
+    r.btnPlay_->setVisible(false);
+    r.btnStop_->setVisible(true);
+    std::weak_ptr<Row> w = std::static_pointer_cast<Row>(r.shared_from_this());
+    r.judgeAgent->playVoiceWithSound(
+        [w](bool) {
+          auto row = w.lock();
+          if (row && row->btnStop_->visible()) {
+            row->btnStop_->setVisible(false);
+            row->btnPlay_->setVisible(true);
+          }
+        },
+        r._recVoice);
+  });
+  btnStop_ = make("btn_play_stop_on_hatsuon_result", 1778, [](Row& r) { r.ownVoiceStop(); });
+  btnRetry_ = make("btn_retry_on", 1987, [](Row& r) {
+    PronouncingJudgeAgent::stopPlayingVoice();
+    if (r.onRetry_ && r.record_) r.onRetry_(r.record_->partNum(), r.record_->questionNum());
+    SoundManager::commonButtonTapped();
+  });
+  btnSoundPlay_->setVisible(false);
+  btnSoundStop_->setVisible(false);
+  btnStop_->setVisible(false);
+
+  textureNames_.push_back("shadow");
+  auto shadow = ResourcesSplitSpriteManager::getImage("shadow");
+  shadow->setHeight(shadow->height() / 2);
+  shadow->setWidth(BAND_WIDTH);
+  shadow->setTouchable(false);
+  addChild(shadow);
+
+  const Value& en = commentary["script"]["enText"];
+  if (en.isString()) {
+    script_ = TypeWriter::textField(en.asString(), TypeWriter::STYLE_PRONOUNCIATION_TEACHING_REGULAR,
+                                    Value{{"size", 50}, {"hAlign", "left"}, {"autoSize", "vertical"}}, 1440, 10);
+    script_->setTouchable(false);
+    // Centred on the button line; a script too long for the band starts at its top and grows it.
+    const double top = std::max(kScriptMargin, kLine - script_->height() / 2);
+    script_->setPosition(210, top);
+    band_->setHeight(std::max(BAND_HEIGHT, top + script_->height() + kScriptMargin));
+    addChild(script_);
+  }
+
+  const int q = record_ ? record_->questionNum() : 0;
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%02d", q);
+  number_ = digits;
+  for (const auto& b : {btnSoundPlay_, btnSoundStop_}) {
+    auto label = TypeWriter::textField(number_, TypeWriter::STYLE_PRONOUNCIATION_TEACHING_REGULAR,
+                                       Value{{"size", 40}, {"color", 0x0082FF}});
+    label->setTouchable(false);
+    // Above the button: its picture carries the speaker in the middle.
+    label->setPosition(b->width() / 2 - label->width() / 2, -label->height() - kNumberGap);
+    b->contents()->addChild(label);
+  }
+
+  if (record_ && record_->retryFlg()) {
+    textureNames_.push_back("icon_retry");
+    retryMark_ = ResourcesSplitSpriteManager::getImage("icon_retry");
+    retryMark_->setPosition(2094 - retryMark_->width() / 2, 70 - retryMark_->height() / 2);
+    retryMark_->setTouchable(false);
+    addChild(retryMark_);
+  }
+  if (commentary["soundFile"].isString()) {
+    _soundFileURL = commentary["soundFile"].asString();
+    btnSoundPlay_->setVisible(true);
+  }
+  _recVoice = record_ ? record_->recVoice() : nullptr;
+  if (!_recVoice) btnPlay_->deactivate();
+}
+
+void Row::soundStop() {
+  PronouncingJudgeAgent::stopPlayingVoice();
+  btnSoundStop_->setVisible(false);
+  btnSoundPlay_->setVisible(!_soundFileURL.empty());
+}
+
+void Row::ownVoiceStop() {
+  PronouncingJudgeAgent::stopPlayingVoice();
+  btnStop_->setVisible(false);
+  btnPlay_->setVisible(true);
+}
+
+void Row::dispose() {
+  removeFromParent(false);
+  removeChildren(0, -1, true);
+  for (const auto& name : textureNames_) ResourcesSplitSpriteManager::disposeTexture(name);
+  textureNames_.clear();
+  onRetry_ = {};
+  Sprite::dispose();
+}
+
+}  // namespace lexoria

@@ -1,0 +1,28 @@
+#pragma once
+// Data player of the writing lesson: numbers every question in document order, then queues per
+// part its header step and its question steps (shuffled or by question number). The document is
+// checked when the player is made, so that no step indexes past a list.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lesson/lessonDataPlayer/LessonDataPlayerOf.h"
+#include "scenes/writing/IWritingScene.h"
+
+namespace lexoria {
+
+class LessonDataPlayerWriting : public LessonDataPlayerOf<LessonDataPlayerWriting, IWritingScene> {
+public:
+  static constexpr const char* CLASS_NAME = "LessonDataPlayerWriting";
+  std::vector<std::string> getResourcesList() override;
+  // Raises std::runtime_error naming what is wrong with a question.
+  static void validate(const LessonDocument& document);
+
+protected:
+  friend LessonDataPlayerOf;
+  using LessonDataPlayerOf::LessonDataPlayerOf;
+  Queue queueFromData(LessonDocument& document) override;
+  void finish() override;
+};
+
+}  // namespace lexoria

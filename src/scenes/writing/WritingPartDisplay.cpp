@@ -1,0 +1,227 @@
+#include "scenes/writing/WritingPartDisplay.h"
+
+#include <algorithm>
+
+#include "WyPlatform/text/TypeWriter.h"
+#include "content/sound/SoundManager.h"
+#include "scenes/writing/WritingAssets.h"
+
+namespace lexoria {
+
+using platform::Value;
+
+namespace {
+constexpr double kHeaderHeight = 76, kStepHeaderMainTop = 120, kDirectiveX = 700, kDirectiveWidth = 1508,
+                 kTextFieldX = 66, kTextFieldSize = 1996, kKnobGap = 10, kYellowBandTop = 274;
+// The text parts' field ends where the yellow band behind the question begins: any taller, its
+// lines would run on under the question and its choices.
+constexpr double kTextFieldHeight = kYellowBandTop;
+}
+
+WritingPartDisplay::WritingPartDisplay(platform::JugglerPtr juggler) : juggler_(std::move(juggler)) {
+  partHeader_ = platform::make<platform::Sprite>();
+  partHeader_->setVisible(false);
+  partHeader_->setScaleY(0);
+  processStepBase_ = platform::make<platform::Quad>(WIDTH, 120, 0xEEEEEE);
+  processStepBase_->setVisible(false);
+  partHeader_->addChild(processStepBase_);
+  partNoSpriteField_ = platform::make<platform::Sprite>();
+  partHeader_->addChild(partNoSpriteField_);
+  directiveTextField_ = TypeWriter::textField("", TypeWriter::STYLE_BASE, Value{{"color", 0x000000}, {"vAlign", "center"}},
+                                              kDirectiveWidth, 120);
+  directiveTextField_->setPosition(kDirectiveX, 0);
+  directiveTextField_->setVisible(false);
+  partHeader_->addChild(directiveTextField_);
+  answer_ = writingassets::atlasImage("answer");
+  if (answer_) {
+    answer_->setPivotX(answer_->width() / 2);
+    answer_->setPosition(1994, 30);
+    answer_->setVisible(false);
+    partHeader_->addChild(answer_);
+  }
+  addChild(partHeader_);
+
+  partHeaderCommentary_ = platform::make<platform::Sprite>();
+  partHeaderCommentary_->setVisible(false);
+  partHeaderCommentary_->setScaleY(0);
+  if (auto base = writingassets::atlasImage("partNoBase")) partHeaderCommentary_->addChild(base);
+  partNoTextField_ = TypeWriter::textField("", TypeWriter::STYLE_CENTERINBOX,
+                                           Value{{"size", 30}, {"bold", true}, {"color", 0xFFFFFF}}, 300, kHeaderHeight);
+  partHeaderCommentary_->addChild(partNoTextField_);
+  if (auto base = writingassets::atlasImage("sentenceBase")) {
+    base->setX(300);
+    partHeaderCommentary_->addChild(base);
+  }
+  directiveCommentaryTextField_ = TypeWriter::textField(
+      "", TypeWriter::STYLE_BASE, Value{{"color", 0xFFFFFF}, {"vAlign", "center"}}, kDirectiveWidth, kHeaderHeight);
+  directiveCommentaryTextField_->setX(300 + 20);
+  directiveCommentaryTextField_->setVisible(false);
+  partHeaderCommentary_->addChild(directiveCommentaryTextField_);
+  addChild(partHeaderCommentary_);
+
+  partMain_ = platform::make<platform::Sprite>();
+  partMain_->setY(kStepHeaderMainTop);
+  partMain_->setAlpha(0);
+  questionAreaBackground_ = platform::make<platform::Sprite>();
+  questionAreaBackground_->setVisible(false);
+  partMain_->addChild(questionAreaBackground_);
+  imageSprite_ = platform::make<platform::Sprite>();
+  imageSprite_->setPosition(WIDTH / 2, 50);
+  imageSprite_->setVisible(false);
+  partMain_->addChild(imageSprite_);
+  textScrollField_ = ScrollField::create(kTextFieldSize, kTextFieldHeight, kTextFieldSize, kTextFieldHeight, 0xFFFFFF, 0,
+                                         juggler_);
+  textScrollField_->setPosition(kTextFieldX, 0);
+  // Its knob stands inside the field, so that it stays in view and off the picture beside it.
+  textScrollField_->setKnobMargin(-textScrollField_->knobSize());
+  textScrollField_->setVisible(false);  // shown with a text part's directive
+  // The text lies in a holder of its own: emptying it keeps the field's background, on which
+  // drags between the lines scroll.
+  textHolder_ = platform::make<platform::Sprite>();
+  textScrollField_->content()->addChild(textHolder_);
+  partMain_->addChild(textScrollField_);
+  addChild(partMain_);
+}
+
+void WritingPartDisplay::tween(const std::shared_ptr<platform::DisplayObject>& target, double time, const Value& props,
+                               std::function<void()> done) {
+  auto t = juggler_->tween(target, time, props);
+  if (done) {
+    std::weak_ptr<bool> alive = alive_;
+    t->setOnComplete([alive, done] {
+      if (alive.lock()) done();
+    });
+  }
+}
+
+WritingPartDisplay::Layout WritingPartDisplay::layoutFor(const std::string& s, int t) {
+  const bool ab = s == "WA" || s == "WB";
+  Layout l{Header::Step, Directive::Header, Picture::None, false, false, false, {}};
+  if (s == "WA" || s == "WD") l.stepPicture = "processStep1";
+  else if (s == "WB" || s == "WE") l.stepPicture = "processStep2";
+  else if (s == "WC" || s == "WF") l.stepPicture = "processStep3";
+  l.greyBand = s == "WC" && t == 8;
+  if ((ab && t == 6) || (s == "WD" && t == 8)) {
+    l.header = Header::Badge;
+    l.directive = Directive::Badge;
+    l.picture = Picture::Unscaled;
+    return l;
+  }
+  if (t == 9) {
+    l.directive = Directive::None;
+    return l;
+  }
+  if (ab && (t == 3 || t == 7)) {
+    l.directive = Directive::ScrollingText;
+    l.picture = t == 7 ? Picture::FittedBeside : Picture::None;
+    l.yellowBand = true;
+    return l;
+  }
+  l.answerLabel = (s == "WD" || s == "WF") && t == 6;
+  if (t == 1 || t == 7) l.picture = Picture::FittedView;
+  else if (t == 5 || t == 6 || t == 8) l.picture = Picture::Unscaled;
+  return l;
+}
+
+void WritingPartDisplay::open(const std::shared_ptr<platform::Sprite>& header) {
+  header->setVisible(true);
+  header->setScaleY(0);
+  tween(header, TRANSITION, Value{{"scaleY", 1}});
+}
+
+void WritingPartDisplay::performPart(const std::string& subType, int partNo, int partType,
+                                     const std::string& directiveText, const std::string&,
+                                     const std::optional<std::string>& imageFile, std::function<void()> onDone) {
+  SoundManager::play("questions_a");
+  displayed_ = true;
+  const Layout l = layoutFor(subType, partType);
+  // The main contents.
+  platform::ImagePtr picture = imageFile && l.picture != Picture::None ? writingassets::lessonImage(*imageFile) : nullptr;
+  if (picture) {
+    if (l.picture == Picture::FittedBeside) {
+      writingassets::fit(*picture, 762, 374);
+      picture->setPosition(1400 + (762 - picture->width()) / 2 - WIDTH / 2, -50);
+    } else if (l.picture == Picture::FittedView) {
+      writingassets::fit(*picture, WIDTH, 740);
+      picture->setPosition(-picture->width() / 2, 0);
+    } else {
+      picture->setPosition(-picture->width() / 2, -45);
+    }
+    imageSprite_->addChild(picture);
+    imageSprite_->setVisible(true);
+  }
+  if (l.yellowBand) {
+    auto band = platform::make<platform::Quad>(WIDTH, 680, 0xFFD441);
+    band->setY(kYellowBandTop);
+    questionAreaBackground_->addChild(band);
+    questionAreaBackground_->setVisible(true);
+    imageSprite_->setVisible(true);
+  }
+  processStepBase_->setVisible(l.greyBand);
+  // The header.
+  if (l.header == Header::Badge) {
+    partNoTextField_->setText("STEP" + std::to_string(partNo));
+    if (!directiveText.empty()) {
+      directiveCommentaryTextField_->setText(directiveText);
+      directiveCommentaryTextField_->setVisible(true);
+    }
+    open(partHeaderCommentary_);
+    partMain_->setY(kHeaderHeight);
+  } else {
+    partNoSpriteField_->removeChildren(0, -1, true);
+    if (auto step = writingassets::atlasImage(l.stepPicture)) partNoSpriteField_->addChild(step);
+    if (l.directive == Directive::ScrollingText && !directiveText.empty()) {
+      // The text's column: the view less the field's margins, or the room left of the picture.
+      const double column = partType == 3 ? WIDTH - 2 * kTextFieldX : 1400 - kTextFieldX;
+      auto text = TypeWriter::textField(directiveText, TypeWriter::STYLE_QUESTION_BASE, {},
+                                        column - textScrollField_->knobSize() - kKnobGap, kTextFieldHeight);
+      textHolder_->addChild(text);
+      textScrollField_->setWidth(column);
+      textScrollField_->setContentsWidth(column);
+      textScrollField_->setContentsHeight(std::max(kTextFieldHeight, text->height()));
+      textScrollField_->setScrollY(0);
+      textScrollField_->setVisible(true);
+    } else if (l.directive == Directive::Header && !directiveText.empty()) {
+      directiveTextField_->setText(directiveText);
+      directiveTextField_->setVisible(true);
+    }
+    if (answer_) answer_->setVisible(l.answerLabel);
+    open(partHeader_);
+    partMain_->setY(kStepHeaderMainTop);
+  }
+  tween(partMain_, TRANSITION, Value{{"alpha", 1}}, [this, onDone] {
+    std::weak_ptr<bool> alive = alive_;
+    juggler_->delayedCall([alive, onDone] {
+      if (alive.lock() && onDone) onDone();
+    }, DONE_DELAY);
+  });
+}
+
+void WritingPartDisplay::clear(std::function<void()> onDone) {
+  if (!displayed_) {
+    if (onDone) onDone();
+    return;
+  }
+  displayed_ = false;
+  processStepBase_->setVisible(false);
+  if (answer_) answer_->setVisible(false);
+  directiveTextField_->setVisible(false);
+  directiveCommentaryTextField_->setVisible(false);
+  for (auto& header : {partHeader_, partHeaderCommentary_}) {
+    std::weak_ptr<platform::Sprite> weak = header;
+    tween(header, TRANSITION, Value{{"scaleY", 0}}, [weak] {
+      if (auto h = weak.lock()) h->setVisible(false);
+    });
+  }
+  tween(partMain_, TRANSITION, Value{{"alpha", 0}}, [this, onDone] {
+    textHolder_->removeChildren(0, -1, true);
+    textScrollField_->setVisible(false);
+    imageSprite_->removeChildren(0, -1, true);
+    imageSprite_->setVisible(false);
+    questionAreaBackground_->removeChildren(0, -1, true);
+    questionAreaBackground_->setVisible(false);
+    if (onDone) onDone();
+  });
+}
+
+}  // namespace lexoria

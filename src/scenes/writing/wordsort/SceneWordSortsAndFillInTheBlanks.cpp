@@ -1,0 +1,704 @@
+#include "scenes/writing/wordsort/SceneWordSortsAndFillInTheBlanks.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "WyPlatform/ApplicationView.h"
+#include "WyPlatform/AssetLookup.h"
+#include "WyPlatform/Util.h"
+#include "WyPlatform/text/TypeWriter.h"
+#include "content/sound/SoundManager.h"
+#include "dialog/HelpDialog.h"
+#include "lesson/LessonDataManager.h"
+#include "lesson/LessonSe.h"
+#include "lesson/doneAnimation/AnswerEffect.h"
+#include "lesson/lessonDataPlayer/LessonDataPlayerRegistry.h"
+#include "memberapi/LXQVServerAPIClient.h"
+#include "platform/core/ClassRegistry.h"
+#include "platform/display/objects/Quad.h"
+#include "platform/display/text/FontRegistry.h"
+#include "scenes/result/LessonRecordPost.h"
+#include "scenes/writing/wordsort/WordSortPlaceholder.h"
+#include "shell/GlobalErrorHandler.h"
+#include "shell/SceneNames.h"
+#include "shell/ScenesPreference.h"
+
+namespace lexoria {
+
+using platform::Array;
+using platform::Event;
+using platform::Value;
+
+namespace {
+// The band is dark enough for the white directive on it.
+constexpr std::uint32_t kBackground = 0xFFF7C9, kBand = 0x3D8FCC;
+constexpr double kLineLeft = 45.5, kLine1 = 269, kLine2 = 429, kItemGap = 16, kTranslationY = 636.5;
+constexpr double kDirectiveWidth = 2060, kDirectiveCentreX = 1214, kBandY = 150, kBandHeight = 72;
+
+std::uint32_t number(const Value& v) {
+  const double d = v.toNumber();
+  return std::isfinite(d) && d > 0 ? static_cast<std::uint32_t>(d) : 0;
+}
+
+platform::TexturePtr texture(const std::string& name, int w, int h) {
+  try {
+    return AssetLookup::getTexture(name, SceneWordSortsAndFillInTheBlanks::ATLAS);
+  } catch (const std::exception&) {
+    return platform::Texture::fromColor(w, h, 0xFFFFFFFF);
+  }
+}
+
+std::string soundName(const Value& path) {
+  return path.isString() && !path.asString().empty() ? SoundManager::soundNameFromPath(path.asString()) : "";
+}
+
+void speak(const Value& path, std::function<void(bool)> done) {
+  const std::string name = soundName(path);
+  if (name.empty()) {
+    if (done) done(false);
+    return;
+  }
+  SoundManager::playSpeech(name, [done](bool stopped) {
+    if (done) done(stopped);
+  });
+}
+}  // namespace
+
+void SceneWordSortsAndFillInTheBlanks::registerClass() {
+  platform::ClassRegistry::instance().add(SceneNames::WORD_SORTS, [] {
+    return std::static_pointer_cast<platform::Object>(SceneContents::makeScene<SceneWordSortsAndFillInTheBlanks>());
+  });
+  LessonDataPlayerRegistry::add(LessonDataPlayerWordSortsAndFillInTheBlanks::CLASS_NAME, [](Value d, const std::string& id) {
+    return std::static_pointer_cast<LessonDataPlayer>(
+        LessonDataPlayerWordSortsAndFillInTheBlanks::create(nullptr, std::move(d), id));
+  });
+}
+
+std::string SceneWordSortsAndFillInTheBlanks::className() const { return SceneNames::WORD_SORTS; }
+
+std::weak_ptr<SceneWordSortsAndFillInTheBlanks> SceneWordSortsAndFillInTheBlanks::weakSelf() {
+  return std::static_pointer_cast<SceneWordSortsAndFillInTheBlanks>(shared_from_this());
+}
+
+CommonHeaderBar* SceneWordSortsAndFillInTheBlanks::header() const {
+  return dynamic_cast<CommonHeaderBar*>(_headerBar.get());
+}
+
+std::string SceneWordSortsAndFillInTheBlanks::title() const {
+  return player_ ? player_->lessonData().keyPhrase.title.jpText : std::string();
+}
+
+Value SceneWordSortsAndFillInTheBlanks::requiredAssetsList() const {
+  Value list = Value::array({"sounds/common/questions_a.mp3"});
+  for (const char* a : {"images/v1/v1_word_sorts_0", "images/v1/v1_lesson_result_0", "images/v1/v1_rehearsal_screen_0",
+                        "images/v2/v2_rehearsal_screen_0"}) {
+    list.push(Value(std::string(a) + ".atf"));
+    list.push(Value(std::string(a) + ".xml"));
+  }
+  for (const auto& r : LessonSe::getResourcesList()) list.push(Value(r));
+  for (const auto& r : HelpDialog::assetList.arr()) list.push(r);
+  return Value::array({Value::object({{"scaleFactor", 1}, {"resources", list}})});
+}
+
+Value SceneWordSortsAndFillInTheBlanks::getDisplayAssetsList(const Value& params) {
+  const std::string id = params["lessonData"].isString() ? params["lessonData"].asString() : params["lessonData"].toString();
+  Value document = LessonDataManager::getLessonData(id);
+  player_ = LessonDataPlayerWordSortsAndFillInTheBlanks::create(this, std::move(document), id);
+  pauseManager->add(player_);
+  Value resources = Value::array();
+  for (const auto& r : player_->getResourcesList()) resources.push(Value(r));
+  return Value::array({Value::object({{"scaleFactor", 1}, {"resources", resources}})});
+}
+
+void SceneWordSortsAndFillInTheBlanks::createScene(Event& e) {
+  auto background = platform::make<platform::Quad>(2208, 1242, kBackground);
+  if (const auto& view = ApplicationView::view()) {
+    background->setPosition(view->fullLeft() - view->left(), view->fullTop() - view->top());
+    background->setWidth(view->fullWidth());
+    background->setHeight(view->fullHeight());
+  }
+  addChild(background);
+  rehearsalScreen_ = platform::make<RehearsalScreen>(juggler);
+  addChild(rehearsalScreen_);
+
+  lessonArea_ = platform::make<platform::Sprite>();
+  auto white = platform::make<platform::Quad>(2208, 1242 - 150, 0xFFFFFF);
+  white->setY(150);
+  lessonArea_->addChild(white);
+  auto band = platform::make<platform::Quad>(2208, 72, kBand);
+  band->setY(150);
+  lessonArea_->addChild(band);
+  auto box = platform::make<platform::Quad>(150, 72, 0xFFFFFF);
+  box->setPosition(14, 150);
+  lessonArea_->addChild(box);
+  partsNo_ = TypeWriter::textField("", TypeWriter::STYLE_CENTERINBOX, Value{{"size", 46}, {"bold", true}, {"color", 0x000000}},
+                                   150, 72);
+  partsNo_->setPosition(14, 150);
+  lessonArea_->addChild(partsNo_);
+  partsText_ = TypeWriter::textField("", TypeWriter::STYLE_BASE,
+                                     Value{{"size", 42}, {"color", 0xFFFFFF}, {"vAlign", "center"}, {"autoScale", true}},
+                                     kDirectiveWidth, kBandHeight);
+  partsText_->setPosition(kDirectiveCentreX - kDirectiveWidth / 2, kBandY);
+  lessonArea_->addChild(partsText_);
+  auto answerArea = platform::make<platform::Quad>(2208, 1242 - 740, 0xFFF3D6);
+  answerArea->setY(740);
+  lessonArea_->addChild(answerArea);
+  sentenceSprite_ = platform::make<platform::Sprite>();
+  poolSprite_ = platform::make<platform::Sprite>();
+  lessonArea_->addChild(sentenceSprite_);
+  lessonArea_->addChild(poolSprite_);
+  auto button = [this](const char* name, double x, std::function<void()> push) {
+    auto b = platform::make<ActivatableButton>(texture(name, 300, 110));
+    b->setPivot(b->width() / 2, b->height() / 2);
+    b->setPosition(x, 1160);
+    b->setListener(platform::makeListener([push](Event&) { push(); }));
+    lessonArea_->addChild(b);
+    return b;
+  };
+  undoButton_ = button("btn_previous_back", 1350, [this] { pushUndo(); });
+  clearButton_ = button("btn_all_back", 1680, [this] { pushClear(); });
+  okButton_ = button("btn_ok", 2030, [this] {
+    if (!judged_) performCorrect(currentQuestion_, currentNext_);
+  });
+  lessonArea_->setX(2208);
+  lessonArea_->setVisible(false);
+  addChild(lessonArea_);
+
+  resultBoard_ = platform::make<ResultBoard>(
+      juggler,
+      [this](const Value& q, const std::string& result) { return resultBoardCallback(q, result); }, 0xFFD441);
+  resultBoard_->setX(2208);
+  resultBoard_->setVisible(false);
+  addChild(resultBoard_);
+  SceneContents::createScene(e);
+}
+
+void SceneWordSortsAndFillInTheBlanks::willEnterScene(Event& e) {
+  SceneContents::willEnterScene(e);
+  Util::disableSleep();
+  finishButtons_ = platform::make<LessonFinishButtons>(*this, sceneParameter, PAGE_NAME);
+  finishButtons_->setVisible(false);
+  if (player_) rehearsalScreen_->setContents(player_->lessonData().keyPhrase.phraseList());
+  if (auto* h = header()) {
+    h->show(false);
+    h->setGlittering(false);
+    h->setProgressMax(player_ ? player_->numberOfQuestions() : 0);
+    h->hideTimer(false);
+    h->showTitle(title(), "center", false);
+    const LessonID id = player_ ? player_->lessonId() : LessonID();
+    h->setCustomHelpButtonHandler([id] { return HelpDialog::create(HelpDialog::typeFromLessonID(id)); });
+  }
+  lessonArea_->setVisible(true);
+  resultBoard_->clear();
+  activateButtons();
+}
+
+void SceneWordSortsAndFillInTheBlanks::enterScene(Event& e) {
+  SceneContents::enterScene(e);
+  lessonfinished_ = false;
+  resultBoard_->showNormalBtn();
+  rehearsalScreen_->activate();
+  rehearsalScreen_->setResultButtonVisibility(true);
+  std::weak_ptr<SceneWordSortsAndFillInTheBlanks> weak = weakSelf();
+  rehearsalScreen_->onNextButtonPushed = [weak] {
+    auto s = weak.lock();
+    if (!s) return;
+    if (auto* h = s->header()) h->hideTitle(true);
+    s->juggler->tween(s->rehearsalScreen_, SLIDE_TIME, Value{{"x", -2208}});
+    s->juggler->tween(s->lessonArea_, SLIDE_TIME, Value{{"x", 0}});
+    if (s->player_) s->player_->start();
+  };
+  rehearsalScreen_->onResultButtonPushed = [weak] {
+    if (auto s = weak.lock()) s->startReview();
+  };
+  std::string member;
+  try {
+    member = LXQVServerAPIClient::getInstance().unique_id();
+  } catch (const std::exception&) {
+  }
+  rehearsalScreen_->start(member, LessonID::TYPE_WORDSORTSANDFILLINTHEBLANKS, [weak] {
+    if (auto s = weak.lock(); s && s->header()) s->header()->helpButtonPushed();
+  });
+  setIsPausable(true);
+}
+
+void SceneWordSortsAndFillInTheBlanks::setWordsActive(bool active) {
+  for (auto& b : choiceButtons_) {
+    if (active) b->activate();
+    else b->deactivate();
+  }
+}
+
+void SceneWordSortsAndFillInTheBlanks::startPart(Value& part, Continuation next) {
+  okButton_->deactivate();
+  undoButton_->deactivate();
+  clearButton_->deactivate();
+  const Value& p = std::as_const(part);
+  partsNo_->setText(p["partNo"].toString());
+  partsText_->setText(p["directiveText"].asString());
+  const Value sound = p["part"]["soundFile"];
+  if (soundName(sound).empty()) {
+    next();
+    return;
+  }
+  SoundManager::play("questions_a");
+  std::weak_ptr<SceneWordSortsAndFillInTheBlanks> weak = weakSelf();
+  juggler->delayedCall([weak, sound, next] {
+    if (!weak.lock()) return;
+    speak(sound, [weak, next](bool) {
+      if (auto s = weak.lock()) s->juggler->delayedCall(next, 1);
+    });
+  }, 1);
+}
+
+void SceneWordSortsAndFillInTheBlanks::performQuestionIntro(Value&, Value& question, Continuation next) {
+  LessonSe([](const std::string& name) { SoundManager::play(name); }).lessonPerformQuestion();
+  if (auto* h = header()) h->hideTimer(false);
+  cleanQuestionAndChoices();
+  const Value q = question;
+  std::weak_ptr<SceneWordSortsAndFillInTheBlanks> weak = weakSelf();
+  juggler->delayedCall([weak, q, next] {
+    auto s = weak.lock();
+    if (!s) return;
+    s->layoutQuestionArea(q, 49.9, 49, 32);
+    s->layoutChoice(q, 49);
+    s->setWordsActive(false);
+    speak(q["placeHolder"]["soundFile"], [next](bool) { next(); });
+  }, INTRO_DELAY);
+}
+
+void SceneWordSortsAndFillInTheBlanks::layoutQuestionArea(const Value& question, double translationSize,
+                                                          double blankSize, double textSize) {
+  const auto lines = WordSortPlaceholder::parse(question["placeHolder"]["text"].asString());
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    double x = kLineLeft;
+    const double y = l == 0 ? kLine1 : kLine2;
+    for (const auto& item : lines[l]) {
+      std::shared_ptr<ActivatableButtonWithProperty> b;
+      double width;
+      if (item.blank) {
+        b = platform::make<ActivatableButtonWithProperty>(texture("parts_blank_box", 260, 120));
+        auto field = platform::make<platform::TextField>(b->width(), b->height(), "", platform::FontRegistry::kEnglish,
+                                                         blankSize, 0x000000);
+        field->setTouchable(false);
+        field->setAutoSize(platform::TextFieldAutoSize::BOTH_DIRECTIONS);
+        b->contents()->addChild(field);
+        b->property().set("textField", Value::reference(field));
+        b->property().set("choice", Value());
+        b->property().set("width", b->width());
+        b->property().set("height", b->height());
+        width = b->width();
+        blankButtons_.push_back(b);
+      } else {
+        b = platform::make<ActivatableButtonWithProperty>(platform::Texture::fromColor(414, 117, 0xFFFFFFFF));
+        auto field = platform::make<platform::TextField>(10, 10, item.text, platform::FontRegistry::kEnglish, textSize,
+                                                         0x000000);
+        field->setAutoSize(platform::TextFieldAutoSize::BOTH_DIRECTIONS);
+        field->setTouchable(false);
+        // Centred on the blank boxes' line so that the sentence reads on one line.
+        field->setY((texture("parts_blank_box", 260, 120)->height() - field->height()) / 2);
+        b->contents()->addChild(field);
+        width = field->width();
+        b->background()->setVisible(false);
+      }
+      b->deactivate(false);
+      b->activateLook();
+      b->setPosition(x, y);
+      sentenceSprite_->addChild(b);
+      allQuestionButtons_.push_back(b);
+      x += kItemGap + width;
+    }
+  }
+  if (question["question"]["jpText"].isString()) {
+    translatedText_ = platform::make<platform::TextField>(2200, 110, question["question"]["jpText"].asString(),
+                                                          platform::FontRegistry::kJapanese, translationSize, 0x000000);
+    translatedText_->setAutoSize(platform::TextFieldAutoSize::BOTH_DIRECTIONS);
+    translatedText_->setTouchable(false);
+    const double scale = getScale(2200 / std::max(1.0, translatedText_->width()), 110 / std::max(1.0, translatedText_->height()));
+    translatedText_->setPivotY(translatedText_->height() / 2);
+    translatedText_->setPosition(kLineLeft, kTranslationY);
+    translatedText_->setScaleX(scale);
+    translatedText_->setScaleY(0.01);
+    sentenceSprite_->addChild(translatedText_);
+    juggler->tween(translatedText_, 0.25, Value{{"scaleY", scale}});
+  }
+}
+
+double SceneWordSortsAndFillInTheBlanks::getScale(double widthRatio, double heightRatio) {
+  return std::min({widthRatio, heightRatio, 1.0});
+}
+
+void SceneWordSortsAndFillInTheBlanks::layoutChoice(const Value& question, double fontSize) {
+  std::vector<std::shared_ptr<ActivatableButtonWithProperty>> made;
+  for (const Value& choice : question["choices"].arr()) {
+    auto b = platform::make<ActivatableButtonWithProperty>(texture("parts_word_draggable", 414, 140));
+    b->property().set("choice", choice);
+    const std::string label = choice["choice"]["text"].isString() ? choice["choice"]["text"].asString()
+                                                                  : choice["choice"]["enText"].asString();
+    auto field = platform::make<platform::TextField>(10, 10, label, platform::FontRegistry::kEnglish, fontSize, 0x000000);
+    field->setAutoSize(platform::TextFieldAutoSize::BOTH_DIRECTIONS);
+    field->setTouchable(false);
+    const double scale = getScale((b->width() - 8) / std::max(1.0, field->width()), b->height() / std::max(1.0, field->height()));
+    field->setScale(scale);
+    field->setPosition((b->width() - field->width() * scale) / 2, (b->height() - field->height() * scale) / 2);
+    b->contents()->addChild(field);
+    b->setPivot(b->width() / 2, b->height() / 2);
+    std::weak_ptr<ActivatableButtonWithProperty> weakButton = b;
+    b->setListener(platform::makeListener([this, weakButton](Event&) {
+      if (auto w = weakButton.lock()) pushWord(w);
+    }));
+    b->activate();
+    registerButtons(b);
+    made.push_back(b);
+  }
+  Array indexes;
+  for (std::size_t i = 0; i < made.size(); ++i) indexes.push_back(i);
+  const Value order = Util::shuffleArray(Value(std::move(indexes)));
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    auto& b = made[static_cast<std::size_t>(order[i].asNumber())];
+    b->setPosition(252.5 + 430 * static_cast<double>(i % 5), 839 + 160 * std::floor(static_cast<double>(i) / 5));
+    poolSprite_->addChild(b);
+    choiceButtons_.push_back(b);
+  }
+}
+
+void SceneWordSortsAndFillInTheBlanks::blanksSetting(std::size_t index, const std::string& text, const Value& choice) {
+  if (index >= blankButtons_.size()) return;
+  auto& b = *blankButtons_[index];
+  auto field = std::dynamic_pointer_cast<platform::TextField>(b.property()["textField"].ref());
+  if (!field) return;
+  field->setScale(1);
+  field->setText(text);
+  if (!choice.isUndefined()) b.property().set("choice", choice);
+  const double w = b.property()["width"].toNumber(), h = b.property()["height"].toNumber();
+  const double scale = text.empty() ? 1 : getScale((w - 8) / std::max(1.0, field->width()), h / std::max(1.0, field->height()));
+  field->setScale(scale);
+  field->setPosition((w - field->width() * scale) / 2, (h - field->height() * scale) / 2);
+}
+
+void SceneWordSortsAndFillInTheBlanks::performQuestion(Value& question, double timeLimit, Continuation next) {
+  currentQuestion_ = question;
+  currentNext_ = next;
+  judged_ = false;
+  std::weak_ptr<SceneWordSortsAndFillInTheBlanks> weak = weakSelf();
+  if (lessonTimer_) {
+    pauseManager->remove(lessonTimer_);
+    lessonTimer_->dispose();
+  }
+  lessonTimer_ = std::make_shared<LessonTimer>(timeLimit, [weak](std::int32_t left) {
+    auto s = weak.lock();
+    if (!s) return;
+    if (auto* h = s->header()) h->setTime(left);
+    if (left == 0) s->performCorrect(s->currentQuestion_, s->currentNext_);
+  });
+  pauseManager->add(lessonTimer_);
+  lessonTimer_->start();
+  if (auto* h = header()) {
+    h->setTimeMax(timeLimit);
+    h->showTimer(false);
+    h->setGlittering(true);
+  }
+  pushed_.clear();
+  const Value sound = std::as_const(question)["placeHolder"]["soundFile"];
+  reminder_.start([sound] { speak(sound, {}); });
+  activateButtons();
+  okButton_->deactivate();
+  undoButton_->deactivate();
+  clearButton_->deactivate();
+}
+
+void SceneWordSortsAndFillInTheBlanks::pushWord(const std::shared_ptr<ActivatableButtonWithProperty>& word) {
+  if (judged_ || std::find(pushed_.begin(), pushed_.end(), word) != pushed_.end()) return;
+  word->deactivate();
+  pushed_.push_back(word);
+  undoButton_->activate();
+  clearButton_->activate();
+  const Value choice = word->property()["choice"];
+  const std::size_t index = pushed_.size() - 1;
+  if (index < blankButtons_.size()) blanksSetting(index, choice["choice"]["text"].asString(), choice);
+  if (pushed_.size() >= blankButtons_.size()) {
+    okButton_->activate();
+    setWordsActive(false);
+  }
+  if (!soundName(choice["choice"]["soundFile"]).empty()) speak(choice["choice"]["soundFile"], {});
+}
+
+void SceneWordSortsAndFillInTheBlanks::pushUndo() {
+  SoundManager::commonButtonTapped();
+  if (!pushed_.empty()) {
+    pushed_.back()->activate();
+    pushed_.pop_back();
+  }
+  if (pushed_.empty()) {
+    setWordsActive(true);
+    undoButton_->deactivate();
+    clearButton_->deactivate();
+  }
+  if (pushed_.size() < blankButtons_.size()) {
+    blanksSetting(pushed_.size(), "");
+    blankButtons_[pushed_.size()]->property().set("choice", Value());
+  }
+  for (auto& b : choiceButtons_) {
+    const Value& no = b->property()["choice"]["choiceNo"];
+    bool held = false;
+    for (auto& blank : blankButtons_)
+      if (!blank->property()["choice"].isNullish() && blank->property()["choice"]["choiceNo"].toNumber() == no.toNumber())
+        held = true;
+    if (!held) b->activate();
+  }
+  okButton_->deactivate();
+}
+
+void SceneWordSortsAndFillInTheBlanks::pushClear() {
+  SoundManager::commonButtonTapped();
+  undoButton_->deactivate();
+  clearButton_->deactivate();
+  for (auto& b : pushed_) b->activate();
+  pushed_.clear();
+  for (std::size_t i = 0; i < blankButtons_.size(); ++i) {
+    blanksSetting(i, "");
+    blankButtons_[i]->property().set("choice", Value());
+  }
+  setWordsActive(true);
+  okButton_->deactivate();
+}
+
+void SceneWordSortsAndFillInTheBlanks::performCorrect(const Value& question, Continuation next) {
+  // A judgement asked for while a pause holds the countdown is ignored; one per question.
+  if (pausedNow_ || judged_) return;
+  judged_ = true;
+  reminder_.finish();
+  if (lessonTimer_) {
+    pauseManager->remove(lessonTimer_);
+    lessonTimer_->dispose();
+    lessonTimer_.reset();
+  }
+  deactivateButtons();
+  okButton_->deactivate();
+  undoButton_->deactivate();
+  clearButton_->deactivate();
+  const Value& answer = question["answer"];
+  bool correct = pushed_.size() >= blankButtons_.size() && pushed_.size() >= answer.size();
+  for (std::size_t i = 0; correct && i < answer.size(); ++i)
+    if (pushed_[i]->property()["choice"]["choiceNo"].toNumber() != answer[i].toNumber()) correct = false;
+  std::vector<std::string> texts;
+  for (const Value& a : answer.arr())
+    for (const Value& c : question["choices"].arr())
+      if (c["choiceNo"].toNumber() == a.toNumber()) {
+        texts.push_back(c["choice"]["text"].asString());
+        break;
+      }
+  if (auto* h = header()) {
+    h->setGlittering(false);
+    h->addProgress(1);
+  }
+  auto effect = std::make_shared<AnswerEffect>(juggler, correct);
+  setIsPausable(false);
+  LessonSe se([](const std::string& name) { SoundManager::play(name); });
+  if (correct) se.lessonCorrectAnswer();
+  else se.lessonWrongAnswer();
+  if (player_) player_->addResult(correct ? LessonDataPlayer::RESULT_CORRECT : LessonDataPlayer::RESULT_INCORRECT);
+  std::weak_ptr<SceneWordSortsAndFillInTheBlanks> weak = weakSelf();
+  const Value sound = question["question"]["soundFile"];
+  effect->setOnDismissed([weak, texts, sound, next] {
+    auto s = weak.lock();
+    if (!s) return;
+    for (std::size_t i = 0; i < texts.size(); ++i) s->blanksSetting(i, texts[i]);
+    auto goOn = [weak, next] {
+      auto sc = weak.lock();
+      if (!sc) return;
+      sc->partsNo_->setText("");
+      sc->partsText_->setText("");
+      sc->setIsPausable(true);
+      next();
+    };
+    if (!soundName(sound).empty()) speak(sound, [goOn](bool) { goOn(); });
+    else s->juggler->delayedCall(goOn, AFTER_MARK_WAIT);
+  });
+  effect->start();
+}
+
+void SceneWordSortsAndFillInTheBlanks::cleanQuestionAndChoices() {
+  pushed_.clear();
+  for (auto& list : {&allQuestionButtons_, &choiceButtons_}) {
+    for (auto& b : *list) b->removeFromParent(true);
+    list->clear();
+  }
+  blankButtons_.clear();
+  if (translatedText_) {
+    translatedText_->removeFromParent(true);
+    translatedText_.reset();
+  }
+}
+
+void SceneWordSortsAndFillInTheBlanks::cleanup() {
+  partsNo_->setText("");
+  partsText_->setText("");
+  cleanQuestionAndChoices();
+  lessonArea_->setVisible(false);
+}
+
+void SceneWordSortsAndFillInTheBlanks::startResultBoard(std::function<void()> onComplete) {
+  juggler->tween(rehearsalScreen_, SLIDE_TIME, Value{{"x", -2208}});
+  juggler->tween(lessonArea_, SLIDE_TIME, Value{{"x", -2208}});
+  resultBoard_->setVisible(true);
+  resultBoard_->setX(2208);
+  auto t = juggler->tween(resultBoard_, SLIDE_TIME, Value{{"x", 0}});
+  std::weak_ptr<SceneWordSortsAndFillInTheBlanks> weak = weakSelf();
+  t->setOnComplete([weak, onComplete] {
+    if (weak.lock() && onComplete) onComplete();
+  });
+}
+
+ResultBoard::RowLine SceneWordSortsAndFillInTheBlanks::resultBoardCallback(const Value& question, const std::string&) {
+  ResultBoard::RowLine line;
+  line.text = TypeWriter::textField(question["question"]["enText"].asString(), TypeWriter::STYLE_RESULT_ENGLISH, Value(),
+                                    1366, 60);
+  if (question["question"].has("soundFile") && question["question"]["soundFile"].isString())
+    line.speech = question["question"]["soundFile"].asString();
+  line.popup = question.has("commentary") ? question["commentary"] : Value();
+  return line;
+}
+
+void SceneWordSortsAndFillInTheBlanks::performFinish() {
+  cleanup();
+  reminder_.finish();
+  if (auto* h = header()) {
+    h->showTitle(title(), "center", false);
+    h->hideTimer(false);
+  }
+  resultBoard_->setContents(player_ ? player_->getResultForResultBoardContent() : Array{});
+  const std::uint32_t mode = ScenesPreference::getSelectModeId();
+  std::weak_ptr<SceneWordSortsAndFillInTheBlanks> weak = weakSelf();
+  resultBoard_->onRetryButtonPushed = [weak] {
+    auto s = weak.lock();
+    if (!s) return;
+    SoundManager::commonButtonTapped();
+    s->lessonfinished_ = false;
+    if (s->finishButtons_) s->finishButtons_->retryScene();
+  };
+  resultBoard_->onQuitButtonPushed = [weak, mode] {
+    auto s = weak.lock();
+    if (!s) return;
+    SoundManager::commonButtonTapped();
+    if (s->finishButtons_)
+      s->finishButtons_->gotoHomeWithParams(Value{{"endLesson", true}, {"modeId", static_cast<double>(mode)}});
+  };
+  setIsPausable(false);
+  startResultBoard([weak] {
+    if (auto s = weak.lock()) s->post();
+  });
+}
+
+void SceneWordSortsAndFillInTheBlanks::post() {
+  const std::uint32_t mode = ScenesPreference::getSelectModeId();
+  if (mode != 1 && mode != 2) {
+    GlobalErrorHandler::commonErrorDialog(MODE_ERROR_CODE);
+    return;
+  }
+  const auto contract = mode == 1 ? LessonRecordPost::contractTarget() : LessonRecordPost::Target{};
+  const auto target = LessonRecordPost::targetFor(mode, sceneParameter, contract);
+  std::weak_ptr<SceneWordSortsAndFillInTheBlanks> weak = weakSelf();
+  LessonRecordPost::post(mode, target, number(sceneParameter["lessonKind"]),
+                         player_ ? player_->getResultAsLessonInfo() : LessonInfo{},
+                         [weak](LessonRecordPost::Outcome outcome) {
+                           auto s = weak.lock();
+                           if (!s) return;
+                           if (outcome == LessonRecordPost::Outcome::Posted) {
+                             s->resultBoard_->showScore(s->player_ ? s->player_->getTotalClearedRate() : 0);
+                             s->lessonfinished_ = true;
+                           }
+                           s->resultBoard_->activate();
+                           s->activateButtons();
+                           // Pausing is allowed again once the post has answered, whatever it said.
+                           s->setIsPausable(true);
+                         });
+}
+
+void SceneWordSortsAndFillInTheBlanks::startReview() {
+  if (auto* h = header()) h->hideTitle(false);
+  Array questions = player_ ? player_->lessonData().questionsForReview() : Array{};
+  std::stable_sort(questions.begin(), questions.end(),
+                   [](const Value& a, const Value& b) { return a["partNo"].toNumber() < b["partNo"].toNumber(); });
+  resultBoard_->setContents(player_ ? player_->getResultForRehearsalBoardContent(questions) : Array{});
+  resultBoard_->showBackToRehearsalBtn();
+  std::weak_ptr<SceneWordSortsAndFillInTheBlanks> weak = weakSelf();
+  resultBoard_->onBackToRehearsalPushed = [weak] {
+    auto s = weak.lock();
+    if (!s) return;
+    SoundManager::commonButtonTapped();
+    s->lessonfinished_ = false;
+    if (s->finishButtons_) s->finishButtons_->retryScene();
+  };
+  setIsPausable(false);
+  startResultBoard([weak] {
+    auto s = weak.lock();
+    if (!s) return;
+    s->resultBoard_->activate();
+    s->activateButtons();
+  });
+  if (auto* h = header()) h->showTitle(title(), "center", true);
+}
+
+void SceneWordSortsAndFillInTheBlanks::onEnterFrame(double seconds) {
+  SceneContents::onEnterFrame(seconds);
+  reminder_.observe();
+}
+
+void SceneWordSortsAndFillInTheBlanks::pauseScene(Event& e) {
+  pausedNow_ = true;
+  SceneContents::pauseScene(e);
+  reminder_.pause();
+  SoundManager::pauseSpeech();
+  if (lessonTimer_) lessonTimer_->stop();
+}
+
+void SceneWordSortsAndFillInTheBlanks::resumePausedScene(Event& e) {
+  pausedNow_ = false;
+  SoundManager::resumeSpeech();
+  reminder_.resume();
+  reminder_.resetTime();
+  SceneContents::resumePausedScene(e);
+  if (lessonTimer_) lessonTimer_->start();
+}
+
+void SceneWordSortsAndFillInTheBlanks::exitPausedScene(Event& e) {
+  SceneContents::exitPausedScene(e);
+  juggler->purge();
+  SoundManager::stopSpeech();
+  Value options{{"modeId", static_cast<double>(ScenesPreference::getSelectModeId())}};
+  options.set(lessonfinished_ ? "endLesson" : "lessonCanceled", true);
+  if (finishButtons_) finishButtons_->gotoHomeWithParams(options);
+}
+
+void SceneWordSortsAndFillInTheBlanks::exitScene(Event& e) {
+  SoundManager::resetSpeeches(true);
+  SceneContents::exitScene(e);
+}
+
+void SceneWordSortsAndFillInTheBlanks::didExitScene(Event& e) {
+  reminder_.finish();
+  if (lessonTimer_) {
+    pauseManager->remove(lessonTimer_);
+    lessonTimer_->dispose();
+    lessonTimer_.reset();
+  }
+  if (player_) {
+    pauseManager->remove(player_);
+    player_->dispose();
+    player_.reset();
+  }
+  if (finishButtons_) {
+    finishButtons_->dispose();
+    finishButtons_.reset();
+  }
+  Util::enableSleep();
+  SceneContents::didExitScene(e);
+}
+
+void SceneWordSortsAndFillInTheBlanks::destroyScene(Event& e) {
+  if (rehearsalScreen_) rehearsalScreen_->dispose();
+  SceneContents::destroyScene(e);
+}
+
+}  // namespace lexoria
