@@ -213,6 +213,7 @@ void Engine::init(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* surfa
   stage_ = std::make_shared<Stage>(stageWidth, stageHeight);
   juggler_ = std::make_shared<Juggler>();
   painter_ = std::make_unique<Painter>(renderer_);
+  painter_->setTargetSurface(surface_);
   touches_ = std::make_unique<TouchProcessor>(*stage_);
   refit();
   registerPhases();
@@ -557,6 +558,7 @@ void Engine::resizeWindow(int w, int h) {
   renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
   if (!renderer_) throw DisplayError(std::string("cannot create software renderer: ") + SDL_GetError());
   painter_ = std::make_unique<Painter>(renderer_);
+  painter_->setTargetSurface(surface_);
   redrawNeeded_ = true;
   refit();
   // Whoever made textures of their own on the old renderer must make them again.
