@@ -1,7 +1,9 @@
 #include "shell/SceneContents.h"
 
 #include "WyPlatform/ApplicationView.h"
+#include "content/sound/SoundManager.h"
 #include "lesson/LessonDataManager.h"
+#include "platform/display/Engine.h"
 #include "platform/core/Trace.h"
 
 namespace lexoria {
@@ -89,13 +91,34 @@ void SceneContents::destroyScene(Event&) {
     _headerBar.reset();
   }
   // Tweens and waits still pending on a scene that has gone can hold what holds the scene
-  // (an effect's own steps, say); nothing advances them any more, so drop them.
+  // (an effect's own steps, say); nothing advances them any more, so drop them. The plan's
+  // moves run on the engine's scheduler: they end here too.
   juggler->purge();
+  if (Engine* engine = Engine::current())
+    for (const auto& record : stageCarpenter->records()) engine->juggler().removeTweens(record->object.get());
 }
 
-void SceneContents::pauseScene(Event&) { pauseManager->pause(); }
-void SceneContents::resumePausedScene(Event&) { pauseManager->resume(); }
-void SceneContents::exitPausedScene(Event&) {}
+void SceneContents::pauseScene(Event&) {
+  pauseManager->pause();
+  if (ownsSpeech_) SoundManager::pauseSpeech();
+}
+
+void SceneContents::resumePausedScene(Event&) {
+  pauseManager->resume();
+  if (ownsSpeech_) SoundManager::resumeSpeech();
+}
+
+void SceneContents::exitPausedScene(Event&) {
+  if (!ownsSpeech_) return;
+  juggler->purge();
+  SoundManager::stopSpeech();
+}
+
+TweenPtr SceneContents::tween(const DisplayObjectPtr& target, double time, const TweenProps& props,
+                              std::function<void()> then) {
+  if (then) then = guard(std::move(then));
+  return lexoria::tween(*juggler, target, time, props, std::move(then));
+}
 
 void SceneContents::onEnterFrame(double seconds) {
   elapsedTime += seconds;

@@ -1,12 +1,16 @@
 #pragma once
 // Base of every content scene: its stage plan, the header bar, a pausable scheduler fed by the
 // scene's own frame handler, a pause manager holding everything of the scene, the three pause
-// events, and the wait for a lesson's data document before a lesson scene is shown.
+// events, and the wait for a lesson's data document before a lesson scene is shown. The scene
+// owns its tweens (on its scheduler, purged when it is destroyed) and, when it says so, the
+// speech it plays and the players it holds: they pause, resume and stop with it.
+#include <functional>
 #include <memory>
 
 #include "WyPlatform/flow/PausableJuggler.h"
 #include "WyPlatform/flow/PauseManager.h"
 #include "WyPlatform/scene/Scene.h"
+#include "WyPlatform/scene/SceneTween.h"
 #include "WyPlatform/stage/StageCarpenter.h"
 #include "shell/ContentsHeaderBar.h"
 
@@ -59,17 +63,41 @@ public:
   platform::Value sceneParameter;
   double elapsedTime = 0;
 
+  // A tween on the scene's own scheduler: it stands still while the scene is paused and is
+  // dropped with the scene; `then` runs only while the scene lives.
+  platform::TweenPtr tween(const platform::DisplayObjectPtr& target, double time, const TweenProps& props,
+                           std::function<void()> then = {});
+
   void dispose() override;
 
 protected:
   // Places the scene, builds the plan's builder and registers the handlers.
   virtual void init();
 
+  // The speech that plays is this scene's: the pause pauses it, the resume resumes it, and
+  // leaving from the pause drops the scene's tweens and stops it.
+  void ownSpeech() { ownsSpeech_ = true; }
+  bool ownsSpeech() const { return ownsSpeech_; }
+  // A player held for the visit pauses with the scene. Holding a new one in the same slot
+  // releases the one before (out of the pause manager, disposed); so does release.
+  template <class P> void hold(std::shared_ptr<P>& slot, std::shared_ptr<P> made) {
+    release(slot);
+    slot = std::move(made);
+    if (slot) pauseManager->add(slot);
+  }
+  template <class P> void release(std::shared_ptr<P>& slot) {
+    if (!slot) return;
+    pauseManager->remove(slot);
+    slot->dispose();
+    slot.reset();
+  }
+
   std::shared_ptr<ContentsHeaderBar> _headerBar;
   bool _isPausable = true;
   bool _isExitable = true;
 
 private:
+  bool ownsSpeech_ = false;
   platform::Listener frameListener_;
 };
 

@@ -53,9 +53,10 @@ TEST(ListeningPlayerTest, PartsRenumberedQuestionsSortedAndSerialsRunOn) {
                              "startQuestion 2 #5 limit 20 speech -",
                          }));
   EXPECT_EQ(scene.finished, 1);
-  const Value& q1 = std::as_const(player->lessonData())["lessonData"]["parts"][0]["questions"][0];
-  EXPECT_EQ(q1["choices"][0]["choiceNo"].asNumber(), 1);
-  EXPECT_EQ(q1["choices"][1]["choiceNo"].asNumber(), 2);
+  const lexoria::LessonQuestion& q1 = player->lessonData().parts[0].questions()[0];
+  EXPECT_EQ(q1.choices()[0].choiceNo, 1);
+  EXPECT_EQ(q1.choices()[1].choiceNo, 2);
+  EXPECT_EQ(q1.json()["choices"][1]["choiceNo"].asNumber(), 2);
 
   // Media: each path once, "%" forms resolved, a path leaving the content root refused.
   auto media = player->getResourcesList();
@@ -86,7 +87,7 @@ TEST(ListeningPlayerTest, RandomPartOrderStillNumbersInPlayOrderAndKeepsTheDocum
     const std::string second = scene.calls[0] == "startPart 1 first" ? scene.calls[4] : scene.calls[3];
     EXPECT_EQ(second.substr(0, 12), "startPart 2 ");
     firstParts.insert(scene.calls[0]);
-    EXPECT_EQ(std::as_const(player->lessonData())["lessonData"]["parts"][0]["name"].asString(), "first");
+    EXPECT_EQ(player->lessonData().parts[0].json()["name"].asString(), "first");
   }
   EXPECT_EQ(firstParts.size(), 2u) << "both orders occur";
 }
@@ -96,7 +97,7 @@ TEST(ListeningPlayerTest, EachGetOfTheSameDocumentIsOwnedByItsPlayer) {
   auto a = LessonDataPlayerListening::create(nullptr, doc, "R201604LRLA03");
   EXPECT_FALSE(doc["lessonData"]["parts"][0].has("__serialNo"));
   EXPECT_EQ(doc["lessonData"]["parts"][0]["partNo"].asNumber(), 7);
-  EXPECT_EQ(std::as_const(a->lessonData())["lessonData"]["parts"][0]["partNo"].asNumber(), 1);
+  EXPECT_EQ(a->lessonData().parts[0].partNo, 1);
 }
 
 TEST(ListeningTestPlayerTest, PracticeAndActualPartsNumberingSerialsAndRecord) {
@@ -135,7 +136,7 @@ TEST(ListeningTestPlayerTest, PracticeAndActualPartsNumberingSerialsAndRecord) {
                              "startPart C1", "actual #4 limit 12", "actual #5 limit 12",
                              "startPart A1",
                          }));
-  const Value& parts = std::as_const(player->lessonData())["lessonData"]["parts"];
+  const Value parts = player->lessonData().json()["lessonData"]["parts"];
   // Sorted in place; questionNo 1 plays first and carries the part's recording.
   EXPECT_EQ(parts[1]["questions"][0]["questionNo"].asNumber(), 1);
   EXPECT_EQ(parts[1]["questions"][0]["speechForPart"].asString(), "%/a.mp3");
@@ -198,7 +199,7 @@ TEST(ListeningTestPlayerTest, PartsABAAreEachNumberOne) {
         {"productFlag": 2, "partInitial": "A"}, {"productFlag": 2, "partInitial": "B"},
         {"productFlag": 2, "partInitial": "A"}, {"productFlag": 3, "partNo": 9}]}})"),
       "R201600AC");
-  const Value& parts = std::as_const(player->lessonData())["lessonData"]["parts"];
+  const Value parts = player->lessonData().json()["lessonData"]["parts"];
   EXPECT_EQ(parts[0]["partNo"].asNumber(), 1);
   EXPECT_EQ(parts[1]["partNo"].asNumber(), 1);
   EXPECT_EQ(parts[2]["partNo"].asNumber(), 1);

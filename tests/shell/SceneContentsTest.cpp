@@ -1,7 +1,12 @@
-// The content-scene base on the running scene stack: the lesson-data wait, the pausable
-// scheduler and the frame counter.
+// The content-scene base on the running scene stack (the lesson-data wait, the pausable
+// scheduler and the frame counter) and its kit off the stack (tweens, owned speech, players).
 #include "shell/SceneContents.h"
+
+#include "WyPlatform/stage/PlanEntry.h"
+#include "content/sound/SoundManager.h"
+#include "platform/display/objects/Quad.h"
 #include "shell/StartupFixture.h"
+#include "support/engine/HeadlessEngine.h"
 
 using namespace lexoria;
 using platform::Value;
@@ -78,4 +83,120 @@ TEST_F(ContentsBase, ThePausedSchedulerStandsStillWhileTheFrameCounterGoesOn) {
   double left = scene->elapsedTime;
   headless->stepFrames(30);
   EXPECT_DOUBLE_EQ(scene->elapsedTime, left);
+}
+
+// --- The scene kit on a scene off the stack: its events dispatched and its scheduler advanced
+// by hand.
+
+namespace {
+
+// A pausable that tells when it is disposed, standing in for a lesson player.
+struct DisposablePlayer : PausableJuggler {
+  void dispose() { disposed = true; }
+  bool disposed = false;
+};
+
+class PlannedScene : public SceneContents {
+public:
+  std::string className() const override { return kContent; }
+  Value getSceneSprites() override {
+    return toPlan({{.id = "panel", .quad = Box{100, 50}, .start = PlanState{.x = 0}, .transition = PlanState{.x = 500},
+                    .time = 1}});
+  }
+  void speak() { ownSpeech(); }
+  void holdPlayer(std::shared_ptr<DisposablePlayer> p) { hold(held, std::move(p)); }
+  void releasePlayer() { release(held); }
+  std::shared_ptr<DisposablePlayer> held;
+};
+
+class SceneKitContents : public ::testing::Test {
+protected:
+  std::shared_ptr<PlannedScene> enter() {
+    auto s = SceneContents::makeScene<PlannedScene>();
+    h.stage().addChild(s);
+    s->dispatchEventWith(Scene::CREATE_SCENE);
+    s->dispatchEventWith(Scene::WILL_ENTER_SCENE);
+    return s;
+  }
+  testsupport::HeadlessEngine h;
+};
+
+}  // namespace
+
+TEST_F(SceneKitContents, ASceneTweenStandsStillWhilePausedAndEndsWithTheScene) {
+  auto scene = enter();
+  auto q = platform::make<platform::Quad>(10, 10);
+  scene->addChild(q);
+  int done = 0;
+  scene->tween(q, 1.0, {.x = 100}, [&done] { ++done; });
+  EXPECT_EQ(h.engine().juggler().size(), 1u) << "only the plan's move is on the engine's scheduler";
+  scene->juggler->advanceTime(0.5);
+  EXPECT_DOUBLE_EQ(q->x(), 50);
+  scene->dispatchEventWith(SceneContents::PAUSE_PAUSED);
+  scene->juggler->advanceTime(0.5);
+  EXPECT_DOUBLE_EQ(q->x(), 50);
+  scene->dispatchEventWith(SceneContents::PAUSE_RESUMED);
+  scene->juggler->advanceTime(0.5);
+  EXPECT_EQ(done, 1);
+
+  // Destroyed half-way: the scene's tween and the plan's move both end, neither calls back.
+  scene->tween(q, 1.0, {.x = 0}, [&done] { ++done; });
+  scene->dispatchEventWith(Scene::DESTROY_SCENE);
+  EXPECT_EQ(scene->juggler->size(), 0u);
+  EXPECT_EQ(h.engine().juggler().size(), 0u);
+  scene->juggler->advanceTime(2);
+  EXPECT_EQ(done, 1);
+}
+
+TEST_F(SceneKitContents, AThenOfAGoneSceneDoesNotRunEvenOnAnotherAdvance) {
+  auto scene = enter();
+  auto q = platform::make<platform::Quad>(10, 10);
+  int done = 0;
+  auto juggler = scene->juggler;
+  scene->tween(q, 1.0, {.alpha = 0.0}, [&done] { ++done; });
+  scene->dispose();
+  juggler->advanceTime(1);
+  EXPECT_EQ(done, 0);
+}
+
+TEST_F(SceneKitContents, OwnedSpeechPausesResumesAndStopsWithTheScene) {
+  auto quiet = enter();
+  auto speaking = enter();
+  speaking->speak();
+  const int level = SoundManager::speechPauseLevel();
+  quiet->dispatchEventWith(SceneContents::PAUSE_PAUSED);
+  EXPECT_EQ(SoundManager::speechPauseLevel(), level) << "a scene that does not own the speech leaves it";
+  quiet->dispatchEventWith(SceneContents::PAUSE_RESUMED);
+  speaking->dispatchEventWith(SceneContents::PAUSE_PAUSED);
+  EXPECT_EQ(SoundManager::speechPauseLevel(), level + 1);
+  speaking->dispatchEventWith(SceneContents::PAUSE_RESUMED);
+  EXPECT_EQ(SoundManager::speechPauseLevel(), level);
+
+  // Leaving from the pause drops the scene's tweens.
+  speaking->tween(platform::make<platform::Quad>(1, 1), 1, {.x = 1});
+  quiet->tween(platform::make<platform::Quad>(1, 1), 1, {.x = 1});
+  speaking->dispatchEventWith(SceneContents::PAUSE_EXITED);
+  quiet->dispatchEventWith(SceneContents::PAUSE_EXITED);
+  EXPECT_EQ(speaking->juggler->size(), 0u);
+  EXPECT_EQ(quiet->juggler->size(), 1u);
+}
+
+TEST_F(SceneKitContents, AHeldPlayerPausesWithTheSceneAndIsReleasedWhenReplaced) {
+  auto scene = enter();
+  auto first = std::make_shared<DisposablePlayer>();
+  auto second = std::make_shared<DisposablePlayer>();
+  scene->holdPlayer(first);
+  scene->dispatchEventWith(SceneContents::PAUSE_PAUSED);
+  EXPECT_TRUE(first->isPaused());
+  scene->dispatchEventWith(SceneContents::PAUSE_RESUMED);
+  scene->holdPlayer(second);
+  EXPECT_TRUE(first->disposed);
+  scene->dispatchEventWith(SceneContents::PAUSE_PAUSED);
+  EXPECT_FALSE(first->isPaused()) << "out of the pause manager";
+  EXPECT_TRUE(second->isPaused());
+  scene->dispatchEventWith(SceneContents::PAUSE_RESUMED);
+  scene->releasePlayer();
+  EXPECT_EQ(scene->held, nullptr);
+  EXPECT_TRUE(second->disposed);
+  EXPECT_EQ(scene->pauseManager->pausables().size(), 1u) << "the scene's own scheduler stays";
 }

@@ -13,9 +13,13 @@ using namespace platform;
 Scene::Scene() {
   for (const char* type : {EXIT_SCENE, DESTROY_SCENE})
     addEventListener(type, [this](Event&) { cancelOwnedCallbacks(); });
+  addEventListener(DESTROY_SCENE, [this](Event&) { life_.end(); });
 }
 
-Scene::~Scene() { cancelOwnedCallbacks(); }
+Scene::~Scene() {
+  life_.end();
+  cancelOwnedCallbacks();
+}
 
 void Scene::whenModalLayerDismissed(std::function<void()> callback) {
   auto cb = std::make_shared<std::function<void()>>();
@@ -112,6 +116,7 @@ void Scene::popButtonState() {
 }
 
 void Scene::dispose() {
+  life_.end();
   cancelOwnedCallbacks();
   for (std::size_t i = 0; i < registeredButtons_.size() && i < selectListeners_.size(); ++i)
     registeredButtons_[i]->removeEventListener(PushCancelButton::SELECT, selectListeners_[i]);

@@ -9,6 +9,7 @@
 
 #include "WyPlatform/button/ActivatableButton.h"
 #include "WyPlatform/modal/ModalLayer.h"
+#include "WyPlatform/scene/Lifetime.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Value.h"
 #include "platform/display/objects/Sprite.h"
@@ -62,9 +63,25 @@ public:
   void cancelOwnedCallbacks();
   std::size_t ownedCallbackCount() const { return ownedWaits_.size() + ownedTimers_.size(); }
 
+  // Callbacks that die with the scene: they do nothing once it has been destroyed (the
+  // stack's "destroyScene"), disposed or deleted, and hold the scene while they run.
+  // `bind(&SceneX::method, bound...)` calls a method of this scene; `guard` wraps a lambda.
+  template <class M, class... B> auto bind(M method, B... bound) {
+    using Own = typename MemberOf<M>::type;
+    return guard(Lifetime::call(static_cast<Own*>(this), method, std::move(bound)...));
+  }
+  template <class F> auto guard(F f) { return life_.guard(std::move(f), weak_from_this()); }
+  bool lifeEnded() const { return life_.ended(); }
+
   void dispose() override;
 
 private:
+  template <class M> struct MemberOf;
+  template <class R, class C> struct MemberOf<R C::*> {
+    using type = C;
+  };
+
+  Lifetime life_;
   std::vector<ModalLayer::WaitCallback> ownedWaits_;
   std::vector<std::shared_ptr<platform::LoopToken>> ownedTimers_;
 

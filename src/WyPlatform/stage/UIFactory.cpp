@@ -2,6 +2,7 @@
 
 #include "WyPlatform/Util.h"
 #include "WyPlatform/AssetLookup.h"
+#include "WyPlatform/text/TypeWriter.h"
 
 namespace lexoria {
 
@@ -14,6 +15,53 @@ bool pivotGiven(const Value& v) {
   return false;
 }
 }  // namespace
+
+TextFieldPtr UIFactory::label(const std::string& text, const TextLook& look, Box box, Fit fit) {
+  Value keys = Value::object();
+  if (look.font) keys.set("font", look.font);
+  if (look.size) keys.set("size", *look.size);
+  if (look.color) keys.set("color", static_cast<double>(*look.color));
+  if (look.bold) keys.set("bold", *look.bold);
+  if (look.hAlign) keys.set("hAlign", look.hAlign);
+  if (look.vAlign) keys.set("vAlign", look.vAlign);
+  if (look.leading) keys.set("leading", *look.leading);
+  keys.set("autoScale", fit == Fit::Shrink);
+  keys.set("autoSize", fit == Fit::Wrap ? TextFieldAutoSize::VERTICAL : TextFieldAutoSize::NONE);
+  auto field = TypeWriter::textField(text, look.style ? *look.style : TypeWriter::STYLE_BASE, keys, box.width,
+                                     box.height);
+  field->setTouchable(look.touchable);
+  return field;
+}
+
+namespace {
+std::function<void()>& tapSoundPlayer() {
+  static std::function<void()> play;
+  return play;
+}
+}  // namespace
+
+void UIFactory::tapSound() {
+  if (const auto& play = tapSoundPlayer()) play();
+}
+
+void UIFactory::setTapSound(std::function<void()> play) { tapSoundPlayer() = std::move(play); }
+
+ActivatableButtonPtr UIFactory::tapButton(const TexturePtr& up, std::function<void()> onTap, const TexturePtr& down) {
+  auto button = make<ActivatableButton>(up, "", down);
+  if (onTap) button->setListener(makeListener([onTap = tapped(std::move(onTap))](Event&) mutable { onTap(); }));
+  return button;
+}
+
+ActivatableButtonPtr UIFactory::labelButton(const TexturePtr& up, const std::string& text, const TextLook& look,
+                                            std::function<void()> onTap, const TexturePtr& down,
+                                            std::optional<Rectangle> textBounds) {
+  auto button = tapButton(up, std::move(onTap), down);
+  const Rectangle slot = textBounds ? *textBounds : Rectangle{0, 0, button->width(), button->height()};
+  auto field = label(text, look, {slot.width, slot.height}, Fit::Shrink);
+  field->setPosition(slot.x, slot.y);
+  button->contents()->addChild(field);
+  return button;
+}
 
 DisplayObjectPtr UIFactory::place(const DisplayObjectPtr& object, DisplayObjectContainer* parent,
                                   const Value& options) {

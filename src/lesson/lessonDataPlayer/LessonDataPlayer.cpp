@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <regex>
 #include <set>
 #include <stdexcept>
 #include <utility>
@@ -38,8 +37,8 @@ std::uint32_t optionValue(int option) { return option < 0 ? 0 : static_cast<std:
 }  // namespace
 
 std::vector<std::size_t> shuffledIndexes(std::size_t n) {
-  Array indexes;
-  for (std::size_t i = 0; i < n; ++i) indexes.push_back(i);
+  Array indexes(n);
+  for (std::size_t i = 0; i < n; ++i) indexes[i] = Value(static_cast<double>(i));
   const Value shuffled = Util::shuffleArray(Value(std::move(indexes)));
   std::vector<std::size_t> order;
   for (const Value& i : shuffled.arr())
@@ -68,16 +67,11 @@ std::uint32_t LessonDataPlayer::API_VALUE_FOR_TOTALRESULT(const std::string& tot
   return 9;
 }
 
-LessonDataPlayer::LessonDataPlayer(Value document, const std::string& lessonId) : data_(std::move(document)) {
-  const Value& doc = data_;
-  const Value& meta = doc["lessonMeta"];
-  if (!doc.has("lessonMeta") || meta.isNullish())
-    throw std::runtime_error("学習データにメタ情報 (lessonMeta) がありません。");
-  if (!meta.has("lessonId") && !meta.has("testId"))
-    throw std::runtime_error(
-        "学習データに レッスンID (lessonMeta.lessonID) または テストID (lessonMeta.testId) がありません。");
-  if (meta["lessonId"].toString() != lessonId && meta["testId"].toString() != lessonId)
-    throw std::runtime_error(
+LessonDataPlayer::LessonDataPlayer(Value document, const std::string& lessonId)
+    : data_(LessonDocument::parse(std::move(document))) {
+  const LessonMeta& meta = data_.meta;
+  if (meta.lessonId != lessonId && meta.testId != lessonId)
+    throw LessonDocumentError(
         "学習データ内に記載されたレッスンIDとLessonDataPlayer初期化時に指定されたレッスンIDが一致しません。");
   lessonId_ = LessonID(lessonId);
 }
@@ -86,7 +80,7 @@ void LessonDataPlayer::init() { queue_ = queueFromData(data_); }
 
 std::vector<std::string> LessonDataPlayer::getResourcesList() { return {}; }
 
-LessonDataPlayer::Queue LessonDataPlayer::queueFromData(Value&) { return {}; }
+LessonDataPlayer::Queue LessonDataPlayer::queueFromData(LessonDocument&) { return {}; }
 
 void LessonDataPlayer::dispatchQueue(Step& step) {
   if (step.run) step.run(makeContinuation());
@@ -95,8 +89,10 @@ void LessonDataPlayer::dispatchQueue(Step& step) {
 void LessonDataPlayer::dispose() {
   // A step still running on a scene that has left must not reach it through finish().
   disposed_ = true;
-  data_ = Value();
+  data_ = LessonDocument();
   queue_.clear();
+  stepArguments_.clear();
+  partObjects_.clear();
 }
 
 std::vector<std::string> LessonDataPlayer::queuedOperations() const {
@@ -116,6 +112,14 @@ Continuation LessonDataPlayer::makeContinuation() {
     *used = true;
     if (auto self = weak.lock()) self->next();
   };
+}
+
+Value& LessonDataPlayer::stepArgument(Value object) { return stepArguments_.emplace_back(std::move(object)); }
+
+Value* LessonDataPlayer::partObject(std::size_t index) {
+  if (partObjects_.empty())
+    for (const LessonPart& part : data_.parts) partObjects_.push_back(part.json());
+  return index < partObjects_.size() ? &partObjects_[index] : nullptr;
 }
 
 void LessonDataPlayer::start() {
@@ -204,11 +208,12 @@ void LessonDataPlayer::addResultForSpeechWithTime(double confidence, int speechN
 
 std::string LessonDataPlayer::resultBoardResultFromResult(const Result& r) const {
   if (r.confidence) {
-    const std::string rank = SpeechGrading::getRankFromScore(*r.confidence);
-    if (rank == SpeechGrading::RANK_SUPER) return "RESULT_SPEECH_SUPER";
-    if (rank == SpeechGrading::RANK_GOOD) return "RESULT_SPEECH_GOOD";
-    if (rank == SpeechGrading::RANK_OK) return "RESULT_SPEECH_OK";
-    return "RESULT_SPEECH_NG";
+    switch (SpeechGrading::rankOf(*r.confidence)) {
+      case Rank::Super: return "RESULT_SPEECH_SUPER";
+      case Rank::Good: return "RESULT_SPEECH_GOOD";
+      case Rank::Ok: return "RESULT_SPEECH_OK";
+      default: return "RESULT_SPEECH_NG";
+    }
   }
   if (r.result == RESULT_CORRECT) return "RESULT_OK";
   if (r.result == RESULT_INCORRECT) return "RESULT_NG";
@@ -250,9 +255,8 @@ std::string LessonDataPlayer::getTotalResult() const {
   if (results_.empty()) return TOTALRESULT_CLEARED;
   const double rate = getTotalClearedRate();
   if (rate == 1) return TOTALRESULT_PERFECT;
-  const Value& condition = data_["lessonMeta"]["clearCondition"];
-  const double threshold = condition.isNullish() ? std::nan("") : condition.toNumber() / 100.0;
-  if (rate < threshold) return TOTALRESULT_INCORRECT;
+  const std::optional<double>& condition = data_.meta.clearCondition;
+  if (condition && rate < *condition / 100.0) return TOTALRESULT_INCORRECT;
   return TOTALRESULT_CLEARED;
 }
 
@@ -314,12 +318,9 @@ CheckTest LessonDataPlayer::getResultAsCheckTest() const {
   test.itemNum = test.questionNum;
   if (correct > 0) {
     const double percent = getTotalClearedRate() * 100;
-    const Value& meta = data_["lessonMeta"];
-    auto atLeast = [&](const char* key) {
-      const Value& c = meta[key];
-      return !c.isNullish() && percent >= c.toNumber();
-    };
-    test.clearState = atLeast("greatCondition") ? 3 : atLeast("goodCondition") ? 2 : atLeast("okCondition") ? 1 : 0;
+    const LessonMeta& meta = data_.meta;
+    auto atLeast = [&](const std::optional<double>& condition) { return condition && percent >= *condition; };
+    test.clearState = atLeast(meta.greatCondition) ? 3 : atLeast(meta.goodCondition) ? 2 : atLeast(meta.okCondition) ? 1 : 0;
   }
   test.time = wholeSeconds(stopwatches.getSeconds(TOTAL_TIME));
   CheckTest record;
@@ -327,29 +328,18 @@ CheckTest LessonDataPlayer::getResultAsCheckTest() const {
   return record;
 }
 
-std::vector<std::string> LessonDataPlayer::extractResourcePathesFrom(const Value& document,
+std::vector<std::string> LessonDataPlayer::extractResourcePathesFrom(const LessonDocument& document,
                                                                     const std::vector<std::string>& keyPaths) const {
-  static const std::regex extension(R"(\.\w+$)");
-  std::set<std::string> wanted(keyPaths.begin(), keyPaths.end());
   std::set<std::string> seen;
   std::vector<std::string> out;
-  std::function<void(const Value&, const std::string&)> walk = [&](const Value& v, const std::string& keyPath) {
-    if (v.isObject()) {
-      for (const auto& [k, child] : v.obj()) walk(child, keyPath.empty() ? k : keyPath + "." + k);
-    } else if (v.isArray()) {
-      for (const auto& child : v.arr()) walk(child, keyPath);
-    } else if (v.isString()) {
-      const std::string& text = v.asString();
-      if (!wanted.count(keyPath) || !std::regex_search(text, extension)) return;
-      auto resolved = lessonId_.resolveContentPath(text);
-      if (!resolved) {
-        platform::trace("[LessonDataPlayer] refused media path in " + lessonId_.string() + ": " + text);
-        return;
-      }
-      if (seen.insert(*resolved).second) out.push_back(*resolved);
+  for (const std::string& text : document.mediaAt(keyPaths)) {
+    auto resolved = lessonId_.resolveContentPath(text);
+    if (!resolved) {
+      platform::trace("[LessonDataPlayer] refused media path in " + lessonId_.string() + ": " + text);
+      continue;
     }
-  };
-  walk(document, "");
+    if (seen.insert(*resolved).second) out.push_back(*resolved);
+  }
   return out;
 }
 

@@ -16,6 +16,7 @@
 #include "WyPlatform/flow/IPausable.h"
 #include "lesson/LessonID.h"
 #include "lesson/Stopwatches.h"
+#include "lesson/lessonDataPlayer/LessonDocument.h"
 #include "lesson/lessonDataPlayer/LessonScenes.h"
 #include "memberapi/definitions/CheckTest.h"
 #include "memberapi/definitions/LessonInfo.h"
@@ -62,7 +63,9 @@ public:
   LessonDataPlayer& operator=(const LessonDataPlayer&) = delete;
 
   const LessonID& lessonId() const { return lessonId_; }
-  platform::Value& lessonData() { return data_; }
+  // The document, parsed when the player was made.
+  LessonDocument& lessonData() { return data_; }
+  const LessonDocument& lessonData() const { return data_; }
   virtual std::vector<std::string> getResourcesList();
   int numberOfQuestions() const { return numberOfQuestions_; }
   virtual void dispose();
@@ -93,24 +96,33 @@ public:
   std::vector<std::string> queuedOperations() const;
 
 protected:
+  // Parses the document (LessonDocumentError when it is malformed) and checks that it is the
+  // lesson's own.
   LessonDataPlayer(platform::Value document, const std::string& lessonId);
-  // Validates the document and builds the queue; called by create() after construction.
+  // Builds the queue; called by create() after construction.
   void init();
 
-  virtual Queue queueFromData(platform::Value& document);
+  virtual Queue queueFromData(LessonDocument& document);
   virtual void dispatchQueue(Step& step);
   virtual void finish() {}
   virtual void resetResults();
   void setCurrentPart(platform::Value index) { setIndex(0, std::move(index)); }
   virtual void setCurrentQuestion(platform::Value index, const platform::Value* question);
   void setIndex(std::size_t position, platform::Value value);
-  std::vector<std::string> extractResourcePathesFrom(const platform::Value& document,
+  // The media at the key paths, resolved against the lesson's folders, each once.
+  std::vector<std::string> extractResourcePathesFrom(const LessonDocument& document,
                                                      const std::vector<std::string>& keyPaths) const;
   std::string resultBoardResultFromResult(const Result& r) const;
   // A one-shot continuation that reaches this player only while it lives.
   Continuation makeContinuation();
+  // Keeps the object a step hands its scene (a part's or question's json()) for the player's
+  // life, since scenes hold on to it by reference.
+  platform::Value& stepArgument(platform::Value object);
+  // The object of part `index` for players whose scenes keep pointers to parts; the objects are
+  // made once, on first use, and stay put until dispose.
+  platform::Value* partObject(std::size_t index);
 
-  platform::Value data_;
+  LessonDocument data_;
   LessonID lessonId_;
   Queue queue_;
   int numberOfQuestions_ = 0;
@@ -123,6 +135,8 @@ protected:
 
 private:
   void record(Result r);
+  std::deque<platform::Value> stepArguments_;
+  std::deque<platform::Value> partObjects_;
   bool disposed_ = false;
   std::string itemSerialSource(const Result& r) const;
 };

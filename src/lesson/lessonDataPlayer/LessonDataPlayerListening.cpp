@@ -7,69 +7,56 @@ namespace lexoria {
 using platform::Array;
 using platform::Value;
 
-void prepareChoices(Value& question) {
-  const Value& q = question;
-  if (!q["choices"].isArray()) return;
-  if (q["choiceOrder"].toNumber() == 2) {
-    const Array& old = q["choices"].arr();
-    Array shuffled;
-    for (std::size_t i : shuffledIndexes(old.size())) shuffled.push_back(old[i]);
-    question.set("choices", Value(std::move(shuffled)));
+void prepareChoices(LessonQuestion& question) {
+  if (!question.hasChoices()) return;
+  if (question.choiceOrder == kRandomOrder) {
+    const std::vector<std::size_t> order = shuffledIndexes(question.choices().size());
+    question.orderChoices(&order);
   } else {
-    sortByNumber(question["choices"], "choiceNo");
+    question.orderChoices(nullptr);
   }
 }
 
-Value partSound(const Value& part) {
-  const Value& s = part["part"]["soundFile"];
-  if (s.isString() && !s.asString().empty()) return s;
-  return Value();
+void carryPartSound(LessonPart& part) {
+  if (part.material.soundFile.empty() || part.questions().empty()) return;
+  part.questions().front().setSpeechForPart(part.material.soundFile);
 }
 
-LessonDataPlayer::Queue LessonDataPlayerListening::queueFromData(Value& document) {
+LessonDataPlayer::Queue LessonDataPlayerListening::queueFromData(LessonDocument& document) {
   Queue queue;
-  const Value& doc = document;
-  if (!doc["lessonData"]["parts"].isArray()) return queue;
-  Array& parts = document["lessonData"]["parts"].arr();
+  std::vector<LessonPart>& parts = document.parts;
   std::vector<std::size_t> order;
-  if (doc["lessonMeta"]["questionOrder"].toNumber() == 2) {
+  if (document.meta.questionOrder == kRandomOrder) {
     order = shuffledIndexes(parts.size());
   } else {
     for (std::size_t i = 0; i < parts.size(); ++i) order.push_back(i);
   }
-  const double limit = doc["lessonMeta"]["limitTimeQuestion"].toNumber();
+  const double limit = document.meta.limitTimeQuestion;
   int partNo = 0;
   for (std::size_t pi : order) {
-    Value& part = parts[pi];
-    part.set("partNo", ++partNo);
-    const bool hasQuestions = std::as_const(part)["questions"].isArray();
-    if (hasQuestions) sortByNumber(part["questions"], "questionNo");
+    LessonPart& part = parts[pi];
+    part.setPartNo(++partNo);
+    part.sortQuestions();
     queue.push_back({"startPart", [this, pi, partNo](const Continuation& next) {
                        setCurrentPart(partNo);
-                       Value& p = data_["lessonData"]["parts"].arr()[pi];
+                       Value& p = stepArgument(data_.parts[pi].json());
                        if (scene_) scene_->startPart(p, next);
                      }});
-    if (!hasQuestions) continue;
-    Value sound = partSound(part);
-    Array& questions = part["questions"].arr();
-    for (std::size_t qi = 0; qi < questions.size(); ++qi) {
-      Value& q = questions[qi];
-      q.set("__serialNo", ++numberOfQuestions_);
+    for (std::size_t qi = 0; qi < part.questions().size(); ++qi) {
+      LessonQuestion& q = part.questions()[qi];
+      q.setSerialNo(++numberOfQuestions_);
       prepareChoices(q);
-      if (!sound.isUndefined()) {
-        q.set("speechForPart", sound);
-        sound = Value();
-      }
       queue.push_back({"startQuestion", [this, pi, qi, limit](const Continuation& next) {
-                         Value& question = data_["lessonData"]["parts"].arr()[pi]["questions"].arr()[qi];
-                         setCurrentQuestion(std::as_const(question)["questionNo"], &question);
-                         if (scene_) scene_->startQuestion(question, limit, next);
+                         const LessonQuestion& question = data_.parts[pi].questions()[qi];
+                         setCurrentQuestion(question.questionNo, &question.json());
+                         Value& arg = stepArgument(question.json());
+                         if (scene_) scene_->startQuestion(arg, limit, next);
                        }});
     }
+    carryPartSound(part);
   }
   return queue;
 }
-
 void LessonDataPlayerListening::finish() {
   if (scene_) scene_->performFinish();
 }

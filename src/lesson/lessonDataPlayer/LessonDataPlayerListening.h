@@ -16,14 +16,15 @@ public:
 protected:
   friend LessonDataPlayerOf;
   using LessonDataPlayerOf::LessonDataPlayerOf;
-  Queue queueFromData(platform::Value& document) override;
+  Queue queueFromData(LessonDocument& document) override;
   void finish() override;
 };
 
-// The part's recording (`part.soundFile`) that its first question carries as `speechForPart`, and
-// the choices shuffled (`choiceOrder` 2) or sorted by `choiceNo`; shared by the listening players.
-void prepareChoices(platform::Value& question);
-platform::Value partSound(const platform::Value& part);
+// The choices shuffled (`choiceOrder` 2) or sorted by `choiceNo`, and the part's recording
+// (`part.soundFile`) carried by its first question as `speechForPart`; shared by the listening
+// and reading players.
+void prepareChoices(LessonQuestion& question);
+void carryPartSound(LessonPart& part);
 // The media of the parts and questions of a listening document, as key paths.
 std::vector<std::string> listeningMediaKeyPaths();
 

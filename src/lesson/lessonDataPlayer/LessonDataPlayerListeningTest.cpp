@@ -10,70 +10,66 @@ namespace lexoria {
 using platform::Array;
 using platform::Value;
 
-LessonDataPlayer::Queue LessonDataPlayerListeningTest::queueFromData(Value& document) {
+LessonDataPlayer::Queue LessonDataPlayerListeningTest::queueFromData(LessonDocument& document) {
   Queue queue;
-  const Value& doc = document;
-  if (!doc["lessonData"]["parts"].isArray()) return queue;
-  Array& parts = document["lessonData"]["parts"].arr();
+  std::vector<LessonPart>& parts = document.parts;
 
   // Actual parts are numbered within each run of the same letter; practice parts do not break a run.
   std::optional<std::string> lastLetter;
   int count = 0;
-  for (Value& part : parts) {
-    const double flag = std::as_const(part)["productFlag"].toNumber();
-    if (flag == 1) {
-      part.set("partInitial", PRACTICE_INITIAL);
-      part.set("partNo", 0);
-    } else if (flag == 2) {
-      const std::string letter = std::as_const(part)["partInitial"].toString();
+  for (LessonPart& part : parts) {
+    if (part.productFlag == 1) {
+      part.setPartInitial(PRACTICE_INITIAL);
+      part.setPartNo(0);
+    } else if (part.productFlag == 2) {
+      const std::string letter = part.partInitial.value_or("");
       count = lastLetter && *lastLetter == letter ? count + 1 : 1;
       lastLetter = letter;
-      part.set("partNo", count);
+      part.setPartNo(count);
     }
   }
 
   for (std::size_t pi = 0; pi < parts.size(); ++pi) {
-    Value& part = parts[pi];
-    const Value& cpart = part;
-    const bool actual = cpart["productFlag"].toNumber() != 1;
+    LessonPart& part = parts[pi];
+    const bool actual = part.productFlag != 1;
     queue.push_back({"startPart", [this, pi](const Continuation& next) {
-                       Value& p = data_["lessonData"]["parts"].arr()[pi];
-                       setIndex(0, std::as_const(p)["partInitial"]);
-                       setIndex(1, std::as_const(p)["partNo"]);
-                       if (scene_) scene_->startPart(p, next);
+                       const LessonPart& p = data_.parts[pi];
+                       setIndex(0, p.partInitial ? Value(*p.partInitial) : Value());
+                       setIndex(1, p.partNo ? Value(*p.partNo) : Value());
+                       Value& arg = stepArgument(p.json());
+                       if (scene_) scene_->startPart(arg, next);
                      }});
-    if (!cpart["questions"].isArray()) continue;
+    if (!part.hasQuestions()) continue;
     std::vector<std::size_t> order;
-    if (cpart["questionOrder"].toNumber() == 2) {
-      order = shuffledIndexes(cpart["questions"].size());
+    if (part.questionOrder == kRandomOrder) {
+      order = shuffledIndexes(part.questions().size());
     } else {
-      sortByNumber(part["questions"], "questionNo");
-      for (std::size_t i = 0; i < cpart["questions"].size(); ++i) order.push_back(i);
+      part.sortQuestions();
+      for (std::size_t i = 0; i < part.questions().size(); ++i) order.push_back(i);
     }
-    const double limit = cpart["limitTimePart"].toNumber();
-    Value sound = partSound(part);
-    Array& questions = part["questions"].arr();
+    const double limit = part.limitTimePart;
+    bool carrySound = !part.material.soundFile.empty();
     for (std::size_t qi : order) {
-      Value& q = questions[qi];
+      LessonQuestion& q = part.questions()[qi];
       if (actual) ++numberOfQuestions_;
-      q.set("__serialNo", numberOfQuestions_);
+      q.setSerialNo(numberOfQuestions_);
       prepareChoices(q);
-      if (!sound.isUndefined()) {
-        q.set("speechForPart", sound);
-        sound = Value();
+      if (carrySound) {
+        q.setSpeechForPart(part.material.soundFile);
+        carrySound = false;
       }
       queue.push_back({"startQuestion", [this, pi, qi, actual, limit](const Continuation& next) {
-                         Value& question = data_["lessonData"]["parts"].arr()[pi]["questions"].arr()[qi];
-                         setIndex(2, std::as_const(question)["questionNo"]);
-                         currentQuestionData = question;
+                         const LessonQuestion& question = data_.parts[pi].questions()[qi];
+                         setIndex(2, question.questionNo);
+                         currentQuestionData = question.json();
                          stopwatches.start(QUESTION);
-                         if (scene_) scene_->startQuestion(actual, question, limit, next);
+                         Value& arg = stepArgument(question.json());
+                         if (scene_) scene_->startQuestion(actual, arg, limit, next);
                        }});
     }
   }
   return queue;
 }
-
 void LessonDataPlayerListeningTest::finish() {
   if (scene_) scene_->performFinish();
 }

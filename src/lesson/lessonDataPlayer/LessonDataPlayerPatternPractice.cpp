@@ -16,38 +16,34 @@ void LessonDataPlayerPatternPractice::startPart(int partNo) {
 
 LessonDataPlayer::Queue LessonDataPlayerPatternPractice::queueForPart(int partNo) {
   Queue queue;
-  const Value& doc = data_;
-  if (!doc["lessonData"]["parts"].isArray()) return queue;
-  Array& parts = data_["lessonData"]["parts"].arr();
-  const bool shuffle = doc["lessonMeta"]["questionOrder"].toNumber() == 2;
-  for (std::size_t pi = 0; pi < parts.size(); ++pi) {
-    Value& part = parts[pi];
-    const Value& cpart = part;
-    if (cpart["partNo"].toNumber() != partNo) continue;
+  const bool shuffle = data_.meta.questionOrder == kRandomOrder;
+  for (std::size_t pi = 0; pi < data_.parts.size(); ++pi) {
+    LessonPart& part = data_.parts[pi];
+    if (part.partNo != partNo) continue;
     queue.push_back({"startPart", [this, pi](const Continuation& next) {
-                       if (scene_) scene_->startPart(data_["lessonData"]["parts"].arr()[pi], next);
+                       Value& arg = stepArgument(data_.parts[pi].json());
+                       if (scene_) scene_->startPart(arg, next);
                      }});
-    if (!cpart["questions"].isArray()) continue;
+    if (!part.hasQuestions()) continue;
     std::vector<std::size_t> order;
     if (shuffle) {
-      order = shuffledIndexes(cpart["questions"].size());
+      order = shuffledIndexes(part.questions().size());
     } else {
-      sortByNumber(part["questions"], "questionNo");
-      for (std::size_t i = 0; i < cpart["questions"].size(); ++i) order.push_back(i);
+      part.sortQuestions();
+      for (std::size_t i = 0; i < part.questions().size(); ++i) order.push_back(i);
     }
-    Array& questions = part["questions"].arr();
     for (std::size_t qi : order) {
-      questions[qi].set("__serialNo", ++numberOfQuestions_);
-      auto question = [this, pi, qi]() -> Value& {
-        return data_["lessonData"]["parts"].arr()[pi]["questions"].arr()[qi];
-      };
+      part.questions()[qi].setSerialNo(++numberOfQuestions_);
+      auto question = [this, pi, qi]() -> const LessonQuestion& { return data_.parts[pi].questions()[qi]; };
       queue.push_back({"startQuestionSpeech", [this, question](const Continuation& next) {
-                         if (scene_) scene_->startQuestionSpeech(question(), next);
+                         Value& arg = stepArgument(question().json());
+                         if (scene_) scene_->startQuestionSpeech(arg, next);
                        }});
       queue.push_back({"performQuestion", [this, question](const Continuation& next) {
-                         Value& q = question();
-                         setIndex(1, std::as_const(q)["questionNo"]);
-                         if (scene_) scene_->performQuestion(q, next);
+                         const LessonQuestion& q = question();
+                         setIndex(1, q.questionNo);
+                         Value& arg = stepArgument(q.json());
+                         if (scene_) scene_->performQuestion(arg, next);
                        }});
     }
   }

@@ -9,14 +9,6 @@ namespace lexoria {
 
 using platform::Value;
 
-namespace {
-// An absent display number counts as 0.
-int numberOf(const Value& part, const char* key) {
-  const Value& v = part[key];
-  return v.isNumber() ? static_cast<int>(v.toNumber()) : 0;
-}
-}  // namespace
-
 std::shared_ptr<LessonDataPlayerReadAloud> LessonDataPlayerReadAloud::create(Value document,
                                                                              const std::string& lessonId,
                                                                              PlayerCallback callback) {
@@ -41,22 +33,22 @@ std::vector<std::string> LessonDataPlayerReadAloud::getResourcesList() {
 }
 
 void LessonDataPlayerReadAloud::createQue(int firstDisplayNum) {
-  const Value& doc = data_;
-  lessonName_ = doc["lessonMeta"]["lessonName"].isString() ? doc["lessonMeta"]["lessonName"].asString() : std::string();
+  lessonName_ = data_.meta.lessonName;
   nowPartType_ = -1;
   nowPartNo_ = firstDisplayNum;
   lastPartNo_ = 0;
   checkUps_.clear();
   stock_.clear();
+  stockParts_.clear();
   queue_.clear();
-  if (doc["lessonData"]["parts"].isArray()) {
-    for (Value& part : data_["lessonData"]["parts"].arr()) {
-      const Value& p = part;
-      if (numberOf(p, "displayNum") < firstDisplayNum) continue;
-      if (numberOf(p, "partType") == TYPE_CONSTRUCTION_CHECK_UP_ID)
-        checkUps_.push_back(&part);
-      else
-        stock_.push_back(&part);
+  for (std::size_t pi = 0; pi < data_.parts.size(); ++pi) {
+    const LessonPart& part = data_.parts[pi];
+    if (part.displayNum < firstDisplayNum) continue;
+    if (part.partType == TYPE_CONSTRUCTION_CHECK_UP_ID) {
+      checkUps_.push_back(partObject(pi));
+    } else {
+      stockParts_.push_back(&part);
+      stock_.push_back(partObject(pi));
     }
   }
   if (stock_.empty()) {
@@ -65,19 +57,23 @@ void LessonDataPlayerReadAloud::createQue(int firstDisplayNum) {
     pause();
     return;
   }
-  nowPartType_ = numberOf(*stock_.front(), "partType");
-  lastPartNo_ = numberOf(*stock_.back(), "displayNum");
-  for (Value* part : stock_) {
-    queue_.push_back(Step{SCENE_TYPE_NEXT, [this, part](const Continuation&) {
-                            nowPartType_ = numberOf(*part, "partType");
-                            nowPartNo_ = numberOf(*part, "displayNum");
+  nowPartType_ = stockParts_.front()->partType;
+  lastPartNo_ = stockParts_.back()->displayNum;
+  for (std::size_t i = 0; i < stock_.size(); ++i) {
+    queue_.push_back(Step{SCENE_TYPE_NEXT, [this, part = stockParts_[i], object = stock_[i]](const Continuation&) {
+                            nowPartType_ = part->partType;
+                            nowPartNo_ = part->displayNum;
                             nowDisplayNum_ = nowPartNo_;
-                            if (callback_) callback_(part, SCENE_TYPE_NEXT);
+                            if (callback_) callback_(object, SCENE_TYPE_NEXT);
                           }});
   }
 }
 
-void LessonDataPlayerReadAloud::checkQueuedParts() const { QueuedPartCheck::check(stock_, "displayNum", {1, 3, 4}); }
+void LessonDataPlayerReadAloud::checkQueuedParts() const {
+  std::vector<QueuedPartCheck::Entry> entries;
+  for (const LessonPart* part : stockParts_) entries.push_back({part->displayNum, part->partType});
+  QueuedPartCheck::check(entries, "displayNum", {1, 3, 4});
+}
 
 void LessonDataPlayerReadAloud::finish() {
   if (callback_) callback_(nullptr, SCENE_TYPE_FINISH);

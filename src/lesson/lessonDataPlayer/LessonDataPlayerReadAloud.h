@@ -52,7 +52,7 @@ public:
 
 protected:
   LessonDataPlayerReadAloud(platform::Value document, const std::string& lessonId, PlayerCallback callback);
-  Queue queueFromData(platform::Value&) override { return {}; }
+  Queue queueFromData(LessonDocument&) override { return {}; }
   void finish() override;
 
 private:
@@ -64,7 +64,8 @@ private:
   int nowDisplayNum_ = -1;
   int lastPartNo_ = -1;
   std::string lessonName_;
-  std::vector<platform::Value*> stock_;
+  std::vector<platform::Value*> stock_;  // the objects of stockParts_, for the scene
+  std::vector<const LessonPart*> stockParts_;
   std::vector<platform::Value*> checkUps_;
   std::vector<std::shared_ptr<ReadAloudResultModel>> results_;
 };

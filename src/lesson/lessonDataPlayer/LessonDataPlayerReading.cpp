@@ -9,44 +9,42 @@ namespace lexoria {
 using platform::Array;
 using platform::Value;
 
-LessonDataPlayer::Queue LessonDataPlayerReading::queueFromData(Value& document) {
+LessonDataPlayer::Queue LessonDataPlayerReading::queueFromData(LessonDocument& document) {
   Queue queue;
-  const Value& doc = document;
-  if (!doc["lessonData"]["parts"].isArray()) return queue;
-  const bool shuffle = doc["lessonMeta"]["questionOrder"].toNumber() == 2;
-  const double limit = doc["lessonMeta"]["limitTimeQuestion"].toNumber();
-  Array& parts = document["lessonData"]["parts"].arr();
+  const bool shuffle = document.meta.questionOrder == kRandomOrder;
+  const double limit = document.meta.limitTimeQuestion;
+  std::vector<LessonPart>& parts = document.parts;
   for (std::size_t pi = 0; pi < parts.size(); ++pi) {
-    Value& part = parts[pi];
-    const Value partNo = std::as_const(part)["partNo"];
+    LessonPart& part = parts[pi];
+    const Value partNo = part.partNo ? Value(*part.partNo) : Value();
     queue.push_back({"startPart", [this, pi, partNo](const Continuation& next) {
                        setCurrentPart(partNo);
-                       if (scene_) scene_->startPart(data_["lessonData"]["parts"].arr()[pi], next);
+                       Value& arg = stepArgument(data_.parts[pi].json());
+                       if (scene_) scene_->startPart(arg, next);
                      }});
-    if (!std::as_const(part)["questions"].isArray()) continue;
+    if (!part.hasQuestions()) continue;
     // A shuffled part plays a permuted copy; the document keeps its own order for the preview.
     std::vector<std::size_t> order;
     if (shuffle) {
-      order = shuffledIndexes(std::as_const(part)["questions"].size());
+      order = shuffledIndexes(part.questions().size());
     } else {
-      sortByNumber(part["questions"], "questionNo");
-      for (std::size_t i = 0; i < std::as_const(part)["questions"].size(); ++i) order.push_back(i);
+      part.sortQuestions();
+      for (std::size_t i = 0; i < part.questions().size(); ++i) order.push_back(i);
     }
-    Array& questions = part["questions"].arr();
     for (std::size_t qi : order) {
-      Value& q = questions[qi];
-      q.set("__serialNo", ++numberOfQuestions_);
+      LessonQuestion& q = part.questions()[qi];
+      q.setSerialNo(++numberOfQuestions_);
       prepareChoices(q);
       queue.push_back({"startQuestion", [this, pi, qi, limit](const Continuation& next) {
-                         Value& question = data_["lessonData"]["parts"].arr()[pi]["questions"].arr()[qi];
-                         setCurrentQuestion(std::as_const(question)["questionNo"], &question);
-                         if (scene_) scene_->startQuestion(question, limit, next);
+                         const LessonQuestion& question = data_.parts[pi].questions()[qi];
+                         setCurrentQuestion(question.questionNo, &question.json());
+                         Value& arg = stepArgument(question.json());
+                         if (scene_) scene_->startQuestion(arg, limit, next);
                        }});
     }
   }
   return queue;
 }
-
 void LessonDataPlayerReading::finish() {
   if (scene_) scene_->performFinish();
 }

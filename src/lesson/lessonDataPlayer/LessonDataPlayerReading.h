@@ -20,7 +20,7 @@ public:
 protected:
   friend LessonDataPlayerOf;
   using LessonDataPlayerOf::LessonDataPlayerOf;
-  Queue queueFromData(platform::Value& document) override;
+  Queue queueFromData(LessonDocument& document) override;
   void finish() override;
 };
 

@@ -10,50 +10,39 @@ using platform::Value;
 
 namespace {
 using SceneMethod = void (IRoleplayScene::*)(Value&, Continuation);
-
-bool isMemberTurn(const Value& turn) {
-  const Value& t = turn["speakerType"];
-  return (t.isNumber() || t.isString()) && t.toNumber() == 0;
-}
 }  // namespace
 
-LessonDataPlayer::Queue LessonDataPlayerRoleplay::queueFromData(Value& document) {
+LessonDataPlayer::Queue LessonDataPlayerRoleplay::queueFromData(LessonDocument& document) {
   Queue queue;
-  const Value& doc = document;
-  if (!doc["lessonData"]["parts"].isArray()) return queue;
-  Array& parts = document["lessonData"]["parts"].arr();
+  std::vector<LessonPart>& parts = document.parts;
 
   // The argument is found by its place in the document when the step runs; the scene is bound then.
   enum class Arg { Part, Turn, Scene };
   auto step = [this](const char* name, SceneMethod method, Arg kind, std::size_t pi, std::size_t index,
                      bool asQuestion) {
     return Step{name, [this, method, kind, pi, index, asQuestion](const Continuation& next) {
-                  Value& part = data_["lessonData"]["parts"].arr()[pi];
-                  Value& arg = kind == Arg::Part   ? part
-                               : kind == Arg::Turn ? part["turns"].arr()[index]
-                                                   : part["scenes"].arr()[index];
-                  if (asQuestion) setCurrentQuestion(std::as_const(arg)["turnNo"], &arg);
+                  const LessonPart& part = data_.parts[pi];
+                  Value& arg = stepArgument(kind == Arg::Part   ? part.json()
+                                            : kind == Arg::Turn ? part.turns()[index].json
+                                                                : part.scenes()[index].json);
+                  if (asQuestion) setCurrentQuestion(part.turns()[index].turnNo, &arg);
                   if (scene_) (scene_->*method)(arg, next);
                 }};
   };
 
   for (std::size_t pi = 0; pi < parts.size(); ++pi) {
-    Value& part = parts[pi];
-    const Value& cpart = part;
-    if (cpart["turns"].isArray()) sortByNumber(part["turns"], "turnNo");
+    LessonPart& part = parts[pi];
+    part.sortTurns();
     std::map<double, std::size_t> backgrounds;  // changeTiming -> entry; a later entry replaces
-    if (cpart["scenes"].isArray()) {
-      const Array& scenes = cpart["scenes"].arr();
-      for (std::size_t i = 0; i < scenes.size(); ++i) backgrounds[scenes[i]["changeTiming"].toNumber()] = i;
-    }
-    const std::size_t turnCount = cpart["turns"].isArray() ? cpart["turns"].size() : 0;
+    for (std::size_t i = 0; i < part.scenes().size(); ++i) backgrounds[part.scenes()[i].changeTiming] = i;
+    const std::size_t turnCount = part.turns().size();
 
     auto pass = [&](int passNo) {
       for (std::size_t ti = 0; ti < turnCount; ++ti) {
-        const Value& turn = cpart["turns"][ti];
-        if (auto b = backgrounds.find(turn["turnNo"].toNumber()); b != backgrounds.end())
+        const LessonTurn& turn = part.turns()[ti];
+        if (auto b = backgrounds.find(turn.turnNo); b != backgrounds.end())
           queue.push_back(step("changeScene", &IRoleplayScene::changeScene, Arg::Scene, pi, b->second, false));
-        if (passNo == 1 || !isMemberTurn(turn)) {
+        if (passNo == 1 || !turn.isMemberTurn()) {
           queue.push_back(step("playTurn", &IRoleplayScene::playTurn, Arg::Turn, pi, ti, false));
         } else if (passNo == 2) {
           ++numberOfQuestions_;

@@ -10,7 +10,8 @@ namespace lexoria {
 using platform::Value;
 
 namespace {
-int intOf(const Value& v) { return v.isNumber() ? static_cast<int>(v.toNumber()) : -1; }
+// An absent part number counts as -1, before every part.
+int numberOf(const LessonPart& part) { return part.partNo.value_or(-1); }
 }  // namespace
 
 void LessonDataPlayerTimedSpeaking::setErrorReporter(ErrorReporter r) { SpeakingErrorDialog::setOpener(std::move(r)); }
@@ -24,34 +25,37 @@ std::vector<std::string> LessonDataPlayerTimedSpeaking::getResourcesList() {
 }
 
 void LessonDataPlayerTimedSpeaking::createQue(int startPartNo) {
-  const Value& doc = data_;
-  lessonName_ = doc["lessonMeta"]["lessonName"].isString() ? doc["lessonMeta"]["lessonName"].asString() : std::string();
+  lessonName_ = data_.meta.lessonName;
   nowPartType_ = -1;
   nowPartNo_ = startPartNo;
   lastPartNo_ = 0;
   stock_.clear();
+  stockParts_.clear();
   queue_.clear();
-  if (doc["lessonData"]["parts"].isArray()) {
-    for (Value& part : data_["lessonData"]["parts"].arr())
-      if (intOf(std::as_const(part)["partNo"]) >= startPartNo) stock_.push_back(&part);
+  for (std::size_t pi = 0; pi < data_.parts.size(); ++pi) {
+    if (numberOf(data_.parts[pi]) < startPartNo) continue;
+    stockParts_.push_back(&data_.parts[pi]);
+    stock_.push_back(partObject(pi));
   }
   if (stock_.empty()) {
     SpeakingErrorDialog::open(noPartErrorCode());
     return;
   }
-  nowPartType_ = intOf(std::as_const(*stock_.front())["partType"]);
-  lastPartNo_ = intOf(std::as_const(*stock_.back())["partNo"]);
-  for (Value* part : stock_) {
-    queue_.push_back(Step{"next", [this, part](const Continuation&) {
-                            nowPartType_ = intOf(std::as_const(*part)["partType"]);
-                            nowPartNo_ = intOf(std::as_const(*part)["partNo"]);
-                            if (onStep_) onStep_(part, SCENE_TYPE_NEXT);
+  nowPartType_ = stockParts_.front()->partType;
+  lastPartNo_ = numberOf(*stockParts_.back());
+  for (std::size_t i = 0; i < stock_.size(); ++i) {
+    queue_.push_back(Step{"next", [this, part = stockParts_[i], object = stock_[i]](const Continuation&) {
+                            nowPartType_ = part->partType;
+                            nowPartNo_ = numberOf(*part);
+                            if (onStep_) onStep_(object, SCENE_TYPE_NEXT);
                           }});
   }
 }
 
 void LessonDataPlayerTimedSpeaking::checkQueuedParts(const std::set<int>& shownTypes) const {
-  QueuedPartCheck::check(stock_, "partNo", shownTypes);
+  std::vector<QueuedPartCheck::Entry> entries;
+  for (const LessonPart* part : stockParts_) entries.push_back({part->partNo.value_or(0), part->partType});
+  QueuedPartCheck::check(entries, "partNo", shownTypes);
 }
 
 void LessonDataPlayerTimedSpeaking::finish() {
@@ -59,8 +63,8 @@ void LessonDataPlayerTimedSpeaking::finish() {
 }
 
 Value* LessonDataPlayerTimedSpeaking::getNowData(int partNo) const {
-  for (Value* part : stock_)
-    if (intOf(std::as_const(*part)["partNo"]) == partNo) return part;
+  for (std::size_t i = 0; i < stockParts_.size(); ++i)
+    if (numberOf(*stockParts_[i]) == partNo) return stock_[i];
   return nullptr;
 }
 

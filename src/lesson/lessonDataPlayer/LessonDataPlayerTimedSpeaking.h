@@ -52,7 +52,7 @@ protected:
   virtual std::vector<std::string> mediaKeys() const = 0;
   virtual std::string noPartErrorCode() const = 0;
   // The queue is built by createQue, not at construction.
-  Queue queueFromData(platform::Value&) override { return {}; }
+  Queue queueFromData(LessonDocument&) override { return {}; }
   void finish() override;
 
 private:
@@ -61,7 +61,8 @@ private:
   int nowPartNo_ = -1;
   int lastPartNo_ = -1;
   std::string lessonName_;
-  std::vector<platform::Value*> stock_;
+  std::vector<platform::Value*> stock_;  // the objects of stockParts_, for the scene
+  std::vector<const LessonPart*> stockParts_;
   std::vector<std::shared_ptr<BPartResultModel>> resultModelList_;
 };
 

@@ -5,20 +5,12 @@
 
 namespace lexoria {
 
-using platform::Value;
-
-namespace {
-// Absent or non-numeric values count as 0, as the players read them.
-int intOf(const Value& v) { return v.isNumber() ? static_cast<int>(v.toNumber()) : 0; }
-}  // namespace
-
-void QueuedPartCheck::check(const std::vector<Value*>& parts, const std::string& numberKey,
+void QueuedPartCheck::check(const std::vector<Entry>& parts, const std::string& numberKey,
                             const std::set<int>& shownTypes) {
   std::set<int> numbers;
-  for (const Value* part : parts) {
-    const Value& p = *part;
-    const int number = intOf(p[numberKey]);
-    const int type = intOf(p["partType"]);
+  for (const Entry& part : parts) {
+    const int number = part.number;
+    const int type = part.type;
     if (!shownTypes.count(type))
       throw std::runtime_error("学習データのパート (" + numberKey + " " + std::to_string(number) + ") の partType " +
                                std::to_string(type) + " はこのレッスンでは表示できません。");

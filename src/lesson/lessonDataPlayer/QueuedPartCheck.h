@@ -8,16 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Value.h"
-
 namespace lexoria {
 
 class QueuedPartCheck {
 public:
+  struct Entry {
+    int number = 0;  // the part's number under `numberKey`
+    int type = 0;    // its partType
+  };
   // Throws std::runtime_error naming the first fault; an empty queue passes (the players
   // report it themselves).
-  static void check(const std::vector<platform::Value*>& parts, const std::string& numberKey,
-                    const std::set<int>& shownTypes);
+  static void check(const std::vector<Entry>& parts, const std::string& numberKey, const std::set<int>& shownTypes);
 };
 
 }  // namespace lexoria

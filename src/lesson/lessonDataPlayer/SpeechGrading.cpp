@@ -28,12 +28,12 @@ int SpeechGrading::gradeOf(double confidence) {
 
 bool SpeechGrading::isOK(double confidence) { return gradeOf(confidence) >= 2; }
 
-std::string SpeechGrading::getRankFromScore(double confidence) {
+Rank SpeechGrading::rankOf(double confidence) {
   switch (gradeOf(confidence)) {
-    case 4: return RANK_SUPER;
-    case 3: return RANK_GOOD;
-    case 2: return RANK_OK;
-    default: return RANK_NOT_GOOD;
+    case 4: return Rank::Super;
+    case 3: return Rank::Good;
+    case 2: return Rank::Ok;
+    default: return Rank::NotGood;
   }
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "lesson/lessonDataPlayer/Rank.h"
+
 namespace lexoria {
 
 struct ConfidenceBand {
@@ -17,11 +19,6 @@ struct ConfidenceBand {
 
 class SpeechGrading {
 public:
-  static constexpr const char* RANK_SUPER = "SpeakingJudgeUtility.Rank.Super";
-  static constexpr const char* RANK_GOOD = "SpeakingJudgeUtility.Rank.Good";
-  static constexpr const char* RANK_OK = "SpeakingJudgeUtility.Rank.Ok";
-  static constexpr const char* RANK_NOT_GOOD = "SpeakingJudgeUtility.Rank.NotGood";
-
   static const std::vector<ConfidenceBand>& builtInBands();
   // The course's bands; an empty answer falls back to the built-in ones. Installed by the speaking
   // judge once the member summary is known.
@@ -31,7 +28,9 @@ public:
   // True when the first band holding the confidence has grade 2 or higher.
   static bool isOK(double confidence);
   // Super, Good or Ok for grades 4, 3 and 2; NotGood otherwise.
-  static std::string getRankFromScore(double confidence);
+  static Rank rankOf(double confidence);
+  // The same as the rank's text.
+  static std::string getRankFromScore(double confidence) { return rankName(rankOf(confidence)); }
 
 private:
   static int gradeOf(double confidence);

@@ -53,6 +53,7 @@ Value SceneListening::getDisplayAssetsList(const Value& params) {
   Value document = readDocument(params, id);
   disposePlayer(player_);
   player_ = LessonDataPlayerListening::create(this, std::move(document), id);
+  checkAnswers(player_->lessonData());
   return displayAssetsOf(player_);
 }
 
@@ -70,7 +71,7 @@ void SceneListening::willEnterScene(Event& e) {
     const LessonID id = player_ ? player_->lessonId() : LessonID();
     h->setCustomHelpButtonHandler([id] { return HelpDialog::create(HelpDialog::typeFromLessonID(id)); });
   }
-  if (player_) _rehearsalScreen->setContents(player_->lessonData()["keyPhrase"]["phrases"]);
+  if (player_) _rehearsalScreen->setContents(player_->lessonData().keyPhrase.phraseList());
   _resultBoard->clear();
   activateButtons();
 }
@@ -95,15 +96,7 @@ void SceneListening::enterScene(Event& e) {
 void SceneListening::startReview() {
   if (auto* h = commonHeaderBar()) h->hideTitle(true);
   stageCarpenter->dismissById("rehearsalScreen");
-  Array questions;
-  if (player_) {
-    for (const auto& part : player_->lessonData()["lessonData"]["parts"].arr())
-      for (const auto& q : part["questions"].arr()) {
-        Value item = q;
-        item.set("partNo", part["partNo"]);
-        questions.push_back(item);
-      }
-  }
+  Array questions = player_ ? player_->lessonData().questionsForReview() : Array{};
   std::stable_sort(questions.begin(), questions.end(), [](const Value& a, const Value& b) {
     const double pa = a["partNo"].toNumber(), pb = b["partNo"].toNumber();
     if (pa != pb) return pa < pb;

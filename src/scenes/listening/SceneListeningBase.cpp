@@ -102,13 +102,12 @@ bool SceneListeningBase::isAnswersMatchedForOrder(const Answer& answer, const An
   return answer == answered;
 }
 
-void SceneListeningBase::checkAnswers(const Value& document) {
-  const Value& parts = document["lessonData"]["parts"];
-  for (std::size_t p = 0; p < parts.arr().size(); ++p) {
-    const Value& questions = parts[p]["questions"];
-    for (std::size_t q = 0; q < questions.arr().size(); ++q) {
+void SceneListeningBase::checkAnswers(const LessonDocument& document) {
+  for (std::size_t p = 0; p < document.parts.size(); ++p) {
+    const std::vector<LessonQuestion>& questions = document.parts[p].questions();
+    for (std::size_t q = 0; q < questions.size(); ++q) {
       try {
-        normalizeAnswer(questions[q]["answer"]);
+        normalizeAnswer(questions[q].answer);
       } catch (const Error& e) {
         throw Error("part " + std::to_string(p + 1) + ", question " + std::to_string(q + 1) + ": " + e.what());
       }
@@ -370,9 +369,7 @@ Value SceneListeningBase::listeningAssets(std::initializer_list<const char*> atl
 
 Value SceneListeningBase::readDocument(const Value& params, std::string& lessonId) {
   lessonId = params["lessonData"].asString();
-  Value document = LessonDataManager::getLessonData(lessonId);
-  checkAnswers(document);
-  return document;
+  return LessonDataManager::getLessonData(lessonId);
 }
 
 Value SceneListeningBase::displayAssetsOf(const std::shared_ptr<LessonDataPlayer>& player) {
@@ -433,7 +430,7 @@ void SceneListeningBase::playTap() { SoundManager::commonButtonTapped(); }
 
 std::string SceneListeningBase::lessonTitle() const {
   auto* player = lessonPlayer();
-  return player ? player->lessonData()["keyPhrase"]["title"]["jpText"].asString() : std::string();
+  return player ? player->lessonData().keyPhrase.title.jpText : std::string();
 }
 
 void SceneListeningBase::disposePlayer(const std::shared_ptr<LessonDataPlayer>& player) {

@@ -37,7 +37,7 @@ public:
   // Raises platform::Error (ANSWER_COUNT_ERROR) when the lengths differ.
   static bool isAnswersMatchedForOrder(const Answer& answer, const Answer& answered);
   // Every question's answer must normalise; raises platform::Error naming the question otherwise.
-  static void checkAnswers(const platform::Value& document);
+  static void checkAnswers(const LessonDocument& document);
 
   // The board row of one question: its Japanese or English text, its sound and its commentary.
   virtual ResultBoard::RowLine resultBoardCallback(const platform::Value& data, const std::string& result);

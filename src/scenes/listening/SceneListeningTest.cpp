@@ -56,6 +56,7 @@ Value SceneListeningTest::getDisplayAssetsList(const Value& params) {
   Value document = readDocument(params, id);
   disposePlayer(player_);
   player_ = LessonDataPlayerListeningTest::create(this, std::move(document), id);
+  checkAnswers(player_->lessonData());
   return displayAssetsOf(player_);
 }
 
@@ -148,7 +149,7 @@ void SceneListeningTest::post() {
 void SceneListeningTest::onPosted(bool ok, std::uint32_t code) {
   if (ok) {
     if (auto board = testBoard())
-      board->showScoreForListeningTest(player_->getTotalClearedRate(), player_->lessonData()["lessonMeta"]);
+      board->showScoreForListeningTest(player_->getTotalClearedRate(), player_->lessonData().meta);
   } else {
     LXQVApiUtils::showErrorModalDialog(code, std::nullopt, std::string(SceneNames::APP_TOP));
   }

@@ -159,13 +159,11 @@ void ScenePatternPractice::willEnterScene(Event& e) {
     b->show(false);
     b->setGlittering(false);
     b->hideTimer(false);
-    b->showTitle(player_ ? std::as_const(player_->lessonData())["keyPhrase"]["title"]["jpText"].toString() : "", "center",
-                 false);
+    b->showTitle(player_ ? player_->lessonData().keyPhrase.title.jpText : "", "center", false);
     const std::string type = player_ ? HelpDialog::typeFromLessonID(player_->lessonId()) : "";
     b->setCustomHelpButtonHandler([type] { return HelpDialog::create(type); });
   }
-  const Value phrases = player_ ? std::as_const(player_->lessonData())["keyPhrase"]["phrases"] : Value();
-  rehearsalScreen_->setContents(phrases.isArray() ? phrases : Value::array());
+  rehearsalScreen_->setContents(player_ ? player_->lessonData().keyPhrase.phraseList() : Value::array());
   awaitMicrophone();
 }
 

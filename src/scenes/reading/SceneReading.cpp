@@ -114,23 +114,18 @@ bool SceneReading::isAnswersMatchedForSingle(const Array& expected, const Array&
 
 Value SceneReading::getDisplayAssetsList(const Value& params) {
   const std::string id = params["lessonData"].toString();
-  Value document = LessonDataManager::getLessonData(id);
+  auto player = LessonDataPlayerReading::create(this, LessonDataManager::getLessonData(id), id);
   // Only the answer forms the lessons use are read; anything else would judge every choice wrong.
-  const Value& doc = document;
-  if (doc["lessonData"]["parts"].isArray()) {
-    for (const auto& part : doc["lessonData"]["parts"].arr()) {
-      if (!part["questions"].isArray()) continue;
-      for (const auto& q : part["questions"].arr())
-        if (!normalizeAnswer(q["answer"]))
-          throw std::runtime_error("[SceneReading] 問題 " + q["questionNo"].toString() + " の正解 (answer) を読めません: " +
-                                   q["answer"].toString());
-    }
-  }
+  for (const LessonPart& part : player->lessonData().parts)
+    for (const LessonQuestion& q : part.questions())
+      if (!normalizeAnswer(q.answer))
+        throw std::runtime_error("[SceneReading] 問題 " + std::to_string(q.questionNo) + " の正解 (answer) を読めません: " +
+                                 q.answer.toString());
   if (player_) {
     pauseManager->remove(player_);
     player_->dispose();
   }
-  player_ = LessonDataPlayerReading::create(this, std::move(document), id);
+  player_ = std::move(player);
   pauseManager->add(player_);
   Value resources = Value::array();
   for (const auto& r : player_->getResourcesList()) resources.push(Value(r));
@@ -144,8 +139,7 @@ CommonHeaderBar* SceneReading::bar() const { return dynamic_cast<CommonHeaderBar
 
 std::string SceneReading::title() const {
   if (!player_) return "";
-  const Value& doc = player_->lessonData();
-  return doc["keyPhrase"]["title"]["jpText"].toString();
+  return player_->lessonData().keyPhrase.title.jpText;
 }
 
 std::string SceneReading::helpType() const { return player_ ? HelpDialog::typeFromLessonID(player_->lessonId()) : ""; }
@@ -210,7 +204,7 @@ void SceneReading::willEnterScene(Event& e) {
   lessonMain_->setX(kViewWidth);
   rehearsalScreen_->setX(0);
   resultBoard_->setX(kViewWidth);
-  subType_ = player_ ? std::as_const(player_->lessonData())["lessonMeta"]["subtype"].toString() : "";
+  subType_ = player_ ? player_->lessonData().meta.subtype : "";
   Util::disableSleep();
   lessonFinishButtons_ = make<LessonFinishButtons>(*this, sceneParameter, PAGE_NAME);
   lessonFinishButtons_->setVisible(false);
@@ -226,8 +220,7 @@ void SceneReading::willEnterScene(Event& e) {
     b->setCustomHelpButtonHandler([type] { return HelpDialog::create(type); });
   }
   rehearsalScreen_->setQuestionFormat(subType_);
-  const Value phrases = player_ ? std::as_const(player_->lessonData())["keyPhrase"]["phrases"] : Value();
-  rehearsalScreen_->setContents(phrases.isArray() ? phrases : Value::array());
+  rehearsalScreen_->setContents(player_ ? player_->lessonData().keyPhrase.phraseList() : Value::array());
   resultBoard_->clear();
   activateButtons();
 }
@@ -401,21 +394,7 @@ void SceneReading::showPreview() {
   CommonHeaderBar* b = bar();
   if (b) b->hideTitle(true);
   slide(rehearsalScreen_, -kViewWidth);
-  Array questions;
-  if (player_) {
-    Value& doc = player_->lessonData();
-    if (std::as_const(doc)["lessonData"]["parts"].isArray()) {
-      for (Value& part : doc["lessonData"]["parts"].arr()) {
-        const Value partNo = std::as_const(part)["partNo"];
-        if (!std::as_const(part)["questions"].isArray()) continue;
-        for (Value& q : part["questions"].arr()) {
-          q.set("partNo", partNo);
-          questions.push_back(q);
-        }
-      }
-    }
-    resultBoard_->setContents(player_->getResultForRehearsalBoardContent(questions));
-  }
+  if (player_) resultBoard_->setContents(player_->getResultForRehearsalBoardContent(player_->lessonData().questionsForReview()));
   std::weak_ptr<bool> alive = alive_;
   resultBoard_->onBackToRehearsalPushed = [this, alive] {
     if (alive.expired()) return;

@@ -73,8 +73,7 @@ Value SceneRoleplay::getDisplayAssetsList(const Value& params) {
 
 std::string SceneRoleplay::title() const {
   if (!player_) return "";
-  const Value& doc = player_->lessonData();
-  return doc["keyPhrase"]["title"]["jpText"].toString();
+  return player_->lessonData().keyPhrase.title.jpText;
 }
 
 void SceneRoleplay::createScene(Event& e) {
@@ -163,8 +162,7 @@ void SceneRoleplay::willEnterScene(Event& e) {
     const std::string type = player_ ? HelpDialog::typeFromLessonID(player_->lessonId()) : "";
     b->setCustomHelpButtonHandler([type] { return HelpDialog::create(type); });
   }
-  const Value phrases = player_ ? std::as_const(player_->lessonData())["keyPhrase"]["phrases"] : Value();
-  rehearsalScreen_->setContents(phrases.isArray() ? phrases : Value::array());
+  rehearsalScreen_->setContents(player_ ? player_->lessonData().keyPhrase.phraseList() : Value::array());
   awaitMicrophone();
   resultBoard_->clear();
   for (const DisplayObjectPtr& o : std::initializer_list<DisplayObjectPtr>{intertitleBackground_, intertitleText_, directiveText_})
@@ -533,14 +531,9 @@ void SceneRoleplay::showRehearsalResult() {
   if (auto* b = bar()) b->hideTitle(true);
   Array turns;
   if (player_) {
-    const Value& doc = player_->lessonData();
-    if (doc["lessonData"]["parts"].isArray())
-      for (const auto& part : doc["lessonData"]["parts"].arr()) {
-        if (!part["turns"].isArray()) continue;
-        for (const auto& turn : part["turns"].arr())
-          if ((turn["speakerType"].isNumber() || turn["speakerType"].isString()) && turn["speakerType"].toNumber() == 0)
-            turns.push_back(turn);
-      }
+    for (const LessonPart& part : player_->lessonData().parts)
+      for (const LessonTurn& turn : part.turns())
+        if (turn.isMemberTurn()) turns.push_back(turn.json);
     resultBoard_->setContents(player_->getResultForRehearsalBoardContent(turns));
   }
   std::weak_ptr<bool> alive = alive_;

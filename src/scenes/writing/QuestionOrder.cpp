@@ -6,18 +6,17 @@
 
 namespace lexoria {
 
-int QuestionOrder::numberQuestions(platform::Array& parts) {
+int QuestionOrder::numberQuestions(std::vector<LessonPart>& parts) {
   int n = 0;
-  for (auto& part : parts)
-    if (part["questions"].isArray())
-      for (auto& q : part["questions"].arr()) q.set("__serialNo", ++n);
+  for (LessonPart& part : parts)
+    for (LessonQuestion& q : part.questions()) q.setSerialNo(++n);
   return n;
 }
 
-std::vector<std::size_t> QuestionOrder::of(platform::Value& part, bool shuffle) {
-  const std::size_t n = std::as_const(part)["questions"].size();
+std::vector<std::size_t> QuestionOrder::of(LessonPart& part, bool shuffle) {
+  const std::size_t n = part.questions().size();
   if (shuffle) return shuffledIndexes(n);
-  if (n) sortByNumber(part["questions"], "questionNo");
+  part.sortQuestions();
   std::vector<std::size_t> order;
   for (std::size_t i = 0; i < n; ++i) order.push_back(i);
   return order;

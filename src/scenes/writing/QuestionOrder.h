@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/core/Value.h"
+#include "lesson/lessonDataPlayer/LessonDocument.h"
 
 namespace lexoria {
 
@@ -12,9 +12,9 @@ class QuestionOrder {
 public:
   // Sets `__serialNo` 1, 2, ... on every question, parts and questions in document order; returns
 // the count.
-  static int numberQuestions(platform::Array& parts);
+  static int numberQuestions(std::vector<LessonPart>& parts);
   // Indexes into the part's questions: shuffled, or (sorting the part's list) by `questionNo`.
-  static std::vector<std::size_t> of(platform::Value& part, bool shuffle);
+  static std::vector<std::size_t> of(LessonPart& part, bool shuffle);
 };
 
 }  // namespace lexoria

@@ -39,7 +39,8 @@ TEST(ListeningJudge, DocumentAnswersAreReadLenientlyAndAnythingElseIsRefused) {
       EXPECT_THROW(SceneListeningBase::normalizeAnswer(json(c.answer)), platform::Error);
     }
   }
-  Value doc = json(R"({"lessonData":{"parts":[{"questions":[{"answer":1},{"answer":"x"}]}]}})");
+  const auto doc = lexoria::LessonDocument::parse(
+      json(R"({"lessonMeta":{"lessonId":"x"},"lessonData":{"parts":[{"questions":[{"answer":1},{"answer":"x"}]}]}})"));
   EXPECT_THROW(SceneListeningBase::checkAnswers(doc), platform::Error);
 }
 
@@ -60,14 +61,18 @@ TEST(ListeningJudge, SingleMultipleAndOrderedMatching) {
 }
 
 TEST(ListeningTestStatus, ClearStatusBoundsAreInclusiveIn64BitReals) {
-  Value meta = json(R"({"okCondition":29,"goodCondition":60,"greatCondition":80})");
+  lexoria::LessonMeta meta;
+  meta.okCondition = 29;
+  meta.goodCondition = 60;
+  meta.greatCondition = 80;
   EXPECT_EQ(ListeningTestResultBoard::clearStatusOf(16.0 / 20, meta), ListeningTestResultBoard::TOTALRESULT_SUPER);
   EXPECT_EQ(ListeningTestResultBoard::clearStatusOf(0.6, meta), ListeningTestResultBoard::TOTALRESULT_GOOD);
   EXPECT_EQ(ListeningTestResultBoard::clearStatusOf(29.0 / 100, meta), ListeningTestResultBoard::TOTALRESULT_GOODTRY)
       << "28.999999999999996 is below 29";
   EXPECT_EQ(ListeningTestResultBoard::clearStatusOf(0.3, meta), ListeningTestResultBoard::TOTALRESULT_OK);
-  EXPECT_EQ(ListeningTestResultBoard::clearStatusOf(0, json(R"({"okCondition":0})")),
-            ListeningTestResultBoard::TOTALRESULT_OK);
+  lexoria::LessonMeta zero;
+  zero.okCondition = 0;
+  EXPECT_EQ(ListeningTestResultBoard::clearStatusOf(0, zero), ListeningTestResultBoard::TOTALRESULT_OK);
 }
 
 Value row(const char* letter, int no, bool ok) {
@@ -157,7 +162,11 @@ TEST_F(ListeningTestScreens, ScoreBoxesFillInLetterOrderRoundingHalvesUp) {
   board->displayScoresAnimation(0.7);
   EXPECT_EQ(counts(), (std::vector<std::string>{"3/5", "1/5"}));
 
-  board->showScoreForListeningTest(0.5, json(R"({"okCondition":40,"goodCondition":60,"greatCondition":80})"));
+  lexoria::LessonMeta meta;
+  meta.okCondition = 40;
+  meta.goodCondition = 60;
+  meta.greatCondition = 80;
+  board->showScoreForListeningTest(0.5, meta);
   ASSERT_TRUE(board->statusBox());
   EXPECT_EQ(board->statusBox()->alpha(), 0);
   run(0.55);

@@ -70,11 +70,12 @@ const std::map<std::string, ListeningTestResultBoard::StatusLook>& ListeningTest
   return table;
 }
 
-std::string ListeningTestResultBoard::clearStatusOf(double rate, const Value& lessonMeta) {
+std::string ListeningTestResultBoard::clearStatusOf(double rate, const LessonMeta& lessonMeta) {
   const double pct = rate * 100;
-  if (pct >= lessonMeta["greatCondition"].toNumber()) return TOTALRESULT_SUPER;
-  if (pct >= lessonMeta["goodCondition"].toNumber()) return TOTALRESULT_GOOD;
-  if (pct >= lessonMeta["okCondition"].toNumber()) return TOTALRESULT_OK;
+  auto atLeast = [pct](const std::optional<double>& condition) { return condition && pct >= *condition; };
+  if (atLeast(lessonMeta.greatCondition)) return TOTALRESULT_SUPER;
+  if (atLeast(lessonMeta.goodCondition)) return TOTALRESULT_GOOD;
+  if (atLeast(lessonMeta.okCondition)) return TOTALRESULT_OK;
   return TOTALRESULT_GOODTRY;
 }
 
@@ -191,7 +192,7 @@ void ListeningTestResultBoard::displayScoresAnimation(double progress) {
   }
 }
 
-std::shared_ptr<Sprite> ListeningTestResultBoard::createClearedStatus(double rate, const Value& lessonMeta) {
+std::shared_ptr<Sprite> ListeningTestResultBoard::createClearedStatus(double rate, const LessonMeta& lessonMeta) {
   const StatusLook& look = clearStatusDef().at(clearStatusOf(rate, lessonMeta));
   auto box = make<Sprite>();
   box->addChild(make<Quad>(STATUS_WIDTH, STATUS_HEIGHT, look.color));
@@ -207,7 +208,7 @@ double ListeningTestResultBoard::headerBarWidth() const {
   return STATUS_WIDTH + SCORE_STEP * static_cast<double>(partnames_.size());
 }
 
-void ListeningTestResultBoard::showScoreForListeningTest(double rate, const Value& lessonMeta) {
+void ListeningTestResultBoard::showScoreForListeningTest(double rate, const LessonMeta& lessonMeta) {
   if (!std::isfinite(rate)) rate = 0;
   setHeaderOverlay();
   testChart_ = rimmedChart(0.3 * ApplicationView::kLogicalHeight);

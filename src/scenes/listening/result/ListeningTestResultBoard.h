@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lesson/lessonDataPlayer/LessonDocument.h"
 #include "platform/display/objects/Sprite.h"
 #include "platform/display/text/TextField.h"
 #include "scenes/result/ResultBoard.h"
@@ -32,7 +33,7 @@ public:
   };
   static const std::map<std::string, StatusLook>& clearStatusDef();
   // The status key of a rate (correct rows / rows) under the test document's `lessonMeta`.
-  static std::string clearStatusOf(double rate, const platform::Value& lessonMeta);
+  static std::string clearStatusOf(double rate, const LessonMeta& lessonMeta);
 
   struct PartScore {
     std::int32_t score = 0;
@@ -48,7 +49,7 @@ public:
   ListeningTestResultBoard(platform::JugglerPtr scheduler, RowCallback rowCallback);
 
   // The status box and score animation; run only after a successful post.
-  void showScoreForListeningTest(double rate, const platform::Value& lessonMeta);
+  void showScoreForListeningTest(double rate, const LessonMeta& lessonMeta);
   double headerBarWidth() const;
 
   const std::map<std::string, PartScore>& scoresByPartnames() const { return scoresByPartnames_; }
@@ -66,7 +67,7 @@ protected:
   double drawResult(platform::Value& row, platform::DisplayObjectContainer& container, double offset) override;
   void drawPartNo(int partNo, double cellHeight, double offset, platform::DisplayObjectContainer& container) override;
   void drawPartName(const std::string& letter, double offset, platform::DisplayObjectContainer& container);
-  std::shared_ptr<platform::Sprite> createClearedStatus(double rate, const platform::Value& lessonMeta);
+  std::shared_ptr<platform::Sprite> createClearedStatus(double rate, const LessonMeta& lessonMeta);
   ScoreBox createPartResult(const std::string& letter, std::int32_t correct, std::int32_t size);
   void createPartsResults();
 

@@ -17,12 +17,12 @@ public:
   static constexpr const char* CLASS_NAME = "LessonDataPlayerWordSortsAndFillInTheBlanks";
   std::vector<std::string> getResourcesList() override;
   // Raises std::runtime_error naming what is wrong with a question.
-  static void validate(const platform::Value& document);
+  static void validate(const LessonDocument& document);
 
 protected:
   friend LessonDataPlayerOf;
   using LessonDataPlayerOf::LessonDataPlayerOf;
-  Queue queueFromData(platform::Value& document) override;
+  Queue queueFromData(LessonDocument& document) override;
   void finish() override;
 };
 

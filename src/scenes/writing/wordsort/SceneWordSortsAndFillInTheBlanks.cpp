@@ -85,7 +85,7 @@ CommonHeaderBar* SceneWordSortsAndFillInTheBlanks::header() const {
 }
 
 std::string SceneWordSortsAndFillInTheBlanks::title() const {
-  return player_ ? player_->lessonData()["keyPhrase"]["title"]["jpText"].asString() : std::string();
+  return player_ ? player_->lessonData().keyPhrase.title.jpText : std::string();
 }
 
 Value SceneWordSortsAndFillInTheBlanks::requiredAssetsList() const {
@@ -178,7 +178,7 @@ void SceneWordSortsAndFillInTheBlanks::willEnterScene(Event& e) {
   Util::disableSleep();
   finishButtons_ = platform::make<LessonFinishButtons>(*this, sceneParameter, PAGE_NAME);
   finishButtons_->setVisible(false);
-  if (player_) rehearsalScreen_->setContents(player_->lessonData()["keyPhrase"]["phrases"]);
+  if (player_) rehearsalScreen_->setContents(player_->lessonData().keyPhrase.phraseList());
   if (auto* h = header()) {
     h->show(false);
     h->setGlittering(false);
@@ -617,15 +617,7 @@ void SceneWordSortsAndFillInTheBlanks::post() {
 
 void SceneWordSortsAndFillInTheBlanks::startReview() {
   if (auto* h = header()) h->hideTitle(false);
-  Array questions;
-  if (player_) {
-    for (const auto& part : player_->lessonData()["lessonData"]["parts"].arr())
-      for (const auto& q : part["questions"].arr()) {
-        Value item = q;
-        item.set("partNo", part["partNo"]);
-        questions.push_back(item);
-      }
-  }
+  Array questions = player_ ? player_->lessonData().questionsForReview() : Array{};
   std::stable_sort(questions.begin(), questions.end(),
                    [](const Value& a, const Value& b) { return a["partNo"].toNumber() < b["partNo"].toNumber(); });
   resultBoard_->setContents(player_ ? player_->getResultForRehearsalBoardContent(questions) : Array{});

@@ -1,0 +1,289 @@
+// The typed lesson document: every sample lesson of every kind parses and gives back exactly the
+// document it was made from; a malformed document is refused with the place of its fault; the
+// keys a player writes reach the objects its scene reads; the rank and its text convert both ways.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "lesson/lessonDataPlayer/LessonDataPlayerRegistry.h"
+#include "lesson/lessonDataPlayer/LessonDocument.h"
+#include "lesson/lessonDataPlayer/Rank.h"
+#include "lesson/lessonDataPlayer/SpeechGrading.h"
+#include "platform/data/Json.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using lexoria::LessonDocument;
+using lexoria::LessonDocumentError;
+using platform::Value;
+
+Value json(const std::string& text) {
+  auto r = platform::parseJson(text);
+  EXPECT_TRUE(r.ok()) << r.error;
+  return r.value;
+}
+
+std::vector<fs::path> sampleDocuments() {
+  std::vector<fs::path> out;
+  const fs::path root = fs::path(LEXORIA_SOURCE_DIR) / "resources" / "Lexoria-QV-resources" / "contents_root";
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file() && e.path().filename() == "data.json") out.push_back(e.path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+Value readJson(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return json(text.str());
+}
+
+TEST(LessonDocument, EverySampleLessonParsesAndGivesBackItsDocument) {
+  std::set<std::string> kinds;
+  for (const fs::path& file : sampleDocuments()) {
+    SCOPED_TRACE(file.string());
+    const Value original = readJson(file);
+    LessonDocument doc;
+    ASSERT_NO_THROW(doc = LessonDocument::parse(original));
+    const std::string id = doc.meta.lessonId.empty() ? doc.meta.testId : doc.meta.lessonId;
+    EXPECT_FALSE(id.empty());
+    kinds.insert(file.parent_path().parent_path().parent_path().parent_path().filename().string());
+    EXPECT_EQ(doc.parts.size(), original["lessonData"]["parts"].size());
+    for (std::size_t p = 0; p < doc.parts.size(); ++p) {
+      const Value& part = original["lessonData"]["parts"][p];
+      EXPECT_EQ(doc.parts[p].questions().size(), part["questions"].size());
+      EXPECT_EQ(doc.parts[p].turns().size(), part["turns"].size());
+      EXPECT_EQ(doc.parts[p].scenes().size(), part["scenes"].size());
+    }
+    EXPECT_EQ(doc.keyPhrase.phrases.size(), original["keyPhrase"]["phrases"].size());
+    // Nothing of the document is lost on the way through the model.
+    EXPECT_EQ(doc.json(), original);
+  }
+  // Every lesson kind has a sample: the eleven type codes.
+  EXPECT_EQ(kinds, (std::set<std::string>{"contents_AC", "contents_FI", "contents_LR", "contents_PP", "contents_RE",
+                                          "contents_RP", "contents_SA", "contents_SB", "contents_SC", "contents_SD",
+                                          "contents_WR"}));
+}
+
+TEST(LessonDocument, TypesTheSharedKeysOfAListeningLesson) {
+  const LessonDocument doc = LessonDocument::parse(readJson(fs::path(LEXORIA_SOURCE_DIR) /
+                                                            "resources/Lexoria-QV-resources/contents_root/contents_LR/"
+                                                            "201604/rookie/lesson_03/data.json"));
+  EXPECT_EQ(doc.meta.lessonId, "R201604LRLA03");
+  EXPECT_EQ(doc.meta.limitTimeQuestion, 20);
+  EXPECT_EQ(doc.meta.clearCondition, 60);
+  EXPECT_EQ(doc.meta.greatCondition, 100);
+  EXPECT_EQ(doc.keyPhrase.title.jpText, "自己紹介を聞き取ろう");
+  ASSERT_EQ(doc.keyPhrase.phrases.size(), 3u);
+  EXPECT_EQ(doc.keyPhrase.phrases[0].text.enText, "Nice to meet you.");
+  EXPECT_EQ(doc.keyPhrase.phrases[0].soundFile, "%/sounds/v01.mp3");
+  EXPECT_EQ(doc.keyPhrase.phrases[0].pronunciationFlag, 1);
+  const lexoria::LessonPart& part = doc.parts.at(0);
+  EXPECT_EQ(part.partNo, 1);
+  EXPECT_EQ(part.partType, 4);
+  EXPECT_EQ(part.material.soundFile, "%/sounds/part1.mp3");
+  EXPECT_EQ(part.material.imageFile, "%/images/part1.png");
+  const lexoria::LessonQuestion& q = part.questions().at(0);
+  EXPECT_EQ(q.questionNo, 1);
+  EXPECT_EQ(q.question.soundFile, "%/sounds/v05.mp3");
+  EXPECT_EQ(q.commentary.soundFile, "%/sounds/v06.mp3");
+  EXPECT_EQ(q.answer, Value(1));
+  ASSERT_EQ(q.choices().size(), 5u);
+  EXPECT_EQ(q.choices()[0].media.imageFile, "%/images/soccer.png");
+  EXPECT_EQ(part.questions().at(1).choices()[0].text, "Every Sunday.");
+}
+
+TEST(LessonDocument, TypesTheTurnsAndBackgroundsOfARolePlay) {
+  const LessonDocument doc = LessonDocument::parse(json(R"({"lessonMeta": {"lessonId": "R201612RPZA01"},
+      "lessonData": {"parts": [{"turns": [{"turnNo": 2, "speakerType": 0, "speech": {"soundFile": "%/b.mp3"}},
+                                          {"turnNo": 1, "speakerType": "1", "speaker": {"imageFile": "%/s.png"}}],
+                                "scenes": [{"changeTiming": 1, "scene": {"imageFile": "%/bg.png"}}]}]}})"));
+  const lexoria::LessonPart& part = doc.parts.at(0);
+  ASSERT_EQ(part.turns().size(), 2u);
+  EXPECT_TRUE(part.turns()[0].isMemberTurn());
+  EXPECT_EQ(part.turns()[0].speech.soundFile, "%/b.mp3");
+  EXPECT_FALSE(part.turns()[1].isMemberTurn());  // a number written as text still counts
+  EXPECT_EQ(part.turns()[1].speaker.imageFile, "%/s.png");
+  EXPECT_EQ(part.scenes().at(0).imageFile, "%/bg.png");
+  EXPECT_FALSE(part.partNo.has_value());
+}
+
+TEST(LessonDocument, RefusesAMalformedDocumentNamingThePlace) {
+  const std::string meta = R"("lessonMeta": {"lessonId": "R201604LRLA03"})";
+  auto withParts = [&](const std::string& parts) { return "{" + meta + R"(, "lessonData": {"parts": )" + parts + "}}"; };
+  auto withQuestion = [&](const std::string& q) { return withParts(R"([{"questions": [)" + q + "]}]"); };
+  const struct {
+    const char* name;
+    std::string document;
+    std::string message;
+  } cases[] = {
+      {"not an object", "[]", "学習データにメタ情報 (lessonMeta) がありません。"},
+      {"no metadata", R"({"lessonData": {"parts": []}})", "学習データにメタ情報 (lessonMeta) がありません。"},
+      {"metadata not an object", R"({"lessonMeta": "R201604LRLA03"})", "学習データにメタ情報 (lessonMeta) がありません。"},
+      {"no lesson id", R"({"lessonMeta": {"subtype": "RA"}})",
+       "学習データに レッスンID (lessonMeta.lessonID) または テストID (lessonMeta.testId) がありません。"},
+      {"lesson data not an object", "{" + meta + R"(, "lessonData": []})", "lessonData is not an object in data.json."},
+      {"parts not a list", withParts("{}"), "lessonData.parts is not a list in data.json."},
+      {"a missing part", withParts("[{}, null]"), "lessonData.parts[1] is not an object in data.json."},
+      {"a part number of the wrong type", withParts(R"([{"partNo": {"n": 1}}])"),
+       "lessonData.parts[0].partNo is not a number in data.json."},
+      {"a part number that is no number", withParts(R"([{"partNo": "one"}])"),
+       "lessonData.parts[0].partNo is not a number in data.json."},
+      {"questions not a list", withParts(R"([{"questions": 3}])"),
+       "lessonData.parts[0].questions is not a list in data.json."},
+      {"a question not an object", withQuestion(R"("q")"), "lessonData.parts[0].questions[0] is not an object in data.json."},
+      {"an empty choice list", withQuestion(R"({"questionNo": 1, "choices": []})"),
+       "lessonData.parts[0].questions[0].choices is an empty choice list in data.json."},
+      {"choices not a list", withQuestion(R"({"choices": {"choiceNo": 1}})"),
+       "lessonData.parts[0].questions[0].choices is not a list in data.json."},
+      {"a choice not an object", withQuestion(R"({"choices": [{"choiceNo": 1}, 2]})"),
+       "lessonData.parts[0].questions[0].choices[1] is not an object in data.json."},
+      {"a sound that is no text", withQuestion(R"({"question": {"soundFile": 7}})"),
+       "lessonData.parts[0].questions[0].question.soundFile is not a text in data.json."},
+      {"a question body not an object", withQuestion(R"({"question": "hello"})"),
+       "lessonData.parts[0].questions[0].question is not an object in data.json."},
+      {"a picture that is no text", withParts(R"([{"part": {"imageFile": ["a.png"]}}])"),
+       "lessonData.parts[0].part.imageFile is not a text in data.json."},
+      {"turns not a list", withParts(R"([{"turns": {}}])"), "lessonData.parts[0].turns is not a list in data.json."},
+      {"a speaker type that is no number", withParts(R"([{"turns": [{"speakerType": "me"}]}])"),
+       "lessonData.parts[0].turns[0].speakerType is not a number in data.json."},
+      {"a background change not an object", withParts(R"([{"scenes": [1]}])"),
+       "lessonData.parts[0].scenes[0] is not an object in data.json."},
+      {"key phrases not a list", "{" + meta + R"(, "keyPhrase": {"phrases": "hello"}})",
+       "keyPhrase.phrases is not a list in data.json."},
+      {"a phrase recording that is no text", "{" + meta + R"(, "keyPhrase": {"phrases": [{"phrase": {"soundFile": 1}}]}})",
+       "keyPhrase.phrases[0].phrase.soundFile is not a text in data.json."},
+      {"a clear condition that is no number",
+       R"({"lessonMeta": {"lessonId": "R201604LRLA03", "clearCondition": true}})",
+       "lessonMeta.clearCondition is not a number in data.json."},
+      {"a required resource that is no text", R"({"lessonMeta": {"lessonId": "R201604LRLA03", "requiredResources": [1]}})",
+       "lessonMeta.requiredResources[0] is not a text in data.json."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      LessonDocument::parse(json(c.document));
+      ADD_FAILURE() << "accepted";
+    } catch (const LessonDocumentError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
+TEST(LessonDocument, EveryPlayerRefusesAMalformedDocumentWhenItIsMade) {
+  lexoria::registerLessonDataPlayers();
+  const Value broken = json(R"({"lessonMeta": {"lessonId": "R201604LRLA03"},
+      "lessonData": {"parts": [{"questions": [{"questionNo": 1, "choices": []}]}]}})");
+  const Value otherLesson = json(R"({"lessonMeta": {"lessonId": "R201604LRLA04"}})");
+  for (const char* kind : {"LessonDataPlayerListening", "LessonDataPlayerListeningTest", "LessonDataPlayerReading",
+                           "LessonDataPlayerRoleplay", "LessonDataPlayerPatternPractice", "LessonDataPlayerInfo",
+                           "LessonDataPlayerDescription", "LessonDataPlayerReadAloud"}) {
+    SCOPED_TRACE(kind);
+    ASSERT_TRUE(lexoria::LessonDataPlayerRegistry::has(kind));
+    try {
+      lexoria::LessonDataPlayerRegistry::create(kind, broken, "R201604LRLA03");
+      ADD_FAILURE() << "accepted";
+    } catch (const LessonDocumentError& e) {
+      EXPECT_EQ(std::string(e.what()), "lessonData.parts[0].questions[0].choices is an empty choice list in data.json.");
+    }
+    try {
+      lexoria::LessonDataPlayerRegistry::create(kind, otherLesson, "R201604LRLA03");
+      ADD_FAILURE() << "accepted";
+    } catch (const LessonDocumentError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "学習データ内に記載されたレッスンIDとLessonDataPlayer初期化時に指定されたレッスンIDが一致しません。");
+    }
+  }
+}
+
+TEST(LessonDocument, AbsentListsAndMembersAreEmpty) {
+  const LessonDocument doc = LessonDocument::parse(json(R"({"lessonMeta": {"testId": "R201600AC"},
+      "lessonData": {"parts": [{"partNo": 1, "questions": [{"questionNo": 1}]}]}})"));
+  EXPECT_EQ(doc.meta.testId, "R201600AC");
+  EXPECT_FALSE(doc.meta.clearCondition.has_value());
+  EXPECT_TRUE(std::isnan(doc.meta.limitTimeQuestion));
+  EXPECT_TRUE(doc.keyPhrase.phrases.empty());
+  EXPECT_EQ(doc.keyPhrase.phraseList(), Value::array());
+  const lexoria::LessonQuestion& q = doc.parts.at(0).questions().at(0);
+  EXPECT_FALSE(q.hasChoices());
+  EXPECT_TRUE(q.question.soundFile.empty());
+  EXPECT_TRUE(q.answer.isUndefined());
+  EXPECT_TRUE(LessonDocument::parse(json(R"({"lessonMeta": {"lessonId": "x"}})")).parts.empty());
+}
+
+TEST(LessonDocument, KeysThePlayerWritesReachTheObjectsTheSceneReads) {
+  LessonDocument doc = LessonDocument::parse(json(R"({"lessonMeta": {"lessonId": "R201604LRLA03"},
+      "lessonData": {"parts": [{"name": "first", "questions": [
+        {"questionNo": 2, "choices": [{"choiceNo": 2, "choice": {"text": "b"}}, {"choiceNo": 1, "choice": {"text": "a"}}]},
+        {"questionNo": 1}]}]}})"));
+  lexoria::LessonPart& part = doc.parts.at(0);
+  part.setPartNo(4);
+  part.sortQuestions();
+  lexoria::LessonQuestion& second = part.questions().at(1);
+  second.setSerialNo(7);
+  second.setSpeechForPart("%/part.mp3");
+  second.orderChoices(nullptr);
+  EXPECT_EQ(second.choices()[0].text, "a");
+  EXPECT_EQ(second.serialNo(), 7);
+
+  const Value p = part.json();
+  EXPECT_EQ(p["name"].asString(), "first");
+  EXPECT_EQ(p["partNo"].asNumber(), 4);
+  EXPECT_EQ(p["questions"][0]["questionNo"].asNumber(), 1);
+  EXPECT_EQ(p["questions"][1]["__serialNo"].asNumber(), 7);
+  EXPECT_EQ(p["questions"][1]["speechForPart"].asString(), "%/part.mp3");
+  EXPECT_EQ(p["questions"][1]["choices"][0]["choice"]["text"].asString(), "a");
+  EXPECT_EQ(doc.json()["lessonData"]["parts"][0], p);
+
+  const std::vector<std::size_t> reversed{1, 0};
+  second.orderChoices(&reversed);
+  EXPECT_EQ(second.json()["choices"][0]["choiceNo"].asNumber(), 2);
+}
+
+TEST(LessonDocument, MediaAtKeyPathsInDocumentOrder) {
+  const LessonDocument doc = LessonDocument::parse(json(R"({"lessonMeta": {"lessonId": "x", "requiredResources": ["%/a.png", "noext"]},
+      "lessonData": {"parts": [{"part": {"soundFile": "%/p.mp3"}}, {"part": {"soundFile": "%/p.mp3"}}]}})"));
+  EXPECT_EQ(doc.mediaAt({"lessonMeta.requiredResources", "lessonData.parts.part.soundFile"}),
+            (std::vector<std::string>{"%/a.png", "%/p.mp3", "%/p.mp3"}));
+  EXPECT_TRUE(doc.mediaAt({"lessonData.parts.part.imageFile"}).empty());
+}
+
+TEST(Rank, EveryRankRoundTripsThroughItsText) {
+  using lexoria::Rank;
+  std::set<std::string> names;
+  for (Rank r : {Rank::Super, Rank::Good, Rank::Ok, Rank::NotGood, Rank::TooLoud, Rank::TooSmall, Rank::Error,
+                 Rank::Fatal}) {
+    const std::string name = lexoria::rankName(r);
+    EXPECT_EQ(name.rfind("SpeakingJudgeUtility.Rank.", 0), 0u) << name;
+    EXPECT_EQ(lexoria::rankFromName(name), r) << name;
+    names.insert(name);
+  }
+  EXPECT_EQ(names.size(), 8u);
+  EXPECT_EQ(lexoria::rankName(Rank::NotGood), "SpeakingJudgeUtility.Rank.NotGood");
+  EXPECT_EQ(lexoria::rankFromName("SpeakingJudgeUtility.Rank.Great"), std::nullopt);
+  EXPECT_EQ(lexoria::rankFromName(""), std::nullopt);
+}
+
+TEST(Rank, BuiltInBandsGiveTheRankOfAConfidence) {
+  using lexoria::Rank;
+  using lexoria::SpeechGrading;
+  const struct {
+    double confidence;
+    Rank rank;
+  } cases[] = {{1, Rank::Super}, {0.7, Rank::Super}, {0.69, Rank::Good}, {0.5, Rank::Good}, {0.3, Rank::Ok},
+               {0.29, Rank::NotGood}, {-0.1, Rank::NotGood}, {std::nan(""), Rank::NotGood}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.confidence);
+    EXPECT_EQ(SpeechGrading::rankOf(c.confidence), c.rank);
+    EXPECT_EQ(SpeechGrading::getRankFromScore(c.confidence), lexoria::rankName(c.rank));
+  }
+}
+
+}  // namespace
