@@ -1,12 +1,121 @@
 #!/usr/bin/env bash
-# Checks that every quoted include of our code reaches only headers of the including module, of
-# its declared dependencies, or of the shared test fixtures. It reads what the configure step
-# writes: one include tree per module (build/<preset>/include/<module>) and, per target, its
-# include path and sources (build/<preset>/include-graph/<target>.txt).
+# Checks two things of every quoted include of our code.
+# - The layers: the folders of src/ stand in the table below, bottom to top; a file includes
+#   headers of its own folder's layer and of lower ranks only, never of a higher rank nor of
+#   another folder of the same rank. Read from the sources alone.
+# - The module graph: an include reaches only headers of the including module, of its declared
+#   dependencies, or of the shared test fixtures. It reads what the configure step writes: one
+#   include tree per module (build/<preset>/include/<module>) and, per target, its include path
+#   and sources (build/<preset>/include-graph/<target>.txt).
 # Usage: scripts/check-includes.sh [build dir]   (default build/default, configured if needed)
+#        scripts/check-includes.sh --self-test   (the layer check on a scratch tree with known
+#                                                 faults, alone; every run starts with it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+
+# Folder (under src/) and rank, bottom to top. A path takes the rank of the longest folder of the
+# table that holds it; every file of src/ must be held by one. The README's map of the layers
+# says what each folder is.
+LAYERS=(
+  platform/core=1
+  platform/data=2 platform/net=2 platform/audio=2 platform/ffmpeg=2
+  platform/storage=3 platform/display=3
+  platform/display/text=4 platform/video=4 platform/runtime=4
+  platform/uikit=5
+  WyPlatform=6 memberapi=6 localrecognizer=6
+  content=7 config=7
+  control=8 lesson=8
+  dialog=9 speech=9
+  shell=10
+  chrome=11
+  scenes=12
+  home=13
+  benches=14
+  main.cpp=15
+)
+declare -A rank
+for entry in "${LAYERS[@]}"; do rank[${entry%=*}]=${entry#*=}; done
+
+# layer_of <path under src/>: sets `layer` to the longest table folder holding it ("" for none).
+layer_of() {
+  local p=$1
+  layer=""
+  while :; do
+    if [ -n "${rank[$p]:-}" ]; then layer=$p; return 0; fi
+    case $p in */*) p=${p%/*} ;; *) return 0 ;; esac
+  done
+}
+
+# check_layers <source root>: prints each include that runs up or sideways and counts it in
+# `layerFaults`.
+check_layers() {
+  local src=$1/src file rel dir inc target from fromRank to
+  layerFaults=0
+  while IFS= read -r file; do
+    rel=${file#"$src"/}
+    layer_of "$rel"
+    from=$layer
+    if [ -z "$from" ]; then
+      echo "$file: no folder of the layer table holds it"
+      layerFaults=$((layerFaults + 1))
+      continue
+    fi
+    fromRank=${rank[$from]}
+    dir=${rel%/*}
+    [ "$dir" = "$rel" ] && dir=""
+    while IFS= read -r inc; do
+      inc=${inc#*\"}
+      inc=${inc%%\"*}
+      # Beside the including file first, then from the root of src/.
+      if [ -e "$src/${dir:+$dir/}$inc" ] && [ "${inc#../}" = "$inc" ]; then
+        target=${dir:+$dir/}$inc
+      elif [ -e "$src/$inc" ]; then
+        target=$inc
+      else
+        continue  # a library's header, a generated one or a test fixture's
+      fi
+      layer_of "$target"
+      to=$layer
+      [ -z "$to" ] || [ "$to" = "$from" ] && continue
+      if [ "${rank[$to]}" -gt "$fromRank" ]; then
+        echo "$file: \"$inc\" runs up from $from (rank $fromRank) to $to (rank ${rank[$to]})"
+        layerFaults=$((layerFaults + 1))
+      elif [ "${rank[$to]}" -eq "$fromRank" ]; then
+        echo "$file: \"$inc\" runs sideways from $from to $to (both rank $fromRank)"
+        layerFaults=$((layerFaults + 1))
+      fi
+    done < <(grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
+  done < <(find "$src" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' \) | sort)
+}
+
+# A scratch tree with one include of each kind: the check must name exactly the two faults.
+self_test() {
+  local tmp out
+  tmp=$(mktemp -d)
+  trap 'rm -rf "$tmp"' RETURN
+  mkdir -p "$tmp/src/platform/core" "$tmp/src/shell" "$tmp/src/speech" "$tmp/src/dialog"
+  printf '#include "shell/High.h"\n' > "$tmp/src/platform/core/Low.h"
+  printf '#include "platform/core/Low.h"\n#include "dialog/Side.h"\n' > "$tmp/src/speech/Mid.h"
+  printf '#include "platform/core/Low.h"\n#include "speech/Mid.h"\n' > "$tmp/src/shell/High.h"
+  printf '#pragma once\n' > "$tmp/src/dialog/Side.h"
+  check_layers "$tmp" > "$tmp/findings"
+  out=$(cat "$tmp/findings")
+  if ! grep -q 'platform/core/Low.h: "shell/High.h" runs up from platform/core (rank 1) to shell (rank 10)' <<<"$out" ||
+     ! grep -q 'speech/Mid.h: "dialog/Side.h" runs sideways from speech to dialog (both rank 9)' <<<"$out" ||
+     [ "$layerFaults" -ne 2 ]; then
+    echo "check-includes self-test: unexpected findings:"
+    echo "$out"
+    return 1
+  fi
+  echo "check-includes self-test: an include running up and one running sideways both fail"
+}
+
+# The layer check proves itself on the scratch tree first, then reads ours.
+self_test
+[ "${1:-}" = "--self-test" ] && exit 0
+check_layers "$root"
+
 build=${1:-build/default}
 if [ ! -d "$build/include-graph" ]; then
   cmake --preset default >/dev/null
@@ -110,8 +219,9 @@ for graph in "$build"/include-graph/*.txt; do
   done
 done
 
-if [ $failures -gt 0 ]; then
-  echo "check-includes: $failures include(s) outside the declared module graph"
+if [ $failures -gt 0 ] || [ "$layerFaults" -gt 0 ]; then
+  [ $failures -gt 0 ] && echo "check-includes: $failures include(s) outside the declared module graph"
+  [ "$layerFaults" -gt 0 ] && echo "check-includes: $layerFaults include(s) against the layers"
   exit 1
 fi
-echo "check-includes: every include follows the declared module graph"
+echo "check-includes: every include follows the layers and the declared module graph"

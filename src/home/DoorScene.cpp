@@ -3,18 +3,18 @@
 #include <exception>
 
 #include "WyPlatform/AssetLookup.h"
+#include "WyPlatform/Util.h"
 #include "WyPlatform/modal/LoadingIndicator.h"
 #include "WyPlatform/scene/StoryBoard.h"
 #include "WyPlatform/stage/UIFactory.h"
-#include "content/sound/SoundManager.h"
 #include "chrome/CommonHeaderBar.h"
+#include "config/LessonResults.h"
+#include "content/sound/SoundManager.h"
 #include "dialog/HelpDialog.h"
 #include "home/HomeText.h"
 #include "memberapi/LXQVServerAPIClient.h"
 #include "memberapi/util/StudyHistoryListWrapper.h"
-#include "platform/display/animation/Tween.h"
 #include "shell/GlobalErrorHandler.h"
-#include "config/LessonResults.h"
 #include "shell/SceneNames.h"
 
 namespace lexoria {
@@ -23,9 +23,18 @@ using namespace platform;
 
 namespace {
 
-constexpr double HELP_X = 1987, CLOSE_X = 2113, CORNER_BUTTON_Y = 85;
+// The corner buttons' centres.
+constexpr Placement HELP{1987, 85, Anchor::Centre}, CLOSE{2113, 85, Anchor::Centre};
 
-Value centred(double x, double y) { return Value::object({{"pivotX", "center"}, {"pivotY", "center"}, {"x", x}, {"y", y}}); }
+// The chosen level's name above the stage.
+constexpr Placement LEVEL_NAME{421, 292.5, Anchor::Centre, Box{600, 60}};
+
+// The object pivoted at its centre (a pressed button shrinks towards it) and put there.
+void centreAt(DisplayObjectContainer& parent, const DisplayObjectPtr& o, const Placement& at) {
+  Util::setPivot(*o, Value("center"), Value("center"));
+  o->setPosition(at.x, at.y);
+  parent.addChild(o);
+}
 
 }  // namespace
 
@@ -84,7 +93,7 @@ template <class W>
 void DoorScene<W>::willEnterScene(Event& e) {
   SceneContents::willEnterScene(e);
   // A re-entry through the pass-through scene meets this instance again, as a new visit.
-  visit_ = std::make_shared<int>(0);
+  visit_.begin();
   entry_ = DoorEntry::from(sceneParameter);
   effectRunning_ = false;
   if (!kind_) kind_ = kindOf(entry_.lessonKind);
@@ -127,16 +136,16 @@ template <class W>
 void DoorScene<W>::buildScreen() {
   const std::string a = atlas();
   addBackdrop(a);
-  auto help = UIFactory::newButton(this, a, "btn_help", "", duringVisit([](DoorScene& s) {
-                                     if (auto* bar = dynamic_cast<CommonHeaderBar*>(s._headerBar.get()))
+  auto help = UIFactory::newButton(nullptr, a, "btn_help", "", duringVisit([this] {
+                                     if (auto* bar = dynamic_cast<CommonHeaderBar*>(_headerBar.get()))
                                        bar->helpButtonPushed();
                                    }));
-  UIFactory::place(help, this, centred(HELP_X, CORNER_BUTTON_Y));
-  auto close = UIFactory::newButton(this, a, look_.closeButton, "", duringVisit([](DoorScene& s) {
-                                      if (s._headerBar) s._headerBar->pauseButtonPushed();
-                                      else s.goHome();
+  centreAt(*this, help, HELP);
+  auto close = UIFactory::newButton(nullptr, a, look_.closeButton, "", duringVisit([this] {
+                                      if (_headerBar) _headerBar->pauseButtonPushed();
+                                      else goHome();
                                     }));
-  UIFactory::place(close, this, centred(CLOSE_X, CORNER_BUTTON_Y));
+  centreAt(*this, close, CLOSE);
   registerButtons(help);
   registerButtons(close);
   screenObjects_.push_back(help);
@@ -157,14 +166,14 @@ void DoorScene<W>::buildScreen() {
             levelName = lv["name"].isString() ? lv["name"].asString() : "";
             break;
           }
-      levelText_ = HomeText::field(levelName, 36, textColor(), "center", 600, 60);
-      levelText_->setPosition(421 - 300, 292.5 - 30);
+      levelText_ = HomeText::field(levelName, 36, textColor(), "center", LEVEL_NAME.box->width, LEVEL_NAME.box->height);
+      place(*levelText_, LEVEL_NAME);
       addScreenObject(levelText_);
     }
-    backArrow_ = UIFactory::newButton(this, a, "bt_back", "", duringVisit([](DoorScene& s) { s.page(false); }));
-    UIFactory::place(backArrow_, this, centred(look_.backArrow.x, look_.backArrow.y));
-    nextArrow_ = UIFactory::newButton(this, a, "bt_next", "", duringVisit([](DoorScene& s) { s.page(true); }));
-    UIFactory::place(nextArrow_, this, centred(look_.nextArrow.x, look_.nextArrow.y));
+    backArrow_ = UIFactory::newButton(nullptr, a, "bt_back", "", UIFactory::tapped(visitBind(this, &DoorScene::page, false)));
+    centreAt(*this, backArrow_, look_.backArrow);
+    nextArrow_ = UIFactory::newButton(nullptr, a, "bt_next", "", UIFactory::tapped(visitBind(this, &DoorScene::page, true)));
+    centreAt(*this, nextArrow_, look_.nextArrow);
     registerButtons(backArrow_);
     registerButtons(nextArrow_);
     addStageText();
@@ -195,9 +204,10 @@ void DoorScene<W>::decideArrow(bool next) {
 template <class W>
 void DoorScene<W>::addStageText() {
   if (stageText_) stageText_->removeFromParent(true);
+  const Box box = *look_.stageText.box;
   stageText_ = HomeText::field("ステージ" + std::to_string(voGrCurrentStage_), 54, look_.stageTextColor, "center",
-                               look_.stageTextWidth, look_.stageTextHeight);
-  stageText_->setPivot(look_.stageTextWidth / 2, look_.stageTextHeight / 2);
+                               box.width, box.height);
+  stageText_->setPivot(box.width / 2, box.height / 2);
   stageText_->setPosition(look_.stageText.x, look_.stageText.y);
   addChild(stageText_);
 }
@@ -244,24 +254,15 @@ void DoorScene<W>::stageChangeDoneAnimaAfter() {
   stageText_->setColor(0x000000);
   stageText_->setScale(9);
   stageText_->setAlpha(0.01);
-  auto t = make<Tween>(stageText_, 0.5);
-  t->animate("scaleX", 1);
-  t->animate("scaleY", 1);
-  t->animate("alpha", 1);
-  std::weak_ptr<TextField> text = stageText_;
-  t->setOnComplete([text, color = look_.stageTextColor, w = look_.stageTextWidth, h = look_.stageTextHeight] {
-    if (auto s = text.lock()) {
-      s->setColor(color);
-      s->setWidth(w);
-      s->setHeight(h);
-    }
+  tween(stageText_, 0.5, {.alpha = 1, .scaleX = 1, .scaleY = 1}, [this, text = stageText_] {
+    text->setColor(look_.stageTextColor);
+    text->setWidth(look_.stageText.box->width);
+    text->setHeight(look_.stageText.box->height);
   });
-  juggler->add(t);
 }
 
 template <class W>
 void DoorScene<W>::page(bool next) {
-  SoundManager::commonButtonTapped();
   auto& other = next ? backArrow_ : nextArrow_;
   if (other) other->activate();
   if (next) ++voGrCurrentStage_;
@@ -282,7 +283,6 @@ template <class W>
 void DoorScene<W>::rowTapped(std::size_t index) {
   if (index >= rows_.size()) return;
   const auto& h = *rows_[index].history;
-  SoundManager::commonButtonTapped();
   std::optional<std::string> scene;
   try {
     scene = sceneOf(h.id);
@@ -315,7 +315,7 @@ void DoorScene<W>::exitScene(Event& e) {
 
 template <class W>
 void DoorScene<W>::didExitScene(Event& e) {
-  visit_ = std::make_shared<int>(0);
+  visit_.end();
   clearRows();
   for (auto* a : {&backArrow_, &nextArrow_})
     if (*a) {

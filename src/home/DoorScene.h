@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "WyPlatform/button/ActivatableButton.h"
+#include "WyPlatform/stage/Placement.h"
 #include "home/DoorBase.h"
+#include "home/Visit.h"
 #include "platform/display/text/TextField.h"
 #include "shell/SceneContents.h"
 #include "shell/SceneEntries.h"
@@ -41,9 +43,6 @@ public:
     const char* screenId;
     std::uint32_t textColor;
   };
-  struct Point {
-    double x, y;
-  };
   struct Look {
     const char* sceneName;
     // Where the door leaves for, and whether the home is told the kind to show.
@@ -51,10 +50,8 @@ public:
     bool homeTakesKind;
     std::vector<Kind> kinds;
     const char* closeButton;
-    Point backArrow, nextArrow;
-    // The stage name: its box (pivoted at its centre) and colour.
-    Point stageText;
-    double stageTextWidth, stageTextHeight;
+    // The arrows' centres; the stage name's centre and box (it grows from its centre).
+    Placement backArrow, nextArrow, stageText;
     std::uint32_t stageTextColor;
     // The chosen level's name above the stage (the regular course's vocabulary and grammar).
     bool showsLevelName;
@@ -102,24 +99,11 @@ protected:
   virtual void addBackdrop(const std::string& atlas);
 
   void historyArrived(std::unique_ptr<Wrapper> wrapper);
-  // The door while the visit it was asked in lasts, else null: late answers and taps of a
-  // visit that has ended reach nothing.
-  template <class D = DoorScene>
-  std::function<std::shared_ptr<D>()> visitOf() {
-    std::weak_ptr<D> weak = std::static_pointer_cast<D>(shared_from_this());
-    std::weak_ptr<int> visit = visit_;
-    return [weak, visit]() -> std::shared_ptr<D> { return visit.expired() ? nullptr : weak.lock(); };
-  }
-  // A call of `f` on the door during this visit only.
-  template <class D = DoorScene, class F>
-  std::function<void()> duringVisit(F f) {
-    return [door = visitOf<D>(), f = std::move(f)] {
-      if (auto s = door()) f(*s);
-    };
-  }
-  template <class D>
-  std::function<void()> duringVisit(void (D::*m)()) {
-    return duringVisit<D>([m](D& s) { (s.*m)(); });
+  // Callbacks of this visit: they do nothing once the door has left (a re-entry through the
+  // pass-through scene is a new visit of the same instance) or is gone.
+  template <class F> auto duringVisit(F f) { return visit_.guard(std::move(f), weak_from_this()); }
+  template <class O, class M, class... B> auto visitBind(O* self, M method, B... bound) {
+    return visit_.bind(self, method, std::move(bound)...);
   }
 
   // A played row flagged by the server takes the done effect once after a finished lesson.
@@ -161,7 +145,7 @@ private:
   std::vector<platform::DisplayObjectPtr> screenObjects_, rowObjects_;
   std::shared_ptr<ActivatableButton> backArrow_, nextArrow_;
   platform::TextFieldPtr stageText_, levelText_;
-  std::shared_ptr<int> visit_ = std::make_shared<int>(0);
+  Visit visit_;
 };
 
 }  // namespace lexoria

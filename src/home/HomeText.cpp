@@ -1,6 +1,6 @@
 #include "home/HomeText.h"
 
-#include "WyPlatform/text/TypeWriter.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "platform/display/text/TextColor.h"
 
 namespace lexoria {
@@ -9,19 +9,8 @@ using namespace platform;
 
 TextFieldPtr HomeText::field(const std::string& text, double size, std::uint32_t color, const char* hAlign,
                              double width, double height, bool bold) {
-  auto f = TypeWriter::textField(text, TypeWriter::STYLE_BASE,
-                                 Value::object({{"size", size},
-                                                {"color", static_cast<double>(color)},
-                                                {"bold", bold},
-                                                {"hAlign", hAlign},
-                                                {"vAlign", "center"},
-                                                {"autoScale", true},
-                                                {"autoSize", "none"}}),
-                                 width, height);
-  f->setWidth(width);
-  f->setHeight(height);
-  f->setTouchable(false);
-  return f;
+  return UIFactory::label(text, {.size = size, .color = color, .bold = bold, .hAlign = hAlign, .vAlign = "center"},
+                          {width, height}, Fit::Shrink);
 }
 
 std::uint32_t HomeText::inkOn(std::uint32_t color, double size, std::uint32_t background) {

@@ -9,6 +9,8 @@
 #include "WyPlatform/modal/LoadingIndicator.h"
 #include "WyPlatform/modal/ModalLayer.h"
 #include "WyPlatform/scene/StoryBoard.h"
+#include "WyPlatform/stage/PlanEntry.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "content/sound/SoundManager.h"
 #include "dialog/CommonListModalDialog.h"
@@ -46,16 +48,25 @@ constexpr const char* CHROME_ATLAS = "QV_APP_N517";
 constexpr const char* FOUR_SKILLS_ATLAS = "QV_APP_N123";
 constexpr const char* VOGR_ATLAS = "QV_APP_N121";
 constexpr double HEADER_HEIGHT = 340;
-constexpr double HEADER_BUTTON_Y = 28;
+// The screen's numbers: the header's button row, the four-skills page's title and door buttons,
+// the vocabulary and grammar page's buttons, the tabs, and the texts on the pages and buttons.
+constexpr struct {
+  double headerButtonY = 28;
+  double memberPageX = 48, noticeX = 226, recordX = 1114, goalX = 1292, bellX = 1470, helpX = 1648, closeX = 1826;
+  Placement issueTitle{154, 52};
+  double doorY = 236, firstDoorX = 154, doorStep = 500;
+  Placement vocabulary{404, 96}, grammar{1244, 96}, vocabularyLevel{404, 600}, grammarLevel{1244, 600};
+  Placement tabs{154, HEADER_HEIGHT - 110};
+  double tabGap = 48;
+  Placement levelName{154, 730, Anchor::TopLeft, Box{1200, 110}};
+  Placement noticeSign{22, 30}, noticeLabel{128, 8, Anchor::TopLeft, Box{200, 36}},
+      noticeTitle{128, 24, Anchor::TopLeft, Box{600, 120}}, noticeWhen{540, 112, Anchor::TopLeft, Box{300, 30}};
+  Placement theme{48, 36, Anchor::TopLeft, Box{1300, 68}};
+  Placement voGrLevelName{40, 0, Anchor::TopLeft, Box{440, 120}};
+  Placement listEntryText{20, 0, Anchor::TopLeft, Box{480, 130}};
+} AT;
 // Still reads as large text on the white rows (3:1).
 constexpr std::uint32_t GREY = 0x8E8E8E;
-
-Value fn(std::function<void()> f) {
-  return Value::function([f = std::move(f)](const Array&) {
-    f();
-    return Value();
-  });
-}
 
 std::uint32_t unsignedOf(const Value& v, std::uint32_t fallback) {
   if (!v.isNumber() || v.toNumber() < 0) return fallback;
@@ -87,10 +98,6 @@ void SceneAppTop::registerClass() {
 
 std::string SceneAppTop::className() const { return SceneNames::APP_TOP; }
 
-std::weak_ptr<SceneAppTop> SceneAppTop::weakSelf() {
-  return std::static_pointer_cast<SceneAppTop>(shared_from_this());
-}
-
 Value SceneAppTop::requiredAssetsList() const {
   Value images = Value::array();
   for (const char* atlas : {"QV_APP_N122", "QV_APP_N123", "QV_APP_N125", "QV_APP_N121", "QV_APP_N517"}) {
@@ -110,37 +117,32 @@ Value SceneAppTop::requiredAssetsList() const {
 }
 
 Value SceneAppTop::getSceneSprites() {
-  auto act = [this](void (SceneAppTop::*m)(), bool sound = true) {
-    return fn([this, m, sound] {
-      if (sound) SoundManager::commonButtonTapped();
-      (this->*m)();
-    });
-  };
-  auto button = [](const char* id, const char* name, const char* atlas, double x, Value action, bool visible = true) {
-    return Value::object({{"id", id},
-                          {"name", name},
-                          {"atlasName", atlas},
-                          {"button", std::move(action)},
-                          {"start", Value::object({{"x", x}, {"y", HEADER_BUTTON_Y}, {"visible", visible}})}});
+  auto tap = [this](void (SceneAppTop::*m)()) -> std::function<void()> { return UIFactory::tapped(bind(m)); };
+  auto button = [](const char* id, const char* name, const char* atlas, double x, std::function<void()> action,
+                   bool visible = true) {
+    return PlanEntry{.id = id,
+                     .button = std::move(action),
+                     .name = name,
+                     .atlasName = atlas,
+                     .start = PlanState{.x = x, .y = AT.headerButtonY, .visible = visible}};
   };
   // Left to right: member page, notices, learning record, goal, push setting, how-to-use, quit.
-  return Value::array(
-      {Value::object({{"id", "background"}, {"name", "background"}, {"atlasName", HEADER_ATLAS},
-                      {"start", Value::object({{"x", 0}, {"y", 0}})}}),
-       button("btnHome", "btn_home", CHROME_ATLAS, 48, act(&SceneAppTop::openHomeBtnBrowser)),
-       button("icon_notice", "icon_notice", CHROME_ATLAS, 226, fn([this] {
-                if (auto& open = HomeMessageHooks::installed().openNoticeList) open(*this, SceneNames::APP_TOP);
-                else SoundManager::commonButtonTapped();
-              })),
-       button("record_btn", "record_btn", CHROME_ATLAS, 1114, act(&SceneAppTop::openLearningRecord, false)),
-       button("goal_btn", "goal_btn", HEADER_ATLAS, 1292, fn([] {
-                SoundManager::commonButtonTapped();
-                StoryBoard::gotoScene(Value(SceneNames::FIRST_GOAL_SETTING),
-                                      Value::object({{"params", Value::object({{"skipFlg", 1}, {"transitionSource", 0}})}}));
-              })),
-       button("bell_btn", "bell_btn", CHROME_ATLAS, 1470, act(&SceneAppTop::openPushNotificationSettingDialog), false),
-       button("help_btn", "help_btn", CHROME_ATLAS, 1648, act(&SceneAppTop::openHelp)),
-       button("close_btn", "close_btn", CHROME_ATLAS, 1826, act(&SceneAppTop::openQuitQuestion, false))});
+  return toPlan({{.id = "background", .name = "background", .atlasName = HEADER_ATLAS, .start = PlanState{.x = 0, .y = 0}},
+                 button("btnHome", "btn_home", CHROME_ATLAS, AT.memberPageX, tap(&SceneAppTop::openHomeBtnBrowser)),
+                 button("icon_notice", "icon_notice", CHROME_ATLAS, AT.noticeX, guard([this] {
+                          if (auto& open = HomeMessageHooks::installed().openNoticeList) open(*this, SceneNames::APP_TOP);
+                          else UIFactory::tapSound();
+                        })),
+                 button("record_btn", "record_btn", CHROME_ATLAS, AT.recordX, bind(&SceneAppTop::openLearningRecord)),
+                 button("goal_btn", "goal_btn", HEADER_ATLAS, AT.goalX, UIFactory::tapped([] {
+                          StoryBoard::gotoScene(
+                              Value(SceneNames::FIRST_GOAL_SETTING),
+                              Value::object({{"params", Value::object({{"skipFlg", 1}, {"transitionSource", 0}})}}));
+                        })),
+                 button("bell_btn", "bell_btn", CHROME_ATLAS, AT.bellX,
+                        tap(&SceneAppTop::openPushNotificationSettingDialog), false),
+                 button("help_btn", "help_btn", CHROME_ATLAS, AT.helpX, tap(&SceneAppTop::openHelp)),
+                 button("close_btn", "close_btn", CHROME_ATLAS, AT.closeX, bind(&SceneAppTop::openQuitQuestion))});
 }
 
 DisplayObjectPtr SceneAppTop::byId(const std::string& id) const {
@@ -163,7 +165,7 @@ void SceneAppTop::createScene(Event&) {
 void SceneAppTop::willEnterScene(Event& e) {
   sceneParameter = e.data().isObject() ? e.data() : Value::object();
   // A re-entry through the pass-through scene meets this instance again.
-  alive_ = true;
+  visit_.begin();
   started_ = false;
   dispFunc_ = nullptr;
   stageCarpenter->start();
@@ -192,7 +194,7 @@ void SceneAppTop::enterScene(Event&) { trace("[SceneAppTop] enterScene"); }
 void SceneAppTop::exitScene(Event&) { deactivateButtons(); }
 
 void SceneAppTop::didExitScene(Event&) {
-  alive_ = false;
+  visit_.end();
   closeCourseModal();
   if (frameListener_) {
     removeEventListener("enterFrame", frameListener_);
@@ -219,57 +221,54 @@ void SceneAppTop::resumePausedScene(Event&) {}
 // ---- entry sequence -----------------------------------------------------------------------
 
 void SceneAppTop::checkForceUpdate() {
-  auto weak = weakSelf();
-  auto goOn = [weak] {
-    auto s = weak.lock();
-    if (!s || !s->alive_) return;
-    LoadingIndicator::show(true);
-    s->fetchSummary();
-  };
+  auto goOn = visit_.guard(
+      [this] {
+        LoadingIndicator::show(true);
+        fetchSummary();
+      },
+      weak_from_this());
   auto* fw = ContentsFWWrapper::instance();
   if (!fw) return goOn();
   fw->checkForceUpdates(
-      [weak](const std::string& version, const std::string& url) {
+      [failed = std::function<void()>(bind(&SceneAppTop::failureStep))](const std::string& version, const std::string& url) {
         ScenesPreference::gotoForceUpdate(version, url);
-        if (auto s = weak.lock()) s->failureStep();
+        failed();
       },
       goOn);
 }
 
 void SceneAppTop::fetchSummary() {
-  auto weak = weakSelf();
-  apiClient_->updateCachedSummary([weak](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text& message,
-                                         const LXQVServerAPIClient::Text& errorCode) {
-    auto s = weak.lock();
-    if (!s || !s->alive_) return;
-    if (!ok || !s->apiClient_->summary()) {
-      s->apiErrorCode_ = code == 0 ? LXQVServerAPIClient::RESULTCODE_SYSTEM_ERROR : code;
-      s->apiErrorMessage_ = message.value_or(s->apiClient_->messageOrSystemError(s->apiErrorCode_));
-      s->apiSystemErrorCode_ = errorCode.value_or("");
-      return s->failureStep();
-    }
-    s->layoutThisMonthsIssue();
-    s->postPushSetting();
-  });
+  apiClient_->updateCachedSummary(visit_.guard(
+      [this](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text& message,
+             const LXQVServerAPIClient::Text& errorCode) {
+        if (!ok || !apiClient_->summary()) {
+          apiErrorCode_ = code == 0 ? LXQVServerAPIClient::RESULTCODE_SYSTEM_ERROR : code;
+          apiErrorMessage_ = message.value_or(apiClient_->messageOrSystemError(apiErrorCode_));
+          apiSystemErrorCode_ = errorCode.value_or("");
+          return failureStep();
+        }
+        layoutThisMonthsIssue();
+        postPushSetting();
+      },
+      weak_from_this()));
 }
 
 void SceneAppTop::postPushSetting() {
   Value info = LessonResults::getPushNotificationInfo(uniqueId_);
   const Value& token = info["token"];
   if (!token.isString() || token.asString().empty()) return finishEntry();
-  auto weak = weakSelf();
   apiClient_->sendPushSettings(token.asString(), unsignedOf(info["sendFlg"], 1),
-                               [weak](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text&) {
-                                 auto s = weak.lock();
-                                 if (!s || !s->alive_) return;
-                                 // The facade answers every reply as a success, whatever its code; only
-                                 // a request that failed is kept, with its code's user message.
-                                 if (!ok) {
-                                   s->apiErrorCode_ = code == 0 ? LXQVServerAPIClient::RESULTCODE_SYSTEM_ERROR : code;
-                                   s->apiErrorMessage_ = s->apiClient_->messageOrSystemError(s->apiErrorCode_);
-                                 }
-                                 s->finishEntry();
-                               });
+                               visit_.guard(
+                                   [this](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text&) {
+                                     // The facade answers every reply as a success, whatever its code;
+                                     // only a request that failed is kept, with its code's user message.
+                                     if (!ok) {
+                                       apiErrorCode_ = code == 0 ? LXQVServerAPIClient::RESULTCODE_SYSTEM_ERROR : code;
+                                       apiErrorMessage_ = apiClient_->messageOrSystemError(apiErrorCode_);
+                                     }
+                                     finishEntry();
+                                   },
+                                   weak_from_this()));
 }
 
 void SceneAppTop::finishEntry() {
@@ -281,7 +280,6 @@ void SceneAppTop::finishEntry() {
 void SceneAppTop::failureStep() {
   LoadingIndicator::hide();
   const auto f = HomeChoices::entryFailure(apiErrorCode_, apiSystemErrorCode_);
-  auto weak = weakSelf();
   switch (f.dialog) {
     case HomeChoices::Dialog::None:
       return;
@@ -290,10 +288,10 @@ void SceneAppTop::failureStep() {
     case HomeChoices::Dialog::Simple:
       return simpleDialog(apiErrorMessage_);
     case HomeChoices::Dialog::Retry:
-      return GlobalErrorHandler::retryErrorDialog(apiErrorMessage_, f.code, [weak](const std::string& answer) {
-        if (answer != StoryBoard::SCENECHANGE_RETRY) return;
-        if (auto s = weak.lock()) s->reenter();
-      });
+      return GlobalErrorHandler::retryErrorDialog(apiErrorMessage_, f.code,
+                                                  [retry = std::function<void()>(bind(&SceneAppTop::reenter))](const std::string& answer) {
+                                                    if (answer == StoryBoard::SCENECHANGE_RETRY) retry();
+                                                  });
   }
 }
 
@@ -308,10 +306,7 @@ void SceneAppTop::onSceneStart() {
     applyUsageLimit();
     return;
   }
-  auto weak = weakSelf();
-  dispFunc_ = [weak](bool addDebugButtons) {
-    if (auto s = weak.lock()) s->dispFunc(addDebugButtons);
-  };
+  dispFunc_ = bind(&SceneAppTop::dispFunc);
   dispFunc_(true);
   startChains();
 }
@@ -351,15 +346,14 @@ void SceneAppTop::applyUsageLimit() {
 void SceneAppTop::startChains() {
   auto summary = apiClient_->summary();
   if (!summary) return;
-  auto weak = weakSelf();
-  auto praise = [weak] {
-    auto s = weak.lock();
-    if (!s || !s->alive_) return;
-    auto sum = s->apiClient_->summary();
-    if (!sum || sum->contract.homehageList.empty()) return;
-    if (auto& start = HomeMessageHooks::installed().startPraiseChain)
-      start(*s, s->levelName_, sum->contract.homehageList);
-  };
+  auto praise = visit_.guard(
+      [this] {
+        auto sum = apiClient_->summary();
+        if (!sum || sum->contract.homehageList.empty()) return;
+        if (auto& start = HomeMessageHooks::installed().startPraiseChain)
+          start(*this, levelName_, sum->contract.homehageList);
+      },
+      weak_from_this());
   auto& notice = HomeMessageHooks::installed().startNoticeChain;
   if (summary->contract.noticeList.empty() || !notice) return praise();
   notice(*this, summary->contract.noticeList, praise);
@@ -393,24 +387,21 @@ void SceneAppTop::openPushNotificationSettingDialog() {
 
 void SceneAppTop::openLearningRecord() {
   auto& open = HomeMessageHooks::installed().openLearningRecord;
-  if (!open) return SoundManager::commonButtonTapped();
+  if (!open) return UIFactory::tapSound();
   auto mask = make<Quad>(4000, 4000, 0x000000);
   mask->setAlpha(0);
   mask->setPosition(-900, -900);
   addChild(mask);
   recordMask_ = mask;
   LoadingIndicator::show(true);
-  SoundManager::commonButtonTapped();
+  UIFactory::tapSound();
   auto record = std::dynamic_pointer_cast<ActivatableButton>(byId("record_btn"));
   if (record) record->deactivate();
-  auto weak = weakSelf();
-  open(*this, [weak] {
-    auto s = weak.lock();
-    if (!s) return;
-    if (auto b = std::dynamic_pointer_cast<ActivatableButton>(s->byId("record_btn"))) b->activate();
-    if (s->recordMask_) s->recordMask_->removeFromParent(true);
-    s->recordMask_.reset();
-  });
+  open(*this, guard([this] {
+         if (auto b = std::dynamic_pointer_cast<ActivatableButton>(byId("record_btn"))) b->activate();
+         if (recordMask_) recordMask_->removeFromParent(true);
+         recordMask_.reset();
+       }));
 }
 
 void SceneAppTop::openHelp() {
@@ -441,7 +432,7 @@ void SceneAppTop::openQuitQuestion() {
     };
   }
   auto dialog = make<PauseModalDialog>(
-      Value::object(), [] { SoundManager::commonButtonTapped(); }, quit, false);
+      Value::object(), UIFactory::tapSound, quit, false);
   *holder = dialog;
   dialog->start();
 }
@@ -449,51 +440,40 @@ void SceneAppTop::openQuitQuestion() {
 // ---- tab area -----------------------------------------------------------------------------
 
 Value SceneAppTop::fourSkillsPlan() {
-  auto door = [this](std::uint32_t kind) { return fn([this, kind] { gotoDoor(kind); }); };
-  auto doorButton = [&](const char* id, const char* name, double x, std::uint32_t kind) {
-    return Value::object({{"id", id},
-                          {"name", name},
-                          {"atlasName", FOUR_SKILLS_ATLAS},
-                          {"button", door(kind)},
-                          {"start", Value::object({{"x", x}, {"y", 236}})}});
+  auto doorButton = [this](const char* id, const char* name, std::size_t column, std::uint32_t kind) {
+    return PlanEntry{.id = id,
+                     .button = UIFactory::tapped(bind(&SceneAppTop::gotoDoor, kind)),
+                     .name = name,
+                     .atlasName = FOUR_SKILLS_ATLAS,
+                     .start = PlanState{.x = AT.firstDoorX + AT.doorStep * static_cast<double>(column), .y = AT.doorY}};
   };
-  return Value::array({Value::object({{"name", "ginou_tab_base"}, {"atlasName", FOUR_SKILLS_ATLAS},
-                                      {"start", Value::object({{"x", 0}, {"y", 0}})}}),
-                       Value::object({{"id", "title_btn"},
-                                      {"name", "title_btn"},
-                                      {"atlasName", FOUR_SKILLS_ATLAS},
-                                      {"button", fn([this] {
-                                         SoundManager::commonButtonTapped();
-                                         openChangeIssueDialog();
-                                       })},
-                                      {"start", Value::object({{"x", 154}, {"y", 52}})}}),
-                       doorButton("listeningButton", "listening_btn", 154, 6),
-                       doorButton("speakingButton", "speaking_btn", 654, 1),
-                       doorButton("readingButton", "reading_btn", 1154, 8),
-                       doorButton("writingButton", "writing_btn", 1654, 9)});
+  return toPlan({{.name = "ginou_tab_base", .atlasName = FOUR_SKILLS_ATLAS, .start = PlanState{.x = 0, .y = 0}},
+                 {.id = "title_btn",
+                  .button = UIFactory::tapped(bind(&SceneAppTop::openChangeIssueDialog)),
+                  .name = "title_btn",
+                  .atlasName = FOUR_SKILLS_ATLAS,
+                  .start = PlanState{.x = AT.issueTitle.x, .y = AT.issueTitle.y}},
+                 doorButton("listeningButton", "listening_btn", 0, DoorBase::KIND_LISTENING),
+                 doorButton("speakingButton", "speaking_btn", 1, DoorBase::KIND_SPEAKING),
+                 doorButton("readingButton", "reading_btn", 2, DoorBase::KIND_READING),
+                 doorButton("writingButton", "writing_btn", 3, DoorBase::KIND_WRITING)});
 }
 
 Value SceneAppTop::vocabularyGrammarPlan() {
-  auto entry = [this](std::uint32_t kind) { return fn([this, kind] { updateSelectLevelId(kind); }); };
-  auto list = [this](std::uint32_t kind) {
-    return fn([this, kind] {
-      SoundManager::commonButtonTapped();
-      openChangeLevelDialog(kind);
-    });
+  auto b = [](const char* id, const char* name, const Placement& at, std::function<void()> action) {
+    return PlanEntry{.id = id,
+                     .button = std::move(action),
+                     .name = name,
+                     .atlasName = VOGR_ATLAS,
+                     .start = PlanState{.x = at.x, .y = at.y}};
   };
-  auto b = [](const char* id, const char* name, double x, double y, Value action) {
-    return Value::object({{"id", id},
-                          {"name", name},
-                          {"atlasName", VOGR_ATLAS},
-                          {"button", std::move(action)},
-                          {"start", Value::object({{"x", x}, {"y", y}})}});
-  };
-  return Value::array({Value::object({{"name", "goi_tab_base"}, {"atlasName", VOGR_ATLAS},
-                                      {"start", Value::object({{"x", 0}, {"y", 0}})}}),
-                       b("vocabularyButton", "vocaburaly", 404, 96, entry(10)),
-                       b("grammarButton", "grammar", 1244, 96, entry(11)),
-                       b("vocaburalyBtn", "vocaburaly_btn", 404, 600, list(10)),
-                       b("grammarBtn", "grammar_btn", 1244, 600, list(11))});
+  auto entry = [this](std::uint32_t kind) { return UIFactory::tapped(bind(&SceneAppTop::updateSelectLevelId, kind)); };
+  auto list = [this](std::uint32_t kind) { return UIFactory::tapped(bind(&SceneAppTop::openChangeLevelDialog, kind)); };
+  return toPlan({{.name = "goi_tab_base", .atlasName = VOGR_ATLAS, .start = PlanState{.x = 0, .y = 0}},
+                 b("vocabularyButton", "vocaburaly", AT.vocabulary, entry(DoorBase::KIND_VOCABULARY)),
+                 b("grammarButton", "grammar", AT.grammar, entry(DoorBase::KIND_GRAMMAR)),
+                 b("vocaburalyBtn", "vocaburaly_btn", AT.vocabularyLevel, list(DoorBase::KIND_VOCABULARY)),
+                 b("grammarBtn", "grammar_btn", AT.grammarLevel, list(DoorBase::KIND_GRAMMAR))});
 }
 
 void SceneAppTop::prepareTabScenes(std::uint32_t lessonKind) {
@@ -527,11 +507,11 @@ void SceneAppTop::prepareTabScenes(std::uint32_t lessonKind) {
 
 void SceneAppTop::initializeTab(int index) {
   tabBar_ = make<TabBar>();
-  tabBar_->setGap(48);
+  tabBar_->setGap(AT.tabGap);
   tabBar_->setDataProvider({{"", AssetLookup::getTexture("ginou_btn", VOGR_ATLAS), AssetLookup::getTexture("tab_left", VOGR_ATLAS)},
                             {"", AssetLookup::getTexture("goi_btn", VOGR_ATLAS), AssetLookup::getTexture("tab_right", VOGR_ATLAS)}});
   tabBar_->setSelectedIndex(index);
-  tabBar_->setPosition(154, HEADER_HEIGHT - 110);
+  place(*tabBar_, AT.tabs);
   toggleButtons_.clear();
   for (int i = 0; i < tabBar_->numTabs(); ++i) {
     toggleButtons_.push_back(tabBar_->tabAt(i));
@@ -562,8 +542,8 @@ void SceneAppTop::layoutThisMonthsIssue() {
   createVGSelectButton(true, 10);
   createVGSelectButton(true, 11);
   levelName_ = HomeChoices::goalLevelName(objectLevelList_, info["levelId"]);
-  levelNameField_ = HomeText::field(levelName_, 72, 0x333333, "left", 1200, 110);
-  levelNameField_->setPosition(154, 730);
+  levelNameField_ = HomeText::field(levelName_, 72, 0x333333, "left", AT.levelName.box->width, AT.levelName.box->height);
+  place(*levelNameField_, AT.levelName);
   fourSkillsTopScene_->addChild(levelNameField_);
   issueObjects_.push_back(levelNameField_);
   layoutNoticeButton();
@@ -573,16 +553,18 @@ void SceneAppTop::layoutNoticeButton() {
   if (!noticeInfoButton_) return;
   const Contract& c = apiClient_->summary()->contract;
   auto sign = AssetLookup::getImage("sign_notice", CHROME_ATLAS);
-  sign->setPosition(22, 30);
+  place(*sign, AT.noticeSign);
   sign->setTouchable(false);
-  auto label = HomeText::field("お知らせ", 26, HomeText::inkOn(0xF8567B, 26), "left", 200, 36);
-  label->setPosition(128, 8);
-  auto title = HomeText::field(c.latestTitle, 32, 0x1B4270, "left", 600, 120);
-  title->setPosition(128, 24);
+  auto label = HomeText::field("お知らせ", 26, HomeText::inkOn(0xF8567B, 26), "left", AT.noticeLabel.box->width,
+                               AT.noticeLabel.box->height);
+  place(*label, AT.noticeLabel);
+  auto title = HomeText::field(c.latestTitle, 32, 0x1B4270, "left", AT.noticeTitle.box->width, AT.noticeTitle.box->height);
+  place(*title, AT.noticeTitle);
   std::vector<DisplayObjectPtr> parts = {sign, label, title};
   if (!c.latestBroadCastStartTime.empty()) {
-    auto when = HomeText::field(c.latestBroadCastStartTime, 20, 0x666666, "right", 300, 30, false);
-    when->setPosition(540, 112);
+    auto when = HomeText::field(c.latestBroadCastStartTime, 20, 0x666666, "right", AT.noticeWhen.box->width,
+                                AT.noticeWhen.box->height, false);
+    place(*when, AT.noticeWhen);
     parts.push_back(when);
   }
   for (auto& p : parts) {
@@ -597,8 +579,8 @@ void SceneAppTop::updateMonthSelectButton(bool firstTime) {
   if (!button || !summary) return;
   LXQVContractUtil util(summary->contract, uniqueId_);
   if (!firstTime && themeText_) themeText_->removeFromParent(true);
-  themeText_ = HomeText::field(util.getTheme(), 52, 0x333333, "left", 1300, 68);
-  themeText_->setPosition(48, 36);
+  themeText_ = HomeText::field(util.getTheme(), 52, 0x333333, "left", AT.theme.box->width, AT.theme.box->height);
+  place(*themeText_, AT.theme);
   button->contents()->addChild(themeText_);
   issueObjects_.push_back(themeText_);
 }
@@ -609,8 +591,9 @@ void SceneAppTop::createVGSelectButton(bool firstTime, std::uint32_t lessonKind)
   if (!button) return;
   auto& field = lessonKind == 11 ? grammarNameText_ : vocabularyNameText_;
   if (!firstTime && field) field->removeFromParent(true);
-  field = HomeText::field(HomeChoices::voGrLevelName(voGrLevelList_, getSelectedLevel(lessonKind)), 44, 0x000000, "left", 440, 120);
-  field->setPosition(40, 0);
+  field = HomeText::field(HomeChoices::voGrLevelName(voGrLevelList_, getSelectedLevel(lessonKind)), 44, 0x000000, "left",
+                          AT.voGrLevelName.box->width, AT.voGrLevelName.box->height);
+  place(*field, AT.voGrLevelName);
   button->contents()->addChild(field);
   issueObjects_.push_back(field);
 }
@@ -622,8 +605,9 @@ std::uint32_t SceneAppTop::getSelectedLevel(std::uint32_t lessonKind) const {
 std::shared_ptr<ActivatableButtonWithProperty> SceneAppTop::listEntry(const std::string& label, bool current) {
   auto b = make<ActivatableButtonWithProperty>(Texture::fromColor(520, 130, 0xFFFFFFFF));
   b->disposeTexture();
-  auto t = HomeText::field(label, 48, current ? 0x000000 : GREY, "left", 480, 130);
-  t->setPosition(20, 0);
+  auto t = HomeText::field(label, 48, current ? 0x000000 : GREY, "left", AT.listEntryText.box->width,
+                           AT.listEntryText.box->height);
+  place(*t, AT.listEntryText);
   b->contents()->addChild(t);
   b->setScaleWhenDown(1);
   return b;
@@ -641,10 +625,7 @@ void SceneAppTop::openList(const std::vector<std::shared_ptr<ActivatableButtonWi
     const double range = std::max(0.0, field->contentsHeight() - field->frameHeight());
     field->setScrollY(std::min(scrollTo, range));
   }
-  std::weak_ptr<SceneAppTop> weak = weakSelf();
-  courseModal_->setOnDismissed([weak] {
-    if (auto s = weak.lock()) s->courseModal_.reset();
-  });
+  courseModal_->setOnDismissed(guard([this] { courseModal_.reset(); }));
   // The lines lie on the next entry's top edge: above the entries, so that they show.
   for (const auto& line : courseModal_->separators())
     if (auto parent = line->parent()) parent->addChild(line);
@@ -678,24 +659,18 @@ void SceneAppTop::openChangeIssueDialog() {
                                               {"themeDetail", m.month->themeDetail}}));
     entries.push_back(b);
   }
-  auto weak = weakSelf();
   for (auto& b : entries) {
-    std::weak_ptr<ActivatableButtonWithProperty> wb = b;
-    b->setListener(makeListener([weak, wb, chosenYear, chosenMonth](Event&) {
-      auto s = weak.lock();
-      auto button = wb.lock();
-      if (!s || !button) return;
-      SoundManager::commonButtonTapped();
-      for (auto& e : s->listEntries_) e->deactivate(false);
-      const auto year = unsignedOf(button->property()["year"], 0);
-      const auto month = unsignedOf(button->property()["month"]["monthId"], 0);
+    const auto year = unsignedOf(b->property()["year"], 0);
+    const auto month = unsignedOf(b->property()["month"]["monthId"], 0);
+    b->setListener(makeListener(UIFactory::tapped(guard([this, year, month, chosenYear, chosenMonth](Event&) {
+      for (auto& e : listEntries_) e->deactivate(false);
       if (year != chosenYear || month != chosenMonth) {
-        const auto course = unsignedOf(LessonResults::getCurrentCourseInfo(s->uniqueId_)["courseId"], 0);
-        LessonResults::updateCurrentCourseInfo(s->uniqueId_, course, year, month);
-        s->updateMonthSelectButton(false);
+        const auto course = unsignedOf(LessonResults::getCurrentCourseInfo(uniqueId_)["courseId"], 0);
+        LessonResults::updateCurrentCourseInfo(uniqueId_, course, year, month);
+        updateMonthSelectButton(false);
       }
-      s->closeCourseModal();
-    }));
+      closeCourseModal();
+    }))));
   }
   openList(entries, 135.0 * static_cast<double>(current));
 }
@@ -706,35 +681,27 @@ void SceneAppTop::openChangeLevelDialog(std::uint32_t lessonKind) {
   if (voGrLevelList_.isArray())
     for (const auto& e : voGrLevelList_.arr()) levels.push_back(e);
   std::vector<std::shared_ptr<ActivatableButtonWithProperty>> entries;
-  auto weak = weakSelf();
   for (std::size_t i : HomeChoices::levelOrder(levels.size())) {
     const Value& level = levels[i];
     const std::string name = level["name"].isString() ? level["name"].asString() : "";
     auto b = listEntry(name, unsignedOf(level["voGrLevel"], 0) == currentLevel && level["voGrLevel"].isNumber());
     b->property().set("level", level);
-    std::weak_ptr<ActivatableButtonWithProperty> wb = b;
-    b->setListener(makeListener([weak, wb, lessonKind, currentLevel](Event&) {
-      auto s = weak.lock();
-      auto button = wb.lock();
-      if (!s || !button) return;
-      SoundManager::commonButtonTapped();
-      for (auto& e : s->listEntries_) e->deactivate(false);
-      const Value& picked = button->property()["level"];
+    b->setListener(makeListener(UIFactory::tapped(guard([this, picked = level, lessonKind, currentLevel](Event&) {
+      for (auto& e : listEntries_) e->deactivate(false);
       const std::uint32_t value = unsignedOf(picked["voGrLevel"], 0);
       if (picked["voGrLevel"].isNumber() && value != currentLevel) {
-        (lessonKind == 11 ? s->selectedGrammarLevel_ : s->selectedVocabularyLevel_) = value;
-        s->createVGSelectButton(false, lessonKind);
+        (lessonKind == DoorBase::KIND_GRAMMAR ? selectedGrammarLevel_ : selectedVocabularyLevel_) = value;
+        createVGSelectButton(false, lessonKind);
       }
-      s->closeCourseModal();
-    }));
+      closeCourseModal();
+    }))));
     entries.push_back(b);
   }
   openList(entries, 0);
 }
 
-void SceneAppTop::gotoDoor(std::uint32_t lessonKind, bool tapSound) {
+void SceneAppTop::gotoDoor(std::uint32_t lessonKind) {
   deactivateButtons();
-  if (tapSound) SoundManager::commonButtonTapped();
   DoorEntry door;
   door.lessonKind = lessonKind;
   if (DoorBase::isStageKind(lessonKind)) door.selectLevel = getSelectedLevel(lessonKind);
@@ -747,20 +714,18 @@ void SceneAppTop::updateSelectLevelId(std::uint32_t lessonKind) {
   const std::uint32_t selected = getSelectedLevel(lessonKind);
   if (!HomeChoices::needsLevelPost(selected, held)) return gotoDoor(lessonKind);
   deactivateButtons();
-  SoundManager::commonButtonTapped();
-  auto weak = weakSelf();
-  apiClient_->postSelectLesson(lessonKind, selected,
-                               [weak, lessonKind](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text& message) {
-                                 auto s = weak.lock();
-                                 if (!s || !s->alive_) return;
-                                 // The tap that started the post has had its sound.
-                                 if (ok) return s->gotoDoor(lessonKind, false);
-                                 s->apiErrorCode_ = code;
-                                 s->apiErrorMessage_ = message.value_or(s->apiClient_->messageOrSystemError(code));
-                                 simpleDialog(s->apiErrorMessage_);
-                                 if (s->dispFunc_) s->dispFunc_(false);
-                                 else s->dispFunc(false);
-                               });
+  apiClient_->postSelectLesson(
+      lessonKind, selected,
+      visit_.guard(
+          [this, lessonKind](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text& message) {
+            if (ok) return gotoDoor(lessonKind);
+            apiErrorCode_ = code;
+            apiErrorMessage_ = message.value_or(apiClient_->messageOrSystemError(code));
+            simpleDialog(apiErrorMessage_);
+            if (dispFunc_) dispFunc_(false);
+            else dispFunc(false);
+          },
+          weak_from_this()));
 }
 
 }  // namespace lexoria

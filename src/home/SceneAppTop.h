@@ -15,6 +15,7 @@
 #include "control/ActivatableButtonWithProperty.h"
 #include "platform/display/text/TextField.h"
 #include "platform/uikit/TabBar.h"
+#include "home/Visit.h"
 #include "shell/SceneContents.h"
 
 namespace lexoria {
@@ -57,7 +58,7 @@ public:
   void createVGSelectButton(bool firstTime, std::uint32_t lessonKind);
   std::uint32_t getSelectedLevel(std::uint32_t lessonKind) const;
   void updateSelectLevelId(std::uint32_t lessonKind);
-  void gotoDoor(std::uint32_t lessonKind, bool tapSound = true);
+  void gotoDoor(std::uint32_t lessonKind);
 
   // What the screen shows, for tests and the screens tour.
   platform::DisplayObjectPtr byId(const std::string& id) const;
@@ -96,7 +97,6 @@ private:
   void openList(const std::vector<std::shared_ptr<ActivatableButtonWithProperty>>& entries, double scrollTo);
   platform::Value fourSkillsPlan();
   platform::Value vocabularyGrammarPlan();
-  std::weak_ptr<SceneAppTop> weakSelf();
 
   LXQVServerAPIClient* apiClient_ = nullptr;
   std::string uniqueId_;
@@ -122,7 +122,7 @@ private:
   std::shared_ptr<platform::DisplayObject> recordMask_;
   platform::Listener frameListener_;
   bool started_ = false;
-  bool alive_ = true;
+  Visit visit_;
 };
 
 }  // namespace lexoria

@@ -4,6 +4,7 @@
 
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/AssetLookup.h"
+#include "WyPlatform/Util.h"
 #include "WyPlatform/modal/LoadingIndicator.h"
 #include "WyPlatform/scene/StoryBoard.h"
 #include "WyPlatform/stage/UIFactory.h"
@@ -21,9 +22,17 @@ using namespace platform;
 
 namespace {
 
-constexpr double ROW_X = 1104, ROW_FIRST_Y = 536, ROW_STEP = 182;
+// The screen's numbers: the first row's centre and the step to the next, and on a row its
+// name, done stamp and accuracy.
+constexpr struct {
+  Placement firstRow{1104, 536, Anchor::Centre};
+  double rowStep = 182;
+  Placement name{234, 0, Anchor::TopLeft, Box{1000, 148}};
+  Placement stamp{45, 4};
+  Placement answer{1270, 0, Anchor::TopLeft, Box{112, 147}};
+} AT;
 // Rows below the first row's top edge scroll when they do not all fit above the stage's bottom.
-constexpr double ROWS_TOP = ROW_FIRST_Y - ROW_STEP / 2, ROWS_BOTTOM_MARGIN = 20;
+constexpr double ROWS_TOP = AT.firstRow.y - AT.rowStep / 2, ROWS_BOTTOM_MARGIN = 20;
 
 }  // namespace
 
@@ -38,11 +47,9 @@ SceneDoor::SceneDoor()
                       {DoorBase::KIND_VOCABULARY, "QV_APP_N171", 0x6F4AD6},
                       {DoorBase::KIND_GRAMMAR, "QV_APP_N172", 0xDB4664}},
                      "btn_Close",
-                     {199, 815},
-                     {2010, 815},
-                     {1105.5, 398.5},
-                     311,
-                     75,
+                     {199, 815, Anchor::Centre},
+                     {2010, 815, Anchor::Centre},
+                     {1105.5, 398.5, Anchor::Centre, Box{311, 75}},
                      0xFBEB60,
                      true,
                      true,
@@ -60,9 +67,7 @@ void SceneDoor::requestHistory() {
   const std::uint32_t month = staged ? 0 : month_;
   LXQVServerAPIClient::getInstance().getStudyHistory(
       course, year_, month, entry_.lessonKind,
-      [door = visitOf<SceneDoor>()](bool ok, std::uint32_t code, std::shared_ptr<StudyHistory> history) {
-        if (auto self = door()) self->onHistory(ok, code, history);
-      });
+      visitBind(this, &SceneDoor::onHistory));
 }
 
 void SceneDoor::onHistory(bool ok, std::uint32_t code, const std::shared_ptr<StudyHistory>& history) {
@@ -75,7 +80,7 @@ void SceneDoor::showFailure(std::uint32_t code) {
   auto& api = LXQVServerAPIClient::getInstance();
   auto d = DoorBase::historyFailure(code, api.messageOrSystemError(code), PLACE);
   if (d.simple) {
-    auto home = duringVisit(&SceneDoor::goHome);
+    std::function<void()> home = visitBind(this, &SceneDoor::goHome);
     GlobalErrorHandler::simpleErrorDialog(d.message, [home](const std::string& answer) {
       if (answer == StoryBoard::SCENECHANGE_ABORT) home();
       else ScenesPreference::exitApplication();
@@ -83,7 +88,7 @@ void SceneDoor::showFailure(std::uint32_t code) {
     return;
   }
   // "ホーム" goes to the stored mode's home inside the dialog; the retry re-enters this door.
-  auto retry = duringVisit(&SceneDoor::reenter);
+  std::function<void()> retry = visitBind(this, &SceneDoor::reenter);
   GlobalErrorHandler::retryErrorDialog(d.message, d.errorCode, [retry](const std::string& answer) {
     if (answer == StoryBoard::SCENECHANGE_RETRY) retry();
   });
@@ -106,7 +111,7 @@ void SceneDoor::placeRows(const std::vector<std::shared_ptr<SH_LessonHistory>>& 
   // Rows that reach past the bottom of the screen go into a scroll field below the stage name.
   DisplayObjectContainer* rowsParent = this;
   double rowsTop = 0;
-  const double rowsHeight = ROW_STEP * static_cast<double>(histories.size());
+  const double rowsHeight = AT.rowStep * static_cast<double>(histories.size());
   const double shownHeight = ApplicationView::kLogicalHeight - ROWS_TOP;
   if (rowsHeight > shownHeight - ROWS_BOTTOM_MARGIN) {
     rowsField_ = ScrollField::create(ApplicationView::kLogicalWidth, shownHeight, ApplicationView::kLogicalWidth,
@@ -135,28 +140,26 @@ void SceneDoor::placeRows(const std::vector<std::shared_ptr<SH_LessonHistory>>& 
     row.enabled = enabled[i];
     const std::size_t index = rows_.size();
     row.button = UIFactory::newButton(rowsParent, a, "btn_01", "",
-                                      duringVisit([index](DoorScene& s) { s.rowTapped(index); }));
-    UIFactory::place(row.button, rowsParent,
-                     Value::object({{"pivotX", "center"},
-                                    {"pivotY", "center"},
-                                    {"x", ROW_X},
-                                    {"y", ROW_FIRST_Y + ROW_STEP * static_cast<double>(index) - rowsTop}}));
+                                      UIFactory::tapped(visitBind(this, &SceneDoor::rowTapped, index)));
+    Util::setPivot(*row.button, Value("center"), Value("center"));
+    row.button->setPosition(AT.firstRow.x, AT.firstRow.y + AT.rowStep * static_cast<double>(index) - rowsTop);
     if (rowsField_) rowsField_->addCancelTargetOnScroll(row.button);
-    auto name = HomeText::field(h->lessonName, 48, HomeText::inkOn(color, 48), "left", 1000, 148);
-    name->setX(234);
+    auto name = HomeText::field(h->lessonName, 48, HomeText::inkOn(color, 48), "left", AT.name.box->width,
+                                AT.name.box->height);
+    place(*name, AT.name);
     row.button->contents()->addChild(name);
     if (h->playFlag == 1) {
       row.stamp = AssetLookup::getImage("done01_icon", a);
-      row.stamp->setX(45);
-      row.stamp->setY(4);
+      place(*row.stamp, AT.stamp);
       row.stamp->setTouchable(false);
       row.button->contents()->addChild(row.stamp);
       if (!target && takesEffect(*h)) target = index;
     }
     // The row picture has no dark badge under the accuracy, so it takes the kind's colour and
     // ends short of the row's arrow.
-    auto answer = HomeText::field(std::to_string(h->answer), 48, HomeText::inkOn(color, 48), "right", 112, 147);
-    answer->setX(1270);
+    auto answer = HomeText::field(std::to_string(h->answer), 48, HomeText::inkOn(color, 48), "right",
+                                  AT.answer.box->width, AT.answer.box->height);
+    place(*answer, AT.answer);
     row.button->contents()->addChild(answer);
     if (row.enabled) {
       registerButtons(row.button);
@@ -177,8 +180,8 @@ void SceneDoor::placeRows(const std::vector<std::shared_ptr<SH_LessonHistory>>& 
 void SceneDoor::startDoneAnimation(const Row& target) {
   effectRunning_ = true;
   auto effect = make<DoneEffect>(juggler);
-  if (stageChanges()) effect->onStageChange = duringVisit(&SceneDoor::stageChangeDoneAnimaAfter);
-  effect->setOnDismissed(duringVisit(&SceneDoor::effectEnded));
+  if (stageChanges()) effect->onStageChange = visitBind(this, &SceneDoor::stageChangeDoneAnimaAfter);
+  effect->setOnDismissed(visitBind(this, &SceneDoor::effectEnded));
   effect->start();
   effect->doneAnimation(*target.button);
 }

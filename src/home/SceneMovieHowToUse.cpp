@@ -6,9 +6,10 @@
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/Util.h"
 #include "WyPlatform/scene/StoryBoard.h"
+#include "WyPlatform/stage/PlanEntry.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "chrome/CommonHeaderBar.h"
 #include "config/LessonResults.h"
-#include "content/sound/SoundManager.h"
 #include "memberapi/LXQVServerAPIClient.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/core/Trace.h"
@@ -30,10 +31,6 @@ void SceneMovieHowToUse::registerClass() {
 
 std::string SceneMovieHowToUse::className() const { return SceneNames::MOVIE_HOW_TO_USE; }
 
-std::weak_ptr<SceneMovieHowToUse> SceneMovieHowToUse::weakSelf() {
-  return std::static_pointer_cast<SceneMovieHowToUse>(shared_from_this());
-}
-
 SceneMovieHowToUse::SceneMovieHowToUse() {
   apiClient_ = &LXQVServerAPIClient::getInstance();
 }
@@ -44,19 +41,15 @@ Value SceneMovieHowToUse::requiredAssetsList() const {
 }
 
 Value SceneMovieHowToUse::getSceneSprites() {
-  std::weak_ptr<SceneMovieHowToUse> weak;
-  return Value::array({Value::object(
-      {{"id", "startBtn"},
-       {"name", "start_btn"},
-       {"button", Value::function([this](const Array&) {
-          startButtonPushed();
-          return Value();
-        })},
-       {"pivotX", "center"},
-       {"pivotY", "center"},
-       {"start", Value::object({{"x", ApplicationView::kLogicalWidth / 2.0},
-                                {"y", ApplicationView::kLogicalHeight / 2.0},
-                                {"visible", false}})}})});
+  // The start button, in the middle of the stage, shows once the movie is over.
+  return toPlan({{.id = "startBtn",
+                  .button = UIFactory::tapped(bind(&SceneMovieHowToUse::startButtonPushed)),
+                  .name = "start_btn",
+                  .pivotX = Value("center"),
+                  .pivotY = Value("center"),
+                  .start = PlanState{.x = ApplicationView::kLogicalWidth / 2.0,
+                                     .y = ApplicationView::kLogicalHeight / 2.0,
+                                     .visible = false}}});
 }
 
 ActivatableButtonPtr SceneMovieHowToUse::startBtn() const {
@@ -72,30 +65,23 @@ void SceneMovieHowToUse::willEnterScene(Event& e) {
   if (auto b = startBtn()) b->activate();
   if (auto bar = std::dynamic_pointer_cast<CommonHeaderBar>(headerBar())) {
     bar->hide(false);
-    std::weak_ptr<SceneMovieHowToUse> weak = weakSelf();
-    bar->setCustomPauseButtonHandler([weak] {
-      if (auto s = weak.lock()) s->customPauseButtonHandler();
-    });
+    bar->setCustomPauseButtonHandler(bind(&SceneMovieHowToUse::customPauseButtonHandler));
   }
 }
 
 void SceneMovieHowToUse::enterScene(Event&) { showMovie(MOVIE_PATH); }
 
 void SceneMovieHowToUse::showMovie(const std::string& path) {
-  std::weak_ptr<SceneMovieHowToUse> weak = weakSelf();
-  auto onStarted = [weak] {
-    auto s = weak.lock();
-    if (!s || !s->moviePlayers_) return;
-    s->fitMovie();
-    if (!s->isPaused_) s->moviePlayers_->play();
-  };
-  auto onFinished = [weak] {
-    if (auto s = weak.lock()) s->showStartButton();
-  };
+  auto onStarted = guard([this] {
+    if (!moviePlayers_) return;
+    fitMovie();
+    if (!isPaused_) moviePlayers_->play();
+  });
+  auto onFinished = bind(&SceneMovieHowToUse::showStartButton);
   // Also after a playback error: the member must never be left without the start button.
-  auto onFinally = [weak] {
+  auto onFinally = [shown = bind(&SceneMovieHowToUse::showStartButton)]() mutable {
     trace("[SceneMovieHowToUse] movie final callback");
-    if (auto s = weak.lock()) s->showStartButton();
+    shown();
   };
   try {
     moviePlayers_ = NativeMoviePlayer::create(path, false, onStarted, {}, onFinished, onFinally);
@@ -141,7 +127,6 @@ void SceneMovieHowToUse::showStartButton() {
 }
 
 void SceneMovieHowToUse::startButtonPushed() {
-  SoundManager::commonButtonTapped();
   auto b = startBtn();
   if (!b || !b->isActive()) return;
   b->deactivate(false);
@@ -156,14 +141,12 @@ void SceneMovieHowToUse::customPauseButtonHandler() {
   if (isPaused_) return;
   isPaused_ = true;
   dispatchEventWith(PAUSE_PAUSED);
-  std::weak_ptr<SceneMovieHowToUse> weak = weakSelf();
-  foregroundListener_ = makeListener([weak](Event&) {
-    auto s = weak.lock();
-    if (!s || !s->isPaused_) return;
-    s->isPaused_ = false;
-    s->stopListeningForForeground();
-    s->dispatchEventWith(PAUSE_RESUMED);
-  });
+  foregroundListener_ = makeListener(guard([this](Event&) {
+    if (!isPaused_) return;
+    isPaused_ = false;
+    stopListeningForForeground();
+    dispatchEventWith(PAUSE_RESUMED);
+  }));
   if (auto* fw = ContentsFWWrapper::instance()) fw->addEnterForegroundEventListener(foregroundListener_);
 }
 

@@ -52,7 +52,6 @@ private:
   void fitMovie();
   void startButtonPushed();
   void stopListeningForForeground();
-  std::weak_ptr<SceneMovieHowToUse> weakSelf();
 
   std::shared_ptr<NativeMoviePlayer> moviePlayers_;
   LXQVServerAPIClient* apiClient_ = nullptr;

@@ -3,9 +3,9 @@
 
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/Util.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "config/Preference.h"
-#include "content/sound/SoundManager.h"
 #include "platform/core/Trace.h"
 #include "platform/display/Engine.h"
 #include "shell/ContentsFWWrapper.h"
@@ -61,7 +61,6 @@ Value SceneForceUpdate::systemPlan(const std::string& messageText, double messag
                                    double messageSize, const std::string& buttonTexture, bool boxTouchable) {
   const auto& view = ApplicationView::view();
   double w = view ? view->width() : 2208, h = view ? view->height() : 1242;
-  std::weak_ptr<SceneForceUpdate> weak = std::static_pointer_cast<SceneForceUpdate>(shared_from_this());
   Array plan;
   plan.push_back(Value::object({{"id", "background"}, {"width", w}, {"height", h}, {"color", BACKGROUND_COLOR},
                                 {"touchable", boxTouchable}}));
@@ -72,10 +71,10 @@ Value SceneForceUpdate::systemPlan(const std::string& messageText, double messag
                              false, TEXT_COLOR, "none"));
   plan.push_back(Value::object({{"id", "button"},
                                 {"name", buttonTexture},
-                                {"button", Value::function([weak](const Array&) {
-                                   if (auto s = weak.lock()) s->okPushed();
+                                {"button", Value::function(UIFactory::tapped(guard([this](const Array&) {
+                                   okPushed();
                                    return Value();
-                                 })},
+                                 })))},
                                 {"pivotX", "center"},
                                 {"pivotY", "center"},
                                 {"x", w / 2},
@@ -131,7 +130,6 @@ void SceneForceUpdate::readParameters(const Value& params) {
 }
 
 void SceneForceUpdate::okPushed() {
-  SoundManager::commonButtonTapped();
   bool windows = HardwareInfo::getOSType() == HardwareInfo::OS_WINDOWS;
   if (windows) Preference::current().setBackgroundUseMode(true);
   ContentsFWWrapper::openInBrowser(url_);

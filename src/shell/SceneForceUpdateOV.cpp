@@ -1,6 +1,5 @@
 #include "shell/SceneForceUpdateOV.h"
 
-#include "content/sound/SoundManager.h"
 #include "shell/ContentsFWWrapper.h"
 #include "shell/SceneNames.h"
 
@@ -23,7 +22,6 @@ Value SceneForceUpdateOV::plan() {
 }
 
 void SceneForceUpdateOV::okPushed() {
-  SoundManager::commonButtonTapped();
   if (auto* fw = ContentsFWWrapper::instance()) fw->callHomeLoading();
 }
 

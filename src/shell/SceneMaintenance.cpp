@@ -3,7 +3,6 @@
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/scene/StoryBoard.h"
 #include "WyPlatform/text/TypeWriter.h"
-#include "content/sound/SoundManager.h"
 #include "shell/ContentsFWWrapper.h"
 #include "shell/SceneNames.h"
 #include "shell/ScenesPreference.h"
@@ -24,19 +23,18 @@ Value SceneMaintenance::plan() {
   Value p = systemPlan(HEADING, 250, 1760, 120, 66, "common_button_maintenance_close", true);
   const auto& view = ApplicationView::view();
   double w = view ? view->width() : 2208;
-  std::weak_ptr<SceneMaintenance> weak = std::static_pointer_cast<SceneMaintenance>(shared_from_this());
   // The server's text: centred, growing downwards inside the box.
   p.push(Value::object({{"id", "error"},
-                        {"creator", Value::function([weak](const Array&) {
+                        {"creator", Value::function(guard([this](const Array&) {
                            auto f = TypeWriter::textField(
                                "", TypeWriter::STYLE_BASE,
                                Value::object({{"size", 38}, {"bold", true}, {"hAlign", "center"}, {"vAlign", "top"},
                                               {"leading", 6}, {"autoSize", "vertical"}}),
                                1850, 60);
                            f->setWidth(1850);
-                           if (auto s = weak.lock()) s->error_ = f;
+                           error_ = f;
                            return Value::reference(std::static_pointer_cast<Object>(f));
-                         })},
+                         }))},
                         {"x", (w - 1850) / 2},
                         {"y", 420}}));
   return p;
@@ -47,7 +45,6 @@ void SceneMaintenance::readParameters(const Value& params) {
 }
 
 void SceneMaintenance::okPushed() {
-  SoundManager::commonButtonTapped();
   auto* fw = ContentsFWWrapper::instance();
   if (fw && fw->isFinalizable()) return fw->finalize();
   ScenesPreference::gotoLoginThroughTransition();

@@ -5,8 +5,8 @@
 #include <exception>
 #include <stdexcept>
 
-#include "platform/core/Trace.h"
 #include "config/PreferenceSaved.h"
+#include "platform/core/Trace.h"
 #include "speech/SpeechHost.h"
 #include "speech/microphoneapi/LXMicrophoneDummy.h"
 #include "speech/sonarik/sdk/SonarikDSRClientIds.h"

@@ -11,10 +11,10 @@
 
 #include "WyPlatform/SoundRecorder.h"
 #include "WyPlatform/flow/Mutex.h"
+#include "config/Preference.h"
 #include "platform/audio/Sound.h"
 #include "platform/core/Event.h"
 #include "platform/core/Value.h"
-#include "config/Preference.h"
 #include "speech/microphoneapi/LXMicrophoneManager.h"
 #include "speech/microphoneapi/RecordPlayByteArray.h"
 #include "speech/sonarik/result/Utterance.h"

@@ -45,9 +45,9 @@ bool SpeakingJudgeUtil::isOK(double score) {
 
 std::string SpeakingJudgeUtil::getRankFromScore(double score, const SpeakingJudgeAgent* judgeAgent) {
   (void)bandsInstalled;
-  std::string rank = SpeechGrading::getRankFromScore(score);
-  if (rank == RANK_NOTGOOD && judgeAgent && judgeAgent->tooLoudDetected()) return RANK_TOOLOUD;
-  return rank;
+  const Rank rank = SpeechGrading::rankOf(score);
+  if (rank == Rank::NotGood && judgeAgent && judgeAgent->tooLoudDetected()) return rankName(Rank::TooLoud);
+  return rankName(rank);
 }
 
 SpeakingJudgeUtil::ErrorKind SpeakingJudgeUtil::errorKind(const std::string& error,
@@ -84,25 +84,27 @@ std::int32_t SpeakingJudgeUtil::calculateTokenScore(double score) {
 }
 
 std::uint32_t SpeakingJudgeUtil::clearedForStudyHistoryFromRank(const std::string& rank) {
-  return rank == RANK_SUPER || rank == RANK_GOOD || rank == RANK_OK ? 1 : 0;
+  const std::optional<Rank> r = rankFromName(rank);
+  return r && rankPasses(*r) ? 1 : 0;
 }
 
 std::int32_t SpeakingJudgeUtil::scoreForStudyHistoryFromRank(const std::string& rank) {
-  if (rank == RANK_SUPER) return 3;
-  if (rank == RANK_GOOD) return 2;
-  if (rank == RANK_OK) return 1;
+  switch (rankFromName(rank).value_or(Rank::NotGood)) {
+    case Rank::Super: return 3;
+    case Rank::Good: return 2;
+    case Rank::Ok: return 1;
+    default: break;
+  }
   return 0;
 }
 
 std::string SpeakingJudgeUtil::getImageName(const std::string& rank, const std::string& size) {
-  std::string suffix = "NotGood";
-  if (rank == RANK_SUPER) suffix = "Super";
-  else if (rank == RANK_GOOD) suffix = "Good";
-  else if (rank == RANK_OK) suffix = "OK";
+  const Rank r = rankFromName(rank).value_or(Rank::NotGood);
+  std::string suffix = r == Rank::Super ? "Super" : r == Rank::Good ? "Good" : r == Rank::Ok ? "OK" : "NotGood";
   if (size == SIZE_ICON) return "Pt_Speaking_ResultIcon_" + suffix;
   if (size == SIZE_SMALL) return "Pt_Speaking_ResultDisplay_" + suffix;
-  if (rank == RANK_TOOLOUD) suffix = "TooLoud";
-  else if (rank == RANK_TOOSMALL) suffix = "TooSmall";
+  if (r == Rank::TooLoud) suffix = "TooLoud";
+  else if (r == Rank::TooSmall) suffix = "TooSmall";
   return "Pt_Speaking_ResultComment_" + suffix;
 }
 
@@ -276,25 +278,36 @@ void SpeakingJudgeUtil::recieveResult(double score, const std::string& rank, con
   _timeElapsed += elapsed;
   attemptTimeCounted_ = true;
   if (auto f = callbacks_.onResult) f(rank, score, elapsed);
-  if (rank == RANK_SUPER || rank == RANK_GOOD || rank == RANK_OK) {
-    if (auto f = callbacks_.onResultSuccess) f(rank, guarded(&SpeakingJudgeUtil::finish));
-  } else if (rank == RANK_NOTGOOD || rank == RANK_TOOLOUD || rank == RANK_TOOSMALL) {
-    if (_life > 0) {
-      --_life;
+  const std::optional<Rank> r = rankFromName(rank);
+  if (!r) return;  // a text that names no rank leads nowhere
+  switch (*r) {
+    case Rank::Super:
+    case Rank::Good:
+    case Rank::Ok:
+      if (auto f = callbacks_.onResultSuccess) f(rank, guarded(&SpeakingJudgeUtil::finish));
+      break;
+    case Rank::NotGood:
+    case Rank::TooLoud:
+    case Rank::TooSmall:
+      if (_life > 0) {
+        --_life;
+        if (auto f = callbacks_.onResultFail) f(rank, guarded(&SpeakingJudgeUtil::retry));
+      } else if (auto f = callbacks_.onResultGameOver) {
+        f(rank, guarded(&SpeakingJudgeUtil::finish));
+      }
+      break;
+    case Rank::Error:
       if (auto f = callbacks_.onResultFail) f(rank, guarded(&SpeakingJudgeUtil::retry));
-    } else if (auto f = callbacks_.onResultGameOver) {
-      f(rank, guarded(&SpeakingJudgeUtil::finish));
-    }
-  } else if (rank == RANK_ERROR) {
-    if (auto f = callbacks_.onResultFail) f(rank, guarded(&SpeakingJudgeUtil::retry));
-  } else if (rank == RANK_FATAL) {
-    if (auto f = callbacks_.onResultFatal)
-      f(rank, guard([this, rank] {
-          // The callback may replace the very continuation that runs here: it gets a copy of
-          // the rank, not a reference into this closure.
-          const std::string fatalRank = rank;
-          if (auto fail = callbacks_.onResultFail) fail(fatalRank, guarded(&SpeakingJudgeUtil::retry));
-        }));
+      break;
+    case Rank::Fatal:
+      if (auto f = callbacks_.onResultFatal)
+        f(rank, guard([this, rank] {
+            // The callback may replace the very continuation that runs here: it gets a copy of
+            // the rank, not a reference into this closure.
+            const std::string fatalRank = rank;
+            if (auto fail = callbacks_.onResultFail) fail(fatalRank, guarded(&SpeakingJudgeUtil::retry));
+          }));
+      break;
   }
 }
 

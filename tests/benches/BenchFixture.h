@@ -86,8 +86,7 @@ protected:
     return std::dynamic_pointer_cast<T>(lexoria::StoryBoard::getCurrentScene());
   }
   void tapObject(const platform::DisplayObjectPtr& o) {
-    auto b = o->getBounds(headless->engine().stagePtr().get());
-    headless->tap(b.x + b.width / 2, b.y + b.height / 2);
+    headless->tapCentre(*o);
   }
   // For the screens: build/screens/<name>.png.
   void shot(const std::string& name) {

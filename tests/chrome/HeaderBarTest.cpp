@@ -183,8 +183,7 @@ TEST_F(HeaderBarTest, HelpOpensTheHandlersDialogAndResumesWhenItIsDismissed) {
             (std::vector<std::string>{SceneContents::PAUSE_PAUSED, CommonHeaderBar::EVENT_SCROLL_LOCK}));
   ASSERT_TRUE(h.saveScreenshot(testsupport::screenshotPath("chrome_help_dialog")));
   scene->events.clear();
-  auto b = shown->closeButton()->getBounds(&h.stage());
-  h.tap(b.x + b.width / 2, b.y + b.height / 2);
+  h.tapCentre(*shown->closeButton());
   frames(30);
   EXPECT_FALSE(bar->isPaused());
   EXPECT_EQ(scene->events,

@@ -28,8 +28,7 @@ protected:
   void settle() { headless->stepFrames(30); }
   // Taps the centre of an object on the stage.
   void tap(const platform::DisplayObject& o) {
-    auto b = o.getBounds(&headless->stage());
-    headless->tap(b.x + b.width / 2, b.y + b.height / 2);
+    headless->tapCentre(o);
   }
 
   std::unique_ptr<testsupport::HeadlessEngine> headless;

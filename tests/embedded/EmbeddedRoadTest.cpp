@@ -159,7 +159,7 @@ protected:
   }
   void tapObject(const platform::DisplayObjectPtr& o) {
     ASSERT_TRUE(o);
-    play::tapCentre(*headless, *o);
+    headless->tapCentre(*o);
     headless->step();
   }
 

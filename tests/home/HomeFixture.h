@@ -12,6 +12,7 @@
 #include "home/SceneAppTop.h"
 #include "home/SceneDoor.h"
 #include "platform/data/Json.h"
+#include "support/dialog/DialogText.h"
 
 namespace hometest {
 
@@ -136,11 +137,7 @@ protected:
   }
 
   // The dialog's text and its buttons' labels.
-  static std::string dialogText(const std::shared_ptr<lexoria::ModalDialog>& d) {
-    if (auto s = std::dynamic_pointer_cast<lexoria::ScrollableTextFieldModalDialog>(d)) return s->textField()->text();
-    if (auto b = std::dynamic_pointer_cast<lexoria::ButtonsModalDialog>(d)) return b->messageField() ? b->messageField()->text() : "";
-    return "";
-  }
+  static std::string dialogText(const std::shared_ptr<lexoria::ModalDialog>& d) { return testsupport::dialogText(d); }
   static std::vector<std::shared_ptr<lexoria::StandardButton>> dialogButtons(const std::shared_ptr<lexoria::ModalDialog>& d) {
     std::vector<std::shared_ptr<lexoria::StandardButton>> out;
     if (auto b = std::dynamic_pointer_cast<lexoria::ButtonsModalDialog>(d)) return b->buttons();

@@ -107,8 +107,7 @@ protected:
   }
 
   void tapObject(const platform::DisplayObjectPtr& o) {
-    auto b = o->getBounds(headless->engine().stagePtr().get());
-    headless->tap(b.x + b.width / 2, b.y + b.height / 2);
+    headless->tapCentre(*o);
   }
 
   void saveAccounts(const platform::Value& accounts) { lexoria::LessonResults(lexoria::LessonResults::ACCOUNTS).save(accounts); }

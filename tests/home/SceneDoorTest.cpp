@@ -19,6 +19,7 @@
 #include "platform/data/Json.h"
 #include "config/LessonResults.h"
 #include "shell/StartupFixture.h"
+#include "support/dialog/DialogText.h"
 
 using namespace lexoria;
 using platform::Value;
@@ -153,7 +154,7 @@ TEST_F(Door, AnUnparsableLessonIdSkipsItsRowAndShowsTheTypeError) {
   EXPECT_EQ(door->rows()[1].history->id, "R201604LRLA03");
   auto dialog = std::dynamic_pointer_cast<ScrollableTextFieldModalDialog>(GlobalErrorHandler::lastDialog());
   ASSERT_TRUE(dialog);
-  EXPECT_NE(dialog->textField()->text().find(SceneDoor::TYPE_ERROR_CODE), std::string::npos);
+  EXPECT_NE(testsupport::dialogText(dialog).find(SceneDoor::TYPE_ERROR_CODE), std::string::npos);
 }
 
 TEST_F(Door, EffectStage3WithStage4Shows3PlaysTheEffectThenShows4UnderTheWhiteOut) {
@@ -222,7 +223,7 @@ TEST_F(Door, RetryAfterAFailedVocabularyFetchRepeatsTheSameRequest) {
   ASSERT_TRUE(door);
   auto dialog = std::dynamic_pointer_cast<ScrollableTextFieldModalDialog>(GlobalErrorHandler::lastDialog());
   ASSERT_TRUE(dialog);
-  EXPECT_NE(dialog->textField()->text().find("[AE02-LexoriaPackage.scenes.SceneDoor-300]"), std::string::npos);
+  EXPECT_NE(testsupport::dialogText(dialog).find("[AE02-LexoriaPackage.scenes.SceneDoor-300]"), std::string::npos);
   ASSERT_EQ(DoorClient::calls.size(), 1u);
   DoorClient::code = 0;
   DoorClient::history.lessonHistoryList = {row("R201604FIZA01", "語彙", 1, 0, 1)};
@@ -233,8 +234,7 @@ TEST_F(Door, RetryAfterAFailedVocabularyFetchRepeatsTheSameRequest) {
   ASSERT_EQ(buttons.size(), 3u);
   ASSERT_EQ(buttons[2]->labelField()->text(), "やりなおす");
   headless->stepFrames(30);
-  auto b = buttons[2]->getBounds(&headless->stage());
-  headless->tap(b.x + b.width / 2, b.y + b.height / 2);
+  headless->tapCentre(*buttons[2]);
   ASSERT_TRUE(pumpUntil([] { return DoorClient::calls.size() == 2 && stackIdle(); }));
   EXPECT_EQ(DoorClient::calls[1].course, 2u);
   EXPECT_EQ(DoorClient::calls[1].kind, 10u);
@@ -281,15 +281,14 @@ TEST_F(Door, TheQueuedHelpDiesWithTheDoorThatAnErrorsOkLeaves) {
   EXPECT_EQ(door->rows().size(), 1u);
   auto dialog = std::dynamic_pointer_cast<ScrollableTextFieldModalDialog>(GlobalErrorHandler::lastDialog());
   ASSERT_TRUE(dialog);
-  EXPECT_NE(dialog->textField()->text().find(SceneDoor::TYPE_ERROR_CODE), std::string::npos);
+  EXPECT_NE(testsupport::dialogText(dialog).find(SceneDoor::TYPE_ERROR_CODE), std::string::npos);
   EXPECT_EQ(door->ownedCallbackCount(), 1u) << "the help waits for the dialog";
   headless->step(0.5);
   std::shared_ptr<StandardButton> ok;
   for (int i = 0; i < dialog->contents()->numChildren() && !ok; ++i)
     ok = std::dynamic_pointer_cast<StandardButton>(dialog->contents()->getChildAt(i));
   ASSERT_TRUE(ok);
-  auto b = ok->getBounds(headless->engine().stagePtr().get());
-  headless->tap(b.x + b.width / 2, b.y + b.height / 2);
+  headless->tapCentre(*ok);
   ASSERT_TRUE(pumpUntil([] { return StoryBoard::getCurrentSceneName() == SceneNames::LOGIN && stackIdle(); }));
   EXPECT_EQ(door->ownedCallbackCount(), 0u);
   headless->stepFrames(120);

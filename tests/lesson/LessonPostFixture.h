@@ -137,8 +137,7 @@ protected:
     return pred();
   }
   void tapCentre(const platform::DisplayObject& o) {
-    auto b = o.getBounds(&headless->stage());
-    headless->tap(b.x + b.width / 2, b.y + b.height / 2);
+    headless->tapCentre(o);
   }
   // For the screens tour: build/screens/<name>.png.
   void shot(const std::string& name) {

@@ -169,8 +169,7 @@ const Section kDeveloper(90, "developer", [] {
          if (!enterBench(t, "LexoriaPackage.benches::SceneTestGlobalErrorHandler")) return false;
          auto bench = current<lexoria::SceneTestGlobalErrorHandler>();
          if (!bench) return false;
-         auto b = bench->errorButton()->getBounds(t.headless().engine().stagePtr().get());
-         t.headless().tap(b.x + b.width / 2, b.y + b.height / 2);
+         t.headless().tapCentre(*bench->errorButton());
          t.settle(1);
          return lexoria::GlobalErrorHandler::lastDialog() != nullptr;
        }},

@@ -58,8 +58,7 @@ private:
 bool shown(const platform::DisplayObjectPtr& o) { return o && o->visible() && o->alpha() >= 1 && o->touchable(); }
 
 void tapOn(Tour& t, const platform::DisplayObjectPtr& o) {
-  auto b = o->getBounds(o->stage());
-  t.headless().tap(b.x + b.width / 2, b.y + b.height / 2);
+  t.headless().tapCentre(*o);
 }
 
 // Waits until the incoming display has faded in, with the pull-down open or closed as asked.

@@ -131,8 +131,7 @@ platform::Value object(std::initializer_list<std::pair<const char*, platform::Va
 }
 
 void tapCentre(Tour& t, const platform::DisplayObject& o) {
-  auto b = o.getBounds(&t.headless().stage());
-  t.headless().tap(b.x + b.width / 2, b.y + b.height / 2);
+  t.headless().tapCentre(o);
 }
 
 std::string signInMember(Tour& t) {

@@ -194,8 +194,7 @@ const Section kSpeaking(60, "speaking", [] {
        [](Tour& t) {
          auto d = std::dynamic_pointer_cast<AnnouncementChartDisplay>(state().display.lock());
          if (!d || !d->userVoiceButton()) return false;
-         auto b = d->userVoiceButton()->getBounds(&t.headless().stage());
-         t.headless().tap(b.x + b.width / 2, b.y + b.height / 2);
+         t.headless().tapCentre(*d->userVoiceButton());
          t.settle(0.5);
          return d->getSpeakNum() == 1;
        }},
@@ -204,8 +203,7 @@ const Section kSpeaking(60, "speaking", [] {
          if (!showQuestion<DescriptionApproachDisplay, LessonDataPlayerDescription>(t, "SD", 1)) return false;
          auto d = state().display.lock();
          if (!d || !startQuestion(t, [d] { return d->button("btnRec") && d->button("btnRec")->isActive(); })) return false;
-         auto b = d->button("btnRec")->getBounds(&t.headless().stage());
-         t.headless().tap(b.x + b.width / 2, b.y + b.height / 2);
+         t.headless().tapCentre(*d->button("btnRec"));
          t.settle(2);
          return d->button("btnRecStop")->visible();
        }},

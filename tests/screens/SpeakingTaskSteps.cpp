@@ -70,8 +70,7 @@ bool answerUntil(Tour& t, const std::function<bool()>& done, double seconds) {
     auto d = questionDisplay();
     auto ok = d ? d->button("btnOk") : nullptr;
     if (ok && ok->isActive() && shown(*d) && d->touchable()) {
-      auto b = ok->getBounds(ok->stage());
-      t.headless().tap(b.x + b.width / 2, b.y + b.height / 2);
+      t.headless().tapCentre(*ok);
     }
     return false;
   }, seconds);

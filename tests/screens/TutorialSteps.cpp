@@ -30,8 +30,7 @@ bool idle() {
 
 void tap(Tour& t, const platform::DisplayObjectPtr& o, double settle = 1) {
   if (!o) return;
-  auto b = o->getBounds(nullptr);
-  t.headless().tap(b.x + b.width / 2, b.y + b.height / 2);
+  t.headless().tapCentre(*o);
   t.settle(settle);
 }
 

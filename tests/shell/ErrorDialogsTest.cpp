@@ -5,6 +5,7 @@
 #include "platform/data/Error.h"
 #include "shell/SceneLoginStandIn.h"
 #include "shell/StartupFixture.h"
+#include "support/dialog/DialogText.h"
 
 using namespace lexoria;
 using platform::Value;
@@ -31,8 +32,7 @@ protected:
     return out;
   }
   void tap(const platform::DisplayObject& o) {
-    auto b = o.getBounds(&headless->stage());
-    headless->tap(b.x + b.width / 2, b.y + b.height / 2);
+    headless->tapCentre(o);
   }
 };
 
@@ -52,7 +52,7 @@ TEST_F(ErrorDialogs, AnUncaughtErrorShowsItsCodeAndHomeFreesBothLocksAndGoesHome
   headless->stepFrames(3);
   auto d = scrollDialog();
   ASSERT_TRUE(d) << "the process goes on and shows the dialog";
-  std::string text = d->textField()->text();
+  std::string text = testsupport::dialogText(d);
   EXPECT_EQ(text, std::string(GlobalErrorHandler::GENERAL_ERROR_MESSAGE) + "\n[AE99-ErrorDialogsTest-" +
                       std::to_string(line) + "]");
   EXPECT_EQ(d->headingField()->text(), "アプリケーションエラー");
@@ -74,7 +74,7 @@ TEST_F(ErrorDialogs, ANonErrorThrowGivesUnknownAndOtherCallbacksStillRun) {
   headless->stepFrames(3);
   auto d = scrollDialog();
   ASSERT_TRUE(d);
-  EXPECT_EQ(d->textField()->text(), std::string(GlobalErrorHandler::GENERAL_ERROR_MESSAGE) + "\nunknown");
+  EXPECT_EQ(testsupport::dialogText(d), std::string(GlobalErrorHandler::GENERAL_ERROR_MESSAGE) + "\nunknown");
   EXPECT_EQ(later, 1);
 }
 
@@ -84,7 +84,7 @@ TEST_F(ErrorDialogs, RetryDialogCutsTheMessageAndKeepsTheCodeWhole) {
                                        [&](const std::string& a) { answer = a; });
   auto d = scrollDialog();
   ASSERT_TRUE(d);
-  EXPECT_EQ(d->textField()->text(), std::string(1800, 'x') + "\n\n[AE02-LexoriaPackage.SceneAppTop-300]");
+  EXPECT_EQ(testsupport::dialogText(d), std::string(1800, 'x') + "\n\n[AE02-LexoriaPackage.SceneAppTop-300]");
   auto b = buttons(*d);
   ASSERT_EQ(b.size(), 3u);
   EXPECT_EQ(b[2]->labelField()->text(), "やりなおす");
@@ -101,7 +101,7 @@ TEST_F(ErrorDialogs, SceneChangeDialogAnswersAbortAndGoesHomeOrRetries) {
   GlobalErrorHandler::sceneChangeErrorDialog("R201604LRLA03", [&](const std::string& a) { answers.push_back(a); });
   auto d = scrollDialog();
   ASSERT_TRUE(d);
-  EXPECT_EQ(d->textField()->text(),
+  EXPECT_EQ(testsupport::dialogText(d),
             std::string(GlobalErrorHandler::NO_CONNECTION_MESSAGE) + "\n\n[AE03-R201604LRLA03-0001]");
   headless->stepFrames(30);
   tap(*buttons(*d)[0]);
@@ -114,7 +114,7 @@ TEST_F(ErrorDialogs, CommonDialogWithoutAnErrorPostsNothingAndOkGoesToLogin) {
   GlobalErrorHandler::commonErrorDialog("QV01E-0013-0001");
   auto d = scrollDialog();
   ASSERT_TRUE(d);
-  EXPECT_EQ(d->textField()->text(), "エラーが発生しました。\n\n\nQV01E-0013-0001");
+  EXPECT_EQ(testsupport::dialogText(d), "エラーが発生しました。\n\n\nQV01E-0013-0001");
   auto b = buttons(*d);
   ASSERT_EQ(b.size(), 1u);
   EXPECT_TRUE(b[0]->highLighted());
@@ -131,7 +131,7 @@ TEST_F(ErrorDialogs, DialogTextsCarryNoSecret) {
   GlobalErrorHandler::fatalErrorDialog("failed with cookie SESSIONCOOKIE123 and device " + LessonResults::getApiDeviceId());
   auto d = std::dynamic_pointer_cast<ButtonsModalDialog>(GlobalErrorHandler::lastDialog());
   ASSERT_TRUE(d);
-  const std::string& text = d->messageField()->text();
+  const std::string text = testsupport::dialogText(d);
   EXPECT_EQ(text.find("SESSIONCOOKIE123"), std::string::npos) << text;
   EXPECT_EQ(text.find(LessonResults::getApiDeviceId()), std::string::npos) << text;
   EXPECT_NE(text.find("********"), std::string::npos);

@@ -76,8 +76,7 @@ protected:
     return pumpUntil([&] { return StoryBoard::getCurrentSceneName() == name && stackIdle(); });
   }
   void tap(const platform::DisplayObject& o) {
-    auto b = o.getBounds(&headless->stage());
-    headless->tap(b.x + b.width / 2, b.y + b.height / 2);
+    headless->tapCentre(o);
   }
 };
 

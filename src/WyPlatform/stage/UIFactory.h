@@ -42,8 +42,9 @@ public:
   // A text field of `box`'s size whose text keeps inside it as `fit` says.
   static platform::TextFieldPtr label(const std::string& text, const TextLook& look, Box box, Fit fit);
 
-  // The common tap sound.
+  // The common tap sound; the sound layer, above this one, installs what plays it at start-up.
   static void tapSound();
+  static void setTapSound(std::function<void()> play);
   // `f` preceded by the tap sound.
   template <class F> struct Tapped {
     mutable F f;

@@ -4,7 +4,6 @@
 #include "WyPlatform/Util.h"
 #include "WyPlatform/stage/UIFactory.h"
 #include "config/Preference.h"
-#include "content/sound/SoundManager.h"
 
 namespace lexoria {
 
@@ -20,10 +19,9 @@ void GoalSettingScreen::deactivate(bool changeLook) {
 
 ActivatableButtonPtr GoalSettingScreen::addButton(const std::string& name, double x, double y,
                                                   std::function<void()> handler) {
-  auto button = UIFactory::newButton(this, "", name, "", [handler = std::move(handler)] {
-    SoundManager::commonButtonTapped();
-    if (handler) handler();
-  });
+  auto button = UIFactory::newButton(this, "", name, "", UIFactory::tapped([handler = std::move(handler)] {
+                                       if (handler) handler();
+                                     }));
   Util::setPivot(*button, Value("center"), Value("center"));
   button->setPosition(x, y);
   buttons_.push_back(button);
@@ -66,6 +64,7 @@ std::string GoalSettingScreen::japaneseFont() {
 void GoalSettingScreen::dispose() {
   onNextButtonPushed = nullptr;
   onSceneBackButtonPushed = nullptr;
+  life_.end();
   buttons_.clear();
   Sprite::dispose();
 }

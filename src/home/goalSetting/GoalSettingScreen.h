@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "WyPlatform/button/ActivatableButton.h"
+#include "WyPlatform/scene/Lifetime.h"
 #include "platform/display/objects/Sprite.h"
 
 namespace lexoria {
@@ -40,8 +41,11 @@ protected:
   void pushBack();
   virtual void writeChoice() {}
   static void callSlot(const Slot& slot);
+  // `f`, doing nothing once the screen is disposed or gone, and holding it while it runs.
+  template <class F> auto guard(F f) { return life_.guard(std::move(f), weak_from_this()); }
 
   std::vector<ActivatableButtonPtr> buttons_;
+  Lifetime life_;
 };
 
 }  // namespace lexoria

@@ -1,7 +1,7 @@
 #include "home/goalSetting/LevelSetScreen.h"
 
 #include "WyPlatform/ApplicationView.h"
-#include "content/sound/SoundManager.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "home/goalSetting/ComparationTableDialog.h"
 #include "home/goalSetting/GoalSettingValues.h"
 #include "home/goalSetting/SceneFirstGoalSetting.h"
@@ -24,10 +24,6 @@ std::shared_ptr<LevelSetScreen> LevelSetScreen::create() {
   auto s = make<LevelSetScreen>();
   s->build();
   return s;
-}
-
-std::weak_ptr<LevelSetScreen> LevelSetScreen::weakSelf() {
-  return std::static_pointer_cast<LevelSetScreen>(shared_from_this());
 }
 
 void LevelSetScreen::build() {
@@ -96,7 +92,6 @@ void LevelSetScreen::onScreenStart(bool activateControls) {
 
 void LevelSetScreen::openLevelList() {
   rows_.clear();
-  std::weak_ptr<LevelSetScreen> weak = weakSelf();
   if (objectLevelList_.isArray())
     for (const auto& entry : objectLevelList_.arr()) {
       auto row = make<ActivatableButtonWithProperty>(Texture::fromColor(static_cast<int>(ROW_WIDTH),
@@ -109,20 +104,16 @@ void LevelSetScreen::openLevelList() {
       // A long name reaches past the row's picture; the whole name takes the row's touches.
       text->setTouchable(true);
       row->contents()->addChild(text);
-      row->setListener(makeListener([weak, entry](Event&) {
-        if (auto s = weak.lock()) s->rowPushed(entry);
-      }));
+      row->setListener(makeListener(UIFactory::tapped(guard([this, entry](Event&) { rowPushed(entry); }))));
       rows_.push_back(row);
     }
   std::vector<ActivatableButtonPtr> buttons(rows_.begin(), rows_.end());
   listDialog_ = make<CommonListModalDialog>(
       buttons, "", "", Value::object({{"width", 1556}, {"height", 1000}, {"scrollWidth", 1300}, {"x", 0}, {"y", 18}}));
-  listDialog_->setOnDismissed([weak] {
-    if (auto s = weak.lock()) {
-      s->listDialog_.reset();
-      s->rows_.clear();
-    }
-  });
+  listDialog_->setOnDismissed(guard([this] {
+    listDialog_.reset();
+    rows_.clear();
+  }));
   // The lines lie on the next row's top edge: above the rows, so that they show.
   for (const auto& line : listDialog_->separators())
     if (auto parent = line->parent()) parent->addChild(line);
@@ -131,7 +122,6 @@ void LevelSetScreen::openLevelList() {
 }
 
 void LevelSetScreen::rowPushed(const Value& entry) {
-  SoundManager::commonButtonTapped();
   // Looks unchanged: the list is closing, and no second row may be taken meanwhile.
   for (auto& row : rows_) row->deactivate(false);
   selectedLevel_.levelId = GoalSettingValues::number(entry["id"]);

@@ -55,7 +55,6 @@ private:
   void openLevelList();
   void rowPushed(const platform::Value& entry);
   void writeChoice() override;
-  std::weak_ptr<LevelSetScreen> weakSelf();
 
   platform::Value objectLevelList_;
   SelectedLevel selectedLevel_;

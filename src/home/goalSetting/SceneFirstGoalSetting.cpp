@@ -48,10 +48,6 @@ void SceneFirstGoalSetting::registerClass() {
 
 std::string SceneFirstGoalSetting::className() const { return SceneNames::FIRST_GOAL_SETTING; }
 
-std::weak_ptr<SceneFirstGoalSetting> SceneFirstGoalSetting::weakSelf() {
-  return std::static_pointer_cast<SceneFirstGoalSetting>(shared_from_this());
-}
-
 Value SceneFirstGoalSetting::getUserSelectInfo(const std::string& key) {
   const Value& v = workingCopy();
   return v.isObject() ? v[key] : Value();
@@ -126,7 +122,7 @@ double SceneFirstGoalSetting::passedX() const {
 
 void SceneFirstGoalSetting::willEnterScene(Event& e) {
   SceneContents::willEnterScene(e);
-  alive_ = true;
+  visit_.begin();
   sending_ = false;
   Util::disableSleep();
   for (Screen s : {Screen::Follow, Screen::Level, Screen::Mode, Screen::Contents}) {
@@ -154,12 +150,7 @@ void SceneFirstGoalSetting::enterScene(Event&) {
 }
 
 void SceneFirstGoalSetting::connectScreens() {
-  std::weak_ptr<SceneFirstGoalSetting> weak = weakSelf();
-  auto on = [weak](void (SceneFirstGoalSetting::*m)()) {
-    return [weak, m] {
-      if (auto s = weak.lock(); s && s->alive_) ((*s).*m)();
-    };
-  };
+  auto on = [this](void (SceneFirstGoalSetting::*m)()) -> GoalSettingScreen::Slot { return visit_.bind(this, m); };
   followScreen_->onNextButtonPushed = on(&SceneFirstGoalSetting::followNext);
   levelSetScreen_->onNextButtonPushed = on(&SceneFirstGoalSetting::levelNext);
   levelSetScreen_->onSceneBackButtonPushed = on(&SceneFirstGoalSetting::levelBack);
@@ -186,10 +177,8 @@ void SceneFirstGoalSetting::slide(Screen out, double outX, Screen in, double inX
   auto* a = screen(out);
   auto* b = screen(in);
   b->setX(inX);
-  juggler->tween(std::static_pointer_cast<Object>(a->shared_from_this()), SLIDE_TIME,
-                 Value::object({{"x", outX}, {"transition", "linear"}}));
-  juggler->tween(std::static_pointer_cast<Object>(b->shared_from_this()), SLIDE_TIME,
-                 Value::object({{"x", 0}, {"transition", "linear"}}));
+  tween(std::static_pointer_cast<DisplayObject>(a->shared_from_this()), SLIDE_TIME, {.x = outX, .transition = "linear"});
+  tween(std::static_pointer_cast<DisplayObject>(b->shared_from_this()), SLIDE_TIME, {.x = 0, .transition = "linear"});
   current_ = in;
   // The screen coming in works while it slides.
   startScreen(in);
@@ -244,17 +233,16 @@ void SceneFirstGoalSetting::finishWithMode2() {
 void SceneFirstGoalSetting::send(std::uint32_t modeId, const std::optional<ContentFlgs>& flags, const char* home) {
   sending_ = true;
   const std::uint32_t levelId = GoalSettingValues::number(getUserSelectInfo("levelId"));
-  std::weak_ptr<SceneFirstGoalSetting> weak = weakSelf();
   apiClient_->postObjectConfig(levelId, modeId, flags,
-                               [weak, flags, home](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text& message,
-                                                   const LXQVServerAPIClient::Text& errorCode) {
-                                 auto s = weak.lock();
-                                 if (!s || !s->alive_) return;
-                                 s->sending_ = false;
-                                 if (!ok) return s->sendFailed(code, message, errorCode);
-                                 s->saveAfterSuccess(flags);
-                                 gotoHome(home);
-                               });
+                               visit_.guard(
+                                   [this, flags, home](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text& message,
+                                                       const LXQVServerAPIClient::Text& errorCode) {
+                                     sending_ = false;
+                                     if (!ok) return sendFailed(code, message, errorCode);
+                                     saveAfterSuccess(flags);
+                                     gotoHome(home);
+                                   },
+                                   weak_from_this()));
 }
 
 void SceneFirstGoalSetting::saveAfterSuccess(const std::optional<ContentFlgs>& flags) {
@@ -289,7 +277,7 @@ void SceneFirstGoalSetting::sendFailed(std::uint32_t resultCode, const LXQVServe
 }
 
 void SceneFirstGoalSetting::didExitScene(Event& e) {
-  alive_ = false;
+  visit_.end();
   SceneContents::didExitScene(e);
 }
 

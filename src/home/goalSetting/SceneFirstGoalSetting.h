@@ -13,6 +13,7 @@
 #include "home/goalSetting/LevelSetScreen.h"
 #include "home/goalSetting/ModeSelectScreen.h"
 #include "memberapi/LXQVServerAPIClient.h"
+#include "home/Visit.h"
 #include "shell/SceneContents.h"
 
 namespace lexoria {
@@ -81,7 +82,6 @@ private:
   void saveAfterSuccess(const std::optional<ContentFlgs>& flags);
   void sendFailed(std::uint32_t resultCode, const LXQVServerAPIClient::Text& message,
                   const LXQVServerAPIClient::Text& errorCode);
-  std::weak_ptr<SceneFirstGoalSetting> weakSelf();
 
   LXQVServerAPIClient* apiClient_ = nullptr;
   std::shared_ptr<FollowScreen> followScreen_;
@@ -92,7 +92,7 @@ private:
   bool skip_ = false;
   int transitionSource_ = SCENE_APP_TOP;
   bool sending_ = false;
-  bool alive_ = false;
+  Visit visit_;
 };
 
 }  // namespace lexoria

@@ -11,7 +11,8 @@
 #include "WyPlatform/modal/LoadingIndicator.h"
 #include "WyPlatform/scene/StoryBoard.h"
 #include "config/LessonResults.h"
-#include "content/sound/SoundManager.h"
+#include "WyPlatform/stage/PlanEntry.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "dialog/HelpDialog.h"
 #include "dialog/PauseModalDialog.h"
 #include "home/HomeMessageHooks.h"
@@ -26,7 +27,6 @@
 #include "shell/GlobalErrorHandler.h"
 #include "shell/HardwareInfo.h"
 #include "shell/LXMain.h"
-#include "config/LessonResults.h"
 #include "shell/SceneEntries.h"
 #include "shell/SceneNames.h"
 #include "shell/ScenesPreference.h"
@@ -38,19 +38,19 @@ using Kit = ShortTermDoorKit;
 
 namespace {
 
-constexpr double GAUGE_RADIUS = 164, GAUGE_INNER_RADIUS = 110;
-constexpr double CONTENT_Y = 700, CONTENT_FIRST_X = 244, CONTENT_STEP = 344;
-constexpr double PACE_BAR_LEFT = 468, PACE_BAR_Y = 1043, PACE_BAR_HEIGHT = 100;
+constexpr const char* ATLAS = "QV_APP_N201";
+// The screen's numbers: the gauges' rings, the first content's centre (gauge and button) and the
+// step to the next, the pace bar's top-left and box, and the top row's button centres.
+constexpr struct {
+  double gaugeRadius = 164, gaugeInnerRadius = 110;
+  Placement firstContent{244, 700, Anchor::Centre};
+  double contentStep = 344;
+  Placement paceBar{468, 1043 - 100 / 2.0, Anchor::TopLeft, Box{0, 100}};
+  Placement notice{560, 130, Anchor::Centre}, home{1295, 95, Anchor::Centre}, record{1460, 95, Anchor::Centre},
+      setting{1625, 95, Anchor::Centre}, bell{1790, 95, Anchor::Centre}, help{1955, 95, Anchor::Centre},
+      close{2120, 95, Anchor::Centre};
+} AT;
 constexpr std::uint32_t NOTICE_TEXT_COLOR = 0x1b4270;
-
-Value fn(std::function<void()> f) {
-  return Value::function([f](const Array&) {
-    f();
-    return Value();
-  });
-}
-
-Value at(double x, double y) { return Value::object({{"x", x}, {"y", y}}); }
 
 }  // namespace
 
@@ -91,63 +91,63 @@ Value SceneShortTermAppTop::requiredAssetsList() const {
 }
 
 Value SceneShortTermAppTop::getSceneSprites() {
-  std::weak_ptr<SceneShortTermAppTop> weak = std::static_pointer_cast<SceneShortTermAppTop>(shared_from_this());
-  auto call = [weak](void (SceneShortTermAppTop::*m)()) {
-    return fn([weak, m] {
-      if (auto s = weak.lock()) ((*s).*m)();
-    });
+  auto button = [](const char* id, const char* sprite, std::function<void()> onPush, const Placement& at,
+                   bool visible = true) {
+    PlanState start{.x = at.x, .y = at.y};
+    if (!visible) start.visible = false;
+    return PlanEntry{.id = id,
+                     .button = std::move(onPush),
+                     .name = sprite,
+                     .atlasName = ATLAS,
+                     .pivotX = Value("center"),
+                     .pivotY = Value("center"),
+                     .start = start};
   };
-  auto button = [](const char* id, const char* sprite, Value onPush, double x, double y, bool visible = true) {
-    Value start = at(x, y);
-    if (!visible) start.set("visible", false);
-    return Value::object({{"id", id},
-                          {"name", sprite},
-                          {"atlasName", "QV_APP_N201"},
-                          {"button", std::move(onPush)},
-                          {"pivotX", "center"},
-                          {"pivotY", "center"},
-                          {"start", start}});
+  auto tap = [this](void (SceneShortTermAppTop::*m)()) -> std::function<void()> { return UIFactory::tapped(bind(m)); };
+  std::vector<PlanEntry> plan = {
+      {.name = "background1", .atlasName = ATLAS, .start = PlanState{.x = Kit::fullLeft(), .y = Kit::fullTop()}},
+      {.name = "background2",
+       .atlasName = ATLAS,
+       .pivotX = Value("right"),
+       .start = PlanState{.x = Kit::fullRight(), .y = Kit::fullTop()}},
   };
-  Value plan = Value::array();
-  plan.push(Value::object({{"name", "background1"}, {"atlasName", "QV_APP_N201"}, {"start", at(Kit::fullLeft(), Kit::fullTop())}}));
-  plan.push(Value::object({{"name", "background2"},
-                           {"atlasName", "QV_APP_N201"},
-                           {"pivotX", "right"},
-                           {"start", at(Kit::fullRight(), Kit::fullTop())}}));
   for (std::size_t i = 0; i < CONTENTS().size(); ++i) {
     const Content& c = CONTENTS()[i];
-    const double x = CONTENT_FIRST_X + CONTENT_STEP * static_cast<double>(i);
-    plan.push(Value::object({{"id", c.gaugeId},
-                             {"creator", Value::function([c](const Array&) {
-                                return Value::reference(make<CircleGauge>(0, GAUGE_RADIUS, GAUGE_INNER_RADIUS, c.color));
-                              })},
-                             {"start", at(x, CONTENT_Y)}}));
-    plan.push(button(c.buttonId, c.sprite, fn([weak, i] {
-                       if (auto s = weak.lock()) s->onContentButton(i);
-                     }),
-                     x, CONTENT_Y));
+    const Placement at{AT.firstContent.x + AT.contentStep * static_cast<double>(i), AT.firstContent.y, Anchor::Centre};
+    plan.push_back({.id = c.gaugeId,
+                    .creator = [color = c.color]() -> DisplayObjectPtr {
+                      return make<CircleGauge>(0, AT.gaugeRadius, AT.gaugeInnerRadius, color);
+                    },
+                    .start = PlanState{.x = at.x, .y = at.y}});
+    plan.push_back(button(c.buttonId, c.sprite, UIFactory::tapped(bind(&SceneShortTermAppTop::onContentButton, i)), at));
   }
-  plan.push(Value::object({{"id", "paceProgressBar"},
-                           {"creator", Value::function([](const Array&) {
-                              return Value::reference(make<ColoredSprite>(0xcd0d00, 1, PACE_BAR_HEIGHT));
-                            })},
-                           {"start", Value::object({{"x", PACE_BAR_LEFT},
-                                                    {"y", PACE_BAR_Y - PACE_BAR_HEIGHT / 2},
-                                                    {"visible", false}})}}));
-  plan.push(Value::object({{"name", "graph_line"},
-                           {"atlasName", "QV_APP_N201"},
-                           {"start", Value::object({{"x", PACE_BAR_LEFT},
-                                                    {"y", PACE_BAR_Y - PACE_BAR_HEIGHT / 2},
-                                                    {"width", MAX_PROGRESS_BAR_WIDTH},
-                                                    {"height", PACE_BAR_HEIGHT}})}}));
-  plan.push(button("icon_notice", "icon_notice", call(&SceneShortTermAppTop::onNoticeButton), 560, 130));
-  plan.push(button("btnHome", "btn_home", call(&SceneShortTermAppTop::openHomeBtnBrowser), 1295, 95));
-  plan.push(button("record_btn", "record_btn", call(&SceneShortTermAppTop::onRecordButton), 1460, 95));
-  plan.push(button("setting_btn", "setting_btn", call(&SceneShortTermAppTop::onSettingButton), 1625, 95));
-  plan.push(button("bell_btn", "bell_btn", call(&SceneShortTermAppTop::onPushNotificationButtonPushed), 1790, 95, false));
-  plan.push(button("help_btn", "help_btn", call(&SceneShortTermAppTop::onHelpButton), 1955, 95));
-  plan.push(button("close_btn", "close_btn", call(&SceneShortTermAppTop::onPauseButtonPushed), 2120, 95));
-  return plan;
+  plan.push_back({.id = "paceProgressBar",
+                  .creator = []() -> DisplayObjectPtr {
+                    return make<ColoredSprite>(0xcd0d00, 1, AT.paceBar.box->height);
+                  },
+                  .start = PlanState{.x = AT.paceBar.x, .y = AT.paceBar.y, .visible = false}});
+  // The bar's frame: a picture stretched over the whole bar.
+  Value frame = PlanEntry{.name = "graph_line",
+                          .atlasName = ATLAS,
+                          .start = PlanState{.x = AT.paceBar.x, .y = AT.paceBar.y}}.toValue();
+  frame["start"].set("width", MAX_PROGRESS_BAR_WIDTH);
+  frame["start"].set("height", AT.paceBar.box->height);
+  plan.push_back(button("icon_notice", "icon_notice", bind(&SceneShortTermAppTop::onNoticeButton), AT.notice));
+  plan.push_back(button("btnHome", "btn_home", tap(&SceneShortTermAppTop::openHomeBtnBrowser), AT.home));
+  plan.push_back(button("record_btn", "record_btn", tap(&SceneShortTermAppTop::onRecordButton), AT.record));
+  plan.push_back(button("setting_btn", "setting_btn", tap(&SceneShortTermAppTop::onSettingButton), AT.setting));
+  plan.push_back(
+      button("bell_btn", "bell_btn", tap(&SceneShortTermAppTop::onPushNotificationButtonPushed), AT.bell, false));
+  plan.push_back(button("help_btn", "help_btn", tap(&SceneShortTermAppTop::onHelpButton), AT.help));
+  plan.push_back(button("close_btn", "close_btn", tap(&SceneShortTermAppTop::onPauseButtonPushed), AT.close));
+  Value out = toPlan(plan);
+  // After the pace bar, before the buttons, as the plan has always stacked them.
+  Value ordered = Value::array();
+  for (std::size_t i = 0; i < out.arr().size(); ++i) {
+    ordered.push(out.arr()[i]);
+    if (i == 2 + 2 * CONTENTS().size()) ordered.push(frame);
+  }
+  return ordered;
 }
 
 void SceneShortTermAppTop::createScene(Event&) {
@@ -180,59 +180,49 @@ void SceneShortTermAppTop::willEnterScene(Event& e) {
 }
 
 void SceneShortTermAppTop::runEntry() {
-  visit_ = std::make_shared<int>(0);
+  visit_.begin();
   resultCode_ = 0;
   message_.reset();
   serverErrorCode_.reset();
   auto& api = LXQVServerAPIClient::getInstance();
   uniqueId_ = api.unique_id();
-  std::weak_ptr<int> visit = visit_;
-  std::weak_ptr<SceneShortTermAppTop> weak = std::static_pointer_cast<SceneShortTermAppTop>(shared_from_this());
   auto* fw = ContentsFWWrapper::instance();
   if (!fw) return afterForceUpdateCheck();
   fw->checkForceUpdates([](const std::string& version, const std::string& url) { ScenesPreference::gotoForceUpdate(version, url); },
-                        [weak, visit] {
-                          auto s = weak.lock();
-                          if (s && !visit.expired()) s->afterForceUpdateCheck();
-                        });
+                        visit_.bind(this, &SceneShortTermAppTop::afterForceUpdateCheck));
 }
 
 void SceneShortTermAppTop::afterForceUpdateCheck() {
   LoadingIndicator::show(true);
-  std::weak_ptr<int> visit = visit_;
-  std::weak_ptr<SceneShortTermAppTop> weak = std::static_pointer_cast<SceneShortTermAppTop>(shared_from_this());
-  LXQVServerAPIClient::getInstance().getShortTermSummary(
-      [weak, visit](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text& message,
-                    const LXQVServerAPIClient::Text& errorCode) {
-        auto s = weak.lock();
-        if (!s || visit.expired()) return;
+  LXQVServerAPIClient::getInstance().getShortTermSummary(visit_.guard(
+      [this](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text& message,
+             const LXQVServerAPIClient::Text& errorCode) {
         if (!ok) {
-          s->resultCode_ = code == 0 ? LXQVServerAPIClient::RESULTCODE_SYSTEM_ERROR : code;
-          s->message_ = message;
-          s->serverErrorCode_ = errorCode;
-          return s->summaryFailed();
+          resultCode_ = code == 0 ? LXQVServerAPIClient::RESULTCODE_SYSTEM_ERROR : code;
+          message_ = message;
+          serverErrorCode_ = errorCode;
+          return summaryFailed();
         }
-        s->afterSummary();
-      });
+        afterSummary();
+      },
+      weak_from_this()));
 }
 
 void SceneShortTermAppTop::afterSummary() {
   Value push = LessonResults::getPushNotificationInfo(uniqueId_);
   const Value& token = push["token"];
   if (!token.isString() || token.asString().empty()) return afterPush();
-  std::weak_ptr<int> visit = visit_;
-  std::weak_ptr<SceneShortTermAppTop> weak = std::static_pointer_cast<SceneShortTermAppTop>(shared_from_this());
   auto& api = LXQVServerAPIClient::getInstance();
   api.sendPushSettings(token.asString(), Kit::unsignedOf(push["sendFlg"], 1),
-                       [weak, visit](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text&) {
-                         auto s = weak.lock();
-                         if (!s || visit.expired()) return;
-                         if (!ok) {
-                           s->resultCode_ = code == 0 ? LXQVServerAPIClient::RESULTCODE_SYSTEM_ERROR : code;
-                           s->message_ = LXQVServerAPIClient::getInstance().messageOrSystemError(s->resultCode_);
-                         }
-                         s->afterPush();
-                       });
+                       visit_.guard(
+                           [this](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text&) {
+                             if (!ok) {
+                               resultCode_ = code == 0 ? LXQVServerAPIClient::RESULTCODE_SYSTEM_ERROR : code;
+                               message_ = LXQVServerAPIClient::getInstance().messageOrSystemError(resultCode_);
+                             }
+                             afterPush();
+                           },
+                           weak_from_this()));
 }
 
 void SceneShortTermAppTop::afterPush() {
@@ -251,12 +241,9 @@ void SceneShortTermAppTop::afterPush() {
 
 void SceneShortTermAppTop::summaryFailed() {
   LoadingIndicator::hide();
-  std::weak_ptr<SceneShortTermAppTop> weak = std::static_pointer_cast<SceneShortTermAppTop>(shared_from_this());
   // "ホーム" of both dialogs comes back here on its own (the error dialogs go home from a home).
   Kit::showFetchFailure(resultCode_, message_, serverErrorCode_, Kit::placeOf(SceneNames::SHORT_TERM_APP_TOP), nullptr,
-                        [weak] {
-                          if (auto s = weak.lock()) s->reloadHome();
-                        });
+                        bind(&SceneShortTermAppTop::reloadHome));
 }
 
 void SceneShortTermAppTop::reloadHome() { Kit::reenter(SceneNames::SHORT_TERM_APP_TOP); }
@@ -444,13 +431,7 @@ void SceneShortTermAppTop::setProgressPaceMsg(const ShortTermSummary& summary) {
 }
 
 void SceneShortTermAppTop::startConciergeNoticeEvent(const ShortTermSummary& summary) {
-  std::weak_ptr<int> visit = visit_;
-  std::weak_ptr<SceneShortTermAppTop> weak = std::static_pointer_cast<SceneShortTermAppTop>(shared_from_this());
-  auto praise = summary.homehageList;
-  auto onEnd = [weak, visit, praise] {
-    auto s = weak.lock();
-    if (s && !visit.expired()) s->startMessageNoticeEvent(praise);
-  };
+  auto onEnd = visit_.bind(this, &SceneShortTermAppTop::startMessageNoticeEvent, summary.homehageList);
   const auto& chain = HomeMessageHooks::installed().startNoticeChain;
   if (summary.noticeList.empty() || !chain) return onEnd();
   chain(*this, summary.noticeList, onEnd);
@@ -465,7 +446,6 @@ void SceneShortTermAppTop::startMessageNoticeEvent(const std::vector<Homehage>& 
 void SceneShortTermAppTop::onContentButton(std::size_t content) {
   if (content >= CONTENTS().size()) return;
   LoadingIndicator::show(true);
-  SoundManager::commonButtonTapped();
   const Content& c = CONTENTS()[content];
   DoorEntry door;
   door.lessonKind = c.lessonKind;
@@ -479,7 +459,6 @@ void SceneShortTermAppTop::onContentButton(std::size_t content) {
 
 void SceneShortTermAppTop::onSettingButton() {
   LoadingIndicator::show(true);
-  SoundManager::commonButtonTapped();
   Kit::enter(SceneNames::FIRST_GOAL_SETTING, Value::object({{"skipFlg", 1}, {"transitionSource", 1}}));
 }
 
@@ -489,25 +468,20 @@ void SceneShortTermAppTop::onRecordButton() {
   touchBlocker_->setTouchable(true);
   addChild(touchBlocker_);
   LoadingIndicator::show(true);
-  SoundManager::commonButtonTapped();
   auto record = buttonById("record_btn");
   if (record) record->deactivate();
-  std::weak_ptr<SceneShortTermAppTop> weak = std::static_pointer_cast<SceneShortTermAppTop>(shared_from_this());
-  auto onClosed = [weak] {
-    auto s = weak.lock();
-    if (!s) return;
+  auto onClosed = guard([this] {
     LoadingIndicator::hide();
-    if (auto r = s->buttonById("record_btn")) r->activate();
-    if (s->touchBlocker_) s->touchBlocker_->removeFromParent(true);
-    s->touchBlocker_.reset();
-  };
+    if (auto r = buttonById("record_btn")) r->activate();
+    if (touchBlocker_) touchBlocker_->removeFromParent(true);
+    touchBlocker_.reset();
+  });
   const auto& open = HomeMessageHooks::installed().openLearningRecord;
   if (open) open(*this, onClosed);
   else onClosed();
 }
 
 void SceneShortTermAppTop::onPushNotificationButtonPushed() {
-  SoundManager::commonButtonTapped();
   if (const auto& open = HomeMessageHooks::installed().openPushSetting)
     open(*this, uniqueId_.value_or(""), [](std::function<void()> closeDialog) {
       if (closeDialog) closeDialog();
@@ -515,7 +489,6 @@ void SceneShortTermAppTop::onPushNotificationButtonPushed() {
 }
 
 void SceneShortTermAppTop::onHelpButton() {
-  SoundManager::commonButtonTapped();
   try {
     HelpDialog::create<HelpDialog>(HelpDialog::TYPE_TOP)->start();
   } catch (const std::exception& e) {
@@ -528,12 +501,11 @@ void SceneShortTermAppTop::onNoticeButton() {
 }
 
 void SceneShortTermAppTop::onPauseButtonPushed() {
-  SoundManager::commonButtonTapped();
   auto* fw = ContentsFWWrapper::instance();
   const bool tabletKey = fw && fw->sessionKeyAvailable();
   auto dialog = std::make_shared<std::weak_ptr<PauseModalDialog>>();
   auto onContinue = [tabletKey] {
-    if (!tabletKey) SoundManager::commonButtonTapped();
+    if (!tabletKey) UIFactory::tapSound();
   };
   auto onQuit = [dialog, tabletKey] {
     auto* f = ContentsFWWrapper::instance();
@@ -564,7 +536,6 @@ void SceneShortTermAppTop::onPauseButtonPushed() {
 }
 
 void SceneShortTermAppTop::openHomeBtnBrowser() {
-  SoundManager::commonButtonTapped();
   auto* fw = ContentsFWWrapper::instance();
   if (fw && fw->homeLoadingAvailable()) {
     fw->callHomeLoading(LXMain::pref().ovraHomeLoadingUrl());
@@ -589,7 +560,7 @@ void SceneShortTermAppTop::openHomeBtnBrowser() {
 }
 
 void SceneShortTermAppTop::exitScene(Event&) {
-  visit_ = std::make_shared<int>(0);
+  visit_.end();
   deactivateButtons(false);
 }
 

@@ -13,6 +13,7 @@
 #include "control/ColoredSprite.h"
 #include "memberapi/definitions/ShortTermSummary.h"
 #include "platform/display/objects/Quad.h"
+#include "home/Visit.h"
 #include "shell/SceneContents.h"
 
 namespace lexoria {
@@ -106,7 +107,7 @@ private:
   std::array<std::shared_ptr<CircleGauge>, 6> gauges_{};
   std::shared_ptr<ColoredSprite> paceBar_;
   std::shared_ptr<platform::Quad> touchBlocker_;
-  std::shared_ptr<int> visit_ = std::make_shared<int>(0);
+  Visit visit_;
 };
 
 }  // namespace lexoria

@@ -1,6 +1,7 @@
 #include "home/shortTerm/SceneShortTermDoor.h"
 
 #include "WyPlatform/AssetLookup.h"
+#include "WyPlatform/Util.h"
 #include "WyPlatform/modal/LoadingIndicator.h"
 #include "WyPlatform/modal/ModalLayer.h"
 #include "WyPlatform/stage/UIFactory.h"
@@ -22,7 +23,18 @@ namespace {
 constexpr double kBandTextContrast = 7;
 constexpr const char* NO_TEXT = "";
 
-Value centred(double x, double y) { return Value::object({{"pivotX", "center"}, {"pivotY", "center"}, {"x", x}, {"y", y}}); }
+// The screen's numbers: a grid line's title (left of its first button's centre line), a grid
+// button's and a list row's lesson name, a list row's accuracy, and where the done burst starts
+// past the stamp.
+constexpr struct {
+  Placement lineTitle{60.5, -50, Anchor::TopLeft, Box{300, 100}};
+  Placement gridName{216, 0, Anchor::TopLeft, Box{200, 0}};
+  double gridNameSize = 32;
+  Placement listName{239, 0, Anchor::TopLeft, Box{1025, 0}};
+  double listNameSize = 48;
+  Placement answer{1270, 0, Anchor::Left, Box{112, 147}};
+  double burstPastStamp = 88;
+} AT;
 
 constexpr SceneShortTermDoor::Layout LAYOUTS[] = {
     {DoorBase::KIND_READING, 547, 527, 425, 190, 31, true},
@@ -44,11 +56,9 @@ SceneShortTermDoor::SceneShortTermDoor()
                       {DoorBase::KIND_VOCABULARY, "QV_APP_N206", 0x6F4AD6},
                       {DoorBase::KIND_GRAMMAR, "QV_APP_N207", 0xD8415C}},
                      "btn_close",
-                     {199, 824},
-                     {2009, 824},
-                     {1100, 492.5},
-                     350,
-                     75,
+                     {199, 824, Anchor::Centre},
+                     {2009, 824, Anchor::Centre},
+                     {1100, 492.5, Anchor::Centre, Box{350, 75}},
                      // The stage name lies on the pale page (greyer than white in places): a
                      // dark yellow reads there.
                      HomeText::inkOn(0xFBEB60, 54, 0xE8E8E8),
@@ -88,11 +98,7 @@ void SceneShortTermDoor::requestHistory() {
   request_ = historyRequest(entry_.lessonKind, entry_.selectLevel.value_or(0), courseId_, year_, entry_.monthId.value_or(0));
   LXQVServerAPIClient::getInstance().getShortTermStudyHistory(
       request_.course, request_.year, request_.month, entry_.lessonKind, atlas(),
-      [door = visitOf<SceneShortTermDoor>()](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text& message,
-                                             const LXQVServerAPIClient::Text& errorCode,
-                                             std::shared_ptr<ShortTermStudyHistory> history) {
-        if (auto self = door()) self->onHistory(ok, code, message, errorCode, history);
-      });
+      visitBind(this, &SceneShortTermDoor::onHistory));
 }
 
 void SceneShortTermDoor::onHistory(bool ok, std::uint32_t code, const std::optional<std::string>& message,
@@ -129,13 +135,16 @@ void SceneShortTermDoor::addBackdrop(const std::string& a) {
 }
 
 std::shared_ptr<ActivatableButton> SceneShortTermDoor::makeRowButton(const ST_LessonHistory& h, std::size_t index,
-                                                                     double x, double y, double nameX,
-                                                                     double nameWidth, double nameSize) {
+                                                                     double x, double y, const Placement& nameAt,
+                                                                     double nameSize) {
   auto button = UIFactory::newButton(this, atlas(), "btn_01", NO_TEXT,
-                                     duringVisit([index](DoorScene& s) { s.rowTapped(index); }));
-  UIFactory::place(button, this, centred(x, y));
-  auto name = Kit::boxText(h.lessonName, {nameSize, HomeText::inkOn(textColor(), nameSize)}, nameWidth, button->height());
-  name->setX(nameX);
+                                     UIFactory::tapped(visitBind(this, &SceneShortTermDoor::rowTapped, index)));
+  Util::setPivot(*button, Value("center"), Value("center"));
+  button->setPosition(x, y);
+  // The name takes the button's height, centred in it.
+  auto name = HomeText::field(h.lessonName, nameSize, HomeText::inkOn(textColor(), nameSize), "left", nameAt.box->width,
+                              button->height());
+  place(*name, nameAt);
   button->contents()->addChild(name);
   return button;
 }
@@ -174,9 +183,10 @@ void SceneShortTermDoor::buildGrid(const std::vector<std::shared_ptr<ST_LessonHi
       column = 0;
       const double lineY = layout_->lessonBtnY + layout_->offsetHeight * static_cast<double>(line);
       // On a band of about the kind's own colour: a shade of it far from the band reads there.
-      auto title = Kit::boxText(h->shortTermContentTypeName,
-                                {32, readableOn(textColor(), textColor(), kBandTextContrast)}, 300, 100);
-      title->setPosition(60.5, lineY - 50);
+      auto title = HomeText::field(h->shortTermContentTypeName, 32,
+                                   readableOn(textColor(), textColor(), kBandTextContrast), "left",
+                                   AT.lineTitle.box->width, AT.lineTitle.box->height);
+      title->setPosition(AT.lineTitle.x, lineY + AT.lineTitle.y);
       addChild(title);
       addRowObject(title);
       lineTitles_.push_back(title);
@@ -188,7 +198,8 @@ void SceneShortTermDoor::buildGrid(const std::vector<std::shared_ptr<ST_LessonHi
     row.column = column;
     const std::size_t index = rows_.size();
     row.button = makeRowButton(*h, index, layout_->lessonBtnX + layout_->offsetWidth * static_cast<double>(column),
-                               layout_->lessonBtnY + layout_->offsetHeight * static_cast<double>(line), 216, 200, 32);
+                               layout_->lessonBtnY + layout_->offsetHeight * static_cast<double>(line), AT.gridName,
+                               AT.gridNameSize);
     if (h->playFlag == 1) {
       addStamp(row);
       if (!target && takesEffect(*h)) target = index;
@@ -203,10 +214,10 @@ void SceneShortTermDoor::buildGrid(const std::vector<std::shared_ptr<ST_LessonHi
   if (!target) return;
   effectWaiting_ = true;
   const std::size_t t = *target;
-  whenModalLayerDismissed(duringVisit<SceneShortTermDoor>([t](SceneShortTermDoor& s) {
-    s.effectWaiting_ = false;
-    s.startDoneAnimation(t);
-  }));
+  whenModalLayerDismissed([this, t] {
+    effectWaiting_ = false;
+    startDoneAnimation(t);
+  });
 }
 
 void SceneShortTermDoor::buildList(const std::vector<std::shared_ptr<ST_LessonHistory>>& histories) {
@@ -221,15 +232,17 @@ void SceneShortTermDoor::buildList(const std::vector<std::shared_ptr<ST_LessonHi
     row.enabled = enabled[i];
     row.line = i;
     row.button = makeRowButton(*h, i, layout_->lessonBtnX,
-                               layout_->lessonBtnY + layout_->offsetHeight * static_cast<double>(i), 239, 1025, 48);
+                               layout_->lessonBtnY + layout_->offsetHeight * static_cast<double>(i), AT.listName,
+                               AT.listNameSize);
     if (h->playFlag == 1) {
       addStamp(row);
       if (!target && takesEffect(*h)) target = i;
     }
     // The row picture has no dark badge under the accuracy: it takes the kind's colour and ends
     // short of the row's arrow, as on the regular door.
-    auto answer = Kit::boxText(std::to_string(h->answer), {48, HomeText::inkOn(textColor(), 48), true, "right"}, 112, 147);
-    answer->setPosition(1270, (row.button->height() - 147) / 2);
+    auto answer = HomeText::field(std::to_string(h->answer), 48, HomeText::inkOn(textColor(), 48), "right",
+                                  AT.answer.box->width, AT.answer.box->height);
+    place(*answer, {AT.answer.x, row.button->height() / 2, AT.answer.anchor});
     row.button->contents()->addChild(answer);
     if (row.enabled) {
       registerButtons(row.button);
@@ -250,12 +263,13 @@ void SceneShortTermDoor::buildList(const std::vector<std::shared_ptr<ST_LessonHi
 void SceneShortTermDoor::startDoneAnimation(std::size_t rowIndex) {
   if (rowIndex >= rows_.size()) return;
   const auto& button = rows_[rowIndex].button;
-  const double x = button->x() - button->width() / 2 + layout_->doneX + 88;
+  const double x = button->x() - button->width() / 2 + layout_->doneX + AT.burstPastStamp;
   const double y = button->y();
   effectRunning_ = true;
-  auto effect = Kit::startDoneEffect(juggler, x, y, AssetLookup::getImage("done_icon", atlas()),
-                                     stageChanges() ? duringVisit(&SceneShortTermDoor::stageChangeDoneAnimaAfter) : nullptr);
-  effect->ModalLayer::setOnDismissed(duringVisit(&SceneShortTermDoor::effectEnded));
+  std::function<void()> onStageChange;
+  if (stageChanges()) onStageChange = visitBind(this, &SceneShortTermDoor::stageChangeDoneAnimaAfter);
+  auto effect = Kit::startDoneEffect(juggler, x, y, AssetLookup::getImage("done_icon", atlas()), onStageChange);
+  effect->ModalLayer::setOnDismissed(visitBind(this, &SceneShortTermDoor::effectEnded));
   Kit::scatterStars(*this, x, y);
 }
 

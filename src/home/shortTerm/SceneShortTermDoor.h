@@ -61,7 +61,7 @@ private:
   void buildGrid(const std::vector<std::shared_ptr<ST_LessonHistory>>& histories);
   void buildList(const std::vector<std::shared_ptr<ST_LessonHistory>>& histories);
   std::shared_ptr<ActivatableButton> makeRowButton(const ST_LessonHistory& h, std::size_t index, double x, double y,
-                                                   double nameX, double nameWidth, double nameSize);
+                                                   const Placement& nameAt, double nameSize);
   void addStamp(Row& row);
   void startDoneAnimation(std::size_t rowIndex);
 

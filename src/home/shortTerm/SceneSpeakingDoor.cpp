@@ -4,9 +4,10 @@
 
 #include "WyPlatform/modal/LoadingIndicator.h"
 #include "WyPlatform/modal/ModalLayer.h"
+#include "WyPlatform/stage/PlanEntry.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "config/LessonResults.h"
-#include "content/sound/SoundManager.h"
 #include "dialog/HelpDialog.h"
 #include "home/shortTerm/ShortTermDoorKit.h"
 #include "memberapi/LXQVServerAPIClient.h"
@@ -21,8 +22,15 @@ using Kit = ShortTermDoorKit;
 
 namespace {
 
-constexpr double PART_Y = 760, PART_FIRST_X = 354, PART_STEP = 500;
-constexpr double GAUGE_RADIUS = 219, GAUGE_INNER_RADIUS = 200;
+// The screen's numbers: the first part's centre (gauge and button) and the step to the next,
+// the gauges' rings, the corner buttons' centres and the course name's box.
+constexpr struct {
+  Placement firstPart{354, 760, Anchor::Centre};
+  double partStep = 500;
+  double gaugeRadius = 219, gaugeInnerRadius = 200;
+  Placement help{1987, 85, Anchor::Centre}, close{2113, 85, Anchor::Centre};
+  Placement title{1105.5, 223, Anchor::Centre, Box{1100, 250}};
+} AT;
 constexpr std::uint32_t GAUGE_COLOR = 0xff0000;
 
 void openHelp() {
@@ -70,45 +78,35 @@ Value SceneSpeakingDoor::requiredAssetsList() const {
 }
 
 Value SceneSpeakingDoor::getSceneSprites() {
-  std::weak_ptr<SceneSpeakingDoor> weak = std::static_pointer_cast<SceneSpeakingDoor>(shared_from_this());
-  auto at = [](double x, double y) { return Value::object({{"x", x}, {"y", y}}); };
-  auto button = [at](const char* id, const char* sprite, std::function<void()> onPush, double x, double y) {
-    Value entry = Value::object({{"name", sprite},
-                                 {"atlasName", SCREEN_ID},
-                                 {"button", Value::function([onPush](const Array&) {
-                                    onPush();
-                                    return Value();
-                                  })},
-                                 {"pivotX", "center"},
-                                 {"pivotY", "center"},
-                                 {"start", at(x, y)}});
-    if (id) entry.set("id", id);
-    return entry;
+  auto button = [](const char* id, const char* sprite, std::function<void()> onPush, const Placement& at) {
+    return PlanEntry{.id = id,
+                     .button = std::move(onPush),
+                     .name = sprite,
+                     .atlasName = SCREEN_ID,
+                     .pivotX = Value("center"),
+                     .pivotY = Value("center"),
+                     .start = PlanState{.x = at.x, .y = at.y}};
   };
-  Value plan = Value::array();
-  plan.push(Value::object({{"name", "bg-1_n221"}, {"atlasName", SCREEN_ID}, {"start", at(Kit::fullLeft(), Kit::fullTop())}}));
-  plan.push(Value::object({{"name", "bg-2_n221"},
-                           {"atlasName", SCREEN_ID},
-                           {"pivotX", "right"},
-                           {"start", at(Kit::fullRight(), Kit::fullTop())}}));
+  std::vector<PlanEntry> plan = {
+      {.name = "bg-1_n221", .atlasName = SCREEN_ID, .start = PlanState{.x = Kit::fullLeft(), .y = Kit::fullTop()}},
+      {.name = "bg-2_n221",
+       .atlasName = SCREEN_ID,
+       .pivotX = Value("right"),
+       .start = PlanState{.x = Kit::fullRight(), .y = Kit::fullTop()}},
+  };
   for (std::size_t i = 0; i < PARTS().size(); ++i) {
-    const double x = PART_FIRST_X + PART_STEP * static_cast<double>(i);
-    plan.push(Value::object({{"id", PARTS()[i].gaugeId},
-                             {"creator", Value::function([](const Array&) {
-                                return Value::reference(make<CircleGauge>(0, GAUGE_RADIUS, GAUGE_INNER_RADIUS, GAUGE_COLOR));
-                              })},
-                             {"start", at(x, PART_Y)}}));
-    plan.push(button(PARTS()[i].buttonId, PARTS()[i].sprite, [weak, i] {
-      if (auto s = weak.lock()) s->partTapped(i);
-    }, x, PART_Y));
+    const Placement at{AT.firstPart.x + AT.partStep * static_cast<double>(i), AT.firstPart.y, Anchor::Centre};
+    plan.push_back({.id = PARTS()[i].gaugeId,
+                    .creator = []() -> DisplayObjectPtr {
+                      return make<CircleGauge>(0, AT.gaugeRadius, AT.gaugeInnerRadius, GAUGE_COLOR);
+                    },
+                    .start = PlanState{.x = at.x, .y = at.y}});
+    plan.push_back(button(PARTS()[i].buttonId, PARTS()[i].sprite,
+                          UIFactory::tapped(bind(&SceneSpeakingDoor::partTapped, i)), at));
   }
-  plan.push(button("help_btn", "btn_help_n221", [weak] {
-    if (auto s = weak.lock()) s->onHelpButton();
-  }, 1987, 85));
-  plan.push(button("close_btn", "btn_close_n221", [weak] {
-    if (auto s = weak.lock()) s->onCloseButton();
-  }, 2113, 85));
-  return plan;
+  plan.push_back(button("help_btn", "btn_help_n221", UIFactory::tapped(guard(openHelp)), AT.help));
+  plan.push_back(button("close_btn", "btn_close_n221", bind(&SceneSpeakingDoor::onCloseButton), AT.close));
+  return toPlan(plan);
 }
 
 DisplayObjectPtr SceneSpeakingDoor::byId(const std::string& id) const { return stageCarpenter->getById(id); }
@@ -126,12 +124,13 @@ void SceneSpeakingDoor::createScene(Event& e) {
 
 void SceneSpeakingDoor::willEnterScene(Event& e) {
   SceneContents::willEnterScene(e);
-  visit_ = std::make_shared<int>(0);
+  visit_.begin();
   for (std::size_t i = 0; i < PARTS().size(); ++i)
     if (auto g = gauge(i)) g->setRate(0);
   month_ = speakingStyle(LessonResults::getUserSelectContentsInfo(uniqueId_));
   LoadingIndicator::show(true);
-  Kit::fetchHistory(std::static_pointer_cast<SceneSpeakingDoor>(shared_from_this()), visit_, &SceneSpeakingDoor::onHistory, courseId_, 1, month_, 0, SCREEN_ID);
+  LXQVServerAPIClient::getInstance().getShortTermStudyHistory(courseId_, 1, month_, 0, SCREEN_ID,
+                                                              visit_.bind(this, &SceneSpeakingDoor::onHistory));
 }
 
 void SceneSpeakingDoor::onHistory(bool ok, std::uint32_t code, const std::optional<std::string>& message,
@@ -149,9 +148,11 @@ void SceneSpeakingDoor::onHistory(bool ok, std::uint32_t code, const std::option
   const auto& rows = history->lessonHistoryList;
   // No rows, no course name.
   if (!rows.empty()) {
-    Kit::TextStyle style{175, 0xFFFFFF, true, "center", TypeWriter::FONTNAME_PRONOUNCIATION_TEACHING_MEDIUM};
-    title_ = Kit::boxText(rows.front()->shortTermContentTypeName, style, 1100, 250);
-    title_->setPosition(1105.5 - 550, 223 - 125);
+    title_ = UIFactory::label(rows.front()->shortTermContentTypeName,
+                              {.size = 175, .color = 0xFFFFFF, .bold = true, .hAlign = "center", .vAlign = "center",
+                               .font = TypeWriter::FONTNAME_PRONOUNCIATION_TEACHING_MEDIUM},
+                              *AT.title.box, Fit::Shrink);
+    place(*title_, AT.title);
     addChild(title_);
   }
   for (const auto& row : rows)
@@ -160,24 +161,15 @@ void SceneSpeakingDoor::onHistory(bool ok, std::uint32_t code, const std::option
         if (auto g = gauge(i)) g->setRate(static_cast<double>(row->partAnswer) / 100.0);
   if (LessonResults::isHelpDialogShowed(uniqueId_, SCREEN_ID)) return;
   LessonResults::saveHelpDialogShowed(uniqueId_, SCREEN_ID);
-  std::weak_ptr<int> visit = visit_;
-  ModalLayer::waitModalLayerDismissed([visit] {
-    if (!visit.expired()) openHelp();
-  });
+  whenModalLayerDismissed(openHelp);
 }
 
 void SceneSpeakingDoor::partTapped(std::size_t part) {
   if (part >= PARTS().size()) return;
   LoadingIndicator::show(true);
-  SoundManager::commonButtonTapped();
   Kit::enter(SceneNames::SPEAKING_PART_DOOR, Value::object({{"courseId", static_cast<double>(courseId_)},
                                                             {"monthId", static_cast<double>(month_)},
                                                             {"lessonKind", static_cast<double>(PARTS()[part].lessonKind)}}));
-}
-
-void SceneSpeakingDoor::onHelpButton() {
-  SoundManager::commonButtonTapped();
-  openHelp();
 }
 
 void SceneSpeakingDoor::onCloseButton() {
@@ -185,7 +177,7 @@ void SceneSpeakingDoor::onCloseButton() {
 }
 
 void SceneSpeakingDoor::exitScene(Event&) {
-  visit_ = std::make_shared<int>(0);
+  visit_.end();
   deactivateButtons(false);
 }
 

@@ -11,6 +11,7 @@
 #include "control/CircleGauge.h"
 #include "memberapi/definitions/StudyHistory.h"
 #include "platform/display/text/TextField.h"
+#include "home/Visit.h"
 #include "shell/SceneContents.h"
 
 namespace lexoria {
@@ -53,14 +54,13 @@ public:
 private:
   void onHistory(bool ok, std::uint32_t code, const std::optional<std::string>& message,
                  const std::optional<std::string>& errorCode, const std::shared_ptr<ShortTermStudyHistory>& history);
-  void onHelpButton();
   void onCloseButton();
 
   std::optional<std::string> uniqueId_;
   std::uint32_t courseId_ = 0;
   std::uint32_t month_ = 0;
   platform::TextFieldPtr title_;
-  std::shared_ptr<int> visit_ = std::make_shared<int>(0);
+  Visit visit_;
 };
 
 }  // namespace lexoria

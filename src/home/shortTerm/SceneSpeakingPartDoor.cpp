@@ -9,7 +9,6 @@
 #include "WyPlatform/text/TypeWriter.h"
 #include "chrome/CommonHeaderBar.h"
 #include "config/LessonResults.h"
-#include "content/sound/SoundManager.h"
 #include "dialog/HelpDialog.h"
 #include "home/DoorBase.h"
 #include "home/shortTerm/ShortTermDoorKit.h"
@@ -101,7 +100,7 @@ std::string SceneSpeakingPartDoor::helpType() const {
 
 void SceneSpeakingPartDoor::willEnterScene(Event& e) {
   SceneContents::willEnterScene(e);
-  visit_ = std::make_shared<int>(0);
+  visit_.begin();
   courseId_ = Kit::unsignedOf(sceneParameter["courseId"]);
   monthId_ = Kit::unsignedOf(sceneParameter["monthId"]);
   lessonKind_ = Kit::unsignedOf(sceneParameter["lessonKind"], 12);
@@ -109,7 +108,8 @@ void SceneSpeakingPartDoor::willEnterScene(Event& e) {
   effectRow_.reset();
   LoadingIndicator::hide();
   LoadingIndicator::show(true);
-  Kit::fetchHistory(std::static_pointer_cast<SceneSpeakingPartDoor>(shared_from_this()), visit_, &SceneSpeakingPartDoor::onHistory, courseId_, 1, monthId_, lessonKind_, SCREEN_ID);
+  LXQVServerAPIClient::getInstance().getShortTermStudyHistory(courseId_, 1, monthId_, lessonKind_, SCREEN_ID,
+                                                              visit_.bind(this, &SceneSpeakingPartDoor::onHistory));
 }
 
 void SceneSpeakingPartDoor::onHistory(bool ok, std::uint32_t code, const std::optional<std::string>& message,
@@ -149,16 +149,13 @@ void SceneSpeakingPartDoor::onSceneStart(const std::vector<std::shared_ptr<ST_Le
     picture->setTouchable(false);
     addScreenObject(picture);
   }
-  std::weak_ptr<SceneSpeakingPartDoor> weak = std::static_pointer_cast<SceneSpeakingPartDoor>(shared_from_this());
-  auto help = UIFactory::newButton(this, "", "btn_help_n222", "", [weak] {
-    auto self = weak.lock();
-    if (auto* bar = self ? dynamic_cast<CommonHeaderBar*>(self->_headerBar.get()) : nullptr) bar->helpButtonPushed();
-  });
+  auto help = UIFactory::newButton(this, "", "btn_help_n222", "", visit_.guard([this] {
+    if (auto* bar = dynamic_cast<CommonHeaderBar*>(_headerBar.get())) bar->helpButtonPushed();
+  }, weak_from_this()));
   UIFactory::place(help, this, centred(1987, 85));
-  auto close = UIFactory::newButton(this, "", "btn_close_n222", "", [weak] {
-    auto self = weak.lock();
-    if (self && self->_headerBar) self->_headerBar->pauseButtonPushed();
-  });
+  auto close = UIFactory::newButton(this, "", "btn_close_n222", "", visit_.guard([this] {
+    if (_headerBar) _headerBar->pauseButtonPushed();
+  }, weak_from_this()));
   UIFactory::place(close, this, centred(2113, 85));
   screenObjects_.push_back(help);
   screenObjects_.push_back(close);
@@ -177,16 +174,12 @@ void SceneSpeakingPartDoor::onSceneStart(const std::vector<std::shared_ptr<ST_Le
     bar->setCustomHelpButtonHandler([type] { return HelpDialog::create<HelpDialog>(type); });
   if (LessonResults::isHelpDialogShowed(uniqueId_, type)) return;
   LessonResults::saveHelpDialogShowed(uniqueId_, type);
-  std::weak_ptr<int> visit = visit_;
-  ModalLayer::waitModalLayerDismissed([weak, visit] {
-    auto self = weak.lock();
-    if (!self || visit.expired()) return;
-    if (auto* b = dynamic_cast<CommonHeaderBar*>(self->_headerBar.get())) b->helpButtonPushed();
+  whenModalLayerDismissed([this] {
+    if (auto* b = dynamic_cast<CommonHeaderBar*>(_headerBar.get())) b->helpButtonPushed();
   });
 }
 
 void SceneSpeakingPartDoor::createLessonButtons(const std::vector<std::shared_ptr<ST_LessonHistory>>& rows) {
-  std::weak_ptr<SceneSpeakingPartDoor> weak = std::static_pointer_cast<SceneSpeakingPartDoor>(shared_from_this());
   bool unparsable = false;
   for (const auto& h : rows) {
     // A lesson id that does not parse can be neither tested nor opened: its row is left out.
@@ -197,9 +190,7 @@ void SceneSpeakingPartDoor::createLessonButtons(const std::vector<std::shared_pt
     const std::size_t i = rows_.size();
     Row row;
     row.history = h;
-    auto onTap = [weak, i] {
-      if (auto self = weak.lock()) self->rowTapped(i);
-    };
+    auto onTap = UIFactory::tapped(visit_.bind(this, &SceneSpeakingPartDoor::rowTapped, i));
     const bool first = i == 0;
     row.button = UIFactory::newButton(this, "", first ? "btn_start" : "btn_step", "", onTap);
     UIFactory::place(row.button, this,
@@ -246,12 +237,7 @@ void SceneSpeakingPartDoor::createLessonButtons(const std::vector<std::shared_pt
   if (unparsable) GlobalErrorHandler::commonErrorDialog(TYPE_ERROR_CODE);
   if (!effectRow_) return;
   const std::size_t target = *effectRow_;
-  const double dx = effectDx_, dy = effectDy_;
-  std::weak_ptr<int> visit = visit_;
-  ModalLayer::waitModalLayerDismissed([weak, visit, target, dx, dy] {
-    auto self = weak.lock();
-    if (self && !visit.expired()) self->startDoneAnimation(target, dx, dy);
-  });
+  whenModalLayerDismissed(visit_.bind(this, &SceneSpeakingPartDoor::startDoneAnimation, target, effectDx_, effectDy_));
 }
 
 void SceneSpeakingPartDoor::checkLessonUpdatedAt(const ST_LessonHistory& h) {
@@ -264,10 +250,7 @@ void SceneSpeakingPartDoor::startDoneAnimation(std::size_t index, double dx, dou
   const double x = b->x() - b->width() / 2 + dx, y = b->y() + dy;
   effectRunning_ = true;
   auto effect = Kit::startDoneEffect(juggler, x, y, AssetLookup::getImage("done"));
-  std::weak_ptr<SceneSpeakingPartDoor> weak = std::static_pointer_cast<SceneSpeakingPartDoor>(shared_from_this());
-  effect->ModalLayer::setOnDismissed([weak] {
-    if (auto self = weak.lock()) self->effectRunning_ = false;
-  });
+  effect->ModalLayer::setOnDismissed(guard([this] { effectRunning_ = false; }));
   Kit::scatterStars(*this, x, y);
 }
 
@@ -283,7 +266,6 @@ LessonEntry SceneSpeakingPartDoor::lessonEntry(const ST_LessonHistory& row) cons
 
 void SceneSpeakingPartDoor::rowTapped(std::size_t index) {
   if (index >= rows_.size()) return;
-  SoundManager::commonButtonTapped();
   const auto& h = *rows_[index].history;
   auto scene = getTransitionScene(h.id);
   if (!scene) return GlobalErrorHandler::commonErrorDialog(TYPE_ERROR_CODE);
@@ -292,7 +274,7 @@ void SceneSpeakingPartDoor::rowTapped(std::size_t index) {
 }
 
 void SceneSpeakingPartDoor::exitScene(Event& e) {
-  visit_ = std::make_shared<int>(0);
+  visit_.end();
   SceneContents::exitScene(e);
 }
 

@@ -12,6 +12,7 @@
 #include "WyPlatform/button/ActivatableButton.h"
 #include "memberapi/definitions/StudyHistory.h"
 #include "platform/display/text/TextField.h"
+#include "home/Visit.h"
 #include "shell/SceneContents.h"
 #include "shell/SceneEntries.h"
 
@@ -81,7 +82,7 @@ private:
   std::optional<std::size_t> effectRow_;
   double effectDx_ = 0, effectDy_ = 0;
   bool effectRunning_ = false;
-  std::shared_ptr<int> visit_ = std::make_shared<int>(0);
+  Visit visit_;
 };
 
 }  // namespace lexoria

@@ -5,18 +5,18 @@
 #include <exception>
 
 #include "WyPlatform/AssetLookup.h"
+#include "WyPlatform/Util.h"
 #include "WyPlatform/modal/LoadingIndicator.h"
 #include "WyPlatform/modal/ModalLayer.h"
+#include "WyPlatform/stage/PlanEntry.h"
 #include "WyPlatform/stage/UIFactory.h"
 #include "chrome/CommonHeaderBar.h"
 #include "config/LessonResults.h"
-#include "content/sound/SoundManager.h"
 #include "dialog/HelpDialog.h"
 #include "home/DoorBase.h"
 #include "home/shortTerm/ShortTermDoorKit.h"
 #include "memberapi/LXQVServerAPIClient.h"
 #include "platform/core/ClassRegistry.h"
-#include "config/LessonResults.h"
 #include "shell/SceneEntries.h"
 #include "shell/SceneNames.h"
 
@@ -24,6 +24,20 @@ namespace lexoria {
 
 using namespace platform;
 using Kit = ShortTermDoorKit;
+
+namespace {
+
+// The screen's numbers: the corner buttons' centres, the first row's centre and the step to the
+// next, a row's title, and where the done burst starts past the stamp.
+constexpr struct {
+  Placement help{1987, 85, Anchor::Centre}, close{2113, 85, Anchor::Centre};
+  Placement firstRow{SceneWritingTop::LESSON_BTN_X, SceneWritingTop::LESSON_BTN_Y, Anchor::Centre};
+  double rowStep = SceneWritingTop::OFFSET_HEIGHT;
+  Placement title{228, 0, Anchor::TopLeft, Box{1225, 0}};
+  double burstPastStamp = 88;
+} AT;
+
+}  // namespace
 
 std::shared_ptr<SceneWritingTop> SceneWritingTop::create() { return SceneContents::makeScene<SceneWritingTop>(); }
 
@@ -62,40 +76,30 @@ Value SceneWritingTop::requiredAssetsList() const {
 }
 
 Value SceneWritingTop::getSceneSprites() {
-  std::weak_ptr<SceneWritingTop> weak = std::static_pointer_cast<SceneWritingTop>(shared_from_this());
-  auto onPush = [weak](bool help) {
-    return Value::function([weak, help](const Array&) {
-      auto self = weak.lock();
-      if (!self) return Value();
-      if (help) {
-        if (auto* bar = dynamic_cast<CommonHeaderBar*>(self->_headerBar.get())) bar->helpButtonPushed();
-      } else if (self->_headerBar) {
-        self->_headerBar->pauseButtonPushed();
-      }
-      return Value();
-    });
-  };
-  auto at = [](double x, double y) { return Value::object({{"x", x}, {"y", y}}); };
-  return Value::array({
-      Value::object({{"name", "background1"}, {"atlasName", SCREEN_ID}, {"start", at(Kit::fullLeft(), Kit::fullTop())}}),
-      Value::object({{"name", "background2"},
-                     {"atlasName", SCREEN_ID},
-                     {"pivotX", "right"},
-                     {"start", at(Kit::fullRight(), Kit::fullTop())}}),
-      Value::object({{"id", "help_btn"},
-                     {"name", "btn_help"},
-                     {"atlasName", SCREEN_ID},
-                     {"button", onPush(true)},
-                     {"pivotX", "center"},
-                     {"pivotY", "center"},
-                     {"start", at(1987, 85)}}),
-      Value::object({{"id", "close_btn"},
-                     {"name", "btn_close"},
-                     {"atlasName", SCREEN_ID},
-                     {"button", onPush(false)},
-                     {"pivotX", "center"},
-                     {"pivotY", "center"},
-                     {"start", at(2113, 85)}}),
+  return toPlan({
+      {.name = "background1", .atlasName = SCREEN_ID, .start = PlanState{.x = Kit::fullLeft(), .y = Kit::fullTop()}},
+      {.name = "background2",
+       .atlasName = SCREEN_ID,
+       .pivotX = Value("right"),
+       .start = PlanState{.x = Kit::fullRight(), .y = Kit::fullTop()}},
+      {.id = "help_btn",
+       .button = guard([this] {
+         if (auto* bar = dynamic_cast<CommonHeaderBar*>(_headerBar.get())) bar->helpButtonPushed();
+       }),
+       .name = "btn_help",
+       .atlasName = SCREEN_ID,
+       .pivotX = Value("center"),
+       .pivotY = Value("center"),
+       .start = PlanState{.x = AT.help.x, .y = AT.help.y}},
+      {.id = "close_btn",
+       .button = guard([this] {
+         if (_headerBar) _headerBar->pauseButtonPushed();
+       }),
+       .name = "btn_close",
+       .atlasName = SCREEN_ID,
+       .pivotX = Value("center"),
+       .pivotY = Value("center"),
+       .start = PlanState{.x = AT.close.x, .y = AT.close.y}},
   });
 }
 
@@ -109,10 +113,11 @@ void SceneWritingTop::createScene(Event& e) {
 
 void SceneWritingTop::willEnterScene(Event& e) {
   SceneContents::willEnterScene(e);
-  visit_ = std::make_shared<int>(0);
+  visit_.begin();
   effectRow_.reset();
   LoadingIndicator::show(true);
-  Kit::fetchHistory(std::static_pointer_cast<SceneWritingTop>(shared_from_this()), visit_, &SceneWritingTop::onHistory, courseId_.value_or(0), 1, 0, DoorBase::KIND_WRITING, SCREEN_ID);
+  LXQVServerAPIClient::getInstance().getShortTermStudyHistory(courseId_.value_or(0), 1, 0, DoorBase::KIND_WRITING,
+                                                              SCREEN_ID, visit_.bind(this, &SceneWritingTop::onHistory));
 }
 
 std::vector<std::shared_ptr<ST_LessonHistory>> SceneWritingTop::sortedRows(std::vector<std::shared_ptr<ST_LessonHistory>> rows) {
@@ -134,46 +139,33 @@ void SceneWritingTop::onHistory(bool ok, std::uint32_t code, const std::optional
   buildRows(sortedRows(history->lessonHistoryList));
   activateButtons();
   LoadingIndicator::hide();
-  std::weak_ptr<SceneWritingTop> weak = std::static_pointer_cast<SceneWritingTop>(shared_from_this());
-  std::weak_ptr<int> visit = visit_;
-  if (effectRow_) {
-    const std::size_t row = *effectRow_;
-    ModalLayer::waitModalLayerDismissed([weak, visit, row] {
-      auto self = weak.lock();
-      if (self && !visit.expired()) self->startDoneAnimation(row);
-    });
-  }
+  if (effectRow_) whenModalLayerDismissed(visit_.bind(this, &SceneWritingTop::startDoneAnimation, *effectRow_));
   const std::string type = helpType();
   if (type.empty()) return;
   if (auto* bar = dynamic_cast<CommonHeaderBar*>(_headerBar.get()))
     bar->setCustomHelpButtonHandler([type] { return HelpDialog::create<HelpDialog>(type); });
   if (LessonResults::isHelpDialogShowed(uniqueId_, type)) return;
   LessonResults::saveHelpDialogShowed(uniqueId_, type);
-  ModalLayer::waitModalLayerDismissed([weak, visit] {
-    auto self = weak.lock();
-    if (!self || visit.expired()) return;
-    if (auto* b = dynamic_cast<CommonHeaderBar*>(self->_headerBar.get())) b->helpButtonPushed();
+  whenModalLayerDismissed([this] {
+    if (auto* b = dynamic_cast<CommonHeaderBar*>(_headerBar.get())) b->helpButtonPushed();
   });
 }
 
 void SceneWritingTop::buildRows(const std::vector<std::shared_ptr<ST_LessonHistory>>& histories) {
   clearRows();
   const Value& effectId = sceneParameter["effectId"];
-  std::weak_ptr<SceneWritingTop> weak = std::static_pointer_cast<SceneWritingTop>(shared_from_this());
   for (std::size_t i = 0; i < histories.size(); ++i) {
     const auto& h = histories[i];
     Row row;
     row.history = h;
-    row.button = UIFactory::newButton(this, SCREEN_ID, "btn_01", "", [weak, i] {
-      if (auto self = weak.lock()) self->rowTapped(i);
-    });
-    UIFactory::place(row.button, this,
-                     Value::object({{"pivotX", "center"},
-                                    {"pivotY", "center"},
-                                    {"x", LESSON_BTN_X},
-                                    {"y", LESSON_BTN_Y + OFFSET_HEIGHT * static_cast<double>(i)}}));
-    auto title = Kit::boxText(h->appThemeTitle, {48, HomeText::inkOn(TEXT_COLOR, 48)}, 1225, row.button->height());
-    title->setX(228);
+    row.button = UIFactory::newButton(this, SCREEN_ID, "btn_01", "",
+                                      UIFactory::tapped(visit_.bind(this, &SceneWritingTop::rowTapped, i)));
+    Util::setPivot(*row.button, Value("center"), Value("center"));
+    row.button->setPosition(AT.firstRow.x, AT.firstRow.y + AT.rowStep * static_cast<double>(i));
+    // The title takes the button's height, centred in it.
+    auto title = HomeText::field(h->appThemeTitle, 48, HomeText::inkOn(TEXT_COLOR, 48), "left", AT.title.box->width,
+                                 row.button->height());
+    place(*title, AT.title);
     row.button->contents()->addChild(title);
     if (h->allClearedFlg == ALL_CLEARE_FLG_ON) {
       row.stamp = AssetLookup::getImage("done_icon", SCREEN_ID);
@@ -191,19 +183,15 @@ void SceneWritingTop::buildRows(const std::vector<std::shared_ptr<ST_LessonHisto
 void SceneWritingTop::startDoneAnimation(std::size_t index) {
   if (index >= rows_.size()) return;
   const auto& b = rows_[index].button;
-  const double x = b->x() - b->width() / 2 + DONE_X + 88, y = b->y();
+  const double x = b->x() - b->width() / 2 + DONE_X + AT.burstPastStamp, y = b->y();
   effectRunning_ = true;
   auto effect = Kit::startDoneEffect(juggler, x, y, AssetLookup::getImage("done_icon", SCREEN_ID));
-  std::weak_ptr<SceneWritingTop> weak = std::static_pointer_cast<SceneWritingTop>(shared_from_this());
-  effect->ModalLayer::setOnDismissed([weak] {
-    if (auto self = weak.lock()) self->effectRunning_ = false;
-  });
+  effect->ModalLayer::setOnDismissed(guard([this] { effectRunning_ = false; }));
   Kit::scatterStars(*this, x, y);
 }
 
 void SceneWritingTop::rowTapped(std::size_t index) {
   if (index >= rows_.size()) return;
-  SoundManager::commonButtonTapped();
   deactivateButtons();
   DoorEntry door;
   door.lessonKind = DoorBase::KIND_WRITING;
@@ -223,7 +211,7 @@ void SceneWritingTop::exitScene(Event& e) {
 }
 
 void SceneWritingTop::didExitScene(Event& e) {
-  visit_ = std::make_shared<int>(0);
+  visit_.end();
   for (auto& r : rows_) r.button->deactivate(false);
   rows_.clear();
   SceneContents::didExitScene(e);

@@ -10,6 +10,7 @@
 
 #include "WyPlatform/button/ActivatableButton.h"
 #include "memberapi/definitions/StudyHistory.h"
+#include "home/Visit.h"
 #include "shell/SceneContents.h"
 
 namespace lexoria {
@@ -64,7 +65,7 @@ private:
   std::vector<Row> rows_;
   std::optional<std::size_t> effectRow_;
   bool effectRunning_ = false;
-  std::shared_ptr<int> visit_ = std::make_shared<int>(0);
+  Visit visit_;
 };
 
 }  // namespace lexoria

@@ -5,6 +5,7 @@
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/AssetLookup.h"
 #include "WyPlatform/scene/StoryBoard.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "home/DoorBase.h"
 #include "lesson/LessonID.h"
@@ -62,11 +63,14 @@ Value styleOf(const ShortTermDoorKit::TextStyle& s, const char* autoSize, bool a
 }  // namespace
 
 TextFieldPtr ShortTermDoorKit::boxText(const std::string& text, const TextStyle& style, double width, double height) {
-  auto f = TypeWriter::textField(text, TypeWriter::STYLE_BASE, styleOf(style, "none", true), width, height);
-  f->setWidth(width);
-  f->setHeight(height);
-  f->setTouchable(false);
-  return f;
+  return UIFactory::label(text,
+                          {.size = style.size,
+                           .color = style.color,
+                           .bold = style.bold,
+                           .hAlign = style.hAlign,
+                           .vAlign = "center",
+                           .font = style.font},
+                          {width, height}, Fit::Shrink);
 }
 
 TextFieldPtr ShortTermDoorKit::fitText(const std::string& text, const TextStyle& style) {

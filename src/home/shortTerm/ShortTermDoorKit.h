@@ -64,27 +64,6 @@ public:
   // The same scene class entered anew through the pass-through scene.
   static void reenter(const std::string& scene, platform::Value params = platform::Value::object());
 
-  // A short-term history for one visit: the answer reaches `handler` of the scene only while the
-  // scene lives and `visit` (renewed when it leaves) has not expired.
-  template <class S>
-  using HistoryHandler = void (S::*)(bool, std::uint32_t, const std::optional<std::string>&,
-                                     const std::optional<std::string>&, const std::shared_ptr<ShortTermStudyHistory>&);
-  template <class S>
-  static void fetchHistory(const std::shared_ptr<S>& scene, const std::shared_ptr<int>& visit, HistoryHandler<S> handler,
-                           std::uint32_t course, std::uint32_t year, std::uint32_t month, std::uint32_t kind,
-                           const std::string& screenId) {
-    std::weak_ptr<S> weak = scene;
-    std::weak_ptr<int> visitToken = visit;
-    LXQVServerAPIClient::getInstance().getShortTermStudyHistory(
-        course, year, month, kind, screenId,
-        [weak, visitToken, handler](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text& message,
-                                    const LXQVServerAPIClient::Text& errorCode,
-                                    std::shared_ptr<ShortTermStudyHistory> history) {
-          auto self = weak.lock();
-          if (self && !visitToken.expired()) ((*self).*handler)(ok, code, message, errorCode, history);
-        });
-  }
-
   // A failed fetch (code 0 counts as a system error): the server's error code gives the common dialog; 500 and 501 the simple
   // dialog ("ホーム" runs `home` when given, "アプリを終了する" ends the application); any other
   // code the retry dialog with the place's API error code ("やりなおす" runs `retry`).

@@ -57,6 +57,14 @@ struct LessonDocumentParser {
     if (!v.isArray()) fail(join(where, key), "is not a list");
     return true;
   }
+  // An optional list read entry by entry into `out`; false when absent.
+  template <class T, class Read>
+  static bool entries(const Value& parent, const char* key, const std::string& where, std::vector<T>& out, Read read) {
+    if (!list(parent, key, where)) return false;
+    const Array& values = parent[key].arr();
+    for (std::size_t i = 0; i < values.size(); ++i) out.push_back(read(values[i], item(join(where, key), i)));
+    return true;
+  }
   static void mustBeObject(const Value& v, const std::string& where) {
     if (!v.isObject()) fail(where, "is not an object");
   }
@@ -99,7 +107,6 @@ struct LessonDocumentParser {
     meta.okCondition = number(m, "okCondition", at);
     meta.goodCondition = number(m, "goodCondition", at);
     meta.greatCondition = number(m, "greatCondition", at);
-    meta.json_ = m;
     return meta;
   }
 
@@ -107,26 +114,24 @@ struct LessonDocumentParser {
     return PhraseText{text(o, "enText", where), text(o, "jpText", where)};
   }
 
+  static LessonPhrase phrase(const Value& e, const std::string& where) {
+    mustBeObject(e, where);
+    LessonPhrase p;
+    p.phraseNo = integer(e, "phraseNo", where);
+    p.pronunciationFlag = integer(e, "pronunciationFlag", where);
+    const Value& body = object(e, "phrase", where);
+    p.text = phraseText(body, join(where, "phrase"));
+    p.soundFile = path(body, "soundFile", join(where, "phrase"));
+    p.json = e;
+    return p;
+  }
+
   static KeyPhrase keyPhrase(const Value& doc) {
     KeyPhrase kp;
     const std::string at = "keyPhrase";
     const Value& k = object(doc, "keyPhrase", "");
     kp.title = phraseText(object(k, "title", at), join(at, "title"));
-    if (!list(k, "phrases", at)) return kp;
-    const Array& entries = k["phrases"].arr();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      const std::string where = item(join(at, "phrases"), i);
-      const Value& e = entries[i];
-      mustBeObject(e, where);
-      LessonPhrase p;
-      p.phraseNo = integer(e, "phraseNo", where);
-      p.pronunciationFlag = integer(e, "pronunciationFlag", where);
-      const Value& phrase = object(e, "phrase", where);
-      p.text = phraseText(phrase, join(where, "phrase"));
-      p.soundFile = path(phrase, "soundFile", join(where, "phrase"));
-      p.json = e;
-      kp.phrases.push_back(std::move(p));
-    }
+    entries(k, "phrases", at, kp.phrases, phrase);
     return kp;
   }
 
@@ -159,12 +164,8 @@ struct LessonDocumentParser {
     out.kindWR = integer(kind, "WR", join(where, "choicesType"));
     out.answer = q["answer"];
     out.placeHolderText = object(q, "placeHolder", where)["text"];
-    if (list(q, "choices", where)) {
-      const Array& choices = q["choices"].arr();
-      if (choices.empty()) fail(join(where, "choices"), "is an empty choice list");
-      for (std::size_t i = 0; i < choices.size(); ++i) out.choices_.push_back(choice(choices[i], item(join(where, "choices"), i)));
-      out.hasChoices_ = true;
-    }
+    if ((out.hasChoices_ = entries(q, "choices", where, out.choices_, choice)) && out.choices_.empty())
+      fail(join(where, "choices"), "is an empty choice list");
     out.json_ = q;
     return out;
   }
@@ -201,18 +202,9 @@ struct LessonDocumentParser {
     out.questionOrder = integer(p, "questionOrder", where);
     out.limitTimePart = number(p, "limitTimePart", where).value_or(kNoTime);
     out.material = media(p, "part", where);
-    if ((out.hasQuestions_ = list(p, "questions", where))) {
-      const Array& qs = p["questions"].arr();
-      for (std::size_t i = 0; i < qs.size(); ++i) out.questions_.push_back(question(qs[i], item(join(where, "questions"), i)));
-    }
-    if ((out.hasTurns_ = list(p, "turns", where))) {
-      const Array& ts = p["turns"].arr();
-      for (std::size_t i = 0; i < ts.size(); ++i) out.turns_.push_back(turn(ts[i], item(join(where, "turns"), i)));
-    }
-    if ((out.hasScenes_ = list(p, "scenes", where))) {
-      const Array& ss = p["scenes"].arr();
-      for (std::size_t i = 0; i < ss.size(); ++i) out.scenes_.push_back(sceneChange(ss[i], item(join(where, "scenes"), i)));
-    }
+    out.hasQuestions_ = entries(p, "questions", where, out.questions_, question);
+    out.hasTurns_ = entries(p, "turns", where, out.turns_, turn);
+    entries(p, "scenes", where, out.scenes_, sceneChange);
     out.json_ = p;
     return out;
   }
@@ -222,10 +214,7 @@ struct LessonDocumentParser {
     out.meta = meta(doc);
     out.keyPhrase = keyPhrase(doc);
     const Value& data = object(doc, "lessonData", "");
-    if (list(data, "parts", "lessonData")) {
-      const Array& parts = data["parts"].arr();
-      for (std::size_t i = 0; i < parts.size(); ++i) out.parts.push_back(part(parts[i], item("lessonData.parts", i)));
-    }
+    entries(data, "parts", "lessonData", out.parts, part);
     out.json_ = std::move(doc);
     return out;
   }

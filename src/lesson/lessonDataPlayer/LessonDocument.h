@@ -31,6 +31,7 @@ struct LessonMedia {
   std::string imageFile;
 };
 
+// A time limit the document does not give.
 inline constexpr double kNoTime = std::numeric_limits<double>::quiet_NaN();
 
 struct LessonMeta {
@@ -46,12 +47,6 @@ struct LessonMeta {
   std::optional<double> okCondition;
   std::optional<double> goodCondition;
   std::optional<double> greatCondition;
-
-  const platform::Value& json() const { return json_; }
-
-private:
-  friend struct LessonDocumentParser;
-  platform::Value json_;
 };
 
 struct PhraseText {
@@ -167,7 +162,6 @@ private:
   std::vector<BackgroundChange> scenes_;
   bool hasQuestions_ = false;
   bool hasTurns_ = false;
-  bool hasScenes_ = false;
   platform::Value json_;
 };
 

@@ -24,6 +24,7 @@
 #include "lesson/doneAnimation/MoveStar.h"
 #include "platform/data/Json.h"
 #include "shell/StartupFixture.h"
+#include "support/dialog/DialogText.h"
 
 namespace shorttermtest {
 
@@ -180,14 +181,10 @@ protected:
     return pumpUntil([] { return lexoria::ModalLayer::modalCount() == 0; }, frames);
   }
   void tapObject(const platform::DisplayObjectPtr& o) {
-    auto b = o->getBounds(&headless->stage());
-    headless->tap(b.x + b.width / 2, b.y + b.height / 2);
+    headless->tapCentre(*o);
   }
   // The text of the last error dialog ("" when none).
-  static std::string dialogText() {
-    auto d = std::dynamic_pointer_cast<lexoria::ScrollableTextFieldModalDialog>(lexoria::GlobalErrorHandler::lastDialog());
-    return d && d->textField() ? d->textField()->text() : std::string();
-  }
+  static std::string dialogText() { return testsupport::lastErrorDialogText(); }
   // The labelled buttons of the last error dialog.
   static std::shared_ptr<lexoria::StandardButton> dialogButton(const std::string& label) {
     auto d = lexoria::GlobalErrorHandler::lastDialog();

@@ -48,8 +48,7 @@ protected:
     EffectFixture::TearDown();
   }
   void tapCentre(const platform::DisplayObject& o) {
-    auto b = o.getBounds(&headless->stage());
-    headless->tap(b.x + b.width / 2, b.y + b.height / 2);
+    headless->tapCentre(o);
   }
   struct Asked {
     int started = 0;

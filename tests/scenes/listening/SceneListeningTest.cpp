@@ -11,6 +11,7 @@
 #include "shell/GlobalErrorHandler.h"
 #include "lesson/doneAnimation/AnswerEffect.h"
 #include "scenes/listening/ListeningSceneFixture.h"
+#include "support/dialog/DialogText.h"
 
 using namespace lexoria;
 using namespace listeningtest;
@@ -170,7 +171,7 @@ TEST_F(ListeningScene, ThePostFollowsTheMembersModeAndTheLessonKind) {
       EXPECT_TRUE(PostingClient::posts.empty());
       auto dialog = std::dynamic_pointer_cast<ScrollableTextFieldModalDialog>(GlobalErrorHandler::lastDialog());
       ASSERT_TRUE(dialog);
-      EXPECT_NE(dialog->textField()->text().find(SceneListening::POST_MODE_ERROR_CODE), std::string::npos);
+      EXPECT_NE(testsupport::dialogText(dialog).find(SceneListening::POST_MODE_ERROR_CODE), std::string::npos);
       EXPECT_FALSE(scene->resultBoard()->isActive());
       continue;
     }

@@ -100,8 +100,7 @@ protected:
     return s;
   }
   void tapObject(const platform::DisplayObjectPtr& o) {
-    auto b = o->getBounds(headless->engine().stagePtr().get());
-    headless->tap(b.x + b.width / 2, b.y + b.height / 2);
+    headless->tapCentre(*o);
   }
   // Steps by frames until `done` or `seconds` of the manual clock have passed.
   bool stepFor(double seconds, const std::function<bool()>& done = {}) {

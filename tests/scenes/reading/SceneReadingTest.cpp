@@ -9,6 +9,7 @@
 #include "chrome/CommonHeaderBar.h"
 #include "dialog/ScrollableTextFieldModalDialog.h"
 #include "scenes/reading/SceneReading.h"
+#include "support/dialog/DialogText.h"
 
 using namespace lexoria;
 using namespace lessonscenetest;
@@ -176,7 +177,7 @@ TEST_F(Reading, TheRecordIsPostedByTheMembersMode) {
     } else {
       auto d = std::dynamic_pointer_cast<ScrollableTextFieldModalDialog>(GlobalErrorHandler::lastDialog());
       ASSERT_TRUE(d);
-      EXPECT_NE(d->textField()->text().find("QV01E-0010-0001"), std::string::npos);
+      EXPECT_NE(testsupport::dialogText(d).find("QV01E-0010-0001"), std::string::npos);
       EXPECT_FALSE(s->lessonfinished());
       EXPECT_FALSE(s->resultBoard()->finishButton()->isActive()) << "the board stays inactive";
       d->dismiss();
@@ -194,7 +195,7 @@ TEST_F(Reading, AnAnswerOfAnotherFormRefusesTheDocument) {
   pumpUntil([] { return GlobalErrorHandler::lastDialog() != nullptr; });
   auto d = std::dynamic_pointer_cast<ScrollableTextFieldModalDialog>(GlobalErrorHandler::lastDialog());
   ASSERT_TRUE(d);
-  EXPECT_NE(d->textField()->text().find("answer"), std::string::npos);
+  EXPECT_NE(testsupport::dialogText(d).find("answer"), std::string::npos);
   EXPECT_NE(StoryBoard::getCurrentSceneName(), SceneNames::READING);
 }
 

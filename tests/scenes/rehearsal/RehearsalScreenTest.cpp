@@ -56,8 +56,7 @@ protected:
     headless.reset();
   }
   void tap(const platform::DisplayObject& o) {
-    auto b = o.getBounds(&headless->stage());
-    headless->tap(b.x + b.width / 2, b.y + b.height / 2);
+    headless->tapCentre(o);
   }
 
   testsupport::TempAppFolders folders{"lexoria-rehearsal-test"};

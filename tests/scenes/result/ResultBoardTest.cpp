@@ -14,6 +14,7 @@
 #include "platform/display/objects/Polygon.h"
 #include "platform/display/objects/Quad.h"
 #include "platform/display/text/TextField.h"
+#include "support/dialog/DialogText.h"
 #include "support/engine/HeadlessEngine.h"
 
 using lexoria::ResultBoard;
@@ -78,8 +79,7 @@ protected:
     headless.reset();
   }
   void tap(const platform::DisplayObject& o) {
-    auto b = o.getBounds(&headless->stage());
-    headless->tap(b.x + b.width / 2, b.y + b.height / 2);
+    headless->tapCentre(o);
   }
   void run(double seconds) { headless->stepFrames(static_cast<int>(seconds * 60 + 0.5)); }
 
@@ -243,7 +243,7 @@ TEST_F(ResultBoardTest, RetryAsksAndOnlyYesWithACallbackRetries) {
     tap(*board->tryAgainButton());
     ASSERT_TRUE(board->retryDialog());
     auto dialog = board->retryDialog();
-    EXPECT_EQ(dialog->messageField()->text(), "リトライしますか？");
+    EXPECT_EQ(testsupport::dialogText(dialog), "リトライしますか？");
     run(0.5);
     tap(*dialog->buttons()[static_cast<std::size_t>(c.answer)]);
     run(0.5);

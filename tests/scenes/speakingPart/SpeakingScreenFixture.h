@@ -124,14 +124,8 @@ protected:
   void run(double seconds) {
     for (double t = 0; t < seconds - 1e-9; t += 0.05) engine.step(0.05);
   }
-  // Centre of an object in stage coordinates.
-  static platform::Point centreOf(const platform::DisplayObject& o) {
-    auto b = o.getBounds(o.stage());
-    return {b.x + b.width / 2, b.y + b.height / 2};
-  }
   void tapOn(const platform::DisplayObject& o) {
-    auto c = centreOf(o);
-    engine.tap(c.x, c.y);
+    engine.tapCentre(o);
     engine.step();
   }
 

@@ -44,8 +44,7 @@ protected:
     return s;
   }
   void tap(const platform::DisplayObject& o) {
-    auto b = o.getBounds(o.stage());
-    headless->tap(b.x + b.width / 2, b.y + b.height / 2);
+    headless->tapCentre(o);
   }
   // The pool's button of a word.
   std::shared_ptr<ActivatableButtonWithProperty> word(const SceneWordSortsAndFillInTheBlanks& s, const std::string& text) {

@@ -56,11 +56,7 @@ protected:
     wait(2);  // the part header, then the cards fly in
     return s;
   }
-  void tapAtDisplay(const SceneWriting& s, const platform::DisplayObject& o) {
-    auto b = o.getBounds(o.stage());
-    (void)s;
-    headless->tap(b.x + b.width / 2, b.y + b.height / 2);
-  }
+  void tapAtDisplay(const SceneWriting&, const platform::DisplayObject& o) { headless->tapCentre(o); }
   void tapOK(const SceneWriting& s) { tapAtDisplay(s, *s.questionDisplay()->buttonOK()); }
 };
 

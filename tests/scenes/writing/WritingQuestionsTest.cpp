@@ -117,8 +117,7 @@ protected:
     return enterLesson(kChoices, choicesDocument());
   }
   void tap(const platform::DisplayObject& o) {
-    auto b = boundsOf(o);
-    headless->tap(b.x + b.width / 2, b.y + b.height / 2);
+    headless->tapCentre(o);
   }
   // The cards of a choice question have flown in and take taps.
   static bool choicesShown(const SceneWriting& s, std::size_t n) {

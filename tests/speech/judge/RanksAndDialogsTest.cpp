@@ -162,3 +162,20 @@ TEST_F(RankTest, MicrophoneDialogTextsByReasonAndOsKind) {
   d.textButtons(1);
   EXPECT_EQ(pressed, (std::vector<std::string>{"retry", "home"}));
 }
+
+TEST(RankTexts, TheJudgesRankTextsAreTheEnumsTexts) {
+  const struct {
+    Rank rank;
+    const char* text;
+  } cases[] = {{Rank::Super, J::RANK_SUPER},     {Rank::Good, J::RANK_GOOD},         {Rank::Ok, J::RANK_OK},
+               {Rank::NotGood, J::RANK_NOTGOOD}, {Rank::TooLoud, J::RANK_TOOLOUD},   {Rank::TooSmall, J::RANK_TOOSMALL},
+               {Rank::Error, J::RANK_ERROR},     {Rank::Fatal, J::RANK_FATAL}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(rankName(c.rank), c.text);
+    EXPECT_EQ(rankFromName(c.text), c.rank);
+  }
+  // A text that names no rank passes nothing and scores nothing.
+  EXPECT_EQ(J::clearedForStudyHistoryFromRank("SpeakingJudgeUtility.Rank.Great"), 0u);
+  EXPECT_EQ(J::scoreForStudyHistoryFromRank(""), 0);
+  EXPECT_EQ(J::getImageName("?", J::SIZE_ICON), "Pt_Speaking_ResultIcon_NotGood");
+}

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/display/objects/DisplayObject.h"
+
 namespace testsupport {
 
 HeadlessEngine::HeadlessEngine(int windowWidth, int windowHeight, double frameTime, Drawing drawing)
@@ -78,6 +80,11 @@ void HeadlessEngine::release(double x, double y) {
 void HeadlessEngine::tap(double x, double y) {
   press(x, y);
   release(x, y);
+}
+
+void HeadlessEngine::tapCentre(const platform::DisplayObject& o) {
+  const auto b = o.getBounds(&stage());
+  tap(b.x + b.width / 2, b.y + b.height / 2);
 }
 
 void HeadlessEngine::drag(double x0, double y0, double x1, double y1, int steps) {

@@ -10,6 +10,10 @@
 #include "platform/core/Clock.h"
 #include "platform/display/Engine.h"
 
+namespace platform {
+class DisplayObject;
+}
+
 namespace testsupport {
 
 class HeadlessEngine {
@@ -46,6 +50,8 @@ public:
   void move(double x, double y);
   void release(double x, double y);
   void tap(double x, double y);
+  // A tap at the centre of `o`'s bounds on the stage.
+  void tapCentre(const platform::DisplayObject& o);
   // Press at the start, `steps` moves to the end, release there.
   void drag(double x0, double y0, double x1, double y1, int steps = 4);
   // Wheel notches (positive: away from the user) with the pointer at a stage point.

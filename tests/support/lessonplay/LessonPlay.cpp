@@ -39,11 +39,11 @@ template <class Toggles>
 bool chooseUntilOk(HeadlessEngine& h, const Toggles& toggles, const lexoria::ActivatableButtonPtr& ok) {
   for (const auto& t : toggles) {
     if (ok->isActive()) break;
-    tapCentre(h, *t);
+    h.tapCentre(*t);
     h.step();
   }
   if (!ok->isActive()) return false;
-  tapCentre(h, *ok);
+  h.tapCentre(*ok);
   h.step();
   return true;
 }
@@ -51,7 +51,7 @@ bool chooseUntilOk(HeadlessEngine& h, const Toggles& toggles, const lexoria::Act
 // The key phrases' next button, once it takes a tap.
 bool tapNext(HeadlessEngine& h, const std::shared_ptr<lexoria::RehearsalScreen>& rehearsal) {
   if (!stepUntil(h, [&] { return rehearsal && rehearsal->nextButton()->isActive(); }, 20)) return false;
-  tapCentre(h, *rehearsal->nextButton());
+  h.tapCentre(*rehearsal->nextButton());
   return true;
 }
 
@@ -91,16 +91,11 @@ bool stepUntil(HeadlessEngine& h, const std::function<bool()>& done, double seco
   return done();
 }
 
-void tapCentre(HeadlessEngine& h, const platform::DisplayObject& o) {
-  const auto b = o.getBounds(&h.stage());
-  h.tap(b.x + b.width / 2, b.y + b.height / 2);
-}
-
 bool answerListening(HeadlessEngine& h, const lexoria::SceneListeningBase& s, std::size_t cell) {
   if (!stepUntil(h, [&] { return s.countdown() && s.countdown()->isStarted(); }, 10)) return false;
-  tapCentre(h, *s.questionDisplay()->cells().at(cell));
+  h.tapCentre(*s.questionDisplay()->cells().at(cell));
   h.stepFrames(static_cast<int>(0.2 / h.frameTime()));
-  tapCentre(h, *s.questionDisplay()->buttonOK);
+  h.tapCentre(*s.questionDisplay()->buttonOK);
   return true;
 }
 
@@ -166,7 +161,7 @@ std::string answerWriting(HeadlessEngine& h, const lexoria::SceneWriting& s, con
   const auto& q = *s.questionDisplay();
   const std::size_t before = s.player()->results().size();
   auto tap = [&](const platform::DisplayObject& o) {
-    tapCentre(h, o);
+    h.tapCentre(o);
     h.step();
   };
   switch (kind) {
@@ -275,17 +270,17 @@ std::string playTimedSpeaking(HeadlessEngine& h, lexoria::SceneTimedSpeakingTask
     if (!now || !shown(*now) || !now->touchable()) return false;
     if (auto display = std::dynamic_pointer_cast<Display>(now)) {
       if (auto popup = display->lessonStartPopup()) {
-        if (auto start = startButton(*popup); start && start->isActive()) tapCentre(h, *start);
+        if (auto start = startButton(*popup); start && start->isActive()) h.tapCentre(*start);
       } else if (!std::dynamic_pointer_cast<lexoria::AnnouncementChartDisplay>(display)) {
         // A free answer ends with OK; a judged one ends when the voice does.
-        if (auto ok = display->button("btnOk"); ok && ok->isActive()) tapCentre(h, *ok);
+        if (auto ok = display->button("btnOk"); ok && ok->isActive()) h.tapCentre(*ok);
       }
     } else if (auto board = std::dynamic_pointer_cast<lexoria::ScenePronounceResultBaseDisplay>(now)) {
       if (onBoard) onBoard();
       if (!board->okButton()->visible()) return last = true;
       if (board->okButton()->isActive()) {
         if (boardsPassed) ++*boardsPassed;
-        tapCentre(h, *board->okButton());
+        h.tapCentre(*board->okButton());
       }
     } else if (std::dynamic_pointer_cast<lexoria::ScenePronounceBPartResultDisplay>(now)) {
       return last = true;
@@ -297,7 +292,7 @@ std::string playTimedSpeaking(HeadlessEngine& h, lexoria::SceneTimedSpeakingTask
 
 std::string confirmPause(HeadlessEngine& h, const std::shared_ptr<lexoria::PauseModalDialog>& dialog) {
   if (!dialog || !stepUntil(h, [&] { return dialog->buttons().at(0)->isActive(); }, 5)) return "the pause question";
-  tapCentre(h, *dialog->buttons().at(0));
+  h.tapCentre(*dialog->buttons().at(0));
   h.step();
   return "";
 }
@@ -305,12 +300,12 @@ std::string confirmPause(HeadlessEngine& h, const std::shared_ptr<lexoria::Pause
 std::string leaveTimedSpeaking(HeadlessEngine& h, lexoria::SceneTimedSpeakingTask& s) {
   std::shared_ptr<lexoria::PauseModalDialog> dialog;
   if (auto board = std::dynamic_pointer_cast<lexoria::ScenePronounceResultBaseDisplay>(s.nowDisplay())) {
-    tapCentre(h, *board->closeButton());
+    h.tapCentre(*board->closeButton());
     h.step();
     dialog = board->pauseDialog();
   } else if (auto whole = s.bPartResultDisplay()) {
     if (!stepUntil(h, [&] { return whole->closeButton()->isActive(); }, 10)) return "the board's close button";
-    tapCentre(h, *whole->closeButton());
+    h.tapCentre(*whole->closeButton());
     h.step();
     dialog = whole->pauseDialog();
   }
@@ -328,7 +323,7 @@ std::string playReadAloud(HeadlessEngine& h, lexoria::ScenePronounceReadAloud& s
     // The pull-down explanation of a new part type closes first.
     if (common->isActive()) {
       waiting = "the pull-down's close";
-      if (auto check = common->btnCheck(); check && check->isActive()) tapCentre(h, *check);
+      if (auto check = common->btnCheck(); check && check->isActive()) h.tapCentre(*check);
       return false;
     }
     if (auto pronunciation = std::dynamic_pointer_cast<lexoria::ReadAloudPronunciationDisplay>(display)) {
@@ -339,7 +334,7 @@ std::string playReadAloud(HeadlessEngine& h, lexoria::ScenePronounceReadAloud& s
         if (std::find(recorded.begin(), recorded.end(), row.get()) != recorded.end()) return false;
         if (row->recButton() && row->recButton()->isActive()) {
           recorded.push_back(row.get());
-          tapCentre(h, *row->recButton());
+          h.tapCentre(*row->recButton());
         }
         return false;
       }
@@ -347,12 +342,12 @@ std::string playReadAloud(HeadlessEngine& h, lexoria::ScenePronounceReadAloud& s
       // The construction goes on to its check-up.
       if (auto scope = display->button("btnScopeOff"); scope && scope->isActive()) {
         waiting = "the construction's check-up";
-        tapCentre(h, *scope);
+        h.tapCentre(*scope);
         return false;
       }
     }
     waiting = std::string("OK of ") + typeid(*display).name();
-    if (auto ok = display->button("btnOk"); ok && ok->isActive()) tapCentre(h, *ok);
+    if (auto ok = display->button("btnOk"); ok && ok->isActive()) h.tapCentre(*ok);
     return false;
   }, 900);
   return ended ? "" : waiting;
@@ -361,7 +356,7 @@ std::string playReadAloud(HeadlessEngine& h, lexoria::ScenePronounceReadAloud& s
 std::string leaveReadAloud(HeadlessEngine& h, lexoria::ScenePronounceReadAloud& s) {
   auto board = s.resultDisplay();
   if (!board || !stepUntil(h, [&] { return board->closeButton()->isActive(); }, 10)) return "the result's close button";
-  tapCentre(h, *board->closeButton());
+  h.tapCentre(*board->closeButton());
   h.step(0.5);
   return confirmPause(h, board->pauseDialog());
 }

@@ -33,8 +33,6 @@ namespace testsupport::lessonplay {
 
 // Steps frame by frame until `done` holds; false once `seconds` of the manual clock have passed.
 bool stepUntil(HeadlessEngine& h, const std::function<bool()>& done, double seconds);
-// A tap at the centre of `o` on the stage.
-void tapCentre(HeadlessEngine& h, const platform::DisplayObject& o);
 
 // Listening: waits for the question's countdown, then taps cell `cell` and OK.
 bool answerListening(HeadlessEngine& h, const lexoria::SceneListeningBase& s, std::size_t cell);
