@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "lesson/lessonDataPlayer/LessonDataPlayerRegistry.h"
 #include "lesson/lessonDataPlayer/LessonDocument.h"
 #include "lesson/lessonDataPlayer/Rank.h"
 #include "lesson/lessonDataPlayer/SpeechGrading.h"
@@ -172,6 +173,32 @@ TEST(LessonDocument, RefusesAMalformedDocumentNamingThePlace) {
       ADD_FAILURE() << "accepted";
     } catch (const LessonDocumentError& e) {
       EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
+TEST(LessonDocument, EveryPlayerRefusesAMalformedDocumentWhenItIsMade) {
+  lexoria::registerLessonDataPlayers();
+  const Value broken = json(R"({"lessonMeta": {"lessonId": "R201604LRLA03"},
+      "lessonData": {"parts": [{"questions": [{"questionNo": 1, "choices": []}]}]}})");
+  const Value otherLesson = json(R"({"lessonMeta": {"lessonId": "R201604LRLA04"}})");
+  for (const char* kind : {"LessonDataPlayerListening", "LessonDataPlayerListeningTest", "LessonDataPlayerReading",
+                           "LessonDataPlayerRoleplay", "LessonDataPlayerPatternPractice", "LessonDataPlayerInfo",
+                           "LessonDataPlayerDescription", "LessonDataPlayerReadAloud"}) {
+    SCOPED_TRACE(kind);
+    ASSERT_TRUE(lexoria::LessonDataPlayerRegistry::has(kind));
+    try {
+      lexoria::LessonDataPlayerRegistry::create(kind, broken, "R201604LRLA03");
+      ADD_FAILURE() << "accepted";
+    } catch (const LessonDocumentError& e) {
+      EXPECT_EQ(std::string(e.what()), "lessonData.parts[0].questions[0].choices is an empty choice list in data.json.");
+    }
+    try {
+      lexoria::LessonDataPlayerRegistry::create(kind, otherLesson, "R201604LRLA03");
+      ADD_FAILURE() << "accepted";
+    } catch (const LessonDocumentError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "学習データ内に記載されたレッスンIDとLessonDataPlayer初期化時に指定されたレッスンIDが一致しません。");
     }
   }
 }

@@ -298,6 +298,9 @@ ScratchHome::~ScratchHome() {
 
 }  // namespace screenstour
 
+// The program (left out where the tour's steps are built into another one, the tour benchmark).
+#ifndef LEXORIA_TOUR_WITHOUT_MAIN
+
 namespace {
 
 // The window sizes every screen is drawn at besides the stage's own (4:3 letterboxed, 16:9 scaled).
@@ -509,3 +512,5 @@ int main(int argc, char** argv) {
   std::printf("screens: %zu screens in %s/index.html\n", shown, out.string().c_str());
   return failures || !problems.empty() ? 1 : 0;
 }
+
+#endif  // LEXORIA_TOUR_WITHOUT_MAIN

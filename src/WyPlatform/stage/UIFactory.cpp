@@ -1,9 +1,10 @@
 #include "WyPlatform/stage/UIFactory.h"
 
+#include <utility>
+
 #include "WyPlatform/Util.h"
 #include "WyPlatform/AssetLookup.h"
 #include "WyPlatform/text/TypeWriter.h"
-#include "content/sound/SoundManager.h"
 
 namespace lexoria {
 
@@ -34,7 +35,20 @@ TextFieldPtr UIFactory::label(const std::string& text, const TextLook& look, Box
   return field;
 }
 
-void UIFactory::tapSound() { SoundManager::commonButtonTapped(); }
+namespace {
+std::function<void()>& tapSoundPlayer() {
+  static std::function<void()> play;
+  return play;
+}
+}  // namespace
+
+void UIFactory::tapSound() {
+  if (const auto& play = tapSoundPlayer()) play();
+}
+
+std::function<void()> UIFactory::setTapSound(std::function<void()> play) {
+  return std::exchange(tapSoundPlayer(), std::move(play));
+}
 
 ActivatableButtonPtr UIFactory::tapButton(const TexturePtr& up, std::function<void()> onTap, const TexturePtr& down) {
   auto button = make<ActivatableButton>(up, "", down);

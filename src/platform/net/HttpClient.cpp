@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <sys/socket.h>
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>
@@ -22,6 +21,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Trace.h"
+#include "platform/net/Curl.h"
 
 namespace platform::net {
 
@@ -40,9 +40,14 @@ std::string trim(std::string_view s) {
   return std::string(s.substr(b, e - b));
 }
 
-void globalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl's functions; only reached once libcurl() has answered (the entry points check).
+const CurlApi& cu() { return *libcurl(); }
+
+// The CA bundle libcurl was built to use; empty when it names none or cannot be loaded.
+std::string defaultBundle() {
+  if (!libcurl()) return {};
+  curl_version_info_data* info = cu().curl_version_info(CURLVERSION_NOW);
+  return info && info->cainfo ? info->cainfo : "";
 }
 
 // Certificate and TLS failures: all happen before the request is sent.
@@ -95,22 +100,22 @@ struct ParsedUrl {
 
 ParsedUrl parseUrl(const std::string& url) {
   ParsedUrl p;
-  CURLU* u = curl_url();
+  CURLU* u = cu().curl_url();
   if (!u) return p;
-  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+  if (cu().curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
     char* scheme = nullptr;
-    if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK && scheme) {
+    if (cu().curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK && scheme) {
       p.scheme = scheme;
       std::transform(p.scheme.begin(), p.scheme.end(), p.scheme.begin(),
                      [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
       p.ok = true;
     }
-    curl_free(scheme);
+    cu().curl_free(scheme);
     char* host = nullptr;
-    if (curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK && host) p.host = host;
-    curl_free(host);
+    if (cu().curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK && host) p.host = host;
+    cu().curl_free(host);
   }
-  curl_url_cleanup(u);
+  cu().curl_url_cleanup(u);
   return p;
 }
 
@@ -189,23 +194,40 @@ struct HttpClient::Impl {
   std::map<std::uint64_t, std::shared_ptr<Transfer>> transfers;
   bool inStep = false;
   std::size_t stepBytes = 0;
-  // The parsed CA bundle, shared by every TLS connection of this client and kept for its life.
+  // The parsed CA bundle, shared by every TLS connection of this client and kept for its life,
+  // for the configured bundle path it was parsed for (empty: libcurl's own).
   X509_STORE* store = nullptr;
-  std::string storePath;
+  std::optional<std::string> storeFor;
   bool storeFailed = false;
-  // The bundle warmUp() is parsing on a thread of its own, and its path.
-  std::future<X509_STORE*> parsing;
-  std::string parsingPath;
+  // The bundle warmUp() is parsing on a thread of its own (which opens libcurl too, when the
+  // path is libcurl's own), and the configured path it parses for.
+  struct Parsed {
+    std::string path;  // the bundle's file; empty when there is none
+    X509_STORE* store = nullptr;
+  };
+  std::future<Parsed> parsing;
+  std::string parsingFor;
+  // warmUp() waits for this frame of the loop to have passed; 0: no warm-up asked for.
+  std::uint64_t warmUpAfter = 0;
   // Set when the trusted CAs change: pooled connections and TLS sessions were verified against
   // the old ones, so nothing is reused until the pool has been dropped.
   bool trustChanged = false;
 
+  // libcurl is opened with the first request (or by the warm-up), not with the client.
   Impl(RunLoop& l, HttpClientConfig c) : loop(l), config(std::move(c)) {
-    globalInit();
-    multi = curl_multi_init();
-    share = curl_share_init();
-    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
     token = loop.add(FramePhase::Network, [this](double) { step(); });
+  }
+
+  // The transfer pool and the shared cookies, made on first use; false (with the reason) when
+  // libcurl cannot be opened.
+  bool curlReady(std::string& why) {
+    if (multi) return true;
+    if (!libcurl(&why)) return false;
+    multi = cu().curl_multi_init();
+    share = cu().curl_share_init();
+    if (share) cu().curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    if (!multi) why = "cannot create the transfer pool";
+    return multi != nullptr;
   }
 
   ~Impl() {
@@ -213,17 +235,19 @@ struct HttpClient::Impl {
     auto all = transfers;
     for (auto& [id, t] : all) destroy(*t);
     transfers.clear();
-    curl_multi_cleanup(multi);
-    curl_share_cleanup(share);
+    if (multi) cu().curl_multi_cleanup(multi);
+    if (share) cu().curl_share_cleanup(share);
     if (store) X509_STORE_free(store);
     if (parsing.valid())
-      if (X509_STORE* s = parsing.get()) X509_STORE_free(s);
+      if (X509_STORE* s = parsing.get().store) X509_STORE_free(s);
   }
 
-  std::string bundlePath() const {
-    if (!config.caBundlePath.empty()) return config.caBundlePath;
-    curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
-    return info && info->cainfo ? info->cainfo : "";
+  // The configured bundle, or libcurl's own (empty when it names none).
+  static Parsed parse(const std::string& configured) {
+    Parsed p;
+    p.path = configured.empty() ? defaultBundle() : configured;
+    if (!p.path.empty()) p.store = parseBundle(p.path);
+    return p;
   }
 
   // The bundle as a store; null when it cannot be read.
@@ -241,39 +265,39 @@ struct HttpClient::Impl {
   // Starts parsing the bundle on a thread of its own (the system bundle takes tens of ms), so
   // that neither the start-up nor the first HTTPS request waits for all of it.
   void parseAhead() {
-    std::string path = bundlePath();
-    if (path.empty() || (path == storePath && (store || storeFailed)) || (parsing.valid() && parsingPath == path)) return;
+    const std::string& configured = config.caBundlePath;
+    if ((storeFor == configured && (store || storeFailed)) || (parsing.valid() && parsingFor == configured)) return;
     if (parsing.valid())
-      if (X509_STORE* s = parsing.get()) X509_STORE_free(s);
-    parsingPath = path;
-    parsing = std::async(std::launch::async, &Impl::parseBundle, path);
+      if (X509_STORE* s = parsing.get().store) X509_STORE_free(s);
+    parsingFor = configured;
+    parsing = std::async(std::launch::async, &Impl::parse, configured);
   }
 
   // Parses the bundle once instead of on every connection.
   X509_STORE* trustStore() {
-    std::string path = bundlePath();
-    if (path != storePath) {
+    const std::string& configured = config.caBundlePath;
+    if (storeFor != configured) {
       if (store) X509_STORE_free(store);
       store = nullptr;
       storeFailed = false;
-      storePath = path;
+      storeFor = configured;
     }
-    if (store || storeFailed || path.empty()) return store;
-    X509_STORE* parsed = nullptr;
+    if (store || storeFailed) return store;
+    std::optional<Parsed> parsed;
     if (parsing.valid()) {
-      parsed = parsing.get();
-      if (parsingPath != path && parsed) {
-        X509_STORE_free(parsed);
-        parsed = nullptr;
-      }
+      Parsed p = parsing.get();
+      if (parsingFor == configured)
+        parsed = p;
+      else if (p.store)
+        X509_STORE_free(p.store);
     }
-    if (!parsed && parsingPath != path) parsed = parseBundle(path);
-    parsingPath.clear();
-    store = parsed;
+    if (!parsed) parsed = parse(configured);
+    if (parsed->path.empty()) return nullptr;  // libcurl verifies with whatever it has
+    store = parsed->store;
     if (!store) {
       // libcurl then reads the file itself and reports the failure as a security error.
       storeFailed = true;
-      trace("[HttpClient] CA bundle not readable: " + path);
+      trace("[HttpClient] CA bundle not readable: " + parsed->path);
     }
     return store;
   }
@@ -285,14 +309,14 @@ struct HttpClient::Impl {
 
   void destroy(Transfer& t) {
     if (t.easy) {
-      if (t.inMulti) curl_multi_remove_handle(multi, t.easy);
+      if (t.inMulti) cu().curl_multi_remove_handle(multi, t.easy);
       t.inMulti = false;
-      curl_easy_cleanup(t.easy);
+      cu().curl_easy_cleanup(t.easy);
       t.easy = nullptr;
     }
-    if (t.headerList) curl_slist_free_all(t.headerList);
+    if (t.headerList) cu().curl_slist_free_all(t.headerList);
     t.headerList = nullptr;
-    if (t.mime) curl_mime_free(t.mime);
+    if (t.mime) cu().curl_mime_free(t.mime);
     t.mime = nullptr;
     if (t.file) std::fclose(t.file);
     t.file = nullptr;
@@ -341,7 +365,7 @@ struct HttpClient::Impl {
       if (!interim && !redirected && !t.statusQueued) {
         if (t.req.maxBodyBytes > 0) {
           curl_off_t cl = -1;
-          curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &cl);
+          cu().curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &cl);
           if (cl > 0 && static_cast<std::uint64_t>(cl) > t.req.maxBodyBytes) {
             t.tooLarge = true;
             return 0;
@@ -422,6 +446,13 @@ struct HttpClient::Impl {
 
   std::optional<HttpError> setUp(Transfer& t) {
     const HttpRequest& r = t.req;
+    if (std::string why; !curlReady(why)) {
+      auto e = refuse(HttpErrorKind::Io, "cannot use libcurl: " + why);
+      // Opening the library takes descriptors too.
+      e->outOfDescriptors = why.find(std::strerror(EMFILE)) != std::string::npos ||
+                            why.find(std::strerror(ENFILE)) != std::string::npos;
+      return e;
+    }
     ParsedUrl url = parseUrl(r.url);
     if (!url.ok) return refuse(HttpErrorKind::Io, "malformed address");
     const char* protocols = nullptr;
@@ -459,92 +490,92 @@ struct HttpClient::Impl {
       }
     }
 
-    CURL* e = curl_easy_init();
+    CURL* e = cu().curl_easy_init();
     if (!e) return refuse(HttpErrorKind::Io, "cannot create a transfer");
     t.easy = e;
-    curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
-    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errbuf);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, protocols);
+    cu().curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
+    cu().curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+    cu().curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errbuf);
+    cu().curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    cu().curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, protocols);
     // A followed redirect must not downgrade to plain HTTP, which could leave loopback.
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, r.followRedirects ? 1L : 0L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(e, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    cu().curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    cu().curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, r.followRedirects ? 1L : 0L);
+    cu().curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    cu().curl_easy_setopt(e, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
+    cu().curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    cu().curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     X509_STORE* trusted = url.scheme == "https" ? trustStore() : nullptr;
-    if (trusted && curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &Impl::onSslContext) == CURLE_OK) {
-      curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, trusted);
+    if (trusted && cu().curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &Impl::onSslContext) == CURLE_OK) {
+      cu().curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, trusted);
       // Nothing for libcurl to load: verification uses the store installed above.
-      curl_easy_setopt(e, CURLOPT_CAINFO, nullptr);
-      curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+      cu().curl_easy_setopt(e, CURLOPT_CAINFO, nullptr);
+      cu().curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
       // libcurl's own store cache would keep the first store for every later connection, even
       // after the trusted CAs changed.
-      curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+      cu().curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);
     } else if (!config.caBundlePath.empty()) {
-      curl_easy_setopt(e, CURLOPT_CAINFO, config.caBundlePath.c_str());
+      cu().curl_easy_setopt(e, CURLOPT_CAINFO, config.caBundlePath.c_str());
     }
     if (trustChanged) {
-      curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
-      curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
-      curl_easy_setopt(e, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+      cu().curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+      cu().curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+      cu().curl_easy_setopt(e, CURLOPT_SSL_SESSIONID_CACHE, 0L);
     }
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::onWrite);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &Impl::onOpenSocket);
-    curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, &t);
+    cu().curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
+    cu().curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    cu().curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::onWrite);
+    cu().curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    cu().curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &Impl::onOpenSocket);
+    cu().curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, &t);
     if (r.automaticCookies) {
-      curl_easy_setopt(e, CURLOPT_SHARE, share);
-      curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
+      cu().curl_easy_setopt(e, CURLOPT_SHARE, share);
+      cu().curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
     }
 
     bool hasContentType = !findHeader(r.headers, "Content-Type").empty();
-    for (const auto& [k, v] : r.headers) t.headerList = curl_slist_append(t.headerList, (k + ": " + v).c_str());
+    for (const auto& [k, v] : r.headers) t.headerList = cu().curl_slist_append(t.headerList, (k + ": " + v).c_str());
     // Waiting for "100 Continue" only costs a round trip; our servers answer directly.
-    t.headerList = curl_slist_append(t.headerList, "Expect:");
+    t.headerList = cu().curl_slist_append(t.headerList, "Expect:");
 
     if (r.method == HttpMethod::Head) {
-      curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+      cu().curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
     } else if (r.method == HttpMethod::Post) {
       if (!r.body.empty() || (r.form.empty() && r.multipart.empty())) {
         if (!hasContentType && !r.contentType.empty())
-          t.headerList = curl_slist_append(t.headerList, ("Content-Type: " + r.contentType).c_str());
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body.data());
+          t.headerList = cu().curl_slist_append(t.headerList, ("Content-Type: " + r.contentType).c_str());
+        cu().curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+        cu().curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body.data());
       } else if (!r.form.empty()) {
         for (const auto& [k, v] : r.form) {
           if (!t.postData.empty()) t.postData += '&';
-          char* ek = curl_easy_escape(e, k.data(), static_cast<int>(k.size()));
-          char* ev = curl_easy_escape(e, v.data(), static_cast<int>(v.size()));
+          char* ek = cu().curl_easy_escape(e, k.data(), static_cast<int>(k.size()));
+          char* ev = cu().curl_easy_escape(e, v.data(), static_cast<int>(v.size()));
           t.postData += std::string(ek ? ek : "") + "=" + (ev ? ev : "");
-          curl_free(ek);
-          curl_free(ev);
+          cu().curl_free(ek);
+          cu().curl_free(ev);
         }
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.postData.size()));
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.postData.data());
+        cu().curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.postData.size()));
+        cu().curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.postData.data());
       } else {
-        t.mime = curl_mime_init(e);
+        t.mime = cu().curl_mime_init(e);
         for (const auto& p : r.multipart) {
-          curl_mimepart* part = curl_mime_addpart(t.mime);
-          curl_mime_name(part, p.name.c_str());
-          curl_mime_data(part, p.data.data(), p.data.size());
+          curl_mimepart* part = cu().curl_mime_addpart(t.mime);
+          cu().curl_mime_name(part, p.name.c_str());
+          cu().curl_mime_data(part, p.data.data(), p.data.size());
           if (!p.fileName.empty()) {
-            curl_mime_filename(part, p.fileName.c_str());
-            curl_mime_type(part, p.contentType.empty() ? "application/octet-stream" : p.contentType.c_str());
+            cu().curl_mime_filename(part, p.fileName.c_str());
+            cu().curl_mime_type(part, p.contentType.empty() ? "application/octet-stream" : p.contentType.c_str());
           } else if (!p.contentType.empty()) {
-            curl_mime_type(part, p.contentType.c_str());
+            cu().curl_mime_type(part, p.contentType.c_str());
           }
         }
-        curl_easy_setopt(e, CURLOPT_MIMEPOST, t.mime);
+        cu().curl_easy_setopt(e, CURLOPT_MIMEPOST, t.mime);
       }
     }
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
+    cu().curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
 
-    if (curl_multi_add_handle(multi, e) != CURLM_OK) return refuse(HttpErrorKind::Io, "cannot start the transfer");
+    if (cu().curl_multi_add_handle(multi, e) != CURLM_OK) return refuse(HttpErrorKind::Io, "cannot start the transfer");
     t.inMulti = true;
     return std::nullopt;
   }
@@ -569,10 +600,10 @@ struct HttpClient::Impl {
     }
     err.kind = kindOf(t.result);
     err.requestSent = !failsBeforeSend(t.result);
-    err.message = t.errbuf[0] ? std::string(t.errbuf) : std::string(curl_easy_strerror(t.result));
+    err.message = t.errbuf[0] ? std::string(t.errbuf) : std::string(cu().curl_easy_strerror(t.result));
     // A socket that could not be made reads as a failed connection; say what it was.
     long osErrno = t.socketErrno;
-    if (osErrno == 0 && t.easy) curl_easy_getinfo(t.easy, CURLINFO_OS_ERRNO, &osErrno);
+    if (osErrno == 0 && t.easy) cu().curl_easy_getinfo(t.easy, CURLINFO_OS_ERRNO, &osErrno);
     if (osErrno == EMFILE || osErrno == ENFILE) {
       err.outOfDescriptors = true;
       err.message = std::string("no file descriptor left (") + std::strerror(static_cast<int>(osErrno)) + "): " + err.message;
@@ -606,7 +637,7 @@ struct HttpClient::Impl {
       t.progressReported = true;
       std::optional<std::uint64_t> total;
       curl_off_t cl = -1;
-      if (t.easy) curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &cl);
+      if (t.easy) cu().curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &cl);
       if (cl >= 0) total = static_cast<std::uint64_t>(cl);
       call(t.h.onProgress, t.loaded, total);
       if (!alive()) return false;
@@ -674,27 +705,33 @@ struct HttpClient::Impl {
     } reset{inStep};
 
     stepBytes = 0;
+    if (warmUpAfter && loop.frameCount() > warmUpAfter) {
+      warmUpAfter = 0;
+      parseAhead();
+    }
     if (trustChanged && transfers.empty()) {
-      curl_multi_cleanup(multi);  // closes the pooled connections
-      multi = curl_multi_init();
+      if (multi) {
+        cu().curl_multi_cleanup(multi);  // closes the pooled connections
+        multi = cu().curl_multi_init();
+      }
       trustChanged = false;
     }
-    if (!transfers.empty()) {
+    if (!transfers.empty() && multi) {
       for (auto& [id, t] : transfers) {
         if (t->paused && t->easy) {
           t->paused = false;
-          curl_easy_pause(t->easy, CURLPAUSE_CONT);
+          cu().curl_easy_pause(t->easy, CURLPAUSE_CONT);
         }
       }
       int numfds = 0;
-      curl_multi_poll(multi, nullptr, 0, config.pollWaitMs, &numfds);
+      cu().curl_multi_poll(multi, nullptr, 0, config.pollWaitMs, &numfds);
       int running = 0;
-      curl_multi_perform(multi, &running);
+      cu().curl_multi_perform(multi, &running);
       int left = 0;
-      while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+      while (CURLMsg* msg = cu().curl_multi_info_read(multi, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         Transfer* t = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+        cu().curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
         if (!t) continue;
         t->finished = true;
         t->result = msg->data.result;
@@ -726,7 +763,7 @@ struct HttpClient::Impl {
         err.requestSent = t->statusQueued || t->loaded > 0;
         if (!err.requestSent && t->easy) {
           long sent = 0;
-          curl_easy_getinfo(t->easy, CURLINFO_REQUEST_SIZE, &sent);
+          cu().curl_easy_getinfo(t->easy, CURLINFO_REQUEST_SIZE, &sent);
           err.requestSent = sent > 0;
         }
         err.message = "timed out after " + std::to_string(t->req.timeoutSeconds) + " s";
@@ -775,10 +812,7 @@ void HttpClient::setConfig(HttpClientConfig config) {
 }
 const HttpClientConfig& HttpClient::config() const { return impl_->config; }
 
-void HttpClient::warmUp() {
-  globalInit();
-  impl_->parseAhead();
-}
+void HttpClient::warmUp() { impl_->warmUpAfter = impl_->loop.frameCount() + 1; }
 
 HttpHandle HttpClient::start(HttpRequest request, HttpHandlers handlers) {
   return impl_->start(std::move(request), std::move(handlers));

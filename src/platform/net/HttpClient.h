@@ -160,10 +160,11 @@ public:
   void setConfig(HttpClientConfig config);
   const HttpClientConfig& config() const;
 
-  // Initialises TLS and starts parsing the CA bundle on a thread of its own ahead of the first
-  // request, so that neither the caller nor the first HTTPS connection stalls a frame for it
-  // (otherwise the first HTTPS request parses it). Safe to call more than once; a changed
-  // caBundlePath is parsed again.
+  // Once the loop has run a whole frame after this call (the start-up's first frame is not
+  // kept waiting), opens libcurl and parses the CA bundle on a thread of its own ahead of the
+  // first request, so that neither the caller nor the first HTTPS connection stalls a frame for
+  // it (a request before then opens and parses them itself). Safe to call more than once; a
+  // changed caBundlePath is parsed again.
   void warmUp();
 
   [[nodiscard]] HttpHandle start(HttpRequest request, HttpHandlers handlers);

@@ -2,6 +2,7 @@
 // slot, placements, and typed plan entries, on the headless engine.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,10 +11,7 @@
 #include "WyPlatform/stage/StageCarpenter.h"
 #include "WyPlatform/stage/UIFactory.h"
 #include "WyPlatform/text/TypeWriter.h"
-#include "content/sound/SoundLibrary.h"
-#include "content/sound/SoundManager.h"
 #include "control/FakeAssets.h"
-#include "platform/audio/SoundMixer.h"
 #include "platform/display/objects/Quad.h"
 #include "platform/display/text/FontRegistry.h"
 #include "support/engine/HeadlessEngine.h"
@@ -23,16 +21,6 @@ using namespace platform;
 
 namespace {
 
-// Remembers the sounds asked for, in order, and gives a short silence for each.
-class RecordingLibrary : public SoundLibrary {
-public:
-  std::shared_ptr<Sound> getSound(const std::string& name) override {
-    asked.push_back(name);
-    return Sound::fromSamples(std::vector<float>(100, 0.0f), 1);
-  }
-  std::vector<std::string> asked;
-};
-
 const std::string kLong = "a sentence far too long to stand on one line of this narrow box";
 
 class SceneKitStageTest : public ::testing::Test {
@@ -41,22 +29,14 @@ protected:
   void SetUp() override {
     assets->add("btn", 300, 100, 0xFF3366CC);
     assets->add("btn_down", 300, 100, 0xFF224488);
-    mixer = std::make_unique<SoundMixer>(SoundMixer::Options{.openDevice = false});
-    library = std::make_shared<RecordingLibrary>();
-    SoundManager::setMixer(mixer.get());
-    SoundManager::setLibrary(library);
-    SoundManager::init();
+    previousTapSound = UIFactory::setTapSound([this] { events.push_back("tap sound"); });
   }
-  void TearDown() override {
-    SoundManager::resetSpeeches(true);
-    SoundManager::setMixer(nullptr);
-    SoundManager::setLibrary(nullptr);
-  }
+  void TearDown() override { UIFactory::setTapSound(std::move(previousTapSound)); }
 
   testsupport::HeadlessEngine h;
   testsupport::ScopedFakeAssets assets;
-  std::unique_ptr<SoundMixer> mixer;
-  std::shared_ptr<RecordingLibrary> library;
+  std::vector<std::string> events;
+  std::function<void()> previousTapSound;
 };
 
 }  // namespace
@@ -93,20 +73,18 @@ TEST_F(SceneKitStageTest, EachFitKeepsTheTextInsideItsBoxItsOwnWay) {
 }
 
 TEST_F(SceneKitStageTest, ATapButtonPlaysTheTapSoundBeforeItsCall) {
-  std::vector<std::string> order;
-  auto button = UIFactory::tapButton(AssetLookup::getTexture("btn"), [&] {
-    order.push_back("call after " + std::to_string(mixer->activeChannels()) + " sound");
-  }, AssetLookup::getTexture("btn_down"));
+  auto button = UIFactory::tapButton(AssetLookup::getTexture("btn"), [&] { events.push_back("call"); },
+                                     AssetLookup::getTexture("btn_down"));
   h.stage().addChild(button);
   button->setPosition(100, 100);
   button->activate();
   h.tap(250, 150);
-  ASSERT_EQ(library->asked, std::vector<std::string>{"se_tapped"});
-  EXPECT_EQ(order, std::vector<std::string>{"call after 1 sound"});
+  EXPECT_EQ(events, (std::vector<std::string>{"tap sound", "call"}));
 
   // Any callback takes the sound before it, its arguments and result passed on.
   auto doubled = UIFactory::tapped([](int v) { return 2 * v; });
   EXPECT_EQ(doubled(21), 42);
+  EXPECT_EQ(events.size(), 3u);
 }
 
 TEST_F(SceneKitStageTest, ALabelButtonsTextShrinksIntoItsSlot) {

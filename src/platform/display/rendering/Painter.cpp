@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "platform/core/Trace.h"
 #include "platform/display/filters/ColorMatrixFilter.h"
@@ -51,6 +53,9 @@ void Painter::dropCaches() {
   for (auto& [obj, c] : filterCache_)
     if (c.texture) SDL_DestroyTexture(c.texture);
   filterCache_.clear();
+  for (auto& [key, st] : stretched_)
+    if (st.texture) SDL_DestroyTexture(st.texture);
+  stretched_.clear();
   submittedValid_ = false;  // its textures may be gone, and the target with them
 }
 
@@ -266,6 +271,16 @@ bool Painter::sameAsSubmitted() const {
 void Painter::submit() {
   drawCalls_ = filterCalls_;
   for (const Batch& b : frame_.batches) drawBatch(frame_, b);
+  // Stretched pieces this frame did not draw go.
+  for (auto it = stretched_.begin(); it != stretched_.end();) {
+    if (!it->second.used) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = stretched_.erase(it);
+    } else {
+      it->second.used = false;
+      ++it;
+    }
+  }
   SDL_RenderSetClipRect(renderer_, nullptr);
   std::swap(frame_, submitted_);
   frame_.clear();
@@ -307,7 +322,80 @@ bool blittable(const SDL_Vertex* v, const int* idx, int tw, int th, SDL_Rect& sr
   return true;
 }
 
+// One colour blended over a rectangle of the software renderer's target, with the very integer
+// arithmetic of its own blended fill (so the pixels are those it gives), in one pass over the
+// rows instead of its pixel-by-pixel routine. `withAlpha`: the target keeps an alpha channel.
+void blendFill(SDL_Surface* s, const SDL_Rect& r, const SDL_Color& c, bool withAlpha) {
+  const unsigned a = c.a, inva = 255u - a;
+  const unsigned pr = c.r * a / 255u, pg = c.g * a / 255u, pb = c.b * a / 255u;
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
+                                                 static_cast<std::ptrdiff_t>(y) * s->pitch) + r.x;
+    for (int x = 0; x < r.w; ++x) {
+      const std::uint32_t p = row[x];
+      const unsigned dr = inva * ((p >> 16) & 0xFFu) / 255u + pr;
+      const unsigned dg = inva * ((p >> 8) & 0xFFu) / 255u + pg;
+      const unsigned db = inva * (p & 0xFFu) / 255u + pb;
+      const unsigned da = withAlpha ? inva * (p >> 24) / 255u + a : 0u;
+      row[x] = (da << 24) | (dr << 16) | (dg << 8) | db;
+    }
+  }
+}
+
 }  // namespace
+
+const Painter::Stretched* Painter::stretch(const Batch& b, const SDL_Rect& src, const SDL_Rect& dst,
+                                           const SDL_Rect& clip) {
+  const StretchKey key{b.serial, src.x, src.y, src.w, src.h, dst.w, dst.h, b.smoothing};
+  auto found = stretched_.find(key);
+  if (found != stretched_.end()) {
+    found->second.used = true;
+    return found->second.texture ? &found->second : nullptr;
+  }
+  Stretched& made = stretched_[key];
+  made.used = true;
+  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, dst.w, dst.h);
+  if (!t) return nullptr;
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  Uint8 r = 255, g = 255, bl = 255, a = 255;
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureColorMod(b.texture, &r, &g, &bl);
+  SDL_GetTextureAlphaMod(b.texture, &a);
+  SDL_GetTextureBlendMode(b.texture, &mode);
+  SDL_SetTextureColorMod(b.texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(b.texture, 255);
+  SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_NONE);
+  bool ok = SDL_SetRenderTarget(renderer_, t) == 0;
+  std::vector<std::uint32_t> pixels;
+  if (ok) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    ok = SDL_RenderCopy(renderer_, b.texture, &src, nullptr) == 0;
+    pixels.resize(static_cast<std::size_t>(dst.w) * static_cast<std::size_t>(dst.h));
+    ok = ok && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), dst.w * 4) == 0;
+  }
+  SDL_SetRenderTarget(renderer_, previous);
+  SDL_RenderSetClipRect(renderer_, &clip);
+  SDL_SetTextureColorMod(b.texture, r, g, bl);
+  SDL_SetTextureAlphaMod(b.texture, a);
+  SDL_SetTextureBlendMode(b.texture, mode);
+  if (!ok) {
+    SDL_DestroyTexture(t);
+    return nullptr;
+  }
+  made.texture = t;
+  made.opaque = std::all_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; });
+  return &made;
+}
+
+SDL_Surface* Painter::blendTarget() const {
+  if (!blitRects_ || SDL_GetRenderTarget(renderer_)) return nullptr;
+  SDL_Surface* s = target_;
+  if (!s)
+    if (SDL_Window* w = SDL_RenderGetWindow(renderer_)) s = SDL_GetWindowSurface(w);
+  if (!s || SDL_MUSTLOCK(s) || !s->pixels) return nullptr;
+  const Uint32 f = s->format->format;
+  return f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888 ? s : nullptr;
+}
 
 bool Painter::beginsOpaqueOver(const SDL_Rect& area) const {
   if (frame_.batches.empty()) return false;
@@ -371,12 +459,32 @@ void Painter::drawBatch(const Frame& frame, const Batch& b) {
     const SDL_Color& col = verts[indices[i]].color;
     if ((col.a == 0 && noEffectAtZero) || dst.w == 0 || dst.h == 0) continue;
     const bool copy = plainBlend && col.a == 255 && (!b.texture || b.opaque);
-    if (b.texture) {
+    const Stretched* stretched =
+        b.texture && !copy && b.serial != 0 && (src.w != dst.w || src.h != dst.h) ? stretch(b, src, dst, clip) : nullptr;
+    if (stretched) {
+      // Blended, the renderer would stretch the piece into scratch pictures of the target's
+      // size on every frame: the stretched piece is kept and only blended (or copied, when it
+      // came out opaque).
+      SDL_SetTextureColorMod(stretched->texture, col.r, col.g, col.b);
+      SDL_SetTextureAlphaMod(stretched->texture, col.a);
+      SDL_SetTextureBlendMode(stretched->texture,
+                              plainBlend && col.a == 255 && stretched->opaque ? SDL_BLENDMODE_NONE : mode);
+      SDL_RenderCopy(renderer_, stretched->texture, nullptr, &dst);
+    } else if (b.texture) {
       SDL_SetTextureColorMod(b.texture, col.r, col.g, col.b);
       SDL_SetTextureAlphaMod(b.texture, col.a);
       if (copy) SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_NONE);
       SDL_RenderCopy(renderer_, b.texture, &src, &dst);
       if (copy) SDL_SetTextureBlendMode(b.texture, mode);
+    } else if (SDL_Rect area; plainBlend && !copy && blendTarget() && SDL_IntersectRect(&dst, &clip, &area)) {
+      // A see-through colour (a shade over a whole screen) costs the renderer's own blended
+      // fill several times what one pass over the rows does.
+      SDL_Surface* target = blendTarget();
+      SDL_Rect bounds{0, 0, target->w, target->h};
+      if (SDL_IntersectRect(&area, &bounds, &area)) {
+        SDL_RenderFlush(renderer_);
+        blendFill(target, area, col, target->format->format == SDL_PIXELFORMAT_ARGB8888);
+      }
     } else {
       SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
       if (copy) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);

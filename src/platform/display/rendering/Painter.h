@@ -4,7 +4,9 @@
 // SDL_RenderGeometry, or on the software renderer with SDL_RenderCopy for runs of upright
 // rectangles (stretched where scaled, on the pixels the fill rule gives). A frame whose batches equal the last submitted ones need not be drawn again.
 #include <cstdint>
+#include <compare>
 #include <functional>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -14,6 +16,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Rect;
+struct SDL_Surface;
 
 namespace platform {
 
@@ -88,12 +91,18 @@ public:
   int drawCalls() const { return drawCalls_; }
   // Upright rectangles are blitted one by one (the software renderer); default: detected.
   void setBlitRectangles(bool on) { blitRects_ = on; }
+  // The surface a software renderer draws on (a window's own is found by itself): see-through
+  // colours are blended onto its pixels directly.
+  void setTargetSurface(SDL_Surface* surface) { target_ = surface; }
 
 private:
   struct Recorded;
   void drawFiltered(DisplayObject& object, const RenderState& state);
   SDL_Texture* renderFiltered(const std::vector<Recorded>& recorded, const SDL_Rect& px, const ColorMatrixFilter& filter);
   void applyClip();
+  // The software renderer's target surface while it draws on it, when blending onto its
+  // pixels directly is possible; null otherwise.
+  SDL_Surface* blendTarget() const;
 
   SDL_Renderer* renderer_;
   Rectangle viewport_;
@@ -143,10 +152,28 @@ private:
     }
   };
   void drawBatch(const Frame& frame, const Batch& b);
+  // Pieces stretched for blended blits on the software renderer, by picture, source rectangle,
+  // size and smoothing; those a submitted frame does not draw are dropped after it.
+  struct StretchKey {
+    std::uint64_t serial;
+    int x, y, w, h, toW, toH;
+    bool smoothing;
+    auto operator<=>(const StretchKey&) const = default;
+  };
+  struct Stretched {
+    SDL_Texture* texture = nullptr;  // null: could not be made (blitted as it is)
+    bool opaque = false;
+    bool used = false;
+  };
+  // The piece of b's texture at `src` stretched to dst's size (made on first use, `clip` the
+  // batch's to restore); null when it cannot be made.
+  const Stretched* stretch(const Batch& b, const SDL_Rect& src, const SDL_Rect& dst, const SDL_Rect& clip);
+  std::map<StretchKey, Stretched> stretched_;
   Frame frame_;
   Frame submitted_;
   bool submittedValid_ = false;
   bool blitRects_ = false;
+  SDL_Surface* target_ = nullptr;
   // While a filtered object is drawn, its batches and clip changes are recorded: unchanged
   // drawing reuses the last filtered picture instead of drawing and reading back again.
   struct Recorded {

@@ -119,7 +119,7 @@ TEST(FrameSkip, OnDemandDrawingStillDrawsWhatIsRead) {
 }
 
 // Pixels of `draw` on two software renderers over the same background, one blitting upright
-// rectangles, one rasterising everything: how many differ by more than rounding.
+// rectangles (and blending colours onto its surface itself), one rasterising everything: how many differ by more than rounding.
 int pixelsDifferingFromTheGeometry(const std::function<void(Painter&)>& draw) {
   SDL_Surface* surfaces[2];
   SDL_Renderer* renderers[2];
@@ -130,6 +130,7 @@ int pixelsDifferingFromTheGeometry(const std::function<void(Painter&)>& draw) {
     if (!renderers[k]) return -1;
     Painter p(renderers[k]);
     p.setBlitRectangles(k == 0);
+    if (k == 0) p.setTargetSurface(surfaces[k]);  // see-through colours blended on its pixels
     SDL_SetRenderDrawColor(renderers[k], 20, 40, 60, 255);
     SDL_RenderClear(renderers[k]);
     p.beginFrame({0, 0, 200, 120}, Matrix{});
@@ -214,6 +215,17 @@ TEST(FrameSkip, CopiedAndOmittedRectanglesMatchTheGeometry) {
        [&](Painter& p) {
          quad(p, 10, 0xFF0000, 0.5f, BlendMode::Normal);
          quad(p, 20, 0x00FF00, 1, BlendMode::Normal);
+       }},
+      {"see-through shades over pictures and over each other, partly clipped",
+       [&](Painter& p) {
+         RenderState st;
+         st.matrix = Matrix::translation(5, 5);
+         p.drawTexture(*halfSeeThrough, st);
+         quad(p, 0, 0x000000, 0.7f, BlendMode::Normal);
+         quad(p, 15, 0xFF8040, 0.3f, BlendMode::Normal);
+         p.pushClip({10, 0, 12, 200});
+         quad(p, 5, 0x20C0FF, 0.55f, BlendMode::Normal);
+         p.popClip();
        }},
       {"transparent colours, blended and added",
        [&](Painter& p) {

@@ -1,0 +1,233 @@
+// Drawing every screen of the tour at 2208 x 1242 on the software renderer: the tour's steps
+// are walked in order in this one process and, on each screen, the engine's whole frame (tree,
+// overlays, submission) is timed against the same-run anchor, a plain SDL2 program's frame on a
+// software renderer of the same size (clear, one opaque full-screen copy, flush), alternating.
+//   BM_Screen/<screen>  counters: engine_ms, anchor_ms, ratio, draw_calls, idle_draws (frames
+//                       the real loop drew over three steps with nothing touched)
+// A summary follows: the median over the screens and its ratio to the anchor (target: under
+// 8 ms). Arguments besides Google Benchmark's: --sections N,M (as the tour's own).
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "screens/ScreensTour.h"
+#include "home/SceneLogin.h"
+#include "platform/display/Engine.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The anchor: a software renderer over a window-sized surface copying one opaque picture.
+class Anchor {
+public:
+  Anchor(int w, int h) {
+    target_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    renderer_ = target_ ? SDL_CreateSoftwareRenderer(target_) : nullptr;
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (picture) {
+      auto* px = static_cast<Uint32*>(picture->pixels);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) px[y * picture->pitch / 4 + x] = 0xFF000000u | static_cast<Uint32>(x * 7 + y * 13);
+    }
+    if (renderer_ && picture) texture_ = SDL_CreateTextureFromSurface(renderer_, picture);
+    if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    if (picture) SDL_FreeSurface(picture);
+  }
+  ~Anchor() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (target_) SDL_FreeSurface(target_);
+  }
+  bool ok() const { return texture_ != nullptr; }
+  void frame() {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderFlush(renderer_);
+  }
+
+private:
+  SDL_Surface* target_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+};
+
+struct Figures {
+  std::string name;
+  double engineMs = 0, anchorMs = 0;
+  bool measured = false;
+};
+
+struct Run {
+  screenstour::Tour* tour = nullptr;
+  std::vector<const screenstour::Step*> steps;
+  std::size_t reached = 0;  // steps walked so far
+  bool lost = false;        // a step failed: the later ones would not show their screens
+  std::vector<Figures> figures;
+  Anchor* anchor = nullptr;
+};
+
+Run& run() {
+  static Run r;
+  return r;
+}
+
+// Walks the steps up to and including `index`, each once, in order.
+bool reach(std::size_t index) {
+  Run& r = run();
+  while (!r.lost && r.reached <= index) {
+    const screenstour::Step& step = *r.steps[r.reached];
+    if (!step.reach(*r.tour)) {
+      std::fprintf(stderr, "tour bench: could not reach %s\n", step.name.c_str());
+      r.lost = true;
+    }
+    ++r.reached;
+  }
+  return !r.lost;
+}
+
+void screen(benchmark::State& state, std::size_t index) {
+  Run& r = run();
+  if (!reach(index)) {
+    state.SkipWithError("an earlier screen could not be reached");
+    return;
+  }
+  platform::Engine& e = r.tour->headless().engine();
+  // Frames the real loop draws while nothing is touched (animations only).
+  e.setDrawOnDemand(false);
+  r.tour->headless().step();
+  const std::uint64_t before = e.framesDrawn();
+  r.tour->headless().stepFrames(3);
+  const double idle = static_cast<double>(e.framesDrawn() - before);
+  e.setDrawOnDemand(true);
+  // What the screen's first frame does once (uploads of new pictures) is no frame cost.
+  e.drawFrame();
+  double engineTotal = 0, anchorTotal = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    e.drawFrame();
+    const auto t1 = Clock::now();
+    r.anchor->frame();
+    const auto t2 = Clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    engineTotal += ms(t1 - t0);
+    anchorTotal += ms(t2 - t1);
+  }
+  const double n = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+  Figures& f = r.figures[index];
+  f.engineMs = engineTotal / n;
+  f.anchorMs = anchorTotal / n;
+  f.measured = true;
+  state.counters["engine_ms"] = f.engineMs;
+  state.counters["anchor_ms"] = f.anchorMs;
+  state.counters["ratio"] = f.anchorMs > 0 ? f.engineMs / f.anchorMs : 0;
+  state.counters["draw_calls"] = e.lastDrawCalls();
+  state.counters["idle_draws"] = idle;
+}
+
+std::set<int> parseSections(const std::string& list) {
+  std::set<int> out;
+  for (std::size_t at = 0; at < list.size();) {
+    std::size_t end = list.find(',', at);
+    if (end == std::string::npos) end = list.size();
+    out.insert(std::atoi(list.substr(at, end - at).c_str()));
+    at = end + 1;
+  }
+  return out;
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  std::set<int> only;
+  std::string onlyText;
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--sections" && i + 1 < argc) only = parseSections(onlyText = argv[++i]);
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  std::error_code ec;
+  const std::filesystem::path out = std::filesystem::temp_directory_path(ec) / ("lexoria-tour-bench-" + std::to_string(getpid()));
+  int status = 0;
+  {
+    screenstour::ScratchHome scratch;
+    lexoria::SceneLogin::registerClass();
+    screenstour::Tour tour(out, "bench");
+    Run& r = run();
+    r.tour = &tour;
+    // As the tour's own sections: a later section starts at the login scene after start-up, or
+    // signed in at the home.
+    if (!only.empty() && !only.count(10)) {
+      if (!screenstour::phaseReached(tour, {"firstScene"}, 30)) {
+        std::fprintf(stderr, "tour bench: the application did not reach its first scene\n");
+        return 1;
+      }
+      tour.settle(4);
+      if (*only.begin() > screenstour::kHomeSection) {
+        const auto& all = screenstour::steps();
+        auto signIn = std::find_if(all.begin(), all.end(), [](const screenstour::Step& s) {
+          return s.section == screenstour::kHomeSection;
+        });
+        if (signIn == all.end() || !signIn->reach(tour)) {
+          std::fprintf(stderr, "tour bench: could not sign in at the home\n");
+          return 1;
+        }
+      }
+    }
+    for (const screenstour::Step& step : screenstour::steps())
+      if (only.empty() || only.count(step.section)) r.steps.push_back(&step);
+    r.figures.resize(r.steps.size());
+    platform::Engine& e = tour.headless().engine();
+    Anchor anchor(e.windowWidth(), e.windowHeight());
+    if (!anchor.ok()) {
+      std::fprintf(stderr, "tour bench: no anchor renderer: %s\n", SDL_GetError());
+      return 1;
+    }
+    r.anchor = &anchor;
+    for (std::size_t i = 0; i < r.steps.size(); ++i) {
+      r.figures[i].name = r.steps[i]->name;
+      benchmark::RegisterBenchmark(("BM_Screen/" + r.steps[i]->name).c_str(),
+                                   [i](benchmark::State& s) { screen(s, i); })
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond)
+          ->MinTime(0.2);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    std::vector<double> engine, anchors;
+    int over = 0;
+    for (const Figures& f : r.figures) {
+      if (!f.measured) continue;
+      engine.push_back(f.engineMs);
+      anchors.push_back(f.anchorMs);
+      if (f.engineMs >= 8) ++over;
+    }
+    const double m = median(engine), a = median(anchors);
+    std::printf("tour screens at %dx%d, software renderer: %zu measured, engine median %.2f ms (under 8), "
+                "anchor median %.2f ms, ratio %.2f; %d at 8 ms or more\n",
+                e.windowWidth(), e.windowHeight(), engine.size(), m, a, a > 0 ? m / a : 0, over);
+    status = r.lost ? 1 : 0;
+    r = Run{};
+  }
+  benchmark::Shutdown();
+  std::filesystem::remove_all(out, ec);
+  return status;
+}
