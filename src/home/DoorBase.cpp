@@ -21,6 +21,11 @@ std::uint32_t DoorBase::decisionStage(const StageInputs& in) {
   return in.stage;
 }
 
+std::string DoorBase::answerText(std::uint32_t playFlag, std::uint32_t answer) {
+  if (playFlag != 1 && answer == 0) return {};
+  return std::to_string(answer);
+}
+
 std::vector<bool> DoorBase::rowsEnabled(std::uint32_t kind, const std::vector<std::uint32_t>& playFlags) {
   std::vector<bool> enabled(playFlags.size(), true);
   if (kind != KIND_WRITING) return enabled;

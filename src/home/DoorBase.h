@@ -39,6 +39,10 @@ public:
   using RowsOf = std::function<std::vector<std::uint32_t>(std::uint32_t stage)>;
   static bool arrowActive(bool next, std::uint32_t stageOnShow, const RowsOf& rowsOf);
 
+  // A row's accuracy as shown: none on a lesson never done nor begun, where a bare "0" would read
+  // as a score.
+  static std::string answerText(std::uint32_t playFlag, std::uint32_t answer);
+
   static bool isStageKind(std::uint32_t kind) { return kind == KIND_VOCABULARY || kind == KIND_GRAMMAR; }
 
   // The lesson scene's qualified name for a lesson id; nullopt for a type without one. Throws

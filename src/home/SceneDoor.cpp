@@ -157,7 +157,7 @@ void SceneDoor::placeRows(const std::vector<std::shared_ptr<SH_LessonHistory>>& 
     }
     // The row picture has no dark badge under the accuracy, so it takes the kind's colour and
     // ends short of the row's arrow.
-    auto answer = HomeText::field(std::to_string(h->answer), 48, HomeText::inkOn(color, 48), "right",
+    auto answer = HomeText::field(DoorBase::answerText(h->playFlag, h->answer), 48, HomeText::inkOn(color, 48), "right",
                                   AT.answer.box->width, AT.answer.box->height);
     place(*answer, AT.answer);
     row.button->contents()->addChild(answer);

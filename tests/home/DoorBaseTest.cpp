@@ -32,6 +32,15 @@ TEST(DoorBase, WritingRowsUnlockOneAfterAnotherOtherKindsAllTakeTaps) {
     EXPECT_EQ(DoorBase::rowsEnabled(kind, {0, 0, 1}), (std::vector<bool>{true, true, true})) << kind;
 }
 
+TEST(DoorBase, AnAccuracyShowsOnceALessonIsDoneOrBegun) {
+  struct Case {
+    std::uint32_t playFlag, answer;
+    const char* shown;
+  };
+  for (const Case& c : {Case{0, 0, ""}, Case{0, 50, "50"}, Case{1, 0, "0"}, Case{1, 80, "80"}, Case{1, 100, "100"}})
+    EXPECT_EQ(DoorBase::answerText(c.playFlag, c.answer), c.shown) << c.playFlag << "/" << c.answer;
+}
+
 TEST(DoorBase, ArrowsNeedANeighbourWithRowsAndNextNeedsEveryLessonDone) {
   std::map<std::uint32_t, std::vector<std::uint32_t>> stages = {{1, {1, 1}}, {2, {1, 0}}, {3, {0}}};
   auto rowsOf = [&](std::uint32_t s) { return stages.count(s) ? stages[s] : std::vector<std::uint32_t>{}; };

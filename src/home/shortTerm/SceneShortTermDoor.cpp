@@ -240,7 +240,7 @@ void SceneShortTermDoor::buildList(const std::vector<std::shared_ptr<ST_LessonHi
     }
     // The row picture has no dark badge under the accuracy: it takes the kind's colour and ends
     // short of the row's arrow, as on the regular door.
-    auto answer = HomeText::field(std::to_string(h->answer), 48, HomeText::inkOn(textColor(), 48), "right",
+    auto answer = HomeText::field(DoorBase::answerText(h->playFlag, h->answer), 48, HomeText::inkOn(textColor(), 48), "right",
                                   AT.answer.box->width, AT.answer.box->height);
     place(*answer, {AT.answer.x, row.button->height() / 2, AT.answer.anchor});
     row.button->contents()->addChild(answer);
