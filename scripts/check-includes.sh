@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Checks two things of every quoted include of our code.
+# Checks three things of the includes of our code.
 # - The layers: the folders of src/ stand in the table below, bottom to top; a file includes
 #   headers of its own folder's layer and of lower ranks only, never of a higher rank nor of
 #   another folder of the same rank. Read from the sources alone.
+# - SDL: its headers are included in src/platform/backend only, and in the display engine's files
+#   that still draw through SDL's renderer (listed below).
 # - The module graph: an include reaches only headers of the including module, of its declared
 #   dependencies, or of the shared test fixtures. It reads what the configure step writes: one
 #   include tree per module (build/<preset>/include/<module>) and, per target, its include path
@@ -18,22 +20,41 @@ root=$(pwd)
 # table that holds it; every file of src/ must be held by one. The README's map of the layers
 # says what each folder is.
 LAYERS=(
-  platform/core=1
-  platform/data=2 platform/net=2 platform/audio=2 platform/ffmpeg=2
-  platform/storage=3 platform/display=3
-  platform/display/text=4 platform/video=4 platform/runtime=4
-  platform/uikit=5
-  WyPlatform=6 memberapi=6 localrecognizer=6
-  content=7 config=7
-  control=8 lesson=8
-  dialog=9 speech=9
-  shell=10
-  chrome=11
-  scenes=12
-  home=13
-  benches=14
-  main.cpp=15
+  platform/core=1 platform/input=1
+  platform/backend=2
+  platform/data=3 platform/net=3 platform/audio=3 platform/ffmpeg=3
+  platform/storage=4 platform/display=4
+  platform/display/text=5 platform/video=5 platform/runtime=5
+  platform/uikit=6
+  WyPlatform=7 memberapi=7 localrecognizer=7
+  content=8 config=8
+  control=9 lesson=9
+  dialog=10 speech=10
+  shell=11
+  chrome=12
+  scenes=13
+  home=14
+  benches=15
+  main.cpp=16
 )
+
+# The one folder that speaks to SDL, and the files of the display engine that draw through SDL's
+# renderer, textures, fonts and pictures themselves.
+SDL_FOLDER=platform/backend
+SDL_DRAWING=(
+  platform/display/Engine.cpp
+  platform/display/rendering/Painter.cpp
+  platform/display/textures/Texture.cpp
+  platform/display/textures/TexturePages.cpp
+  platform/display/text/FontRegistry.cpp
+  platform/display/text/TextField.cpp
+  platform/display/text/TextLayout.cpp
+  platform/video/AnimationClip.cpp
+  platform/video/VideoStream.cpp
+  platform/video/VideoView.cpp
+)
+declare -A sdlDrawing
+for f in "${SDL_DRAWING[@]}"; do sdlDrawing[$f]=1; done
 declare -A rank
 for entry in "${LAYERS[@]}"; do rank[${entry%=*}]=${entry#*=}; done
 
@@ -47,8 +68,8 @@ layer_of() {
   done
 }
 
-# check_layers <source root>: prints each include that runs up or sideways and counts it in
-# `layerFaults`.
+# check_layers <source root>: prints each include that runs up or sideways, and each SDL include
+# outside the backend, and counts them in `layerFaults`.
 check_layers() {
   local src=$1/src file rel dir inc target from fromRank to
   layerFaults=0
@@ -86,29 +107,37 @@ check_layers() {
         layerFaults=$((layerFaults + 1))
       fi
     done < <(grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
+    case $rel in "$SDL_FOLDER"/*) continue ;; esac
+    [ -n "${sdlDrawing[$rel]:-}" ] && continue
+    while IFS= read -r inc; do
+      echo "$file: $inc: SDL is included in $SDL_FOLDER only"
+      layerFaults=$((layerFaults + 1))
+    done < <(grep -oE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]SDL[^>"]*[>"]' "$file" | sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*//' || true)
   done < <(find "$src" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' \) | sort)
 }
 
-# A scratch tree with one include of each kind: the check must name exactly the two faults.
+# A scratch tree with one include of each kind: the check must name exactly the three faults.
 self_test() {
   local tmp out
   tmp=$(mktemp -d)
   trap 'rm -rf "$tmp"' RETURN
-  mkdir -p "$tmp/src/platform/core" "$tmp/src/shell" "$tmp/src/speech" "$tmp/src/dialog"
+  mkdir -p "$tmp/src/platform/core" "$tmp/src/platform/backend" "$tmp/src/shell" "$tmp/src/speech" "$tmp/src/dialog"
   printf '#include "shell/High.h"\n' > "$tmp/src/platform/core/Low.h"
   printf '#include "platform/core/Low.h"\n#include "dialog/Side.h"\n' > "$tmp/src/speech/Mid.h"
   printf '#include "platform/core/Low.h"\n#include "speech/Mid.h"\n' > "$tmp/src/shell/High.h"
-  printf '#pragma once\n' > "$tmp/src/dialog/Side.h"
+  printf '#pragma once\n#include <SDL.h>\n' > "$tmp/src/dialog/Side.h"
+  printf '#include <SDL.h>\n#include "platform/core/Low.h"\n' > "$tmp/src/platform/backend/Sdl.cpp"
   check_layers "$tmp" > "$tmp/findings"
   out=$(cat "$tmp/findings")
-  if ! grep -q 'platform/core/Low.h: "shell/High.h" runs up from platform/core (rank 1) to shell (rank 10)' <<<"$out" ||
-     ! grep -q 'speech/Mid.h: "dialog/Side.h" runs sideways from speech to dialog (both rank 9)' <<<"$out" ||
-     [ "$layerFaults" -ne 2 ]; then
+  if ! grep -qF "platform/core/Low.h: \"shell/High.h\" runs up from platform/core (rank ${rank[platform/core]}) to shell (rank ${rank[shell]})" <<<"$out" ||
+     ! grep -qF "speech/Mid.h: \"dialog/Side.h\" runs sideways from speech to dialog (both rank ${rank[speech]})" <<<"$out" ||
+     ! grep -qF "dialog/Side.h: <SDL.h>: SDL is included in $SDL_FOLDER only" <<<"$out" ||
+     [ "$layerFaults" -ne 3 ]; then
     echo "check-includes self-test: unexpected findings:"
     echo "$out"
     return 1
   fi
-  echo "check-includes self-test: an include running up and one running sideways both fail"
+  echo "check-includes self-test: an include running up, one running sideways and SDL outside the backend all fail"
 }
 
 # The layer check proves itself on the scratch tree first, then reads ours.
@@ -221,7 +250,7 @@ done
 
 if [ $failures -gt 0 ] || [ "$layerFaults" -gt 0 ]; then
   [ $failures -gt 0 ] && echo "check-includes: $failures include(s) outside the declared module graph"
-  [ "$layerFaults" -gt 0 ] && echo "check-includes: $layerFaults include(s) against the layers"
+  [ "$layerFaults" -gt 0 ] && echo "check-includes: $layerFaults include(s) against the layers or of SDL outside its backend"
   exit 1
 fi
-echo "check-includes: every include follows the layers and the declared module graph"
+echo "check-includes: every include follows the layers, the SDL backend rule and the declared module graph"

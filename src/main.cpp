@@ -5,12 +5,10 @@
 #include <string>
 
 #include "WyPlatform/ApplicationView.h"
-#include "WyPlatform/stage/UIFactory.h"
 #include "benches/DeveloperScenes.h"
 #include "chrome/CommonHeaderBar.h"
 #include "config/Preference.h"
 #include "content/ResourceDownloader.h"
-#include "content/sound/SoundManager.h"
 #include "home/SceneAppTop.h"
 #include "home/SceneDoor.h"
 #include "home/SceneLogin.h"
@@ -111,8 +109,6 @@ int main(int argc, char** argv) {
   }
   // Content scenes carry the common header bar.
   lexoria::CommonHeaderBar::installAsContentSceneHeaderBar();
-  // Tapped buttons of every screen sound the common tap.
-  lexoria::UIFactory::setTapSound(&lexoria::SoundManager::commonButtonTapped);
   // The speech judges' dialogs and device queries.
   lexoria::SpeechHost::install(std::make_shared<lexoria::LessonSpeechHost>());
   // Error reports ask the shared microphone whether it can be opened.

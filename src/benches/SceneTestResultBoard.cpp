@@ -2,6 +2,7 @@
 
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/scene/StoryBoard.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "benches/SceneTest.h"
 #include "chrome/CommonHeaderBar.h"
@@ -161,23 +162,14 @@ void SceneTestResultBoard::performFinish() {
   // From the developer menu: no lesson kind, level or course to post with, so nothing is posted
   // and both ways out lead back to the menu.
   _resultBoard->setContents(player_ ? player_->getResultForResultBoardContent() : Array{});
-  std::weak_ptr<SceneTestResultBoard> weak = std::static_pointer_cast<SceneTestResultBoard>(shared_from_this());
-  _resultBoard->onRetryButtonPushed = [weak] {
-    auto s = weak.lock();
-    if (!s) return;
-    playTap();
-    if (s->_lessonFinishButtons) s->_lessonFinishButtons->retryScene();
-  };
-  _resultBoard->onQuitButtonPushed = [] {
-    playTap();
-    StoryBoard::gotoScene(Value(SceneNames::TEST_HOME));
-  };
-  startResultBoard([weak] {
-    auto s = weak.lock();
-    if (!s) return;
-    s->_resultBoard->activate();
-    s->activateButtons();
-  });
+  _resultBoard->onRetryButtonPushed = guard(UIFactory::tapped([this] {
+    if (lessonFinishButtons_) lessonFinishButtons_->retryScene();
+  }));
+  _resultBoard->onQuitButtonPushed = UIFactory::tapped([] { StoryBoard::gotoScene(Value(SceneNames::TEST_HOME)); });
+  startResultBoard(guard([this] {
+    _resultBoard->activate();
+    activateButtons();
+  }));
   setIsPausable(false);
 }
 

@@ -143,7 +143,7 @@ CommonHeaderBar::CommonHeaderBar(Scene& scene, JugglerPtr juggler)
   _isSceneReading = name.size() >= 14 && name.compare(name.size() - 14, 14, "::SceneReading") == 0;
 }
 
-CommonHeaderBar::~CommonHeaderBar() { *_alive = false; }
+CommonHeaderBar::~CommonHeaderBar() { _life.end(); }
 
 ActivatableButtonPtr CommonHeaderBar::makeButton(const std::string& name, double x, std::function<void()> onPush) {
   auto tex = ChromeArt::find(name);
@@ -177,10 +177,7 @@ TweenPtr CommonHeaderBar::tween(const DisplayObjectPtr& target, double time, con
   auto t = make<Tween>(target, time);
   t->animate(property, value);
   if (onComplete) {
-    std::weak_ptr<bool> alive = _alive;
-    t->setOnComplete([alive, onComplete] {
-      if (!alive.expired()) onComplete();
-    });
+    t->setOnComplete(_life.guard(std::move(onComplete)));
   }
   if (_juggler) _juggler->add(t);
   return t;
@@ -406,12 +403,10 @@ void CommonHeaderBar::resetProgressBar(double time) {
     if (_progressMeterTween && _juggler) _juggler->remove(_progressMeterTween.get());
     auto t = make<Tween>(self(), time);
     t->animate("progressMeterRatio", target);
-    std::weak_ptr<bool> alive = _alive;
-    t->setOnComplete([this, alive, target] {
-      if (alive.expired()) return;
+    t->setOnComplete(_life.guard([this, target] {
       setProgressMeterRatio(target);  // exactly, whatever the tween's arithmetic left
       _progressMeterTween.reset();
-    });
+    }));
     _progressMeterTween = t;
     if (_juggler) _juggler->add(t);
   }
@@ -483,18 +478,15 @@ void CommonHeaderBar::pauseButtonPushed() {
   dispatchOnScene(scene, SceneContents::PAUSE_PAUSED);
   dispatchOnScene(scene, EVENT_SCROLL_LOCK);
   _isPaused = true;
-  std::weak_ptr<bool> alive = _alive;
   std::shared_ptr<std::weak_ptr<PauseModalDialog>> held = std::make_shared<std::weak_ptr<PauseModalDialog>>();
-  auto onContinue = [this, alive] {
-    if (alive.expired()) return;
+  auto onContinue = _life.guard([this] {
     _isPaused = false;
     SceneContents* s = contentScene();
     dispatchOnScene(s, EVENT_SCROLL_UNLOCK);
     tapSound();
     dispatchOnScene(s, SceneContents::PAUSE_RESUMED);
-  };
-  auto onQuit = [this, alive, held] {
-    if (alive.expired()) return;
+  });
+  auto onQuit = _life.guard([this, held] {
     SceneContents* s = contentScene();
     dispatchOnScene(s, EVENT_SCROLL_UNLOCK);
     tapSound();
@@ -504,7 +496,7 @@ void CommonHeaderBar::pauseButtonPushed() {
     s->deactivateButtons();
     if (dialog) dialog->deactivateButtons();
     dispatchOnScene(s, SceneContents::PAUSE_EXITED);
-  };
+  });
   auto dialog = std::make_shared<PauseModalDialog>(Value{{"isExitable", scene ? scene->isExitable() : false}},
                                                    onContinue, onQuit, true);
   *held = dialog;
@@ -526,19 +518,16 @@ void CommonHeaderBar::helpButtonPushed() {
     dispatchOnScene(scene, SceneContents::PAUSE_RESUMED);
     return;
   }
-  std::weak_ptr<bool> alive = _alive;
-  dialog->setOnDismissed([this, alive] {
-    if (alive.expired()) return;
+  dialog->setOnDismissed(_life.guard([this] {
     SceneContents* s = contentScene();
     dispatchOnScene(s, EVENT_SCROLL_UNLOCK);
     _isPaused = false;
     dispatchOnScene(s, SceneContents::PAUSE_RESUMED);
-  });
+  }));
   dialog->start();
 }
 
 void CommonHeaderBar::dispose() {
-  *_alive = false;
   _customPauseButtonHandler = nullptr;
   _customHelpButtonHandler = nullptr;
   if (_destroyDialog) _destroyDialog->dismiss();

@@ -125,7 +125,8 @@ private:
   bool _isPaused = false;
   bool _isTimerHidedByTitle = false;
   ActivatableButtonPtr _pauseButton, _helpButton;
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+  // Ends with the bar: its tweens' and dialogs' callbacks do nothing after.
+  Lifetime _life;
 };
 
 using CommonHeaderBarPtr = std::shared_ptr<CommonHeaderBar>;

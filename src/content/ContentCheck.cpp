@@ -1,6 +1,5 @@
 #include "content/ContentCheck.h"
 
-#include <SDL_image.h>
 #include <archive.h>
 #include <archive_entry.h>
 #include <sys/stat.h>
@@ -12,6 +11,7 @@
 #include <span>
 
 #include "platform/audio/Sound.h"
+#include "platform/backend/Pictures.h"
 #include "platform/data/Json.h"
 #include "platform/data/Xml.h"
 #include "platform/ffmpeg/Ffmpeg.h"
@@ -33,14 +33,7 @@ std::string extensionOf(std::string_view path) {
   return ext;
 }
 
-std::string checkPicture(const std::filesystem::path& file) {
-  SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-  if (!rw) return std::string("cannot open: ") + SDL_GetError();
-  SDL_Surface* s = IMG_Load_RW(rw, 1);
-  if (!s) return std::string("not a picture: ") + IMG_GetError();
-  SDL_FreeSurface(s);
-  return {};
-}
+std::string checkPicture(const std::filesystem::path& file) { return platform::backend::pictureFileError(file); }
 
 std::string checkMovie(const std::filesystem::path& file) {
   // Without FFmpeg no movie plays (its player says so); the file is not known to be damaged.

@@ -1,7 +1,5 @@
 #include "home/SceneLoginBase.h"
 
-#include <SDL_keycode.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>

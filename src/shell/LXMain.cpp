@@ -132,16 +132,11 @@ LXMain::LXMain(LXMainOptions options) : options_(std::move(options)) {
   if (const auto& v = ApplicationView::view()) backdrop->setPosition(v->left(), v->top());
   root->addChild(backdrop);
   engine_->stage().addChild(root);
-  std::weak_ptr<bool> alive = alive_;
-  engine_->juggler().delayedCall(
-      [this, alive] {
-        if (alive.lock()) rootCreated();
-      },
-      0);
+  engine_->juggler().delayedCall(life_.guard([this] { rootCreated(); }), 0);
 }
 
 LXMain::~LXMain() {
-  *alive_ = false;
+  life_.end();
   auto& rt = Runtime::instance();
   if (uncaught_) rt.removeEventListener(UncaughtErrorEvent::UNCAUGHT_ERROR, uncaught_);
   if (foreground_) contentsFW_->removeEnterForegroundEventListener(foreground_);
@@ -178,12 +173,10 @@ void LXMain::rootCreated() {
   initLoader_ = std::make_unique<InitFileLoader>(vars, RunLoop::main(), net::HttpClient::main(), options_.initFileTiming);
   // The listener removes itself; it holds itself only weakly, or it would never be freed.
   auto listener = std::make_shared<std::weak_ptr<Listener::element_type>>();
-  std::weak_ptr<bool> alive = alive_;
-  *listener = initLoader_->addEventListener(InitFileLoader::INIT_DONE, [this, alive, listener](Event&) {
-    if (!alive.lock()) return;
+  *listener = initLoader_->addEventListener(InitFileLoader::INIT_DONE, life_.guard([this, listener](Event&) {
     if (auto self = listener->lock()) initLoader_->removeEventListener(InitFileLoader::INIT_DONE, self);
     initStoryBoardAndResourceDownloader();
-  });
+  }));
   initLoader_->downloadInitFile();
 }
 
@@ -192,11 +185,9 @@ void LXMain::initStoryBoardAndResourceDownloader() {
   Preference& p = pref();
   // The member-server client picks its server by the access mode just settled.
   installMemberApiSettings(std::make_shared<MemberApiSettings>(p.memberApiSettings()));
-  std::weak_ptr<bool> alive = alive_;
   join_ = std::make_shared<MultiCondition>(
-      std::vector<std::string>{"StoryBoardInitialized", "ResourceDownloaderInitialized"}, [this, alive] {
-        if (alive.lock()) srotyBoardInitialized();
-      });
+      std::vector<std::string>{"StoryBoardInitialized", "ResourceDownloaderInitialized"},
+      life_.guard([this] { srotyBoardInitialized(); }));
   std::weak_ptr<MultiCondition> join = join_;
   Value params = Value::object({{"onEnterScene", Value::function([join](const Array&) {
                                    if (auto j = join.lock()) j->unlock("StoryBoardInitialized");
@@ -240,10 +231,7 @@ void LXMain::srotyBoardInitialized() {
   Value common = list.isArray() && !list.arr().empty() ? list.arr().front() : Value::object();
   Value assets = Value::array({common, Value::object({{"resources", Value::array(std::move(soundPaths))}})});
   phase_ = "loadingCommon";
-  std::weak_ptr<bool> alive = alive_;
-  SpriteManager::loadAssetsList("_common", assets, [this, alive] {
-    if (alive.lock()) afterAssetLoad();
-  });
+  SpriteManager::loadAssetsList("_common", assets, life_.guard([this] { afterAssetLoad(); }));
 
   // 27. Foreground and background; one handler serves the sleep and home-button events.
   foreground_ = makeListener([this](Event&) { activate(); });
@@ -270,24 +258,18 @@ void LXMain::checkNetworkAvailable() {
   o.url = url;
   o.method = url.rfind("file:", 0) == 0 ? net::HttpMethod::Get : net::HttpMethod::Head;
   monitor_ = std::make_unique<net::ReachabilityMonitor>(net::HttpClient::main(), RunLoop::main(), o);
-  std::weak_ptr<bool> alive = alive_;
-  monitor_->onChange = [this, alive](bool available) {
-    if (!alive.lock() || network_) return;
+  monitor_->onChange = life_.guard([this](bool available) {
+    if (network_) return;
     network_ = available;
     // Only the first answer counts; the monitor is let go after this call.
-    RunLoop::main().post(0, [this, alive] {
-      if (alive.lock()) monitor_.reset();
-    });
+    RunLoop::main().post(0, life_.guard([this] { monitor_.reset(); }));
     phase_ = "window";
     cacheDelete_ = std::make_unique<CacheDeleteBtnUtil>();
     cacheDelete_->putBtn(engine_->stage());
     engine_->juggler().delayedCall(
-        [this, alive] {
-          if (!alive.lock()) return;
-          cacheDelete_->determineNext([this] { normalFlow(); }, [this] { cacheDeleteFlow(); });
-        },
+        life_.guard([this] { cacheDelete_->determineNext([this] { normalFlow(); }, [this] { cacheDeleteFlow(); }); }),
         CACHE_DELETE_WINDOW);
-  };
+  });
   if (url.empty()) {
     monitor_->onChange(false);
     return;

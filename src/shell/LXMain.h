@@ -10,6 +10,7 @@
 
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/flow/MultiCondition.h"
+#include "WyPlatform/scene/Lifetime.h"
 #include "config/Preference.h"
 #include "config/init/InitFileLoader.h"
 #include "platform/core/Event.h"
@@ -98,7 +99,8 @@ protected:
   std::unique_ptr<CacheDeleteBtnUtil> cacheDelete_;
   std::optional<bool> network_;
   platform::Listener uncaught_, foreground_, background_, escape_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // Ends with the object: what it handed to loaders, timers and the monitor does nothing after.
+  Lifetime life_;
 };
 
 }  // namespace lexoria

@@ -176,6 +176,16 @@ def shadowed_rrect(c, b, r, color, depth=6, outline=None):
     c.rrect((b[0], b[1], b[2], b[3] - depth), r, color, outline, 3 if outline else 0)
 
 
+def button_colours(face, ink, state, labelled):
+    """A button's face and label colours: `inactive` greys both; a label darkens the face until
+    it reads; `pressed` sinks the face a shade."""
+    if state == "inactive":
+        return MIST, GREY
+    if labelled:
+        face = readable_face(face, ink)
+    return (darker(face, 0.88) if state == "pressed" else face), ink
+
+
 def button(w, h, label="", color=TEAL, text=WHITE, state="normal", radius=None, size=None, english=False,
            icon_name=None, pill=True):
     """A rounded, raised button with a readable label; `pressed` sinks, `inactive` greys. A label
@@ -191,12 +201,7 @@ def button(w, h, label="", color=TEAL, text=WHITE, state="normal", radius=None, 
         lx, lsize, lmax = (ix + isz / 2 + w - 2) / 2, size or int(face_h * 0.42), w - ix - isz / 2 - face_h * 0.4
     else:
         lx, lsize, lmax = w / 2, size or int(face_h * 0.45), w - face_h * 0.6
-    if state == "inactive":
-        color, text = MIST, GREY
-    elif label:
-        color = readable_face(color, text)
-    if state == "pressed":
-        color = darker(color, 0.88)
+    color, text = button_colours(color, text, state, bool(label))
     r = h / 2 if pill and radius is None else (radius if radius is not None else 24)
     if state == "pressed":
         c.rrect((2, depth + 2, w - 2, h - 2), r, color)
@@ -221,12 +226,7 @@ def round_button(d, icon_name, color=TEAL, fg=WHITE, state="normal", label=None)
         ly, lsize = cy + d * 0.23, int(d * 0.14)
         lower = ly - cy + lsize * 0.55
         chord = 2 * (max(0.0, (r - depth / 2 - d / 30) ** 2 - lower ** 2)) ** 0.5
-    if state == "inactive":
-        color, fg = MIST, GREY
-    elif label:
-        color = readable_face(color, fg)
-    if state == "pressed":
-        color = darker(color, 0.88)
+    color, fg = button_colours(color, fg, state, bool(label))
     if state != "pressed":
         c.circle(d / 2, 2 + r + depth / 2, r - depth / 2, darker(color, 0.72))
     c.circle(d / 2, cy, r - depth / 2, color, WHITE, max(2, d / 30))
@@ -387,7 +387,8 @@ def stamp(w, h, t="できた!", color=CORAL):
     c.circle(w / 2, h / 2, r, WHITE, color, r * 0.12)
     c.circle(w / 2, h / 2, r * 0.78, None, color, r * 0.04)
     icon(c, "star", w / 2, h / 2 - r * 0.2, r * 0.75, YELLOW)
-    c.text(t, w / 2, h / 2 + r * 0.42, int(r * 0.34), color, True, maxw=r * 1.4)
+    ink = readable_face(color, WHITE, label_size(t, int(r * 0.34), True, False, r * 1.4))
+    c.text(t, w / 2, h / 2 + r * 0.42, int(r * 0.34), ink, True, maxw=r * 1.4)
     return c.image()
 
 

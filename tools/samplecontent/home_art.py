@@ -1,6 +1,7 @@
 """Pictures of the homes, the doors, the writing top, the speaking doors and the goal setting."""
 from art import (CORAL, CORAL_DARK, GREEN, GREY, INK, KIND, MIST, PAPER, SKY, TEAL, TEAL_DARK, WHITE, YELLOW, Canvas,
-                 background, badge, button, darker, icon, label_picture, lighter, plate, round_button, stamp)
+                 background, badge, button, darker, icon, label_picture, label_size, lighter, plate, readable_face,
+                 round_button, stamp)
 
 KIND_ICON = {"listening": "headphones", "speaking": "mic", "reading": "book", "writing": "pencil",
              "vocabulary": "abc", "grammar": "flag"}
@@ -31,7 +32,7 @@ def notice_panel(w=860, h=150):
 
 
 def kind_card(w, h, kind, label=None):
-    col = KIND[kind]
+    col = readable_face(KIND[kind], WHITE, label_size(label or KIND_JP[kind], int(h * 0.12), True, False, w - 40))
     c = Canvas(w, h)
     c.rrect((4, 14, w - 4, h - 2), 48, darker(col, 0.7))
     c.rrect((4, 4, w - 4, h - 14), 48, col, WHITE, 6)
@@ -42,7 +43,7 @@ def kind_card(w, h, kind, label=None):
 
 
 def kind_circle(d, kind):
-    col = KIND[kind]
+    col = readable_face(KIND[kind], WHITE, label_size(KIND_JP[kind], int(d * 0.12), True, False, d * 0.8))
     c = Canvas(d, d)
     c.circle(d / 2, d / 2 + 4, d / 2 - 4, darker(col, 0.7))
     c.circle(d / 2, d / 2, d / 2 - 4, col, WHITE, 5)
@@ -111,8 +112,9 @@ def record_face():
     # Shown centred in the view: a point (x, y) of the view lies at (x - 104, y - 61) here.
     c = Canvas(2000, 1120)
     c.rrect((0, 0, 2000, 1120), 40, WHITE, lighter(TEAL, 0.5), 6)
-    c.rrect((0, 0, 2000, 180), 40, lighter(TEAL, 0.2))
-    c.rrect((0, 140, 2000, 180), 0, lighter(TEAL, 0.2))
+    band = readable_face(lighter(TEAL, 0.2), WHITE, 60)
+    c.rrect((0, 0, 2000, 180), 40, band)
+    c.rrect((0, 140, 2000, 180), 0, band)
     c.text("がくしゅうのきろく", 900, 90, 60, WHITE, True)
     c.rrect((104, 198, 564, 282), 20, MIST)
     c.text("なまえ", 334, 326, 30, INK, True)
@@ -436,7 +438,7 @@ def goal_setting():
 def mode_card(title, sub, on):
     w, h = 760, 520
     c = Canvas(w, h)
-    col = CORAL if on else lighter(TEAL, 0.2)
+    col = readable_face(CORAL if on else lighter(TEAL, 0.2), WHITE, 56)
     c.rrect((4, 14, w - 4, h - 2), 48, darker(col, 0.7))
     c.rrect((4, 4, w - 4, h - 14), 48, WHITE, col, 10 if on else 5)
     c.rrect((4, 4, w - 4, 140), 48, col)
@@ -455,7 +457,7 @@ def praise_layout():
     c.rrect((0, 0, w, h), 60, WHITE, YELLOW, 10)
     for x, y, r in ((150, 150, 50), (1350, 160, 40), (200, 760, 36), (1320, 740, 56)):
         icon(c, "star", x, y, r * 2, YELLOW)
-    c.text("がんばったね!", w / 2, 360, 120, CORAL, True)
+    c.text("がんばったね!", w / 2, 360, 120, readable_face(CORAL, WHITE, 120), True)
     c.text("4月のレッスンを3つクリアしました", w / 2, 540, 56, INK, True)
     c.text("このちょうしで続けよう", w / 2, 650, 48, TEAL_DARK, True)
     return c.image()

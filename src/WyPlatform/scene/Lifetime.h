@@ -24,20 +24,10 @@ public:
   // `f`, called with whatever the caller passes while the lifetime lasts; afterwards nothing
   // runs and a value-returning callback gives a default value. `keep` (when given) is held
   // for the length of each call, so the owner cannot go half-way through it.
-  template <class F> auto guard(F f, std::weak_ptr<const void> keep = {}) const {
+  template <class F> struct Guarded;
+  template <class F> Guarded<F> guard(F f, std::weak_ptr<const void> keep = {}) const {
     const bool held = !keep.expired();
-    return [life = std::weak_ptr<const char>(token_), keep = std::move(keep), held,
-            f = std::move(f)](auto&&... args) mutable -> decltype(auto)
-             requires std::invocable<F&, decltype(args)...>
-    {
-      using R = std::invoke_result_t<F&, decltype(args)...>;
-      auto hold = keep.lock();
-      if (life.expired() || (held && !hold)) {
-        if constexpr (std::is_void_v<R>) return;
-        else return R{};
-      }
-      return std::invoke(f, std::forward<decltype(args)>(args)...);
-    };
+    return {token_, std::move(keep), held, std::move(f)};
   }
 
   // `method` of `object` with the `bound` arguments first and the caller's after, guarded.
@@ -54,6 +44,27 @@ public:
 
 private:
   std::shared_ptr<char> token_;
+};
+
+// A guarded callback; it may be called through a const copy (a std::function, a lambda's
+// capture) even when `f` itself changes on a call.
+template <class F> struct Lifetime::Guarded {
+  std::weak_ptr<const char> life;
+  std::weak_ptr<const void> keep;
+  bool held = false;
+  mutable F f;
+
+  template <class... A>
+    requires std::invocable<F&, A...>
+  std::invoke_result_t<F&, A...> operator()(A&&... args) const {
+    using R = std::invoke_result_t<F&, A...>;
+    auto hold = keep.lock();
+    if (life.expired() || (held && !hold)) {
+      if constexpr (std::is_void_v<R>) return;
+      else return R{};
+    }
+    return std::invoke(f, std::forward<A>(args)...);
+  }
 };
 
 }  // namespace lexoria

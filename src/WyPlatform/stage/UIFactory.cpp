@@ -1,5 +1,7 @@
 #include "WyPlatform/stage/UIFactory.h"
 
+#include <utility>
+
 #include "WyPlatform/Util.h"
 #include "WyPlatform/AssetLookup.h"
 #include "WyPlatform/text/TypeWriter.h"
@@ -44,7 +46,9 @@ void UIFactory::tapSound() {
   if (const auto& play = tapSoundPlayer()) play();
 }
 
-void UIFactory::setTapSound(std::function<void()> play) { tapSoundPlayer() = std::move(play); }
+std::function<void()> UIFactory::setTapSound(std::function<void()> play) {
+  return std::exchange(tapSoundPlayer(), std::move(play));
+}
 
 ActivatableButtonPtr UIFactory::tapButton(const TexturePtr& up, std::function<void()> onTap, const TexturePtr& down) {
   auto button = make<ActivatableButton>(up, "", down);

@@ -42,18 +42,21 @@ public:
   // A text field of `box`'s size whose text keeps inside it as `fit` says.
   static platform::TextFieldPtr label(const std::string& text, const TextLook& look, Box box, Fit fit);
 
-  // The common tap sound; the sound layer, above this one, installs what plays it at start-up.
+  // The common tap sound; the sound layer, above this one, installs what plays it. Gives back
+  // what played it before.
   static void tapSound();
-  static void setTapSound(std::function<void()> play);
+  static std::function<void()> setTapSound(std::function<void()> play);
   // `f` preceded by the tap sound.
-  template <class F> static auto tapped(F f) {
-    return [f = std::move(f)](auto&&... args) mutable -> decltype(auto)
-             requires std::invocable<F&, decltype(args)...>
-    {
+  template <class F> struct Tapped {
+    mutable F f;
+    template <class... A>
+      requires std::invocable<F&, A...>
+    decltype(auto) operator()(A&&... args) const {
       tapSound();
-      return std::invoke(f, std::forward<decltype(args)>(args)...);
-    };
-  }
+      return std::invoke(f, std::forward<A>(args)...);
+    }
+  };
+  template <class F> static Tapped<F> tapped(F f) { return {std::move(f)}; }
   // An image button (`down` shown while pressed, when given) that plays the tap sound, then
   // calls `onTap`.
   static ActivatableButtonPtr tapButton(const platform::TexturePtr& up, std::function<void()> onTap,

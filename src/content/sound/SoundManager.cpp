@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "WyPlatform/stage/UIFactory.h"
 #include "platform/core/Clock.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Trace.h"
@@ -266,6 +267,11 @@ void SoundManager::callOnGlobalScheduler(double seconds, std::function<void()> f
 }
 
 // --- Volumes and the sound list ---------------------------------------------------------------
+
+// Buttons made by the stage kit sound the common tap wherever this manager is linked in.
+namespace {
+const bool tapSoundInstalled = (UIFactory::setTapSound(&SoundManager::commonButtonTapped), true);
+}  // namespace
 
 void SoundManager::init() {
   auto& env = environment();

@@ -1,5 +1,5 @@
 #pragma once
-// Where microphone samples come from: SDL capture devices, or a fake that replays a file.
+// Where microphone samples come from: the system's capture devices, or a fake that replays a file.
 // Samples are 16 kHz mono float.
 #include <cstddef>
 #include <memory>
@@ -27,9 +27,9 @@ public:
   virtual std::unique_ptr<CaptureSource> open(int index, std::string& error) = 0;
 };
 
-// SDL capture devices of the current audio driver, opened without a callback and drained with
-// SDL_DequeueAudio. Mute states come from the PulseAudio server when SDL plays through one.
-std::shared_ptr<CaptureBackend> makeSdlCaptureBackend();
+// The capture devices of the current audio driver, queued and drained each frame. Mute states
+// come from the PulseAudio server when the driver plays through one.
+std::shared_ptr<CaptureBackend> makeSystemCaptureBackend();
 
 // Closing a capture device can wait on its driver's thread for as long as the device delivers
 // nothing (a stalled or unplugged source): sources are destroyed in order on one thread of

@@ -1,13 +1,12 @@
 #include "platform/audio/FakeMicrophone.h"
 
-#include <SDL.h>
-
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
+#include "platform/backend/Audio.h"
 #include "platform/core/Clock.h"
 
 namespace platform {
@@ -32,25 +31,11 @@ private:
 };
 
 std::vector<float> loadWav(const std::string& path) {
-  SDL_AudioSpec spec{};
-  Uint8* buf = nullptr;
-  Uint32 len = 0;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len))
-    throw std::runtime_error("FakeMicrophone: cannot read " + path + ": " + SDL_GetError());
-  SDL_AudioStream* conv = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, 16000);
-  if (!conv) {
-    SDL_FreeWAV(buf);
-    throw std::runtime_error(std::string("FakeMicrophone: cannot convert: ") + SDL_GetError());
+  try {
+    return backend::loadSpeechSamples(path);
+  } catch (const std::runtime_error& e) {
+    throw std::runtime_error(std::string("FakeMicrophone: ") + e.what());
   }
-  const int put = SDL_AudioStreamPut(conv, buf, static_cast<int>(len));
-  SDL_FreeWAV(buf);
-  SDL_AudioStreamFlush(conv);
-  std::vector<float> out(static_cast<std::size_t>(SDL_AudioStreamAvailable(conv)) / sizeof(float));
-  const int got = put == 0 ? SDL_AudioStreamGet(conv, out.data(), static_cast<int>(out.size() * sizeof(float))) : -1;
-  SDL_FreeAudioStream(conv);
-  if (got < 0) throw std::runtime_error("FakeMicrophone: cannot convert " + path);
-  out.resize(static_cast<std::size_t>(got) / sizeof(float));
-  return out;
 }
 
 }  // namespace

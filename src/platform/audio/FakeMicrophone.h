@@ -13,7 +13,7 @@ namespace platform {
 class FakeMicrophone : public CaptureBackend {
 public:
   explicit FakeMicrophone(std::vector<float> samples, std::string name = "Fake microphone");
-  // A ".wav" file (any format SDL reads, converted to 16 kHz mono float) or raw native float
+  // A ".wav" file (any WAV the backend reads, converted to 16 kHz mono float) or raw native float
   // samples at 16 kHz mono. Throws std::runtime_error when it cannot be read.
   static std::vector<float> loadSamples(const std::string& path);
 

@@ -14,9 +14,9 @@ std::shared_ptr<CaptureBackend>& backendSlot() {
   static std::shared_ptr<CaptureBackend> backend;
   return backend;
 }
-std::shared_ptr<CaptureBackend> backend() {
+std::shared_ptr<CaptureBackend> captureBackend() {
   auto& b = backendSlot();
-  if (!b) b = makeSdlCaptureBackend();
+  if (!b) b = makeSystemCaptureBackend();
   return b;
 }
 std::shared_ptr<EchoReference>& referenceSlot() {
@@ -36,14 +36,14 @@ void Microphone::setBackend(std::shared_ptr<CaptureBackend> b) { backendSlot() =
 
 void Microphone::setEchoReference(std::shared_ptr<EchoReference> reference) { referenceSlot() = std::move(reference); }
 
-bool Microphone::isSupported() { return backend()->supported(); }
+bool Microphone::isSupported() { return captureBackend()->supported(); }
 
-std::vector<std::string> Microphone::names() { return backend()->deviceNames(); }
+std::vector<std::string> Microphone::names() { return captureBackend()->deviceNames(); }
 
 std::string Microphone::permissionStatus() { return names().empty() ? std::string() : std::string("granted"); }
 
 std::shared_ptr<Microphone> Microphone::getMicrophone(int index, RunLoop* loop) {
-  auto b = backend();
+  auto b = captureBackend();
   const auto list = b->deviceNames();
   if (list.empty() || index >= static_cast<int>(list.size())) return nullptr;
   const int at = index < 0 ? -1 : index;

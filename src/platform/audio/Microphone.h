@@ -37,7 +37,7 @@ public:
 
   using SampleHandler = std::function<void(std::span<const float>)>;
 
-  // Replaces where samples come from (null: SDL capture devices).
+  // Replaces where samples come from (null: the system's capture devices).
   static void setBackend(std::shared_ptr<CaptureBackend> backend);
   // Replaces what "halfDuplex" cancels (null: what SoundMixer::shared() plays).
   static void setEchoReference(std::shared_ptr<EchoReference> reference);

@@ -1,7 +1,5 @@
 #include "platform/audio/SoundMixer.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -75,40 +73,24 @@ SoundMixer::SoundMixer(Options options)
     reason_ = "audio output disabled";
     return;
   }
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    reason_ = SDL_GetError();
+  audio_ = std::make_unique<backend::AudioSubsystem>(reason_);
+  if (!audio_->up()) {
+    audio_.reset();
     trace("SoundMixer: no audio output: " + reason_);
     return;
   }
-  sdlAudioInit_ = true;
-  SDL_AudioSpec want{};
-  want.freq = kRate;
-  want.format = AUDIO_F32SYS;
-  want.channels = 2;
-  want.samples = 1024;
-  want.callback = &SoundMixer::deviceCallback;
-  want.userdata = ring_.get();
-  SDL_AudioSpec have{};
-  // No allowed changes: SDL converts to whatever the hardware wants.
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (device_ == 0) {
-    reason_ = SDL_GetError();
-    trace("SoundMixer: no audio output: " + reason_);
-    return;
-  }
-  SDL_PauseAudioDevice(device_, 0);
+  device_ = backend::AudioOutput::open(kRate, 2, 1024, &SoundMixer::deviceFill, ring_.get(), reason_);
+  if (!device_) trace("SoundMixer: no audio output: " + reason_);
 }
 
 SoundMixer::~SoundMixer() {
   token_.reset();
-  if (device_ != 0) SDL_CloseAudioDevice(device_);
-  if (sdlAudioInit_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  // The device's thread reads the ring: it stops before the ring goes.
+  device_.reset();
+  audio_.reset();
 }
 
-void SoundMixer::deviceCallback(void* userdata, std::uint8_t* stream, int len) {
-  auto* ring = static_cast<Ring*>(userdata);
-  ring->readInto(reinterpret_cast<float*>(stream), static_cast<std::size_t>(len) / (2 * sizeof(float)));
-}
+void SoundMixer::deviceFill(void* ring, float* out, std::size_t frames) { static_cast<Ring*>(ring)->readInto(out, frames); }
 
 std::size_t SoundMixer::activeChannels() const {
   return static_cast<std::size_t>(

@@ -1,5 +1,5 @@
 #pragma once
-// The process's sound output: one SDL audio device fed by our own mixer. Mixing runs on the
+// The process's sound output: one system audio device fed by our own mixer. Mixing runs on the
 // main thread in the run loop; the device callback only copies from a lock-free ring. Channel
 // positions and natural ends follow the monotonic clock, so they behave the same with a real
 // device, the dummy driver, no device at all, or a manual clock in tests.
@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 #include <vector>
+
+#include "platform/backend/Audio.h"
 
 #include "platform/audio/EchoReference.h"
 #include "platform/audio/Sound.h"
@@ -40,7 +42,7 @@ public:
   SoundMixer& operator=(const SoundMixer&) = delete;
 
   // False when no audio device could be opened; sounds then still "play" by the clock.
-  bool available() const { return device_ != 0; }
+  bool available() const { return device_ != nullptr; }
   const std::string& unavailableReason() const { return reason_; }
 
   // Null when every channel is taken. loops counts plays (0 and 1 both play once); every loop
@@ -61,13 +63,13 @@ public:
 
 private:
   struct Ring;
-  static void deviceCallback(void* userdata, std::uint8_t* stream, int len);
+  static void deviceFill(void* ring, float* out, std::size_t frames);
   void advance(float* out, std::size_t frames);
 
   std::size_t limit_;
   RunLoop& loop_;
-  std::uint32_t device_ = 0;
-  bool sdlAudioInit_ = false;
+  std::unique_ptr<backend::AudioSubsystem> audio_;
+  std::unique_ptr<backend::AudioOutput> device_;
   std::string reason_;
   std::unique_ptr<Ring> ring_;
   std::shared_ptr<EchoReference> echo_ = std::make_shared<EchoReference>();

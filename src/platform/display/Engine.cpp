@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/backend/Events.h"
+#include "platform/backend/TextEntry.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Trace.h"
 #include "platform/display/DisplayError.h"
@@ -22,7 +24,7 @@
 namespace platform {
 
 struct Engine::EventHook {
-  std::function<void(const SDL_Event&)> fn;
+  std::function<void(const InputEvent&)> fn;
   bool removed = false;
 };
 
@@ -117,7 +119,7 @@ std::optional<WindowPlacement> Engine::windowPlacement() const {
   return p;
 }
 
-Engine::Engine() : alive_(std::make_shared<bool>(true)), pendingInput_(std::make_unique<std::vector<SDL_Event>>()) {}
+Engine::Engine() : alive_(std::make_shared<bool>(true)) {}
 
 std::unique_ptr<Engine> Engine::create(const EngineOptions& o) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
@@ -219,7 +221,7 @@ void Engine::init(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* surfa
   registerPhases();
   // SDL starts with text input (and so the input method) on; it belongs to a focused text field
   // only, or the input method takes the keys that the application reads as keys.
-  SDL_StopTextInput();
+  backend::stopTextInput();
   gCurrent = this;
 }
 
@@ -256,7 +258,7 @@ void Engine::releaseRenderer() {
 bool Engine::multitouchEnabled() const { return touches_->multitouchEnabled(); }
 void Engine::setMultitouchEnabled(bool on) { touches_->setMultitouchEnabled(on); }
 
-LoopToken Engine::addEventHook(std::function<void(const SDL_Event&)> hook) {
+LoopToken Engine::addEventHook(std::function<void(const InputEvent&)> hook) {
   return addHook(alive_, hooks_, std::make_shared<EventHook>(EventHook{std::move(hook)}));
 }
 
@@ -367,57 +369,69 @@ int Engine::lastDrawCalls() {
 }
 
 void Engine::pollEvents() {
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  InputEvent e;
+  while (backend::pollEvent(e)) {
     callHooks(hooks_, std::as_const(e));
     handleEvent(e);
   }
 }
 
 void Engine::dispatchInput() {
-  // Events that arrive while dispatching (none from SDL, but listeners may push some) wait.
-  std::vector<SDL_Event> batch;
-  batch.swap(*pendingInput_);
-  for (const SDL_Event& e : batch) handleInput(e);
+  // Events that arrive while dispatching (none from the system, but listeners may push some) wait.
+  std::vector<InputEvent> batch;
+  batch.swap(pendingInput_);
+  for (const InputEvent& e : batch) handleInput(e);
 }
 
-void Engine::handleEvent(const SDL_Event& e) {
+void Engine::handleEvent(const InputEvent& e) {
+  using T = InputEvent::Type;
   switch (e.type) {
-    case SDL_MOUSEMOTION:
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP:
-    case SDL_MOUSEWHEEL:
-      pendingInput_->push_back(e);  // dispatched in the Input phase
+    case T::PointerMove:
+    case T::PointerDown:
+    case T::PointerUp:
+    case T::FingerDown:
+    case T::FingerMove:
+    case T::FingerUp:
+    case T::Wheel:
+      pendingInput_.push_back(e);  // dispatched in the Input phase
       return;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
+    case T::KeyDown:
+    case T::KeyUp:
       // F11 belongs to the window, not to the scenes.
-      if (e.key.keysym.sym == SDLK_F11 && window_) {
-        if (e.type == SDL_KEYDOWN && !e.key.repeat) setFullscreen(!fullscreen());
+      if (e.key == Key::F11 && window_) {
+        if (e.type == T::KeyDown && !e.repeat) setFullscreen(!fullscreen());
         return;
       }
-      pendingInput_->push_back(e);
+      pendingInput_.push_back(e);
       return;
-    case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) refit();
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_MOVED) notePlacement();
-      // The system may have lost what the window showed.
-      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-          e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-        redrawNeeded_ = true;
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) touches_->cancelAll(monotonicClock().now());
+    case T::WindowResized:
+      refit();
       return;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
+    case T::WindowSizeChanged:
+      refit();
+      notePlacement();
+      redrawNeeded_ = true;
+      return;
+    case T::WindowMoved:
+      notePlacement();
+      return;
+    // The system may have lost what the window showed.
+    case T::WindowExposed:
+    case T::WindowShown:
+    case T::WindowRestored:
+      redrawNeeded_ = true;
+      return;
+    case T::WindowFocusLost:
+      touches_->cancelAll(monotonicClock().now());
+      return;
+    case T::RenderTargetsReset:
+    case T::RenderDeviceReset:
       // Uploads are redone from the kept pixels on their next draw.
       Texture::releaseUploads(renderer_);
       if (painter_) painter_->dropCaches();
       redrawNeeded_ = true;
       return;
-    case SDL_QUIT:
+    case T::Quit:
       if (quitOnClose_) RunLoop::main().requestQuit();
       return;
     default:
@@ -425,11 +439,12 @@ void Engine::handleEvent(const SDL_Event& e) {
   }
 }
 
-void Engine::handleInput(const SDL_Event& e) {
+void Engine::handleInput(const InputEvent& e) {
+  using T = InputEvent::Type;
   double now = monotonicClock().now();
-  bool shift = (SDL_GetModState() & KMOD_SHIFT) != 0, ctrl = (SDL_GetModState() & KMOD_CTRL) != 0;
-  auto toStage = [&](int wx, int wy) {
-    // Mouse positions are in window points; the view is in output pixels.
+  const bool shift = e.mods.shift, ctrl = e.mods.ctrl;
+  auto toStage = [&](double wx, double wy) {
+    // Pointer positions are in window points; the view is in output pixels.
     double sx = 1, sy = 1;
     if (window_) {
       int pw = 0, ph = 0, ww = 0, wh = 0;
@@ -443,45 +458,34 @@ void Engine::handleInput(const SDL_Event& e) {
     return windowToStage({wx * sx, wy * sy});
   };
   switch (e.type) {
-    case SDL_MOUSEMOTION: {
-      if (e.motion.which == SDL_TOUCH_MOUSEID && touches_->multitouchEnabled()) break;
-      Point p = toStage(e.motion.x, e.motion.y);
-      touches_->update(0, (e.motion.state & SDL_BUTTON_LMASK) ? TouchPhase::MOVED : TouchPhase::HOVER, p.x, p.y, now,
-                       shift, ctrl);
+    case T::PointerMove: {
+      if (e.fromTouch && touches_->multitouchEnabled()) break;
+      Point p = toStage(e.x, e.y);
+      touches_->update(0, e.primaryHeld ? TouchPhase::MOVED : TouchPhase::HOVER, p.x, p.y, now, shift, ctrl);
       break;
     }
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      if (e.button.button != SDL_BUTTON_LEFT) break;
-      if (e.button.which == SDL_TOUCH_MOUSEID && touches_->multitouchEnabled()) break;
-      Point p = toStage(e.button.x, e.button.y);
-      touches_->update(0, e.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::BEGAN : TouchPhase::ENDED, p.x, p.y, now, shift,
+    case T::PointerDown:
+    case T::PointerUp: {
+      if (e.fromTouch && touches_->multitouchEnabled()) break;
+      Point p = toStage(e.x, e.y);
+      touches_->update(0, e.type == T::PointerDown ? TouchPhase::BEGAN : TouchPhase::ENDED, p.x, p.y, now, shift,
                        ctrl);
       break;
     }
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-      if (!touches_->multitouchEnabled()) break;  // the mouse events SDL makes from fingers serve then
-      Point p = windowToStage({static_cast<double>(e.tfinger.x) * windowW_, static_cast<double>(e.tfinger.y) * windowH_});
-      const char* phase = e.type == SDL_FINGERDOWN ? TouchPhase::BEGAN
-                          : e.type == SDL_FINGERUP ? TouchPhase::ENDED
-                                                   : TouchPhase::MOVED;
-      touches_->update(1 + static_cast<int>(e.tfinger.fingerId & 0xFFFF), phase, p.x, p.y, now, shift, ctrl);
+    case T::FingerDown:
+    case T::FingerMove:
+    case T::FingerUp: {
+      if (!touches_->multitouchEnabled()) break;  // the pointer events the system makes from fingers serve then
+      Point p = windowToStage({e.x * windowW_, e.y * windowH_});
+      const char* phase = e.type == T::FingerDown ? TouchPhase::BEGAN
+                          : e.type == T::FingerUp ? TouchPhase::ENDED
+                                                  : TouchPhase::MOVED;
+      touches_->update(1 + static_cast<int>(e.fingerId & 0xFFFF), phase, p.x, p.y, now, shift, ctrl);
       break;
     }
-    case SDL_MOUSEWHEEL: {
-      int mx = 0, my = 0;
-#if SDL_VERSION_ATLEAST(2, 26, 0)
-      mx = e.wheel.mouseX;
-      my = e.wheel.mouseY;
-#else
-      SDL_GetMouseState(&mx, &my);
-#endif
-      Point p = toStage(mx, my);
-      double dy = e.wheel.y;
-      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy;
-      MouseWheelEvent w(p.x, p.y, dy * kWheelDeltaPerNotch);
+    case T::Wheel: {
+      Point p = toStage(e.x, e.y);
+      MouseWheelEvent w(p.x, p.y, e.wheelY * kWheelDeltaPerNotch);
       try {
         stage_->dispatchEvent(w);
       } catch (...) {
@@ -489,15 +493,12 @@ void Engine::handleInput(const SDL_Event& e) {
       }
       break;
     }
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-      SDL_Keymod mod = static_cast<SDL_Keymod>(e.key.keysym.mod);
-      std::uint32_t code = KeyboardEvent::keyCodeFromScancode(e.key.keysym.scancode);
-      SDL_Keycode sym = e.key.keysym.sym;
-      std::uint32_t ch = (sym >= 32 && sym < 127) ? static_cast<std::uint32_t>(sym) : 0;
-      if (ch >= 'a' && ch <= 'z' && (mod & KMOD_SHIFT)) ch -= 32;
-      KeyboardEvent k(e.type == SDL_KEYDOWN ? KeyboardEvent::KEY_DOWN : KeyboardEvent::KEY_UP, code, ch,
-                      (mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0);
+    case T::KeyDown:
+    case T::KeyUp: {
+      std::uint32_t ch = e.character;
+      if (ch >= 'a' && ch <= 'z' && e.mods.shift) ch -= 32;
+      KeyboardEvent k(e.type == T::KeyDown ? KeyboardEvent::KEY_DOWN : KeyboardEvent::KEY_UP, keyCode(e.key), ch,
+                      e.mods.shift, e.mods.ctrl, e.mods.alt);
       try {
         stage_->dispatchEvent(k);
       } catch (...) {
@@ -562,8 +563,8 @@ void Engine::resizeWindow(int w, int h) {
   redrawNeeded_ = true;
   refit();
   // Whoever made textures of their own on the old renderer must make them again.
-  SDL_Event reset{};
-  reset.type = SDL_RENDER_DEVICE_RESET;
+  InputEvent reset;
+  reset.type = InputEvent::Type::RenderDeviceReset;
   callHooks(hooks_, std::as_const(reset));
 }
 

@@ -14,11 +14,11 @@
 #include "platform/display/Geometry.h"
 #include "platform/display/animation/Juggler.h"
 #include "platform/display/objects/Stage.h"
+#include "platform/input/InputEvent.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
-union SDL_Event;
 
 namespace platform {
 
@@ -76,8 +76,8 @@ public:
   bool isSoftware() const { return software_; }
   const std::string& deviceKind() const { return deviceKind_; }
 
-  // Called with every SDL event polled, before the engine's own handling.
-  [[nodiscard]] LoopToken addEventHook(std::function<void(const SDL_Event&)> hook);
+  // Called with every event polled, before the engine's own handling.
+  [[nodiscard]] LoopToken addEventHook(std::function<void(const InputEvent&)> hook);
   // Called after the tree is drawn, with the painter set to stage coordinates.
   [[nodiscard]] LoopToken addOverlayDrawer(std::function<void(Painter&)> drawer);
 
@@ -133,8 +133,8 @@ private:
             const std::string& deviceKind, int stageWidth, int stageHeight);
   void registerPhases();
   void pollEvents();
-  void handleEvent(const SDL_Event& e);
-  void handleInput(const SDL_Event& e);
+  void handleEvent(const InputEvent& e);
+  void handleInput(const InputEvent& e);
   void dispatchInput();
   void refit();
   void notePlacement();
@@ -173,7 +173,7 @@ private:
   std::vector<LoopToken> phaseTokens_;
   std::shared_ptr<bool> alive_;
   std::uint32_t sdlInitFlags_ = 0;
-  std::unique_ptr<std::vector<SDL_Event>> pendingInput_;  // SDL_Event is incomplete here
+  std::vector<InputEvent> pendingInput_;
 };
 
 }  // namespace platform

@@ -1,10 +1,11 @@
 #include "platform/runtime/Runtime.h"
 
-#include <SDL.h>
 #include <sys/utsname.h>
 
 #include <utility>
 
+#include "platform/backend/Desktop.h"
+#include "platform/backend/TextEntry.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Trace.h"
 #include "platform/data/Error.h"
@@ -45,21 +46,17 @@ void Runtime::setActive(bool a) {
   dispatchEventWith(a ? ACTIVATE : DEACTIVATE);
 }
 
-void Runtime::handleSdlEvent(const SDL_Event& e) {
+void Runtime::handleSystemEvent(const InputEvent& e) {
+  using T = InputEvent::Type;
   switch (e.type) {
-    case SDL_WINDOWEVENT:
-      switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-        case SDL_WINDOWEVENT_RESTORED: setActive(true); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-        case SDL_WINDOWEVENT_MINIMIZED: setActive(false); break;
-        default: break;
-      }
-      break;
-    case SDL_APP_DIDENTERFOREGROUND: setActive(true); break;
-    case SDL_APP_WILLENTERBACKGROUND: setActive(false); break;
-    case SDL_QUIT:
-    case SDL_APP_TERMINATING: exit(0); break;
+    case T::WindowFocusGained:
+    case T::WindowRestored:
+    case T::AppForeground: setActive(true); break;
+    case T::WindowFocusLost:
+    case T::WindowMinimized:
+    case T::AppBackground: setActive(false); break;
+    case T::Quit:
+    case T::AppTerminating: exit(0); break;
     default: break;
   }
 }
@@ -74,10 +71,7 @@ void Runtime::exit(int code) {
 
 void Runtime::setSystemIdleMode(IdleMode mode) {
   idleMode_ = mode;
-  if (mode == IdleMode::KeepAwake)
-    SDL_DisableScreenSaver();
-  else
-    SDL_EnableScreenSaver();
+  backend::setScreenSaverEnabled(mode != IdleMode::KeepAwake);
 }
 
 void Runtime::setApplication(std::string name, std::string version) {
@@ -94,10 +88,9 @@ Capabilities probeCapabilities() {
     c.manufacturer = u.sysname;
     c.os = std::string(u.sysname) + " " + u.release;
   }
-  SDL_DisplayMode mode{};
-  if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
-    c.screenWidth = mode.w;
-    c.screenHeight = mode.h;
+  if (const auto size = backend::desktopDisplaySize()) {
+    c.screenWidth = size->width;
+    c.screenHeight = size->height;
   }
   return c;
 }
@@ -165,11 +158,11 @@ void Runtime::setBrowserOpener(std::shared_ptr<BrowserOpener> opener) {
 
 void Runtime::setSoftKeyboardVisible(bool visible) {
   if (visible)
-    SDL_StartTextInput();
+    backend::startTextInput();
   else
-    SDL_StopTextInput();
+    backend::stopTextInput();
 }
 
-bool Runtime::softKeyboardVisible() const { return SDL_IsTextInputActive() == SDL_TRUE; }
+bool Runtime::softKeyboardVisible() const { return backend::textInputActive(); }
 
 }  // namespace platform

@@ -14,9 +14,9 @@
 
 #include "platform/core/Event.h"
 #include "platform/core/RunLoop.h"
+#include "platform/input/InputEvent.h"
 #include "platform/runtime/Browser.h"
 
-union SDL_Event;
 
 namespace platform {
 
@@ -41,12 +41,12 @@ public:
   Runtime();
   ~Runtime() override;
 
-  // Takes the engine's SDL events and its window close (which then ends through exit()), and
+  // Takes the engine's system events and its window close (which then ends through exit()), and
   // drives its frame rate. The binding ends with detachEngine() or when the engine goes.
   void attachEngine(Engine& engine);
   void detachEngine();
-  // Every polled SDL event goes through here (the engine's event hook).
-  void handleSdlEvent(const SDL_Event& e);
+  // Every polled system event goes through here (the engine's event hook).
+  void handleSystemEvent(const InputEvent& e);
   bool isActive() const { return active_; }
   // Dispatches "exiting", then asks the run loop to quit.
   void exit(int code = 0);
@@ -60,7 +60,7 @@ public:
   const std::string& applicationName() const { return appName_; }
   const std::string& applicationVersion() const { return appVersion_; }
 
-  // Manufacturer and OS texts from uname, screen size from SDL; tests replace them.
+  // Manufacturer and OS texts from uname, screen size from the desktop; tests replace them.
   const Capabilities& capabilities();
   void overrideCapabilities(std::optional<Capabilities> c);
   // "OS_Windows" when the OS text contains "Windows", else "OS_Mac" for "Mac", else "OS_Unknown"
@@ -85,7 +85,7 @@ public:
   void setBrowserOpener(std::shared_ptr<BrowserOpener> opener);  // null restores the system one
   BrowserOpener& browserOpener() { return *browser_; }
 
-  // The input method (SDL text input).
+  // The input method (the system's text input).
   void setSoftKeyboardVisible(bool visible);
   bool softKeyboardVisible() const;
 

@@ -5,7 +5,7 @@ namespace platform {
 
 void Runtime::attachEngine(Engine& engine) {
   Engine* e = &engine;
-  eventHook_ = engine.addEventHook([this](const SDL_Event& ev) { handleSdlEvent(ev); });
+  eventHook_ = engine.addEventHook([this](const InputEvent& ev) { handleSystemEvent(ev); });
   engine.setQuitOnClose(false);  // the close goes through exit() and its "exiting" event
   // Only while this very engine is the live one; otherwise the stored value answers.
   bindFrameRate([this, e] { return Engine::current() == e ? e->frameRate() : storedFrameRate_; },
@@ -16,7 +16,7 @@ void Runtime::attachEngine(Engine& engine) {
                     storedFrameRate_ = fps;
                 });
   storedFrameRate_ = engine.frameRate();
-  // The screen saver setting is lost when SDL's video starts after it was made.
+  // The screen saver setting is lost when the system's video starts after it was made.
   setSystemIdleMode(idleMode_);
 }
 

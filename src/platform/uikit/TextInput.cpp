@@ -1,9 +1,8 @@
 #include "platform/uikit/TextInput.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 
+#include "platform/backend/TextEntry.h"
 #include "platform/display/Engine.h"
 #include "platform/display/input/TouchEvent.h"
 #include "platform/display/text/Utf8.h"
@@ -23,7 +22,7 @@ TextInput::TextInput() {
 TextInput::~TextInput() {
   if (gFocused == this) {
     gFocused = nullptr;
-    SDL_StopTextInput();
+    backend::stopTextInput();
   }
 }
 
@@ -125,11 +124,11 @@ void TextInput::setFocus() {
   gFocused = this;
   if (Engine* engine = Engine::current()) {
     std::weak_ptr<TextInput> weak = std::static_pointer_cast<TextInput>(shared_from_this());
-    hook_ = engine->addEventHook([weak](const SDL_Event& e) {
+    hook_ = engine->addEventHook([weak](const InputEvent& e) {
       if (auto in = weak.lock(); in && in->hasFocus()) in->handleEvent(e);
     });
   }
-  SDL_StartTextInput();
+  backend::startTextInput();
   updateImeRect();
   invalidate(InvalidationFlag::STATE);
   dispatchEventWith("focusIn");
@@ -139,7 +138,7 @@ void TextInput::clearFocus() {
   if (!hasFocus()) return;
   gFocused = nullptr;
   hook_.reset();
-  SDL_StopTextInput();
+  backend::stopTextInput();
   if (!composition_.empty()) {
     composition_.clear();  // an unfinished composition is dropped, as on a real IME cancel
     invalidate(InvalidationFlag::DATA);
@@ -153,9 +152,8 @@ void TextInput::updateImeRect() {
   if (!engine || !stage()) return;
   Point a = engine->stageToWindow(localToGlobal(Point{0, 0}));
   Point b = engine->stageToWindow(localToGlobal(Point{actualWidth(), actualHeight()}));
-  SDL_Rect r{static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x - a.x),
-             static_cast<int>(b.y - a.y)};
-  SDL_SetTextInputRect(&r);
+  backend::setTextInputRect(static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x - a.x),
+                            static_cast<int>(b.y - a.y));
 }
 
 void TextInput::onTouch(Event& e) {
@@ -180,13 +178,10 @@ void TextInput::insert(const std::string& utf8) {
 }
 
 void TextInput::paste() {
-  if (!SDL_HasClipboardText()) return;
-  char* clip = SDL_GetClipboardText();
+  std::optional<std::string> clip = backend::clipboardText();
   if (!clip) return;
   // One line: the first line of what was copied; restrict and maxChars apply as to typing.
-  std::string text(clip);
-  SDL_free(clip);
-  text = text.substr(0, text.find_first_of("\r\n"));
+  std::string text = clip->substr(0, clip->find_first_of("\r\n"));
   insert(text);
 }
 
@@ -197,30 +192,30 @@ void TextInput::deleteBackward() {
   setText(u32ToUtf8(t));
 }
 
-void TextInput::handleEvent(const SDL_Event& e) {
+void TextInput::handleEvent(const InputEvent& e) {
   if (!hasFocus() || !isEnabled() || !isEditable_) return;
   auto keep = shared_from_this();  // "change" listeners may drop the input
   switch (e.type) {
-    case SDL_TEXTINPUT:
+    case InputEvent::Type::TextInput:
       if (!composition_.empty()) {
         composition_.clear();
         invalidate(InvalidationFlag::DATA);
       }
-      insert(e.text.text);
+      insert(e.text);
       break;
-    case SDL_TEXTEDITING:
-      if (composition_ != e.edit.text) {
-        composition_ = e.edit.text;
+    case InputEvent::Type::TextEditing:
+      if (composition_ != e.text) {
+        composition_ = e.text;
         invalidate(InvalidationFlag::DATA);
       }
       break;
-    case SDL_KEYDOWN:
+    case InputEvent::Type::KeyDown:
       if (!composition_.empty()) break;  // the IME owns the keys while composing
-      if (e.key.keysym.sym == SDLK_BACKSPACE) deleteBackward();
-      else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) dispatchEventWith("enter");
-      else if (e.key.keysym.sym == SDLK_TAB) dispatchEventWith("tab");
-      else if ((e.key.keysym.sym == SDLK_v && (e.key.keysym.mod & KMOD_CTRL)) ||
-               (e.key.keysym.sym == SDLK_INSERT && (e.key.keysym.mod & KMOD_SHIFT)))
+      if (e.key == Key::Backspace) deleteBackward();
+      else if (e.key == Key::Enter) dispatchEventWith("enter");
+      else if (e.key == Key::Tab) dispatchEventWith("tab");
+      // Ctrl+V goes by the letter the layout types, Shift+Insert by the key.
+      else if ((e.character == 'v' && e.mods.ctrl) || (e.key == Key::Insert && e.mods.shift))
         paste();
       break;
     default:

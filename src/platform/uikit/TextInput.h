@@ -1,16 +1,15 @@
 #pragma once
-// A single-line text input: typed text arrives as SDL text-input events (with IME composition
-// shown until committed) through the engine's event hook while the input has focus. Focus comes
-// from a tap or setFocus(); only one input has it at a time, and SDL text input is on exactly
-// while one has it.
+// A single-line text input: typed text arrives as the system's text-input events (with IME
+// composition shown until committed) through the engine's event hook while the input has focus.
+// Focus comes from a tap or setFocus(); only one input has it at a time, and the system's text
+// input is on exactly while one has it.
 #include <string>
 
 #include "platform/core/RunLoop.h"
 #include "platform/display/text/TextField.h"
+#include "platform/input/InputEvent.h"
 #include "platform/uikit/Control.h"
 #include "platform/uikit/TextRestrict.h"
-
-union SDL_Event;
 
 namespace platform {
 
@@ -68,7 +67,7 @@ public:
 
   // Events of the focused input; the engine's hook calls this. Enter dispatches "enter", Tab
   // "tab"; Ctrl+V and Shift+Insert paste the clipboard's first line.
-  void handleEvent(const SDL_Event& e);
+  void handleEvent(const InputEvent& e);
 
   void setIsEnabled(bool e) override;
   void dispose() override;

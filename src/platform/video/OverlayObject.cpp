@@ -1,7 +1,5 @@
 #include "platform/video/OverlayObject.h"
 
-#include <SDL.h>
-
 #include "platform/display/Engine.h"
 
 namespace platform {
@@ -9,8 +7,8 @@ namespace platform {
 void OverlayObject::addToOverlay(Engine& engine) {
   if (onOverlay()) return;
   drawer_ = engine.addOverlayDrawer([this](Painter& p) { draw(p); });
-  resetHook_ = engine.addEventHook([this](const SDL_Event& e) {
-    if (e.type == SDL_RENDER_DEVICE_RESET) onRendererReset();
+  resetHook_ = engine.addEventHook([this](const InputEvent& e) {
+    if (e.type == InputEvent::Type::RenderDeviceReset) onRendererReset();
   });
 }
 

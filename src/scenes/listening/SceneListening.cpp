@@ -2,6 +2,7 @@
 
 #include "WyPlatform/Util.h"
 #include "WyPlatform/scene/StoryBoard.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "config/Preference.h"
 #include "content/sound/SoundManager.h"
 #include "dialog/HelpDialog.h"
@@ -37,13 +38,11 @@ Value SceneListening::getSceneSprites() {
         return std::static_pointer_cast<DisplayObject>(_rehearsalScreen);
       },
       [this] {
-        std::weak_ptr<SceneListening> weak = std::static_pointer_cast<SceneListening>(shared_from_this());
         return make<ResultBoard>(
             juggler,
-            [weak](const Value& data, const std::string& result) {
-              auto s = weak.lock();
-              return s ? s->resultBoardCallback(data, result) : ResultBoard::RowLine{};
-            },
+            guard([this](const Value& data, const std::string& result) {
+              return resultBoardCallback(data, result);
+            }),
             0xFFD441);
       });
 }
@@ -51,10 +50,10 @@ Value SceneListening::getSceneSprites() {
 Value SceneListening::getDisplayAssetsList(const Value& params) {
   std::string id;
   Value document = readDocument(params, id);
-  disposePlayer(player_);
-  player_ = LessonDataPlayerListening::create(this, std::move(document), id);
+  release(player_);
+  hold(player_, LessonDataPlayerListening::create(this, std::move(document), id));
   checkAnswers(player_->lessonData());
-  return displayAssetsOf(player_);
+  return assetsOf(*player_);
 }
 
 void SceneListening::createScene(Event& e) { SceneListeningBase::createScene(e); }
@@ -78,11 +77,10 @@ void SceneListening::willEnterScene(Event& e) {
 
 void SceneListening::enterScene(Event& e) {
   SceneListeningBase::enterScene(e);
-  std::weak_ptr<SceneListening> weak = std::static_pointer_cast<SceneListening>(shared_from_this());
   _rehearsalScreen->onNextButtonPushed = lessonStarter();
-  _rehearsalScreen->onResultButtonPushed = [weak] {
-    if (auto s = weak.lock()) s->startReview();
-  };
+  _rehearsalScreen->onResultButtonPushed = guard([this] {
+    startReview();
+  });
   _resultBoard->showNormalBtn();
   _rehearsalScreen->activate();
   _rehearsalScreen->setResultButtonVisibility(true);
@@ -104,20 +102,14 @@ void SceneListening::startReview() {
   });
   _resultBoard->setContents(player_ ? player_->getResultForRehearsalBoardContent(questions) : Array{});
   _resultBoard->showBackToRehearsalBtn();
-  std::weak_ptr<SceneListening> weak = std::static_pointer_cast<SceneListening>(shared_from_this());
-  _resultBoard->onBackToRehearsalPushed = [weak] {
-    auto s = weak.lock();
-    if (!s) return;
-    playTap();
-    s->lessonfinished_ = false;
-    if (s->_lessonFinishButtons) s->_lessonFinishButtons->retryScene();
-  };
-  startResultBoard([weak] {
-    auto s = weak.lock();
-    if (!s) return;
-    s->_resultBoard->activate();
-    s->activateButtons();
-  });
+  _resultBoard->onBackToRehearsalPushed = guard(UIFactory::tapped([this] {
+    lessonfinished_ = false;
+    if (lessonFinishButtons_) lessonFinishButtons_->retryScene();
+  }));
+  startResultBoard(guard([this] {
+    _resultBoard->activate();
+    activateButtons();
+  }));
   if (auto* h = commonHeaderBar()) h->showTitle(lessonTitle(), "center", true);
   setIsPausable(false);
 }
@@ -131,23 +123,14 @@ void SceneListening::startQuestion(Value& question, double timeLimit, Continuati
 void SceneListening::performFinish() {
   _resultBoard->setContents(player_ ? player_->getResultForResultBoardContent() : Array{});
   const std::uint32_t mode = ScenesPreference::getSelectModeId();
-  std::weak_ptr<SceneListening> weak = std::static_pointer_cast<SceneListening>(shared_from_this());
-  _resultBoard->onRetryButtonPushed = [weak] {
-    auto s = weak.lock();
-    if (!s) return;
-    playTap();
-    s->lessonfinished_ = false;
-    if (s->_lessonFinishButtons) s->_lessonFinishButtons->retryScene();
-  };
-  _resultBoard->onQuitButtonPushed = [weak, mode] {
-    auto s = weak.lock();
-    if (!s) return;
-    playTap();
-    s->gotoDoor(Value::object({{"endLesson", true}, {"modeId", static_cast<double>(mode)}}));
-  };
-  startResultBoard([weak] {
-    if (auto s = weak.lock()) s->post();
-  });
+  _resultBoard->onRetryButtonPushed = guard(UIFactory::tapped([this] {
+    lessonfinished_ = false;
+    if (lessonFinishButtons_) lessonFinishButtons_->retryScene();
+  }));
+  _resultBoard->onQuitButtonPushed = guard(UIFactory::tapped([this, mode] {
+    gotoDoor(Value::object({{"endLesson", true}, {"modeId", static_cast<double>(mode)}}));
+  }));
+  startResultBoard(bind(&SceneListening::post));
   setIsPausable(false);
   if (auto* h = commonHeaderBar()) h->showTitle(lessonTitle(), "center", true);
 }
@@ -167,11 +150,10 @@ void SceneListening::post() {
   }
   const auto target = LessonRecordPost::targetFor(
       mode, sceneParameter, mode == 1 ? LessonRecordPost::contractTarget() : LessonRecordPost::Target{});
-  std::weak_ptr<SceneListening> weak = std::static_pointer_cast<SceneListening>(shared_from_this());
   LessonRecordPost::post(mode, target, LessonRecordPost::unsignedOf(sceneParameter["lessonKind"]),
-                         player_->getResultAsLessonInfo(), [weak](LessonRecordPost::Outcome outcome) {
-                           if (auto s = weak.lock()) s->onPosted(outcome == LessonRecordPost::Outcome::Posted);
-                         });
+                         player_->getResultAsLessonInfo(), guard([this](LessonRecordPost::Outcome outcome) {
+                           onPosted(outcome == LessonRecordPost::Outcome::Posted);
+                         }));
 }
 
 void SceneListening::onPosted(bool posted) {
@@ -185,8 +167,8 @@ void SceneListening::onPosted(bool posted) {
 }
 
 void SceneListening::didExitScene(Event& e) {
-  endVisit(player_);
-  player_.reset();
+  endVisit();
+  release(player_);
   SceneListeningBase::didExitScene(e);
 }
 
@@ -194,17 +176,6 @@ void SceneListening::destroyScene(Event& e) {
   for (const auto& o : std::vector<DisplayObjectPtr>{_rehearsalScreen, _partDisplay, _questionDisplay})
     if (o) o->dispose();
   SceneListeningBase::destroyScene(e);
-}
-
-void SceneListening::exitPausedScene(Event& e) {
-  SceneListeningBase::exitPausedScene(e);
-  juggler->purge();
-  SoundManager::stopSpeech();
-  const std::uint32_t mode = ScenesPreference::getSelectModeId();
-  Value options = Value::object({{"modeId", static_cast<double>(mode)}});
-  if (lessonfinished_) options.set("endLesson", true);
-  else options.set("lessonCanceled", true);
-  gotoDoor(options);
 }
 
 }  // namespace lexoria

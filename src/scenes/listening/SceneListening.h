@@ -22,6 +22,7 @@ public:
   std::string className() const override;
 
   platform::Value requiredAssetsList() const override;
+  SceneListening() : SceneListeningBase({.modeId = true}) {}
   platform::Value getSceneSprites() override;
   platform::Value getDisplayAssetsList(const platform::Value& params) override;
   void createScene(platform::Event& e) override;
@@ -29,7 +30,6 @@ public:
   void enterScene(platform::Event& e) override;
   void didExitScene(platform::Event& e) override;
   void destroyScene(platform::Event& e) override;
-  void exitPausedScene(platform::Event& e) override;
 
   void startPart(platform::Value& part, Continuation next) override;
   void startQuestion(platform::Value& question, double timeLimit, Continuation next) override;
@@ -49,7 +49,6 @@ protected:
   std::shared_ptr<RehearsalScreen> _rehearsalScreen;
 
 private:
-  bool lessonfinished_ = false;
 };
 
 }  // namespace lexoria

@@ -191,7 +191,7 @@ Value SceneListeningBase::listeningPlan(const Look& look, std::function<DisplayO
               Value::object({{"transition", state({{"x", 0}, {"y", 0}})}, {"time", transition}, {"lazyStart", true}}))});
 }
 
-void SceneListeningBase::createScene(Event& e) { SceneContents::createScene(e); }
+void SceneListeningBase::createScene(Event& e) { LessonScene::createScene(e); }
 
 void SceneListeningBase::startLessonMain() {
   stageCarpenter->startById("background");
@@ -234,27 +234,23 @@ void SceneListeningBase::performQuestionStep(bool isActual, Value& question, dou
   }
   auto ended = std::make_shared<bool>(false);
   questionEnded_ = ended;
-  std::weak_ptr<SceneListeningBase> weak = std::static_pointer_cast<SceneListeningBase>(shared_from_this());
   Value q = question;
   // The answer given, or null for a time-out.
-  auto finish = [weak, ended, isActual, q, correct, next](const Answer* answered) {
-    auto s = weak.lock();
-    if (!s || *ended) return;
+  auto finish = guard([this, ended, isActual, q, correct, next](const Answer* answered) {
+    if (*ended) return;
     *ended = true;
-    s->endQuestion(isActual, q, correct, answered, next);
-  };
+    endQuestion(isActual, q, correct, answered, next);
+  });
   dropCountdown();
-  countdown_ = std::make_shared<LessonTimer>(timeLimit, [weak, finish](std::int32_t secondsLeft) {
-    auto s = weak.lock();
-    if (!s) return;
-    auto* h = s->commonHeaderBar();
+  countdown_ = std::make_shared<LessonTimer>(timeLimit, guard([this, finish](std::int32_t secondsLeft) {
+    auto* h = commonHeaderBar();
     if (secondsLeft <= 0) {
       if (h) h->setTime(0);
       finish(nullptr);
     } else if (h) {
       h->setTime(secondsLeft);
     }
-  });
+  }));
   pauseManager->add(countdown_);
   std::weak_ptr<LessonTimer> timer = countdown_;
   const Value& body = question["question"];
@@ -263,13 +259,11 @@ void SceneListeningBase::performQuestionStep(bool isActual, Value& question, dou
       static_cast<std::int32_t>(question["questionNo"].toNumber()), nonEmptyText(body["enText"]),
       nonEmptyText(body["jpText"]), nonEmptyText(question["speechForPart"]), nonEmptyText(body["soundFile"]), lr == 2,
       lr == 3, question["choices"], correct,
-      [weak, timer] {
-        auto s = weak.lock();
-        if (!s) return;
-        const auto& replay = s->_partDisplay->soundButton;
+      guard([this, timer] {
+        const auto& replay = _partDisplay->soundButton;
         if (replay && replay->visible()) replay->activate();
         if (auto t = timer.lock()) t->start();
-      },
+      }),
       [finish](const Answer& a) { finish(&a); });
 }
 
@@ -305,20 +299,17 @@ void SceneListeningBase::endQuestion(bool isActual, const Value& question, const
   }
   auto effect = make<AnswerEffect>(juggler, right);
   answerEffect_ = effect;
-  std::weak_ptr<SceneListeningBase> weak = std::static_pointer_cast<SceneListeningBase>(shared_from_this());
-  effect->setOnDismiss([weak, right, next] {
-    auto s = weak.lock();
-    if (!s) return Value();
-    s->setIsPausable(true);
+  effect->setOnDismiss(guard([this, right, next] {
+    setIsPausable(true);
     if (right) {
       next();
     } else {
-      const auto& replay = s->_partDisplay->soundButton;
+      const auto& replay = _partDisplay->soundButton;
       if (replay && replay->visible()) replay->deactivate();
-      s->_questionDisplay->performAnswer(next);
+      _questionDisplay->performAnswer(next);
     }
     return Value();
-  });
+  }));
   effect->start();
   setIsPausable(false);
   SoundManager::stopSpeech();
@@ -336,21 +327,6 @@ void SceneListeningBase::endQuestion(bool isActual, const Value& question, const
 }
 
 // ---- leaving ----------------------------------------------------------------------------
-
-void SceneListeningBase::exitScene(Event& e) {
-  SoundManager::resetSpeeches(true);
-  SceneContents::exitScene(e);
-}
-
-void SceneListeningBase::pauseScene(Event& e) {
-  SceneContents::pauseScene(e);
-  SoundManager::pauseSpeech();
-}
-
-void SceneListeningBase::resumePausedScene(Event& e) {
-  SceneContents::resumePausedScene(e);
-  SoundManager::resumeSpeech();
-}
 
 Value SceneListeningBase::listeningAssets(std::initializer_list<const char*> atlases) {
   Value resources = Value::array();
@@ -372,49 +348,35 @@ Value SceneListeningBase::readDocument(const Value& params, std::string& lessonI
   return LessonDataManager::getLessonData(lessonId);
 }
 
-Value SceneListeningBase::displayAssetsOf(const std::shared_ptr<LessonDataPlayer>& player) {
-  pauseManager->add(player);
+Value SceneListeningBase::assetsOf(LessonDataPlayer& player) {
   Value resources = Value::array();
-  for (const auto& r : player->getResourcesList()) resources.push(Value(r));
+  for (const auto& r : player.getResourcesList()) resources.push(Value(r));
   return Value::array({Value::object({{"resources", resources}, {"scaleFactor", 1}})});
 }
 
 void SceneListeningBase::prepareVisit() {
-  Util::disableSleep();
-  _lessonFinishButtons = make<LessonFinishButtons>(*this, sceneParameter, "Listening");
-  _lessonFinishButtons->setVisible(false);
+  openVisit("Listening");
   lessonMainStarted_ = false;
 }
 
-void SceneListeningBase::endVisit(const std::shared_ptr<LessonDataPlayer>& player) {
+void SceneListeningBase::endVisit() {
   endAnswerEffect();
   dropCountdown();
-  disposePlayer(player);
-  if (_lessonFinishButtons) {
-    _lessonFinishButtons->dispose();
-    _lessonFinishButtons.reset();
-  }
-  Util::enableSleep();
+  closeVisit();
 }
 
 std::function<void()> SceneListeningBase::lessonStarter() {
-  std::weak_ptr<SceneListeningBase> weak = std::static_pointer_cast<SceneListeningBase>(shared_from_this());
-  return [weak] {
-    auto s = weak.lock();
-    if (!s) return;
-    if (auto* h = s->commonHeaderBar()) h->hideTitle(true);
-    s->startLessonMain();
-    if (auto* player = s->lessonPlayer()) player->start();
-  };
+  return guard([this] {
+    if (auto* h = commonHeaderBar()) h->hideTitle(true);
+    startLessonMain();
+    if (auto* player = lessonPlayer()) player->start();
+  });
 }
 
 std::function<void()> SceneListeningBase::helpOpener() {
-  std::weak_ptr<SceneListeningBase> weak = std::static_pointer_cast<SceneListeningBase>(shared_from_this());
-  return [weak] {
-    auto s = weak.lock();
-    if (!s) return;
-    if (auto* h = s->commonHeaderBar()) h->helpButtonPushed();
-  };
+  return guard([this] {
+    if (auto* h = commonHeaderBar()) h->helpButtonPushed();
+  });
 }
 
 bool SceneListeningBase::debugSkipTitle() {
@@ -422,21 +384,9 @@ bool SceneListeningBase::debugSkipTitle() {
   return p.debug() && p.debugSkipTitle();
 }
 
-void SceneListeningBase::gotoDoor(const Value& options) {
-  if (_lessonFinishButtons) _lessonFinishButtons->gotoHomeWithParams(options);
-}
-
-void SceneListeningBase::playTap() { SoundManager::commonButtonTapped(); }
-
 std::string SceneListeningBase::lessonTitle() const {
   auto* player = lessonPlayer();
   return player ? player->lessonData().keyPhrase.title.jpText : std::string();
-}
-
-void SceneListeningBase::disposePlayer(const std::shared_ptr<LessonDataPlayer>& player) {
-  if (!player) return;
-  pauseManager->remove(player);
-  player->dispose();
 }
 
 }  // namespace lexoria

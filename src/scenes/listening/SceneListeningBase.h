@@ -16,15 +16,16 @@
 #include "lesson/LessonTimer.h"
 #include "lesson/lessonDataPlayer/LessonDataPlayer.h"
 #include "platform/core/Value.h"
+#include "scenes/base/LessonScene.h"
 #include "scenes/listening/subControls/ListeningPartDisplay.h"
 #include "scenes/listening/subControls/ListeningQuestionDisplay.h"
 #include "scenes/result/ResultBoard.h"
-#include "shell/SceneContents.h"
 
 namespace lexoria {
 
-class SceneListeningBase : public SceneContents {
+class SceneListeningBase : public LessonScene {
 public:
+  explicit SceneListeningBase(PausedExit pausedExit) : LessonScene(pausedExit) {}
   using Answer = ListeningQuestionDisplay::Answer;
   static constexpr const char* ANSWER_COUNT_ERROR = "number of answers and choices are unmatched in data.json.";
 
@@ -45,16 +46,12 @@ public:
   const std::shared_ptr<ListeningPartDisplay>& partDisplay() const { return _partDisplay; }
   const std::shared_ptr<ListeningQuestionDisplay>& questionDisplay() const { return _questionDisplay; }
   const std::shared_ptr<ResultBoard>& resultBoard() const { return _resultBoard; }
-  const std::shared_ptr<LessonFinishButtons>& lessonFinishButtons() const { return _lessonFinishButtons; }
   CommonHeaderBar* commonHeaderBar() const { return dynamic_cast<CommonHeaderBar*>(_headerBar.get()); }
   // The countdown of the question asked, while it runs.
   const std::shared_ptr<LessonTimer>& countdown() const { return countdown_; }
   const std::shared_ptr<ModalLayer>& answerEffect() const { return answerEffect_; }
 
   void createScene(platform::Event& e) override;
-  void exitScene(platform::Event& e) override;
-  void pauseScene(platform::Event& e) override;
-  void resumePausedScene(platform::Event& e) override;
 
 protected:
   struct Look {
@@ -81,26 +78,21 @@ protected:
   static platform::Value listeningAssets(std::initializer_list<const char*> atlases);
   // The lesson document of the `lessonData` parameter, its answers checked.
   static platform::Value readDocument(const platform::Value& params, std::string& lessonId);
-  // Registers a new player with the pause manager and lists its media.
-  platform::Value displayAssetsOf(const std::shared_ptr<LessonDataPlayer>& player);
+  // The media of the player just held.
+  static platform::Value assetsOf(LessonDataPlayer& player);
   // What both scenes do on entering and after leaving: the device kept awake, the navigation
   // object made (and released).
   void prepareVisit();
-  void endVisit(const std::shared_ptr<LessonDataPlayer>& player);
+  void endVisit();
   // The next button's action (the lesson starts) and the first-visit help's opener.
   std::function<void()> lessonStarter();
   std::function<void()> helpOpener();
   static bool debugSkipTitle();
-  // Leaves to the door through the navigation object.
-  void gotoDoor(const platform::Value& options);
-  static void playTap();
   std::string lessonTitle() const;
-  void disposePlayer(const std::shared_ptr<LessonDataPlayer>& player);
 
   std::shared_ptr<ListeningPartDisplay> _partDisplay;
   std::shared_ptr<ListeningQuestionDisplay> _questionDisplay;
   std::shared_ptr<ResultBoard> _resultBoard;
-  std::shared_ptr<LessonFinishButtons> _lessonFinishButtons;
   bool lessonMainStarted_ = false;
 
 private:

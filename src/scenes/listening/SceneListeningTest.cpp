@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "WyPlatform/Util.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "config/LessonResults.h"
 #include "config/Preference.h"
 #include "content/sound/SoundManager.h"
@@ -43,21 +44,19 @@ Value SceneListeningTest::getSceneSprites() {
         return std::static_pointer_cast<DisplayObject>(_rehearsalScreen);
       },
       [this] {
-        std::weak_ptr<SceneListeningTest> weak = std::static_pointer_cast<SceneListeningTest>(shared_from_this());
-        return make<ListeningTestResultBoard>(juggler, [weak](const Value& data, const std::string& result) {
-          auto s = weak.lock();
-          return s ? s->resultBoardCallback(data, result) : ResultBoard::RowLine{};
-        });
+        return make<ListeningTestResultBoard>(juggler, guard([this](const Value& data, const std::string& result) {
+          return resultBoardCallback(data, result);
+        }));
       });
 }
 
 Value SceneListeningTest::getDisplayAssetsList(const Value& params) {
   std::string id;
   Value document = readDocument(params, id);
-  disposePlayer(player_);
-  player_ = LessonDataPlayerListeningTest::create(this, std::move(document), id);
+  release(player_);
+  hold(player_, LessonDataPlayerListeningTest::create(this, std::move(document), id));
   checkAnswers(player_->lessonData());
-  return displayAssetsOf(player_);
+  return assetsOf(*player_);
 }
 
 void SceneListeningTest::willEnterScene(Event& e) {
@@ -97,22 +96,15 @@ void SceneListeningTest::startQuestion(bool isActual, Value& question, double ti
 void SceneListeningTest::performFinish() {
   auto board = testBoard();
   _resultBoard->setContents(player_ ? player_->getResultForResultBoardContent() : Array{});
-  std::weak_ptr<SceneListeningTest> weak = std::static_pointer_cast<SceneListeningTest>(shared_from_this());
-  _resultBoard->onQuitButtonPushed = [weak] {
-    auto s = weak.lock();
-    if (!s) return;
-    playTap();
-    s->gotoDoor(Value::object({{"endLesson", true}}));
-  };
-  _resultBoard->onRetryButtonPushed = [weak] {
-    auto s = weak.lock();
-    if (!s) return;
-    playTap();
-    if (s->_lessonFinishButtons) s->_lessonFinishButtons->retryScene();
-  };
-  startResultBoard([weak] {
-    if (auto s = weak.lock()) s->post();
-  });
+  _resultBoard->onQuitButtonPushed = guard(UIFactory::tapped([this] {
+    gotoDoor(Value::object({{"endLesson", true}}));
+  }));
+  _resultBoard->onRetryButtonPushed = guard(UIFactory::tapped([this] {
+    if (lessonFinishButtons_) lessonFinishButtons_->retryScene();
+  }));
+  startResultBoard(guard([this] {
+    post();
+  }));
   if (auto* h = commonHeaderBar()) {
     const std::string title = lessonTitle();
     if (board) h->setTitleOffset(board->headerBarWidth() + 47);
@@ -139,11 +131,10 @@ void SceneListeningTest::post() {
   LXQVContractUtil contract(summary->contract, api.unique_id());
   const std::uint32_t year = contract.getYear() ? contract.getYear()->year : 0;
   auto record = std::make_shared<const CheckTest>(player_->getResultAsCheckTest());
-  std::weak_ptr<SceneListeningTest> weak = std::static_pointer_cast<SceneListeningTest>(shared_from_this());
   api.postCheckTest(contract.getCourseId(), year, contract.getMonthId(), record,
-                    [weak](bool ok, std::uint32_t code, const std::optional<std::string>&) {
-                      if (auto s = weak.lock()) s->onPosted(ok, code);
-                    });
+                    guard([this](bool ok, std::uint32_t code, const std::optional<std::string>&) {
+                      onPosted(ok, code);
+                    }));
 }
 
 void SceneListeningTest::onPosted(bool ok, std::uint32_t code) {
@@ -158,16 +149,9 @@ void SceneListeningTest::onPosted(bool ok, std::uint32_t code) {
 }
 
 void SceneListeningTest::didExitScene(Event& e) {
-  endVisit(player_);
-  player_.reset();
+  endVisit();
+  release(player_);
   SceneListeningBase::didExitScene(e);
-}
-
-void SceneListeningTest::exitPausedScene(Event& e) {
-  SceneListeningBase::exitPausedScene(e);
-  juggler->purge();
-  SoundManager::stopSpeech();
-  gotoDoor(Value::object({{"endLesson", true}}));
 }
 
 }  // namespace lexoria

@@ -24,12 +24,12 @@ public:
   std::string className() const override;
 
   platform::Value requiredAssetsList() const override;
+  SceneListeningTest() : SceneListeningBase({.says = PausedExit::Says::Ended}) {}
   platform::Value getSceneSprites() override;
   platform::Value getDisplayAssetsList(const platform::Value& params) override;
   void willEnterScene(platform::Event& e) override;
   void enterScene(platform::Event& e) override;
   void didExitScene(platform::Event& e) override;
-  void exitPausedScene(platform::Event& e) override;
 
   void startPart(platform::Value& part, Continuation next) override;
   void startQuestion(bool isActual, platform::Value& question, double timeLimit, Continuation next) override;

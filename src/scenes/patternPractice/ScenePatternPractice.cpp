@@ -7,6 +7,7 @@
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/AssetLookup.h"
 #include "WyPlatform/text/TypeWriter.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "chrome/CommonHeaderBar.h"
 #include "content/sound/SoundManager.h"
 #include "dialog/HelpDialog.h"
@@ -50,7 +51,7 @@ void ScenePatternPractice::registerClass() {
 
 std::string ScenePatternPractice::className() const { return SceneNames::PATTERN_PRACTICE; }
 
-ScenePatternPractice::ScenePatternPractice() = default;
+ScenePatternPractice::ScenePatternPractice() : SpeakingLessonScene({.says = PausedExit::Says::Ended}) {}
 
 Value ScenePatternPractice::requiredAssetsList() const {
   return speakingAssets({"images/v1/v1_pattern_practice_0", "images/v1/v1_rehearsal_screen_0", "images/v2/v2_rehearsal_screen_0"},
@@ -64,8 +65,8 @@ Value ScenePatternPractice::requiredAssetsList() const {
 Value ScenePatternPractice::getDisplayAssetsList(const Value& params) {
   std::string id;
   Value document = lessonDocument(params, id);
-  auto old = std::exchange(player_, LessonDataPlayerPatternPractice::create(this, std::move(document), id));
-  return playerAssets(old, player_);
+  hold(player_, LessonDataPlayerPatternPractice::create(this, std::move(document), id));
+  return playerAssets(*player_);
 }
 
 void ScenePatternPractice::createScene(Event& e) {
@@ -88,7 +89,7 @@ void ScenePatternPractice::createScene(Event& e) {
 
   buttonHint_ = make<ActivatableButton>(AssetLookup::getTexture("btn_hint"), "", AssetLookup::getTexture("btn_hint_down"));
   buttonHint_->setPosition((kViewWidth - buttonHint_->width()) / 2, kButtonsY - buttonHint_->height() / 2);
-  buttonHint_->setListener(listenerOf([this] { hintPushed(); }));
+  buttonHint_->setListener(listenerOf(bind(&ScenePatternPractice::hintPushed)));
   lessonMain_->addChild(buttonHint_);
 
   // The hint band rises from behind the lower panel.
@@ -131,13 +132,12 @@ void ScenePatternPractice::createScene(Event& e) {
   micLink_ = std::make_shared<MicIndicatorLink>(micIndicator_);
   buttonReplay_ = make<ActivatableButton>(AssetLookup::getTexture("btn_replay"));
   buttonReplay_->setPosition(1560 - buttonReplay_->width() / 2, kButtonsY - buttonReplay_->height() / 2);
-  buttonReplay_->setListener(listenerOf([this] { replayPushed(); }));
+  buttonReplay_->setListener(listenerOf(bind(&ScenePatternPractice::replayPushed)));
   lessonMain_->addChild(buttonReplay_);
-  buttonNext_ = make<ActivatableButton>(AssetLookup::getTexture("btn_finish"));
+  buttonNext_ = UIFactory::tapButton(AssetLookup::getTexture("btn_finish"), bind(&ScenePatternPractice::nextPushed));
   nextButtonRestX_ = kViewWidth + 20;
   nextButtonInX_ = kViewWidth - buttonNext_->width() - 40;
   buttonNext_->setPosition(nextButtonRestX_, kButtonsY - buttonNext_->height() / 2);
-  buttonNext_->setListener(listenerOf([this] { nextPushed(); }));
   lessonMain_->addChild(buttonNext_);
   for (const auto& b : {buttonHint_, buttonReplay_, buttonNext_}) registerButtons(b);
 
@@ -170,21 +170,19 @@ void ScenePatternPractice::willEnterScene(Event& e) {
 void ScenePatternPractice::onScenePrepared() {
   activateButtons();
   for (const auto& b : {buttonHint_, buttonReplay_, buttonNext_}) b->deactivate();
-  std::weak_ptr<bool> alive = alive_;
-  rehearsalScreen_->onStartButtonPushed = [this, alive](int phraseNo) {
-    if (alive.expired()) return;
-    tween(backgroundWhite_, 0.3, Value{{"alpha", 1}});
-    tween(rehearsalScreen_, 0.3, Value{{"x", -kViewWidth}});
-    tween(lessonMain_, 0.3, Value{{"x", 0}});
+  rehearsalScreen_->onStartButtonPushed = guard([this](int phraseNo) {
+    tween(backgroundWhite_, 0.3, {.alpha = 1});
+    tween(rehearsalScreen_, 0.3, {.x = -kViewWidth});
+    tween(lessonMain_, 0.3, {.x = 0});
     if (player_) player_->startPart(phraseNo);
-  };
+  });
   rehearsalScreen_->activate(true);
   CommonHeaderBar* b = bar();
   const std::string& id = LXQVServerAPIClient::getInstance().unique_id();
   rehearsalScreen_->start(id.empty() ? std::nullopt : std::optional<std::string>(id), LessonID::TYPE_PATTERNPRACTICE,
-                          [b, alive] {
-                            if (!alive.expired() && b) b->helpButtonPushed();
-                          });
+                          guard([b] {
+                            if (b) b->helpButtonPushed();
+                          }));
   setIsPausable(true);
 }
 
@@ -221,10 +219,10 @@ void ScenePatternPractice::showTexts(const Value& question) {
     questionJapaneseText_->setText(jp);
     questionJapaneseText_->setX((kViewWidth - 1900) / 2 + 200);
     questionJapaneseText_->setAlpha(0);
-    tween(questionJapaneseText_, 0.3, Value{{"x", (kViewWidth - 1900) / 2}, {"alpha", 1}});
+    tween(questionJapaneseText_, 0.3, {.x = (kViewWidth - 1900) / 2, .alpha = 1});
   };
   if (textDisplaying_) {
-    tween(questionJapaneseText_, 0.3, Value{{"x", (kViewWidth - 1900) / 2 - 200}, {"alpha", 0}}, comeIn);
+    tween(questionJapaneseText_, 0.3, {.x = (kViewWidth - 1900) / 2 - 200, .alpha = 0}, comeIn);
   } else {
     comeIn();
   }
@@ -233,16 +231,14 @@ void ScenePatternPractice::showTexts(const Value& question) {
 
 void ScenePatternPractice::performQuestion(Value& question, Continuation next) {
   const Value q = question;  // a copy: the callbacks outlive this call
-  std::weak_ptr<bool> alive = alive_;
-  retryAfterFinished_ = [this, alive, q, next] {
-    if (alive.expired() || !player_) return;
+  retryAfterFinished_ = guard([this, q, next] {
+    if (!player_) return;
     Value again = q;
-    startQuestionSpeech(again, [this, alive, q, next] {
-      if (alive.expired()) return;
+    startQuestionSpeech(again, guard([this, q, next] {
       Value copy = q;
       performQuestion(copy, next);
-    });
-  };
+    }));
+  });
   soundNameForReplayButton_ = SoundManager::soundNameFromPath(q["question"]["soundFile"].toString());
   if (player_) player_->setCurrentQuestion(q);
   showTexts(q);
@@ -253,27 +249,25 @@ void ScenePatternPractice::performQuestion(Value& question, Continuation next) {
   std::weak_ptr<SpeakingJudgeUtil> weakJudge = judge;
 
   SpeakingJudgeUtil::Callbacks c;
-  c.onStart = [this, alive] {
-    if (alive.expired()) return;
+  c.onStart = guard([this] {
     buttonHint_->setVisible(true);
     buttonHint_->activate();
     ignoreHintPushed_ = false;
     buttonReplay_->activate();
-  };
-  c.onStop = [this, alive] {
-    if (alive.expired()) return;
+  });
+  c.onStop = guard([this] {
     ignoreHintPushed_ = true;
     buttonHint_->cancel();
     buttonReplay_->deactivate();
-  };
-  c.onResult = [this, alive, weakJudge, words](const std::string&, double, double) {
+  });
+  c.onResult = guard([this, weakJudge, words](const std::string&, double, double) {
     auto j = weakJudge.lock();
-    if (!alive.expired() && j) displayResult(j->currentResult, words);
-  };
+    if (j) displayResult(j->currentResult, words);
+  });
   setFeedback(c);
-  c.onFinish = [this, alive, weakJudge, next] {
+  c.onFinish = guard([this, weakJudge, next] {
     auto j = weakJudge.lock();
-    if (alive.expired() || !j) return;
+    if (!j) return;
     ignoreHintPushed_ = true;
     buttonHint_->cancel();
     buttonHint_->deactivate();
@@ -281,19 +275,19 @@ void ScenePatternPractice::performQuestion(Value& question, Continuation next) {
     judgeFinished(j);
     if (auto* b = bar()) b->activateButtons();
     armNextButton(next);
-  };
-  SoundManager::playSpeech("se_speaking_start", [this, alive, weakJudge, grammar, words, limit, c](bool) {
-    auto j = weakJudge.lock();
-    if (alive.expired() || !j) return;
-    j->start(0, grammar, static_cast<std::int32_t>(words.size()), limit, c);
   });
+  SoundManager::playSpeech("se_speaking_start", guard([this, weakJudge, grammar, words, limit, c](bool) {
+    auto j = weakJudge.lock();
+    if (!j) return;
+    j->start(0, grammar, static_cast<std::int32_t>(words.size()), limit, c);
+  }));
 }
 
 void ScenePatternPractice::armNextButton(Continuation next) {
   buttonNextCallback_ = std::move(next);
   buttonNext_->deactivate();
   juggler->removeTweens(buttonNext_.get());
-  tween(buttonNext_, 0.6, Value{{"x", nextButtonInX_}, {"transition", Transitions::EASE_OUT}},
+  tween(buttonNext_, 0.6, {.x = nextButtonInX_, .transition = Transitions::EASE_OUT},
         [this] { buttonNext_->activate(); });
   buttonReplay_->activate();
 }
@@ -302,14 +296,13 @@ void ScenePatternPractice::resetDisplays(std::function<void()> done) {
   if (hintDisplaying_) hideHint();
   if (resultDisplaying_) hideResult({});
   textDisplaying_ = false;
-  tween(questionJapaneseText_, 0.3, Value{{"x", (kViewWidth - 1900) / 2 - 200}, {"alpha", 0}}, std::move(done));
+  tween(questionJapaneseText_, 0.3, {.x = (kViewWidth - 1900) / 2 - 200, .alpha = 0}, std::move(done));
 }
 
 void ScenePatternPractice::nextPushed() {
-  SoundManager::commonButtonTapped();
   buttonNext_->deactivate();
   buttonReplay_->deactivate();
-  tween(buttonNext_, 0.2, Value{{"x", nextButtonRestX_}});
+  tween(buttonNext_, 0.2, {.x = nextButtonRestX_});
   auto next = std::exchange(buttonNextCallback_, nullptr);
   resetDisplays([next] {
     if (next) next();
@@ -318,19 +311,17 @@ void ScenePatternPractice::nextPushed() {
 
 void ScenePatternPractice::replayPushed() {
   buttonNext_->deactivate();
-  tween(buttonNext_, 0.2, Value{{"x", nextButtonRestX_}});
+  tween(buttonNext_, 0.2, {.x = nextButtonRestX_});
   buttonReplay_->deactivate();
   if (currentJudge_) {
     if (soundNameForReplayButton_.empty()) return;
-    std::weak_ptr<bool> alive = alive_;
     std::weak_ptr<SpeakingJudgeUtil> weakJudge = currentJudge_;
     const std::string voice = soundNameForReplayButton_;
-    currentJudge_->pauseAndWaitMicrophoneDeactivation([alive, weakJudge, voice] {
-      if (alive.expired()) return;
+    currentJudge_->pauseAndWaitMicrophoneDeactivation(guard([weakJudge, voice] {
       SoundManager::playSpeech(voice, [weakJudge](bool) {
         if (auto j = weakJudge.lock()) j->retry();
       });
-    });
+    }));
     return;
   }
   // Finished: the question runs again from its voice and records a further result.
@@ -349,13 +340,13 @@ void ScenePatternPractice::hintPushed() {
   }
   juggler->removeTweens(questionEnglishArea_.get());
   questionEnglishArea_->setVisible(true);
-  tween(questionEnglishArea_, 0.3, Value{{"y", kHintUp}});
+  tween(questionEnglishArea_, 0.3, {.y = kHintUp});
   hintDisplaying_ = true;
 }
 
 void ScenePatternPractice::hideHint(std::function<void()> done) {
   hintDisplaying_ = false;
-  tween(questionEnglishArea_, 0.3, Value{{"y", kLowerTop}}, [this, done = std::move(done)] {
+  tween(questionEnglishArea_, 0.3, {.y = kLowerTop}, [this, done = std::move(done)] {
     if (!hintDisplaying_) questionEnglishArea_->setVisible(false);
     if (done) done();
   });
@@ -363,8 +354,8 @@ void ScenePatternPractice::hideHint(std::function<void()> done) {
 
 void ScenePatternPractice::hideResult(std::function<void()> done) {
   resultDisplaying_ = false;
-  for (const auto& c : {scores_, arrows_}) tween(c, 0.2, Value{{"scaleY", 0}});
-  tween(resultTextBox_, 0.2, Value{{"scaleY", 0}}, [this, done = std::move(done)] {
+  for (const auto& c : {scores_, arrows_}) tween(c, 0.2, {.scaleY = 0});
+  tween(resultTextBox_, 0.2, {.scaleY = 0}, [this, done = std::move(done)] {
     for (const auto& c : {scores_, arrows_, resultTextBox_}) c->setVisible(false);
     if (done) done();
   });
@@ -431,7 +422,7 @@ void ScenePatternPractice::displayResult(const std::shared_ptr<sonarik::Utteranc
     for (const auto& c : {scores_, arrows_, resultTextBox_}) {
       c->setVisible(true);
       c->setScaleY(0);
-      tween(c, 0.2, Value{{"scaleY", 1}});
+      tween(c, 0.2, {.scaleY = 1});
     }
     resultDisplaying_ = true;
   };
@@ -454,33 +445,24 @@ void ScenePatternPractice::performFinish() {
   // A phrase with no part of its number played nothing: the server would refuse the empty
   // record, so the member simply gets the list back to pick again.
   if (!recordsAnything(record)) return backToRehearsal();
-  std::weak_ptr<bool> alive = alive_;
-  LessonRecordPost::postRegular(sceneParameter, record, [this, alive](LessonRecordPost::Outcome outcome) {
-    if (!alive.expired() && outcome == LessonRecordPost::Outcome::Posted) backToRehearsal();
-  });
+  LessonRecordPost::postRegular(sceneParameter, record, guard([this](LessonRecordPost::Outcome outcome) {
+    if (outcome == LessonRecordPost::Outcome::Posted) backToRehearsal();
+  }));
 }
 
 void ScenePatternPractice::backToRehearsal() {
-  tween(backgroundWhite_, 0.3, Value{{"alpha", 0}});
-  tween(rehearsalScreen_, 0.3, Value{{"x", 0}});
-  tween(lessonMain_, 0.3, Value{{"x", kViewWidth}}, [this] { rehearsalScreen_->activate(true); });
+  tween(backgroundWhite_, 0.3, {.alpha = 0});
+  tween(rehearsalScreen_, 0.3, {.x = 0});
+  tween(lessonMain_, 0.3, {.x = kViewWidth}, [this] { rehearsalScreen_->activate(true); });
 }
 
 // --- leaving and pausing --------------------------------------------------------------------
 
 void ScenePatternPractice::didExitScene(Event& e) {
   endVisit(player_);
-  player_.reset();
   SpeakingLessonScene::didExitScene(e);
 }
 
 std::vector<DisplayObjectPtr> ScenePatternPractice::disposables() const { return {rehearsalScreen_, lessonMain_}; }
-
-void ScenePatternPractice::exitPausedScene(Event& e) {
-  SpeakingLessonScene::exitPausedScene(e);
-  juggler->purge();
-  SoundManager::stopSpeech();
-  if (lessonFinishButtons_) lessonFinishButtons_->gotoHomeWithParams(Value{{"endLesson", true}});
-}
 
 }  // namespace lexoria

@@ -34,7 +34,6 @@ public:
   void createScene(platform::Event& e) override;
   void willEnterScene(platform::Event& e) override;
   void didExitScene(platform::Event& e) override;
-  void exitPausedScene(platform::Event& e) override;
 
   // Steps, called by the player.
   void startPart(platform::Value& part, Continuation next) override;

@@ -99,7 +99,6 @@ ReadingPartDisplay::ReadingPartDisplay(JugglerPtr scheduler) : scheduler_(std::m
   enlargementBtnAreaC->setVisible(false);
 }
 
-ReadingPartDisplay::~ReadingPartDisplay() { *alive_ = false; }
 
 double ReadingPartDisplay::calcImageRatio(const DisplayObject& picture) {
   const double w = std::trunc(picture.width()), h = std::trunc(picture.height());
@@ -134,9 +133,7 @@ void ReadingPartDisplay::clear(std::function<void()> completion) {
   somethingDisplayed_ = false;
   auto pane = paneOf(_subType);
   const std::string shown = _subType;
-  std::weak_ptr<bool> alive = alive_;
-  fade(pane, 0, TIME_TO_TRANSITION, [this, alive, pane, shown, completion = std::move(completion)] {
-    if (alive.expired()) return;
+  fade(pane, 0, TIME_TO_TRANSITION, guard([this, pane, shown, completion = std::move(completion)] {
     pane->setVisible(false);
     if (shown == "RA") {
       emptyContent(*scrollFieldA);
@@ -149,7 +146,7 @@ void ReadingPartDisplay::clear(std::function<void()> completion) {
       emptyContent(*enlargementImageC);
     }
     completion();
-  });
+  }));
 }
 
 void ReadingPartDisplay::fillScrollField(ScrollField& field, double textWidth, const std::optional<std::string>& text,
@@ -172,21 +169,17 @@ void ReadingPartDisplay::fillScrollField(ScrollField& field, double textWidth, c
 
 void ReadingPartDisplay::showPane(const std::shared_ptr<Sprite>& pane, std::function<void()> completion) {
   pane->setVisible(true);
-  std::weak_ptr<bool> alive = alive_;
   JugglerPtr scheduler = scheduler_;
-  fade(pane, 1, TIME_TO_TRANSITION, [alive, scheduler, completion = std::move(completion)] {
-    if (alive.expired()) return;
+  fade(pane, 1, TIME_TO_TRANSITION, guard([scheduler, completion = std::move(completion)] {
     if (scheduler) scheduler->delayedCall(completion, DELAY_AFTER_NOSPEECH);
     else completion();
-  });
+  }));
 }
 
 void ReadingPartDisplay::performPart(const std::string& subType, int partNo, const std::string& directiveText,
                                      const std::optional<std::string>& passageText,
                                      const std::optional<std::string>& picturePath, std::function<void()> completion) {
-  std::weak_ptr<bool> alive = alive_;
-  clear([this, alive, subType, partNo, directiveText, passageText, picturePath, completion = std::move(completion)] {
-    if (alive.expired()) return;
+  clear(guard([this, subType, partNo, directiveText, passageText, picturePath, completion = std::move(completion)] {
     SoundManager::play("questions_a");
     partNoTextField->setText(partNo == 0 ? "" : std::to_string(partNo));
     directiveTextField->setText(directiveText);
@@ -225,7 +218,7 @@ void ReadingPartDisplay::performPart(const std::string& subType, int partNo, con
       else enlargementBtnC->deactivate();
       showPane(partMainC, completion);
     }
-  });
+  }));
 }
 
 void ReadingPartDisplay::enlargementImage() {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "WyPlatform/button/ActivatableButton.h"
+#include "WyPlatform/scene/OwnedCallbacks.h"
 #include "control/ScrollField.h"
 #include "platform/display/animation/Juggler.h"
 #include "platform/display/objects/Image.h"
@@ -17,7 +18,7 @@
 
 namespace lexoria {
 
-class ReadingPartDisplay : public platform::Sprite {
+class ReadingPartDisplay : public platform::Sprite, public OwnedCallbacks<ReadingPartDisplay> {
 public:
   static constexpr double DELAY_AFTER_NOSPEECH = 1;
   static constexpr double TIME_TO_TRANSITION = 0.2;
@@ -28,7 +29,6 @@ public:
   static constexpr double REDUCED_CENTER_X = 732, REDUCED_CENTER_Y = 650;
 
   explicit ReadingPartDisplay(platform::JugglerPtr scheduler);
-  ~ReadingPartDisplay() override;
 
   // Replaces the part shown; `completion` runs 1 s after the passage pane has appeared.
   void performPart(const std::string& subType, int partNo, const std::string& directiveText,
@@ -62,7 +62,6 @@ private:
   platform::JugglerPtr scheduler_;
   bool somethingDisplayed_ = false;
   std::string _subType;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 using ReadingPartDisplayPtr = std::shared_ptr<ReadingPartDisplay>;

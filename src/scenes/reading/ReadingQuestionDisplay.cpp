@@ -91,7 +91,6 @@ ReadingQuestionDisplay::ReadingQuestionDisplay(JugglerPtr scheduler, std::uint32
   }
 }
 
-ReadingQuestionDisplay::~ReadingQuestionDisplay() { *alive_ = false; }
 
 ScrollField& ReadingQuestionDisplay::choicesField() const { return _subType == "RA" ? *choicesScrollA : *choicesScrollBC; }
 std::shared_ptr<Sprite> ReadingQuestionDisplay::panel() const { return _subType == "RA" ? questionA : questionBC; }
@@ -290,13 +289,12 @@ ActivatableToggleButtonPtr ReadingQuestionDisplay::createAnswerButton(std::size_
   field.setContentsHeight(endY);
 
   const std::size_t at = choices_.size();
-  std::weak_ptr<bool> alive = alive_;
-  button->setChangeListener([this, alive, at](Event&) {
-    if (!alive.expired() && at < choices_.size()) select(at);
-  });
-  button->setReselectListener([this, alive, at] {
-    if (!alive.expired() && at < choices_.size()) play(choices_[at]);
-  });
+  button->setChangeListener(guard([this, at](Event&) {
+    if (at < choices_.size()) select(at);
+  }));
+  button->setReselectListener(guard([this, at] {
+    if (at < choices_.size()) play(choices_[at]);
+  }));
   button->activate();
   button->setAlpha(0);
   auto appear = make<Tween>(button, TIME_TO_TRANSITION, Transitions::EASE_OUT);
@@ -315,9 +313,7 @@ std::function<void(std::function<void()>)> ReadingQuestionDisplay::layoutAnswers
   double position = 0;
   for (std::size_t i = 0; i < choices.size(); ++i) createAnswerButton(i, choices.size(), choices[i], position, onLast);
   const Value first = expected.empty() ? Value() : expected.front();
-  std::weak_ptr<bool> alive = alive_;
-  return [this, alive, first](std::function<void()> next) {
-    if (alive.expired()) return;
+  return guard([this, first](std::function<void()> next) {
     buttonOK->deactivate();
     for (auto& c : choices_) {
       setOn(c, false);
@@ -327,9 +323,9 @@ std::function<void(std::function<void()>)> ReadingQuestionDisplay::layoutAnswers
     // Held weakly: the wait sits on the scheduler it would otherwise keep.
     std::weak_ptr<Juggler> weakScheduler = scheduler_;
     scheduler_->delayedCall(
-        [this, alive, first, weakScheduler, next] {
+        guard([this, first, weakScheduler, next] {
           auto scheduler = weakScheduler.lock();
-          if (alive.expired() || !scheduler) return;
+          if (!scheduler) return;
           auto pending = std::make_shared<int>(2);
           auto release = [pending, next] {
             if (--*pending == 0) next();
@@ -343,9 +339,9 @@ std::function<void(std::function<void()>)> ReadingQuestionDisplay::layoutAnswers
           if (correct) play(*correct, release);
           else release();
           scheduler->delayedCall(release, DELAY_AFTER_SHOW_ANSWER);
-        },
+        }),
         DELAY_BEFORE_SHOW_ANSWER);
-  };
+  });
 }
 
 void ReadingQuestionDisplay::performQuestion(const std::string& subType, const std::optional<std::string>& enText,
@@ -353,26 +349,23 @@ void ReadingQuestionDisplay::performQuestion(const std::string& subType, const s
                                              const Array& expected, std::function<void()> onStart,
                                              AnswerCallback onAnswer) {
   answered_ = false;
-  std::weak_ptr<bool> alive = alive_;
-  clear([this, alive, subType, enText, jpText, choices, expected, onStart = std::move(onStart),
-         onAnswer = std::move(onAnswer)]() mutable {
-    if (alive.expired()) return;
+  clear(guard([this, subType, enText, jpText, choices, expected, onStart = std::move(onStart), onAnswer = std::move(onAnswer)]() mutable {
     _subType = subType;
     SoundManager::play("questions_b");
     somethingDisplayed_ = true;
     onAnswer_ = std::move(onAnswer);
     layoutQuestion(enText, jpText);
     answer_ = Value::null();
-    auto started = [this, alive, onStart] {
-      if (!alive.expired() && !answered_ && onStart) onStart();
-    };
+    auto started = guard([this, onStart] {
+      if (!answered_ && onStart) onStart();
+    });
     _showAnswer = layoutAnswersChooseSingle(choices, expected, started);
     auto p = panel();
     p->setVisible(true);
     choicesField().setVisible(true);
     fade(p, 1, TIME_TO_TRANSITION, {});
     buttonLayout();
-  });
+  }));
   // The OK button shows at once, whatever the clear still fades.
   _subType = subType;
   buttonLayout();
@@ -405,9 +398,7 @@ void ReadingQuestionDisplay::clear(std::function<void()> completion) {
   buttons_.clear();
   extras_.clear();
   for (const auto& b : buttons) b->deactivate(false);
-  std::weak_ptr<bool> alive = alive_;
-  fade(p, 0, TIME_TO_TRANSITION, [this, alive, p, ra, buttons, extras, completion = std::move(completion)] {
-    if (alive.expired()) return;
+  fade(p, 0, TIME_TO_TRANSITION, guard([this, p, ra, buttons, extras, completion = std::move(completion)] {
     p->setVisible(false);
     ScrollField& field = ra ? *choicesScrollA : *choicesScrollBC;
     if (ra) {
@@ -423,7 +414,7 @@ void ReadingQuestionDisplay::clear(std::function<void()> completion) {
     btnAreaBaseA->setVisible(false);
     btnAreaBaseBC->setVisible(false);
     completion();
-  });
+  }));
 }
 
 }  // namespace lexoria

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "WyPlatform/button/ActivatableButton.h"
+#include "WyPlatform/scene/OwnedCallbacks.h"
 #include "control/ActivatableToggleButton.h"
 #include "control/ScrollField.h"
 #include "platform/core/Value.h"
@@ -21,7 +22,7 @@
 
 namespace lexoria {
 
-class ReadingQuestionDisplay : public platform::Sprite {
+class ReadingQuestionDisplay : public platform::Sprite, public OwnedCallbacks<ReadingQuestionDisplay> {
 public:
   static constexpr double DELAY_BEFORE_SHOW_ANSWER = 0.6;
   static constexpr double DELAY_AFTER_SHOW_ANSWER = 2;
@@ -35,7 +36,6 @@ public:
   using AnswerCallback = std::function<void(const platform::Array& chosen)>;
 
   explicit ReadingQuestionDisplay(platform::JugglerPtr scheduler, std::uint32_t panelColor = 0xFFD441);
-  ~ReadingQuestionDisplay() override;
 
   void performQuestion(const std::string& subType, const std::optional<std::string>& enText,
                        const std::optional<std::string>& jpText, const platform::Array& choices,
@@ -84,7 +84,6 @@ private:
   std::vector<Choice> choices_;
   std::vector<ActivatableToggleButtonPtr> buttons_;
   std::vector<platform::DisplayObjectPtr> extras_;  // the "RB"/"RC" question texts, lines and bands
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 using ReadingQuestionDisplayPtr = std::shared_ptr<ReadingQuestionDisplay>;

@@ -7,6 +7,7 @@
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/Util.h"
 #include "WyPlatform/text/TypeWriter.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "content/sound/SoundManager.h"
 #include "chrome/CommonHeaderBar.h"
 #include "dialog/HelpDialog.h"
@@ -17,7 +18,6 @@
 #include "memberapi/LXQVServerAPIClient.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/display/Engine.h"
-#include "platform/display/animation/Tween.h"
 #include "shell/ScenesPreference.h"
 #include "shell/SceneNames.h"
 
@@ -121,12 +121,8 @@ Value SceneReading::getDisplayAssetsList(const Value& params) {
       if (!normalizeAnswer(q.answer))
         throw std::runtime_error("[SceneReading] 問題 " + std::to_string(q.questionNo) + " の正解 (answer) を読めません: " +
                                  q.answer.toString());
-  if (player_) {
-    pauseManager->remove(player_);
-    player_->dispose();
-  }
-  player_ = std::move(player);
-  pauseManager->add(player_);
+  release(player_);
+  hold(player_, std::move(player));
   Value resources = Value::array();
   for (const auto& r : player_->getResourcesList()) resources.push(Value(r));
   Value help = HelpDialog::getDisplayHelpAssetsList(HelpDialog::typeFromLessonID(player_->lessonId()));
@@ -145,7 +141,7 @@ std::string SceneReading::title() const {
 std::string SceneReading::helpType() const { return player_ ? HelpDialog::typeFromLessonID(player_->lessonId()) : ""; }
 
 void SceneReading::createScene(Event& e) {
-  SceneContents::createScene(e);
+  LessonScene::createScene(e);
   background_ = make<Quad>(kViewWidth, kViewHeight, COLOR_CREAM);
   backgroundWhite_ = make<Quad>(kViewWidth, kViewHeight, 0xFFFFFF);
   backgroundWhite_->setAlpha(0);
@@ -155,10 +151,9 @@ void SceneReading::createScene(Event& e) {
   lessonMain_->addChild(partDisplay_);
   lessonMain_->addChild(questionDisplay_);
   rehearsalScreen_ = make<RehearsalReadingScreen>(juggler);
-  std::weak_ptr<bool> alive = alive_;
-  resultBoard_ = make<ReadingResultBoard>(juggler, [this, alive](const Value& data, const std::string& result) {
-    return alive.expired() ? ResultBoard::RowLine{} : resultBoardCallback(data, result);
-  });
+  resultBoard_ = make<ReadingResultBoard>(juggler, guard([this](const Value& data, const std::string& result) {
+    return resultBoardCallback(data, result);
+  }));
   // Under the header bar, which the base has added last.
   int at = 0;
   for (const DisplayObjectPtr& o : std::initializer_list<DisplayObjectPtr>{background_, backgroundWhite_, lessonMain_,
@@ -169,33 +164,17 @@ void SceneReading::createScene(Event& e) {
 }
 
 void SceneReading::whiteBackground(bool white) {
-  auto j = globalJuggler();
-  if (!j) return backgroundWhite_->setAlpha(white ? 1 : 0);
-  j->removeTweens(backgroundWhite_.get());
-  auto t = make<Tween>(backgroundWhite_, TIME_TO_SLIDE);
-  t->fadeTo(white ? 1 : 0);
-  j->add(t);
+  juggler->removeTweens(backgroundWhite_.get());
+  tween(backgroundWhite_, TIME_TO_SLIDE, {.alpha = white ? 1.0 : 0.0});
 }
 
 void SceneReading::slide(const DisplayObjectPtr& target, double toX, std::function<void()> done) {
-  auto j = globalJuggler();
-  if (!j) {
-    target->setX(toX);
-    if (done) done();
-    return;
-  }
-  j->removeTweens(target.get());
-  auto t = make<Tween>(target, TIME_TO_SLIDE);
-  t->animate("x", toX);
-  std::weak_ptr<bool> alive = alive_;
-  if (done) t->setOnComplete([alive, done = std::move(done)] {
-    if (!alive.expired()) done();
-  });
-  j->add(t);
+  juggler->removeTweens(target.get());
+  tween(target, TIME_TO_SLIDE, {.x = toX}, std::move(done));
 }
 
 void SceneReading::willEnterScene(Event& e) {
-  SceneContents::willEnterScene(e);
+  LessonScene::willEnterScene(e);
   // A retry comes back to this same instance: every per-visit state starts again.
   lessonfinished_ = false;
   questionAnswered_ = false;
@@ -205,9 +184,7 @@ void SceneReading::willEnterScene(Event& e) {
   rehearsalScreen_->setX(0);
   resultBoard_->setX(kViewWidth);
   subType_ = player_ ? player_->lessonData().meta.subtype : "";
-  Util::disableSleep();
-  lessonFinishButtons_ = make<LessonFinishButtons>(*this, sceneParameter, PAGE_NAME);
-  lessonFinishButtons_->setVisible(false);
+  openVisit(PAGE_NAME);
   if (auto* b = bar()) {
     b->show(false);
     b->setGlittering(false);
@@ -226,23 +203,19 @@ void SceneReading::willEnterScene(Event& e) {
 }
 
 void SceneReading::enterScene(Event& e) {
-  SceneContents::enterScene(e);
-  std::weak_ptr<bool> alive = alive_;
-  rehearsalScreen_->onNextButtonPushed = [this, alive] {
-    if (alive.expired()) return;
+  LessonScene::enterScene(e);
+  rehearsalScreen_->onNextButtonPushed = guard([this] {
     if (auto* b = bar()) b->hideTitle(true);
     startLessonMain();
-  };
-  rehearsalScreen_->onResultButtonPushed = [this, alive] {
-    if (!alive.expired()) showPreview();
-  };
+  });
+  rehearsalScreen_->onResultButtonPushed = bind(&SceneReading::showPreview);
   resultBoard_->showNormalBtn();
   rehearsalScreen_->activate(true);
   rehearsalScreen_->setResultButtonVisibility(true);
   CommonHeaderBar* b = bar();
-  rehearsalScreen_->start(uniqueId(), helpType(), [b, alive] {
-    if (!alive.expired() && b) b->helpButtonPushed();
-  });
+  rehearsalScreen_->start(uniqueId(), helpType(), guard([b] {
+    if (b) b->helpButtonPushed();
+  }));
   setIsPausable(true);
 }
 
@@ -290,7 +263,6 @@ void SceneReading::startQuestion(Value& question, double limitTime, Continuation
     if (left <= 0) b->changeTimerText();
   });
   pauseManager->add(timer_);
-  std::weak_ptr<bool> alive = alive_;
   std::weak_ptr<LessonTimer> timer = timer_;
   questionDisplay_->performQuestion(
       subType_, textOf(q["question"]["enText"]), textOf(q["question"]["jpText"]),
@@ -298,9 +270,9 @@ void SceneReading::startQuestion(Value& question, double limitTime, Continuation
       [timer] {
         if (auto t = timer.lock()) t->start();
       },
-      [this, alive, expected, next = std::move(next)](const Array& chosen) {
-        if (!alive.expired()) answered(chosen, expected, next);
-      });
+      guard([this, expected, next = std::move(next)](const Array& chosen) {
+        answered(chosen, expected, next);
+      }));
   if (subType_ == "RC") {
     partDisplay_->enlargementBtnC->activate();
     partDisplay_->closeBtnC->activate();
@@ -322,9 +294,7 @@ void SceneReading::answered(const Array& chosen, const Array& expected, Continua
   }
   const int selected = chosen.empty() ? -1 : static_cast<int>(chosen.front().toNumber());
   if (player_) player_->addResult(correct ? LessonDataPlayer::RESULT_CORRECT : LessonDataPlayer::RESULT_INCORRECT, selected);
-  std::weak_ptr<bool> alive = alive_;
-  effect->setOnDismiss([this, alive, correct, next] {
-    if (alive.expired()) return Value();
+  effect->setOnDismiss(guard([this, correct, next] {
     setIsPausable(true);
     if (correct) {
       next();
@@ -336,7 +306,7 @@ void SceneReading::answered(const Array& chosen, const Array& expected, Continua
       }
     }
     return Value();
-  });
+  }));
   effect->start();
 }
 
@@ -344,22 +314,13 @@ void SceneReading::performFinish() {
   questionDisplay_->clear([] {});
   resultBoard_->setContents(player_ ? player_->getResultForResultBoardContent() : Array{});
   modeId_ = ScenesPreference::getSelectModeId();
-  std::weak_ptr<bool> alive = alive_;
-  resultBoard_->onRetryButtonPushed = [this, alive] {
-    if (alive.expired()) return;
-    SoundManager::commonButtonTapped();
-    restart();
-  };
-  resultBoard_->onQuitButtonPushed = [this, alive] {
-    if (alive.expired()) return;
-    SoundManager::commonButtonTapped();
-    lessonFinishButtons_->gotoHomeWithParams(Value{{"endLesson", true}, {"modeId", static_cast<double>(modeId_)}});
-  };
+  resultBoard_->onRetryButtonPushed = UIFactory::tapped(bind(&SceneReading::restart));
+  resultBoard_->onQuitButtonPushed = guard(UIFactory::tapped([this] {
+    gotoDoor(Value{{"endLesson", true}, {"modeId", static_cast<double>(modeId_)}});
+  }));
   setIsPausable(false);
   if (auto* b = bar()) b->showTitle(title(), "center", true);
-  startResultBoard([this, alive] {
-    if (!alive.expired()) post();
-  });
+  startResultBoard(bind(&SceneReading::post));
 }
 
 void SceneReading::startResultBoard(std::function<void()> arrived) {
@@ -369,11 +330,10 @@ void SceneReading::startResultBoard(std::function<void()> arrived) {
 }
 
 void SceneReading::post() {
-  std::weak_ptr<bool> alive = alive_;
   LessonRecordPost::postByMode(modeId_, sceneParameter, player_->getResultAsLessonInfo(), MODE_ERROR_CODE,
-                               [this, alive](LessonRecordPost::Outcome outcome) {
-                                 if (!alive.expired()) onPosted(outcome == LessonRecordPost::Outcome::Posted);
-                               });
+                               guard([this](LessonRecordPost::Outcome outcome) {
+                                 onPosted(outcome == LessonRecordPost::Outcome::Posted);
+                               }));
 }
 
 void SceneReading::onPosted(bool posted) {
@@ -395,18 +355,12 @@ void SceneReading::showPreview() {
   if (b) b->hideTitle(true);
   slide(rehearsalScreen_, -kViewWidth);
   if (player_) resultBoard_->setContents(player_->getResultForRehearsalBoardContent(player_->lessonData().questionsForReview()));
-  std::weak_ptr<bool> alive = alive_;
-  resultBoard_->onBackToRehearsalPushed = [this, alive] {
-    if (alive.expired()) return;
-    SoundManager::commonButtonTapped();
-    restart();
-  };
+  resultBoard_->onBackToRehearsalPushed = UIFactory::tapped(bind(&SceneReading::restart));
   resultBoard_->showBackToRehearsalBtn();
-  startResultBoard([this, alive] {
-    if (alive.expired()) return;
+  startResultBoard(guard([this] {
     resultBoard_->activate();
     activateButtons();
-  });
+  }));
   if (b) b->showTitle(title(), "center", true);
   setIsPausable(false);
 }
@@ -428,53 +382,18 @@ ResultBoard::RowLine SceneReading::resultBoardCallback(const Value& entry, const
   return line;
 }
 
-void SceneReading::exitScene(Event& e) {
-  SoundManager::resetSpeeches(true);
-  SceneContents::exitScene(e);
-}
-
 void SceneReading::didExitScene(Event& e) {
   disposeTimer();
-  if (player_) {
-    pauseManager->remove(player_);
-    player_->dispose();
-    player_.reset();
-  }
-  if (lessonFinishButtons_) {
-    lessonFinishButtons_->dispose();
-    lessonFinishButtons_.reset();
-  }
-  Util::enableSleep();
-  SceneContents::didExitScene(e);
+  release(player_);
+  closeVisit();
+  LessonScene::didExitScene(e);
 }
 
 void SceneReading::destroyScene(Event& e) {
-  *alive_ = false;
   for (const DisplayObjectPtr& o :
        std::initializer_list<DisplayObjectPtr>{rehearsalScreen_, partDisplay_, questionDisplay_})
     if (o) o->dispose();
-  SceneContents::destroyScene(e);
-}
-
-void SceneReading::pauseScene(Event& e) {
-  SceneContents::pauseScene(e);
-  SoundManager::pauseSpeech();
-}
-
-void SceneReading::resumePausedScene(Event& e) {
-  SceneContents::resumePausedScene(e);
-  SoundManager::resumeSpeech();
-}
-
-void SceneReading::exitPausedScene(Event& e) {
-  SceneContents::exitPausedScene(e);
-  juggler->purge();
-  SoundManager::stopSpeech();
-  const double mode = static_cast<double>(ScenesPreference::getSelectModeId());
-  if (lessonfinished_)
-    lessonFinishButtons_->gotoHomeWithParams(Value{{"endLesson", true}, {"modeId", mode}});
-  else
-    lessonFinishButtons_->gotoHomeWithParams(Value{{"lessonCanceled", true}, {"modeId", mode}});
+  LessonScene::destroyScene(e);
 }
 
 }  // namespace lexoria

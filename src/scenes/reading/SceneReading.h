@@ -12,17 +12,17 @@
 #include "lesson/LessonTimer.h"
 #include "lesson/lessonDataPlayer/LessonDataPlayerReading.h"
 #include "platform/display/objects/Quad.h"
+#include "scenes/base/LessonScene.h"
 #include "scenes/reading/ReadingPartDisplay.h"
 #include "scenes/reading/ReadingQuestionDisplay.h"
 #include "scenes/reading/ReadingResultBoard.h"
 #include "scenes/reading/RehearsalReadingScreen.h"
-#include "shell/SceneContents.h"
 
 namespace lexoria {
 
 class CommonHeaderBar;
 
-class SceneReading : public SceneContents, public IReadingScene {
+class SceneReading : public LessonScene, public IReadingScene {
 public:
   static constexpr const char* MODE_ERROR_CODE = "QV01E-0010-0001";
   static constexpr const char* PAGE_NAME = "Reading";
@@ -30,6 +30,7 @@ public:
   static constexpr double TIME_TO_SLIDE = 0.3;
 
   static std::shared_ptr<SceneReading> create();
+  SceneReading() : LessonScene({.modeId = true}) {}
   static void registerClass();
   std::string className() const override;
 
@@ -38,12 +39,8 @@ public:
   void createScene(platform::Event& e) override;
   void willEnterScene(platform::Event& e) override;
   void enterScene(platform::Event& e) override;
-  void exitScene(platform::Event& e) override;
   void didExitScene(platform::Event& e) override;
   void destroyScene(platform::Event& e) override;
-  void pauseScene(platform::Event& e) override;
-  void resumePausedScene(platform::Event& e) override;
-  void exitPausedScene(platform::Event& e) override;
 
   // Steps, called by the player.
   void startPart(platform::Value& part, Continuation next) override;
@@ -64,7 +61,6 @@ public:
   const std::shared_ptr<ReadingResultBoard>& resultBoard() const { return resultBoard_; }
   const std::shared_ptr<platform::Sprite>& lessonMain() const { return lessonMain_; }
   const std::shared_ptr<LessonTimer>& questionTimer() const { return timer_; }
-  const std::shared_ptr<LessonFinishButtons>& lessonFinishButtons() const { return lessonFinishButtons_; }
   bool lessonfinished() const { return lessonfinished_; }
   const std::string& subType() const { return subType_; }
 
@@ -84,7 +80,6 @@ private:
   std::string helpType() const;
 
   std::shared_ptr<LessonDataPlayerReading> player_;
-  std::shared_ptr<LessonFinishButtons> lessonFinishButtons_;
   std::shared_ptr<platform::Quad> background_, backgroundWhite_;
   std::shared_ptr<platform::Sprite> lessonMain_;
   std::shared_ptr<RehearsalReadingScreen> rehearsalScreen_;
@@ -92,11 +87,9 @@ private:
   ReadingQuestionDisplayPtr questionDisplay_;
   std::shared_ptr<ReadingResultBoard> resultBoard_;
   std::shared_ptr<LessonTimer> timer_;
-  bool lessonfinished_ = false;
   bool questionAnswered_ = false;
   std::string subType_;
   std::uint32_t modeId_ = 0;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace lexoria

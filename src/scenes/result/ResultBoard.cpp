@@ -6,6 +6,7 @@
 
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/AssetLookup.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "content/sound/SoundManager.h"
 #include "chrome/CommonHeaderBar.h"
 #include "dialog/ButtonsModalDialog.h"
@@ -214,10 +215,7 @@ double ResultBoard::drawResult(Value& row, DisplayObjectContainer& container, do
     auto explanation = button("btn_result_explanation");
     explanation->setPosition(explanationLeft, offset + (cellHeight - explanation->height()) / 2);
     Value commentary = line.popup;
-    explanation->setListener(listenerOf([this, commentary] {
-      SoundManager::commonButtonTapped();
-      openCommentaryPopup(commentary);
-    }));
+    explanation->setListener(listenerOf(UIFactory::tapped([this, commentary] { openCommentaryPopup(commentary); })));
     container.addChild(explanation);
     _playButtons.push_back(explanation);
   }
@@ -351,15 +349,14 @@ void ResultBoard::askRetry() {
   SoundManager::commonButtonTapped();
   retryDialog_ = std::make_shared<ButtonsModalDialog>(
       "リトライしますか？", std::vector<std::string>{"はい", "いいえ"},
-      [this](int index) {
-        SoundManager::commonButtonTapped();
+      UIFactory::tapped([this](int index) {
         if (index == 0 && onRetryButtonPushed) {
           _juggler->purge();
           deactivate();
           onRetryButtonPushed();
         }
         return true;
-      },
+      }),
       0);
   retryDialog_->start();
 }

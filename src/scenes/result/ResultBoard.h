@@ -11,6 +11,7 @@
 
 #include "WyPlatform/button/ActivatableButton.h"
 #include "WyPlatform/button/IActivatable.h"
+#include "WyPlatform/scene/OwnedCallbacks.h"
 #include "control/ScoreChart.h"
 #include "control/ScrollField.h"
 #include "platform/core/Event.h"
@@ -26,7 +27,7 @@ class ButtonsModalDialog;
 class CommentaryView;
 class ModalDialog;
 
-class ResultBoard : public platform::Sprite, public IActivatable {
+class ResultBoard : public platform::Sprite, public OwnedCallbacks<ResultBoard>, public IActivatable {
 public:
   static constexpr const char* RESULT_OK = "RESULT_OK";
   static constexpr const char* RESULT_NG = "RESULT_NG";

@@ -8,6 +8,7 @@
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/AssetLookup.h"
 #include "WyPlatform/text/TypeWriter.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "content/sound/SoundManager.h"
 #include "chrome/CommonHeaderBar.h"
 #include "dialog/HelpDialog.h"
@@ -53,7 +54,7 @@ void SceneRoleplay::registerClass() {
 
 std::string SceneRoleplay::className() const { return SceneNames::ROLEPLAY; }
 
-SceneRoleplay::SceneRoleplay() = default;
+SceneRoleplay::SceneRoleplay() : SpeakingLessonScene({}) {}
 
 Value SceneRoleplay::requiredAssetsList() const {
   return speakingAssets({"images/v1/v1_roleplay_0", "images/v1/v1_lesson_result_0", "images/v1/v1_rehearsal_screen_0",
@@ -67,8 +68,8 @@ Value SceneRoleplay::requiredAssetsList() const {
 Value SceneRoleplay::getDisplayAssetsList(const Value& params) {
   std::string id;
   Value document = lessonDocument(params, id);
-  auto old = std::exchange(player_, LessonDataPlayerRoleplay::create(this, std::move(document), id));
-  return playerAssets(old, player_);
+  hold(player_, LessonDataPlayerRoleplay::create(this, std::move(document), id));
+  return playerAssets(*player_);
 }
 
 std::string SceneRoleplay::title() const {
@@ -129,11 +130,10 @@ void SceneRoleplay::createScene(Event& e) {
   intertitleText_->setPosition(0, kViewHeight / 2);
 
   rehearsalScreen_ = make<RehearsalScreen>(juggler);
-  std::weak_ptr<bool> alive = alive_;
   resultBoard_ = make<ResultBoard>(juggler,
-                                   [this, alive](const Value& data, const std::string& rank) {
-                                     return alive.expired() ? ResultBoard::RowLine{} : resultBoardCallback(data, rank);
-                                   },
+                                   guard([this](const Value& data, const std::string& rank) {
+                                     return resultBoardCallback(data, rank);
+                                   }),
                                    0xFFD441);
   int at = 0;
   for (const DisplayObjectPtr& o : std::initializer_list<DisplayObjectPtr>{
@@ -172,31 +172,27 @@ void SceneRoleplay::willEnterScene(Event& e) {
 void SceneRoleplay::onScenePrepared() {
   activateButtons();
   buttonReplay_->deactivate();
-  std::weak_ptr<bool> alive = alive_;
-  rehearsalScreen_->onNextButtonPushed = [this, alive] {
-    if (alive.expired()) return;
+  rehearsalScreen_->onNextButtonPushed = guard([this] {
     if (auto* b = bar()) b->hideTitle(true);
     startLessonScreen();
-  };
+  });
   resultBoard_->showNormalBtn();
-  rehearsalScreen_->onResultButtonPushed = [this, alive] {
-    if (!alive.expired()) showRehearsalResult();
-  };
+  rehearsalScreen_->onResultButtonPushed = bind(&SceneRoleplay::showRehearsalResult);
   rehearsalScreen_->activate(true);
   rehearsalScreen_->setResultButtonVisibility(true);
   CommonHeaderBar* b = bar();
-  rehearsalScreen_->start(uniqueId(), LessonID::TYPE_ROLEPLAY, [b, alive] {
-    if (!alive.expired() && b) b->helpButtonPushed();
-  });
+  rehearsalScreen_->start(uniqueId(), LessonID::TYPE_ROLEPLAY, guard([b] {
+    if (b) b->helpButtonPushed();
+  }));
   setIsPausable(true);
   auto& pref = Preference::current();
   if (pref.debug() && pref.debugSkipTitle()) rehearsalScreen_->pushNextButton();
 }
 
 void SceneRoleplay::startLessonScreen() {
-  tween(backgroundYellow_, 0.3, Value{{"alpha", 1}});
-  tween(rehearsalScreen_, 0.3, Value{{"x", -kViewWidth}});
-  tween(lessonMain_, 0.3, Value{{"x", 0}});
+  tween(backgroundYellow_, 0.3, {.alpha = 1});
+  tween(rehearsalScreen_, 0.3, {.x = -kViewWidth});
+  tween(lessonMain_, 0.3, {.x = 0});
   if (player_) player_->start();
 }
 
@@ -247,10 +243,10 @@ void SceneRoleplay::resetView() {
     phraseHilight_->setY(0);
     return;
   }
-  tween(phraseHilight_, 0.2, Value{{"alpha", 0}}, [this] {
+  tween(phraseHilight_, 0.2, {.alpha = 0}, [this] {
     phraseHilight_->setVisible(false);
     phraseHilight_->setY(0);
-  }, juggler.get());
+  });
 }
 
 void SceneRoleplay::highlight(const Value& turn) {
@@ -263,10 +259,10 @@ void SceneRoleplay::highlight(const Value& turn) {
   skitView_->setScrollY(target);
   juggler->removeTweens(phraseHilight_.get());
   phraseHilight_->setVisible(true);
-  tween(phraseHilight_, 0.3, Value{{"alpha", 1}, {"y", r.top}}, {}, juggler.get());
+  tween(phraseHilight_, 0.3, {.y = r.top, .alpha = 1});
   auto text = r.text;
-  tween(text, 0.3, Value{{"scaleX", 1.1}, {"scaleY", 1.1}, {"transition", Transitions::EASE_OUT}},
-        [this, text] { tween(text, 0.3, Value{{"scaleX", 1}, {"scaleY", 1}}, {}, juggler.get()); }, juggler.get());
+  tween(text, 0.3, {.scaleX = 1.1, .scaleY = 1.1, .transition = Transitions::EASE_OUT},
+        [this, text] { tween(text, 0.3, {.scaleX = 1, .scaleY = 1}); });
 }
 
 void SceneRoleplay::showDirective(const std::string& text, Continuation next) {
@@ -277,27 +273,25 @@ void SceneRoleplay::showDirective(const std::string& text, Continuation next) {
   intertitleText_->setVisible(true);
   intertitleText_->setScaleY(0);
   directiveText_->setVisible(false);
-  tween(intertitleBackground_, 0.25, Value{{"alpha", 0.65}});
-  std::weak_ptr<bool> alive = alive_;
-  tween(intertitleText_, 0.25, Value{{"scaleY", 1}}, [this, alive, next] {
+  tween(intertitleBackground_, 0.25, {.alpha = 0.65});
+  tween(intertitleText_, 0.25, {.scaleY = 1}, guard([this, next] {
     juggler->delayedCall(
-        [this, alive, next] {
-          if (alive.expired()) return;
-          tween(intertitleBackground_, 0.25, Value{{"alpha", 0}});
-          tween(intertitleText_, 0.25, Value{{"scaleY", 0}}, [this, next] {
+        guard([this, next] {
+          tween(intertitleBackground_, 0.25, {.alpha = 0});
+          tween(intertitleText_, 0.25, {.scaleY = 0}, [this, next] {
             intertitleBackground_->setVisible(false);
             intertitleText_->setVisible(false);
             directiveText_->setVisible(true);
             directiveText_->setScaleY(0);
-            tween(directiveText_, 0.2, Value{{"scaleY", 1}}, next);
+            tween(directiveText_, 0.2, {.scaleY = 1}, next);
           });
-        },
+        }),
         2.7);
-  });
+  }));
 }
 
 void SceneRoleplay::hideDirective(Continuation next) {
-  tween(directiveText_, 0.2, Value{{"scaleY", 0}}, [this, next] {
+  tween(directiveText_, 0.2, {.scaleY = 0}, [this, next] {
     directiveText_->setVisible(false);
     next();
   });
@@ -331,11 +325,11 @@ void SceneRoleplay::changeScene(Value& entry, Continuation next) {
   img->setPosition((sceneImageFrameWidth - img->width()) / 2, (sceneImageFrameHeight - img->height()) / 2);
   img->setAlpha(0);
   sceneImageFrame_->addChild(img);
-  tween(img, 0.2, Value{{"alpha", 1}}, [this, img, next] {
+  tween(img, 0.2, {.alpha = 1}, [this, img, next] {
     while (sceneImageFrame_->numChildren() > 1 && sceneImageFrame_->getChildAt(0) != img)
       sceneImageFrame_->getChildAt(0)->removeFromParent(true);
     next();
-  }, juggler.get());
+  });
 }
 
 void SceneRoleplay::playTurn(Value& turn, Continuation next) {
@@ -348,10 +342,9 @@ void SceneRoleplay::playTurn(Value& turn, Continuation next) {
 
 void SceneRoleplay::endPhase(Value&, Continuation next) {
   SoundManager::play("questions_b");
-  std::weak_ptr<bool> alive = alive_;
-  hideDirective([this, alive, next] {
-    if (!alive.expired()) juggler->delayedCall(next, 1.5);
-  });
+  hideDirective(guard([this, next] {
+    juggler->delayedCall(next, 1.5);
+  }));
 }
 
 void SceneRoleplay::startPartQuestion(Value& part, Continuation next) {
@@ -379,10 +372,9 @@ void SceneRoleplay::playUsersSpeechTurn(Value& turn, Continuation next) {
 
 void SceneRoleplay::endPart(Value&, Continuation next) {
   SoundManager::play("questions_c");
-  std::weak_ptr<bool> alive = alive_;
-  hideDirective([this, alive, next] {
-    if (!alive.expired()) juggler->delayedCall(next, 3);
-  });
+  hideDirective(guard([this, next] {
+    juggler->delayedCall(next, 3);
+  }));
 }
 
 void SceneRoleplay::listenUsersSpeechTurn(Value& turn, Continuation next) {
@@ -395,7 +387,6 @@ void SceneRoleplay::listenUsersSpeechTurn(Value& turn, Continuation next) {
   const double limit = SpeakingLesson::timeLimit(t["speech"]["time"]);
   const std::int32_t words = SpeakingLesson::expectedWordCount(t["speech"]["tokens"], t["speech"]["text"].toString());
   const std::string grammar = t["speech"]["grammarFile"].toString();
-  std::weak_ptr<bool> alive = alive_;
   std::weak_ptr<SpeakingJudgeUtil> weakJudge = judge;
 
   // The turn's closures reach one another through the turn the scene holds, never by owning
@@ -404,66 +395,64 @@ void SceneRoleplay::listenUsersSpeechTurn(Value& turn, Continuation next) {
   speechTurn_ = speechTurn;
   std::weak_ptr<SpeechTurn> weakTurn = speechTurn;
   auto callbacks = std::make_shared<SpeakingJudgeUtil::Callbacks>();
-  auto modelAndChime = [this, alive, t, voice, weakTurn] {
-    if (alive.expired()) return;
+  auto modelAndChime = guard([this, t, voice, weakTurn] {
     highlight(t);
     SoundManager::playSpeechSequence(
         {SoundManager::SpeechStep{0, voice, {},
-                                  [this, alive](bool stopped) {
-                                    if (!stopped && !alive.expired()) buttonReplay_->deactivate();
-                                  }},
+                                  guard([this](bool stopped) {
+                                    if (!stopped) buttonReplay_->deactivate();
+                                  })},
          SoundManager::SpeechStep{DELAY_BEFORE_SPEECH, "se_speaking_start", {}, [weakTurn](bool stopped) {
                                     auto held = weakTurn.lock();
                                     if (stopped || !held || !held->listen) return;
                                     auto listen = held->listen;
                                     listen();
                                   }}});
-  };
-  speechTurn->listen = [this, alive, weakJudge, weakTurn, callbacks, grammar, words, limit] {
+  });
+  speechTurn->listen = guard([this, weakJudge, weakTurn, callbacks, grammar, words, limit] {
     auto j = weakJudge.lock();
     auto held = weakTurn.lock();
-    if (alive.expired() || !j || !held) return;
+    if (!j || !held) return;
     j->start(1, grammar, words, limit, *callbacks);
     setReplayAction(held->pauseAndReplay);
-  };
-  speechTurn->pauseAndReplay = [this, alive, weakJudge, weakTurn, t, voice] {
+  });
+  speechTurn->pauseAndReplay = guard([this, weakJudge, weakTurn, t, voice] {
     auto j = weakJudge.lock();
-    if (alive.expired() || !j) return;
+    if (!j) return;
     buttonReplay_->deactivate();
-    j->pauseAndWaitMicrophoneDeactivation([this, alive, weakJudge, weakTurn, t, voice] {
-      if (alive.expired() || weakTurn.expired()) return;
-      auto voiceReplay = [this, alive, weakJudge, weakTurn, t, voice] {
-        if (alive.expired()) return;
+    j->pauseAndWaitMicrophoneDeactivation(guard([this, weakJudge, weakTurn, t, voice] {
+      if (weakTurn.expired()) return;
+      auto voiceReplay = guard([this, weakJudge, weakTurn, t, voice] {
         highlight(t);
-        SoundManager::playSpeech(voice, [this, alive, weakJudge, weakTurn](bool stopped) {
+        SoundManager::playSpeech(voice, guard([this, weakJudge, weakTurn](bool stopped) {
           auto held = weakTurn.lock();
-          if (stopped || alive.expired() || !held) return;
+          if (stopped || !held) return;
           buttonReplay_->deactivate();
           setReplayAction(held->pauseAndReplay);
           if (auto jj = weakJudge.lock()) jj->retry();
-        });
-      };
+        }));
+      });
       setReplayAction(voiceReplay);
       voiceReplay();
       buttonReplay_->activate();
-    });
-  };
+    }));
+  });
 
-  callbacks->onStart = [this, alive] {
-    if (!alive.expired()) buttonReplay_->activate();
-  };
-  callbacks->onStop = [this, alive] {
-    if (!alive.expired()) buttonReplay_->deactivate();
-  };
+  callbacks->onStart = guard([this] {
+    buttonReplay_->activate();
+  });
+  callbacks->onStop = guard([this] {
+    buttonReplay_->deactivate();
+  });
   callbacks->onResult = [](const std::string&, double, double) {};
   // An accepted attempt's recording replaces the model voice of its turn in the replay pass.
   setFeedback(*callbacks, [this, turnNo] {
     if (judgeAgent_)
       if (auto rec = judgeAgent_->getLastRecording()) recordedUserSpeeches_[turnNo] = rec;
   });
-  callbacks->onFinish = [this, alive, weakJudge, next] {
+  callbacks->onFinish = guard([this, weakJudge, next] {
     auto j = weakJudge.lock();
-    if (alive.expired() || !j) return;
+    if (!j) return;
     if (player_) player_->addResultForSpeech(j->confidence(), j->tried());
     judgeFinished(j);
     endSpeechTurn();
@@ -473,14 +462,14 @@ void SceneRoleplay::listenUsersSpeechTurn(Value& turn, Continuation next) {
     }
     indicatorHaveResult_ = true;
     juggler->delayedCall(
-        [this, alive] {
-          if (alive.expired() || !indicatorHaveResult_) return;
+        guard([this] {
+          if (!indicatorHaveResult_) return;
           indicatorHaveResult_ = false;
           micIndicator_->reset();
-        },
+        }),
         2);
     next();
-  };
+  });
 
   modelAndChime();
   setReplayAction(modelAndChime);
@@ -495,36 +484,26 @@ void SceneRoleplay::restart() {
 }
 
 void SceneRoleplay::bringBoardIn(std::function<void()> arrived) {
-  tween(backgroundYellow_, 0.3, Value{{"alpha", 0}});
-  tween(lessonMain_, 0.3, Value{{"x", -kViewWidth}});
-  tween(rehearsalScreen_, 0.3, Value{{"x", -kViewWidth}});
-  tween(resultBoard_, 0.3, Value{{"x", 0}}, std::move(arrived));
+  tween(backgroundYellow_, 0.3, {.alpha = 0});
+  tween(lessonMain_, 0.3, {.x = -kViewWidth});
+  tween(rehearsalScreen_, 0.3, {.x = -kViewWidth});
+  tween(resultBoard_, 0.3, {.x = 0}, std::move(arrived));
   if (auto* b = bar()) b->showTitle(title(), "center", true);
   setIsPausable(false);
 }
 
 void SceneRoleplay::performFinish() {
   resultBoard_->setContents(player_ ? player_->getResultForResultBoardContent() : Array{});
-  std::weak_ptr<bool> alive = alive_;
-  resultBoard_->onQuitButtonPushed = [this, alive] {
-    if (alive.expired()) return;
-    SoundManager::commonButtonTapped();
-    leaveToDoor();
-  };
-  resultBoard_->onRetryButtonPushed = [this, alive] {
-    if (alive.expired()) return;
-    SoundManager::commonButtonTapped();
-    restart();
-  };
-  bringBoardIn([this, alive] {
-    if (alive.expired() || !player_) return;
-    LessonRecordPost::postRegular(sceneParameter, player_->getResultAsLessonInfo(), [this, alive](LessonRecordPost::Outcome outcome) {
-      if (alive.expired()) return;
+  resultBoard_->onQuitButtonPushed = UIFactory::tapped(bind(&SceneRoleplay::leaveToDoor));
+  resultBoard_->onRetryButtonPushed = UIFactory::tapped(bind(&SceneRoleplay::restart));
+  bringBoardIn(guard([this] {
+    if (!player_) return;
+    LessonRecordPost::postRegular(sceneParameter, player_->getResultAsLessonInfo(), guard([this](LessonRecordPost::Outcome outcome) {
       if (outcome == LessonRecordPost::Outcome::Posted) lessonfinished_ = true;
       resultBoard_->activate();
       activateButtons();
-    });
-  });
+    }));
+  }));
 }
 
 void SceneRoleplay::showRehearsalResult() {
@@ -536,18 +515,12 @@ void SceneRoleplay::showRehearsalResult() {
         if (turn.isMemberTurn()) turns.push_back(turn.json);
     resultBoard_->setContents(player_->getResultForRehearsalBoardContent(turns));
   }
-  std::weak_ptr<bool> alive = alive_;
-  resultBoard_->onBackToRehearsalPushed = [this, alive] {
-    if (alive.expired()) return;
-    SoundManager::commonButtonTapped();
-    restart();
-  };
+  resultBoard_->onBackToRehearsalPushed = UIFactory::tapped(bind(&SceneRoleplay::restart));
   resultBoard_->showBackToRehearsalBtn();
-  bringBoardIn([this, alive] {
-    if (alive.expired()) return;
+  bringBoardIn(guard([this] {
     resultBoard_->activate();
     activateButtons();
-  });
+  }));
 }
 
 ResultBoard::RowLine SceneRoleplay::resultBoardCallback(const Value& turn, const std::string&) const {
@@ -563,21 +536,11 @@ ResultBoard::RowLine SceneRoleplay::resultBoardCallback(const Value& turn, const
 
 void SceneRoleplay::didExitScene(Event& e) {
   endVisit(player_);
-  player_.reset();
   recordedUserSpeeches_.clear();
   endSpeechTurn();
   SpeakingLessonScene::didExitScene(e);
 }
 
 std::vector<DisplayObjectPtr> SceneRoleplay::disposables() const { return {rehearsalScreen_, lessonMain_, micIndicator_}; }
-
-void SceneRoleplay::exitPausedScene(Event& e) {
-  SpeakingLessonScene::exitPausedScene(e);
-  juggler->purge();
-  SoundManager::stopSpeech();
-  if (!lessonFinishButtons_) return;
-  if (lessonfinished_) lessonFinishButtons_->gotoHomeWithParams(Value{{"endLesson", true}});
-  else lessonFinishButtons_->gotoHomeWithParams(Value{{"lessonCanceled", true}});
-}
 
 }  // namespace lexoria

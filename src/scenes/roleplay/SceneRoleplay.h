@@ -37,7 +37,6 @@ public:
   void createScene(platform::Event& e) override;
   void willEnterScene(platform::Event& e) override;
   void didExitScene(platform::Event& e) override;
-  void exitPausedScene(platform::Event& e) override;
 
   // Steps, called by the player.
   void startPart(platform::Value& part, Continuation next) override;
@@ -107,7 +106,6 @@ private:
     std::function<void()> listen, pauseAndReplay;
   };
   std::shared_ptr<SpeechTurn> speechTurn_;
-  bool lessonfinished_ = false;
   bool indicatorHaveResult_ = false;
   double highlightedTurn_ = -1;  // none
 };

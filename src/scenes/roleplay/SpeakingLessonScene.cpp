@@ -15,7 +15,7 @@ namespace lexoria {
 
 using namespace platform;
 
-SpeakingLessonScene::SpeakingLessonScene() {
+SpeakingLessonScene::SpeakingLessonScene(PausedExit pausedExit) : LessonScene(pausedExit) {
   auto& pref = Preference::current();
   if (pref.debug() && pref.debugDummyAudioFile()) SpeakingJudgeAgent::dummyAudioSource(pref.debugDummyAudioFile());
 }
@@ -39,65 +39,37 @@ Value SpeakingLessonScene::lessonDocument(const Value& params, std::string& less
   return LessonDataManager::getLessonData(lessonId);
 }
 
-Value SpeakingLessonScene::playerAssets(const std::shared_ptr<LessonDataPlayer>& old,
-                                        const std::shared_ptr<LessonDataPlayer>& made) {
-  if (old) {
-    pauseManager->remove(old);
-    old->dispose();
-  }
-  pauseManager->add(made);
+Value SpeakingLessonScene::playerAssets(LessonDataPlayer& player) {
   Value resources = Value::array();
-  for (const auto& r : made->getResourcesList()) resources.push(Value(r));
+  for (const auto& r : player.getResourcesList()) resources.push(Value(r));
   return Value::array({Value::object({{"scaleFactor", 1}, {"resources", resources}})});
 }
 
 CommonHeaderBar* SpeakingLessonScene::bar() const { return dynamic_cast<CommonHeaderBar*>(_headerBar.get()); }
 
-void SpeakingLessonScene::tween(const DisplayObjectPtr& target, double time, const Value& props,
-                                std::function<void()> done, Juggler* on) {
-  JugglerPtr global = panelmotion::globalJuggler();
-  Juggler* j = on ? on : global.get();
-  if (!j) return;
-  auto t = make<Tween>(target, time);
-  for (const auto& [key, value] : props.obj()) {
-    if (key == "transition") t->setTransition(value.asString());
-    else t->animate(key, value.toNumber());
-  }
-  std::weak_ptr<bool> alive = alive_;
-  if (done) t->setOnComplete([alive, done = std::move(done)] {
-    if (!alive.expired()) done();
-  });
-  j->add(t);
-}
-
-void SpeakingLessonScene::openVisit(const char* pageName) {
-  Util::disableSleep();
-  lessonFinishButtons_ = make<LessonFinishButtons>(*this, sceneParameter, pageName);
-  lessonFinishButtons_->setVisible(false);
-}
-
 void SpeakingLessonScene::awaitMicrophone() {
-  std::weak_ptr<bool> alive = alive_;
-  startCondition_ = std::make_unique<MultiCondition>(std::vector<std::string>{"enterScene", "judgeAgent"}, [this, alive] {
-    if (!alive.expired()) onScenePrepared();
+  startCondition_ = std::make_unique<MultiCondition>(std::vector<std::string>{"enterScene", "judgeAgent"},
+                                                     bind(&SpeakingLessonScene::onScenePrepared));
+  auto take = guard([this](std::shared_ptr<SpeakingJudgeAgent>& agent) {
+    if (judgeAgent_) judgeAgent_->dispose();
+    judgeAgent_ = std::move(agent);
+    if (startCondition_) startCondition_->unlock("judgeAgent");
   });
   SpeakingLesson::checkMicrophone(
-      [this, alive](std::shared_ptr<SpeakingJudgeAgent> agent) {
-        if (alive.expired()) return agent->dispose();
-        if (judgeAgent_) judgeAgent_->dispose();
-        judgeAgent_ = std::move(agent);
-        if (startCondition_) startCondition_->unlock("judgeAgent");
+      [take](std::shared_ptr<SpeakingJudgeAgent> agent) mutable {
+        take(agent);
+        if (agent) agent->dispose();  // not taken: the scene has gone
       },
-      [this, alive] {
-        if (!alive.expired() && lessonFinishButtons_) lessonFinishButtons_->retryScene();
-      },
-      [this, alive] {
-        if (!alive.expired() && lessonFinishButtons_) lessonFinishButtons_->gotoHome();
-      });
+      guard([this] {
+        if (lessonFinishButtons_) lessonFinishButtons_->retryScene();
+      }),
+      guard([this] {
+        if (lessonFinishButtons_) lessonFinishButtons_->gotoHome();
+      }));
 }
 
 void SpeakingLessonScene::enterScene(Event& e) {
-  SceneContents::enterScene(e);
+  LessonScene::enterScene(e);
   if (startCondition_) startCondition_->unlock("enterScene");
 }
 
@@ -120,42 +92,25 @@ void SpeakingLessonScene::judgeFinished(const std::shared_ptr<SpeakingJudgeUtil>
 }
 
 void SpeakingLessonScene::setFeedback(SpeakingJudgeUtil::Callbacks& c, std::function<void()> onSuccess) {
-  std::weak_ptr<bool> alive = alive_;
-  c.onResultSuccess = [this, alive, onSuccess](const std::string&, SpeakingJudgeUtil::Continuation finish) {
-    if (alive.expired()) return;
+  c.onResultSuccess = guard([this, onSuccess](const std::string&, SpeakingJudgeUtil::Continuation finish) {
     if (onSuccess) onSuccess();
     delayForIOS([finish] { SoundManager::playSpeech("se_tryAgain", [finish](bool) { finish(); }); });
-  };
-  c.onResultFail = [this, alive](const std::string&, SpeakingJudgeUtil::Continuation retry) {
-    if (alive.expired()) return;
+  });
+  c.onResultFail = guard([this](const std::string&, SpeakingJudgeUtil::Continuation retry) {
     delayForIOS([retry] { SoundManager::playSpeech("se_Wrong", [retry](bool) { retry(); }); });
-  };
-  c.onResultGameOver = [this, alive](const std::string&, SpeakingJudgeUtil::Continuation finish) {
-    if (alive.expired()) return;
+  });
+  c.onResultGameOver = guard([this](const std::string&, SpeakingJudgeUtil::Continuation finish) {
     delayForIOS([finish] { SoundManager::playSpeech("se_Wrong", [finish](bool) { finish(); }); });
-  };
-  c.onResultFatal = [this, alive](const std::string&, SpeakingJudgeUtil::Continuation retry) {
-    if (alive.expired()) return;
-    SpeakingJudgeUtil::showSonarikFatalErrorDialog(retry, [this, alive] {
-      if (!alive.expired()) leaveToDoor();
-    });
-  };
+  });
+  c.onResultFatal = guard([this](const std::string&, SpeakingJudgeUtil::Continuation retry) {
+    SpeakingJudgeUtil::showSonarikFatalErrorDialog(retry, bind(&SpeakingLessonScene::leaveToDoor));
+  });
 }
 
-void SpeakingLessonScene::leaveToDoor() {
-  if (lessonFinishButtons_) lessonFinishButtons_->gotoHomeWithParams(Value{{"endLesson", true}});
-}
+void SpeakingLessonScene::leaveToDoor() { gotoDoor(Value{{"endLesson", true}}); }
 
-void SpeakingLessonScene::endVisit(const std::shared_ptr<LessonDataPlayer>& player) {
-  if (player) {
-    pauseManager->remove(player);
-    player->dispose();
-  }
-  if (lessonFinishButtons_) {
-    lessonFinishButtons_->dispose();
-    lessonFinishButtons_.reset();
-  }
-  Util::enableSleep();
+void SpeakingLessonScene::endVisit() {
+  closeVisit();
   if (currentJudge_) pauseManager->remove(currentJudge_);
   currentJudge_.reset();
   finishedJudge_.reset();
@@ -166,28 +121,10 @@ void SpeakingLessonScene::endVisit(const std::shared_ptr<LessonDataPlayer>& play
   startCondition_.reset();
 }
 
-void SpeakingLessonScene::exitScene(Event& e) {
-  SoundManager::resetSpeeches(true);
-  SceneContents::exitScene(e);
-}
-
-void SpeakingLessonScene::didExitScene(Event& e) { SceneContents::didExitScene(e); }
-
 void SpeakingLessonScene::destroyScene(Event& e) {
-  *alive_ = false;
   for (const DisplayObjectPtr& o : disposables())
     if (o) o->dispose();
-  SceneContents::destroyScene(e);
-}
-
-void SpeakingLessonScene::pauseScene(Event& e) {
-  SceneContents::pauseScene(e);
-  SoundManager::pauseSpeech();
-}
-
-void SpeakingLessonScene::resumePausedScene(Event& e) {
-  SceneContents::resumePausedScene(e);
-  SoundManager::resumeSpeech();
+  LessonScene::destroyScene(e);
 }
 
 }  // namespace lexoria

@@ -1,8 +1,8 @@
 #pragma once
 // What the spoken lesson scenes (role play, pattern practice) share: the assets and the player
 // made for a visit, the microphone check on entry that holds the lesson until the judge agent
-// is there, one speaking judge per spoken question with the feedback sounds of its results, the
-// tween helper on the engine's scheduler, and leaving (the agent returns the microphone).
+// is there, one speaking judge per spoken question with the feedback sounds of its results, and
+// leaving (the agent returns the microphone).
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -14,8 +14,7 @@
 #include "control/speaking/SpeakingMicIndicator.h"
 #include "lesson/lessonDataPlayer/LessonDataPlayer.h"
 #include "platform/core/Value.h"
-#include "platform/display/animation/Juggler.h"
-#include "shell/SceneContents.h"
+#include "scenes/base/LessonScene.h"
 #include "speech/SpeakingJudgeAgent.h"
 #include "speech/SpeakingJudgeUtil.h"
 
@@ -24,16 +23,12 @@ namespace lexoria {
 class CommonHeaderBar;
 class MicIndicatorLink;
 
-class SpeakingLessonScene : public SceneContents {
+class SpeakingLessonScene : public LessonScene {
 public:
-  SpeakingLessonScene();
+  explicit SpeakingLessonScene(PausedExit pausedExit);
 
   void enterScene(platform::Event& e) override;
-  void exitScene(platform::Event& e) override;
-  void didExitScene(platform::Event& e) override;
   void destroyScene(platform::Event& e) override;
-  void pauseScene(platform::Event& e) override;
-  void resumePausedScene(platform::Event& e) override;
 
   // On iOS `next` runs after the sounds' idle time following a microphone switch, elsewhere at once.
   void delayForIOS(Continuation next);
@@ -48,16 +43,10 @@ protected:
                                         std::initializer_list<const char*> sounds);
   // The lesson document of the `lessonData` parameter.
   static platform::Value lessonDocument(const platform::Value& params, std::string& lessonId);
-  // Puts `made` in the place of `old` with the pause manager and lists its media.
-  platform::Value playerAssets(const std::shared_ptr<LessonDataPlayer>& old,
-                               const std::shared_ptr<LessonDataPlayer>& made);
+  // The media of the player just held.
+  static platform::Value playerAssets(LessonDataPlayer& player);
   CommonHeaderBar* bar() const;
-  // A tween on `on`, else the engine's scheduler; `done` does not run once the scene is gone.
-  void tween(const platform::DisplayObjectPtr& target, double time, const platform::Value& props,
-             std::function<void()> done = {}, platform::Juggler* on = nullptr);
 
-  // Entering: the device kept awake and the finish buttons (hidden) made.
-  void openVisit(const char* pageName);
   // The microphone check: `onScenePrepared` runs once the scene has entered and the agent is
   // there; the microphone dialog's buttons check again (by entering again) or go home.
   void awaitMicrophone();
@@ -77,17 +66,19 @@ protected:
   void leaveToDoor();
   // Leaving: the player and the finish buttons released, the device may sleep again, the judges
   // dropped and the agent released, which returns the loan of an attempt still running.
-  void endVisit(const std::shared_ptr<LessonDataPlayer>& player);
+  template <class P> void endVisit(std::shared_ptr<P>& player) {
+    release(player);
+    endVisit();
+  }
+  void endVisit();
   // What destroyScene disposes.
   virtual std::vector<platform::DisplayObjectPtr> disposables() const = 0;
 
-  std::shared_ptr<LessonFinishButtons> lessonFinishButtons_;
   std::shared_ptr<SpeakingMicIndicator> micIndicator_;
   std::shared_ptr<MicIndicatorLink> micLink_;
   std::shared_ptr<SpeakingJudgeAgent> judgeAgent_;
   std::shared_ptr<SpeakingJudgeUtil> currentJudge_, finishedJudge_;
   std::unique_ptr<MultiCondition> startCondition_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace lexoria

@@ -55,20 +55,18 @@ Display::AnnouncementChartDisplay(PausableJugglerPtr scheduler, SceneCallback ca
       lessonType(playerInfo ? playerInfo->lessonId().lessonNumber() : 0),
       judgeAgent(PronounceJudgeCommon::instance()->judgeAgent()) {}
 
-std::shared_ptr<Display> Display::self() { return std::static_pointer_cast<Display>(selfPtr()); }
 
 // --- Stage ------------------------------------------------------------------------------------
 
 Value Display::bottomAreaImageList() {
-  std::weak_ptr<Display> weak = self();
-  auto panelTap = Value::function([weak](const std::vector<Value>&) {
-    if (auto s = weak.lock(); s && s->panelTapsUserVoice) s->onUserVoice();
+  auto panelTap = Value::function(guard([this](const std::vector<Value>&) {
+    if (panelTapsUserVoice) onUserVoice();
     return Value();
-  });
-  auto voiceTap = Value::function([weak](const std::vector<Value>&) {
-    if (auto s = weak.lock()) s->onUserVoice();
+  }));
+  auto voiceTap = Value::function(guard([this](const std::vector<Value>&) {
+    onUserVoice();
     return Value();
-  });
+  }));
   const Value& regular = TypeWriter::STYLE_PRONOUNCIATION_TEACHING_REGULAR;
   return Value::array({
       Value{{"id", "hintBase"}, {"name", "hint_base"}, {"x", 0}, {"y", kHintY}},
@@ -215,20 +213,17 @@ void Display::startTimer() { startTimerAfterQuestionPartSound(*judgeAgent, quest
 
 void Display::finishTimer() {
   if (_displayQuestionArea) _displayQuestionArea->_btnQuestionPlay->deactivate();
-  std::weak_ptr<Display> weak = self();
-  playSEStartSpeaking([weak](bool) {
-    auto s = weak.lock();
-    if (!s) return;
-    if (s->lessonType == SITUATIONAL_COUNTERMEASURE_MODE) {
-      s->startAnswer();
+  playSEStartSpeaking(guard([this](bool) {
+    if (lessonType == SITUATIONAL_COUNTERMEASURE_MODE) {
+      startAnswer();
       return;
     }
-    const Value& sound = s->questionData["question"]["soundFile"];
-    s->judgeAgent->voiceSpeech(sound.isString() ? std::optional<std::string>(sound.asString()) : std::nullopt,
-                               [weak](bool) {
-                                 if (auto d = weak.lock()) d->startAnswer();
-                               });
-  });
+    const Value& sound = questionData["question"]["soundFile"];
+    judgeAgent->voiceSpeech(sound.isString() ? std::optional<std::string>(sound.asString()) : std::nullopt,
+                               guard([this](bool) {
+                                 startAnswer();
+                               }));
+  }));
 }
 
 void Display::startAnswer() {
@@ -252,18 +247,17 @@ void Display::startVoiceRecognization() {
   if (_displayQuestionArea) _displayQuestionArea->_btnQuestionPlay->activate();
   cancelJudge();
   currentJudge = std::make_shared<PronouncingJudgeUtil>(nullptr, judgeAgent, nullptr);
-  std::weak_ptr<Display> weak = self();
   PronouncingJudgeUtil::Callbacks callbacks;
   callbacks.onStart = [] {};
-  callbacks.onResult = [weak](double, double confidence, double) {
-    if (auto s = weak.lock()) s->onResult(confidence);
-  };
-  callbacks.onResultSuccess = [weak](std::int32_t grade, double points, PronouncingJudgeUtil::Continuation) {
-    if (auto s = weak.lock()) s->onResultSuccess(grade, points);
-  };
-  callbacks.onResultFail = [weak](double, PronouncingJudgeUtil::Continuation retry) {
-    if (auto s = weak.lock()) s->onResultFail(std::move(retry));
-  };
+  callbacks.onResult = guard([this](double, double confidence, double) {
+    onResult(confidence);
+  });
+  callbacks.onResultSuccess = guard([this](std::int32_t grade, double points, PronouncingJudgeUtil::Continuation) {
+    onResultSuccess(grade, points);
+  });
+  callbacks.onResultFail = guard([this](double, PronouncingJudgeUtil::Continuation retry) {
+    onResultFail(std::move(retry));
+  });
   const Value& answer = questionData["question"];
   currentJudge->start(RECORD_LIFE, text(answer["grammarFile"]), tokenCount(text(answer["enText"])), limit,
                       std::move(callbacks));
@@ -292,24 +286,21 @@ void Display::resetAnswerTimer(bool run) {
   }
   panelTapsUserVoice = true;
   answerTimerLimit = _questionController ? _questionController->nowQuestionTime() : 0;
-  std::weak_ptr<Display> weak = self();
   _answerTimer = std::make_unique<LessonTimer>(
       answerTimerLimit,
-      [weak](std::int32_t left) {
-        auto s = weak.lock();
-        if (!s || left != 0) return;
-        s->judgeAgent->stopRecordVoice();
-        s->_recordedVoice = s->judgeAgent->getLastRecording();
-        s->gotoNextScene();
-      },
-      [weak](double left) {
-        auto s = weak.lock();
-        if (!s || !(left > 0) || !(s->answerTimerLimit > 0)) return;
-        const double ratio = left / s->answerTimerLimit;
-        if (s->_uiSpeakingMQ) s->_uiSpeakingMQ->setWidth(ratio * ANSWER_BAR_DEFAULT_WIDTH);
-        if (s->_uiSpeakingMR)
-          s->_uiSpeakingMR->setX(ratio * (ANSWER_CURVE_DEFAULT_X - ANSWER_BAR_LEFT_X) + ANSWER_BAR_LEFT_X);
-      });
+      guard([this](std::int32_t left) {
+        if (left != 0) return;
+        judgeAgent->stopRecordVoice();
+        _recordedVoice = judgeAgent->getLastRecording();
+        gotoNextScene();
+      }),
+      guard([this](double left) {
+        if (!(left > 0) || !(answerTimerLimit > 0)) return;
+        const double ratio = left / answerTimerLimit;
+        if (_uiSpeakingMQ) _uiSpeakingMQ->setWidth(ratio * ANSWER_BAR_DEFAULT_WIDTH);
+        if (_uiSpeakingMR)
+          _uiSpeakingMR->setX(ratio * (ANSWER_CURVE_DEFAULT_X - ANSWER_BAR_LEFT_X) + ANSWER_BAR_LEFT_X);
+      }));
   if (!run) return;
   _answerTimer->start();
   if (_btnUserVoice) PronouncePartsTweenManager::blinkAnimation(_btnUserVoice);
@@ -332,19 +323,16 @@ void Display::onResultSuccess(std::int32_t grade, double points) {
   disposeAnswerTimer();
   plusScore = 0;
   PronouncePartsTweenManager::stopBlinkAnimation();
-  std::weak_ptr<Display> weak = self();
-  playSESpeakingJudgeResult(PronouncingJudgeUtil::judgeGradeClear(grade), [weak](bool) {
-    auto s = weak.lock();
-    if (!s) return;
-    if (s->lastScore >= 50 && s->currentScore >= 50) {
-      s->plusScore = 10;
-      s->getPoint(s->plusScore, [weak] {
-        if (auto d = weak.lock()) d->closeAnswer();
-      });
+  playSESpeakingJudgeResult(PronouncingJudgeUtil::judgeGradeClear(grade), guard([this](bool) {
+    if (lastScore >= 50 && currentScore >= 50) {
+      plusScore = 10;
+      getPoint(plusScore, guard([this] {
+        closeAnswer();
+      }));
       return;
     }
-    s->closeAnswer();
-  });
+    closeAnswer();
+  }));
 }
 
 void Display::closeAnswer() {
@@ -354,29 +342,27 @@ void Display::closeAnswer() {
 }
 
 void Display::onResultFail(PronouncingJudgeUtil::Continuation retry) {
-  std::weak_ptr<Display> weak = self();
   if (failTime == 0) {
     _recordedVoice.reset();
     currentScore = 0;
     plusScore = 0;
     failTime = 1;
     PronouncePartsTweenManager::stopBlinkAnimation();
-    playSESpeakingJudgeResult(false, [weak, retry = std::move(retry)](bool) {
-      auto s = weak.lock();
+    playSESpeakingJudgeResult(false, guard([this, retry = std::move(retry)](bool) {
       // The answer time ran out during the sound: the question has ended, no new attempt.
-      if (!s || !s->currentJudge) return;
-      s->resetAnswerTimer(true);
+      if (!currentJudge) return;
+      resetAnswerTimer(true);
       if (retry) retry();
-    });
+    }));
     return;
   }
   stopQuestionSound();
   setUserVoiceActive(false);
   disposeAnswerTimer();
   PronouncePartsTweenManager::stopBlinkAnimation();
-  playSESpeakingJudgeResult(false, [weak](bool) {
-    if (auto s = weak.lock(); s && s->currentJudge) s->gotoNextScene();
-  });
+  playSESpeakingJudgeResult(false, guard([this](bool) {
+    if (currentJudge) gotoNextScene();
+  }));
 }
 
 // --- The user-voice button ------------------------------------------------------------------
@@ -400,22 +386,17 @@ void Display::onUserVoice() {
   isExamplePlaying = true;
   if (currentJudge && PronouncingJudgeUtil::_RecognitionStatus) currentJudge->pause();
   resetAnswerTimer(false);
-  std::weak_ptr<Display> weak = self();
-  delayForIOS([weak] {
-    auto s = weak.lock();
-    if (!s) return;
-    const Value& sound = s->questionData["question"]["soundFile"];
-    s->setUserVoiceActive(true);
-    s->judgeAgent->voiceSpeech(sound.isString() ? std::optional<std::string>(sound.asString()) : std::nullopt,
-                               [weak](bool) {
-                                 auto d = weak.lock();
-                                 if (!d) return;
-                                 d->isExamplePlaying = false;
-                                 if (!d->currentJudge) return;
-                                 d->resetAnswerTimer(true);
-                                 d->currentJudge->resume();
-                               });
-  });
+  delayForIOS(guard([this] {
+    const Value& sound = questionData["question"]["soundFile"];
+    setUserVoiceActive(true);
+    judgeAgent->voiceSpeech(sound.isString() ? std::optional<std::string>(sound.asString()) : std::nullopt,
+                               guard([this](bool) {
+                                 isExamplePlaying = false;
+                                 if (!currentJudge) return;
+                                 resetAnswerTimer(true);
+                                 currentJudge->resume();
+                               }));
+  }));
 }
 
 void Display::onPushQuestionPlaySoundButton() {
@@ -521,33 +502,28 @@ void Display::getPoint(int point, std::function<void()> next) {
   totalScore += point;
   const double targetX = _scoreText->x() + _scoreText->width() / 2;
   const double targetY = _scoreText->y() + _scoreText->height() / 2;
-  std::weak_ptr<Display> weak = self();
   auto move = platform::make<platform::Tween>(_pointText, POINT_MOVE_ANIMATION_TIME);
   move->moveTo(targetX, targetY);
-  move->setOnComplete([weak, targetX, targetY, next = std::move(next)] {
-    auto s = weak.lock();
-    if (!s) return;
+  move->setOnComplete(guard([this, targetX, targetY, next = std::move(next)] {
     SoundManager::play("audiostock_139418");
-    s->showScore(s->totalScore);
-    const double starY = targetY + s->_scoreText->height();
+    showScore(totalScore);
+    const double starY = targetY + _scoreText->height();
     for (int i = 0; i < MAX_STAR_DRAW_NUMBER; ++i) {
       auto star = platform::make<MoveStar>(
           4, COLOR_LIST[effectView::randomBelow(static_cast<int>(std::size(COLOR_LIST)))], 0.8);
       star->setPosition(targetX, starY);
-      s->addChild(star);
+      addChild(star);
       star->setMove(effectView::randomBelow(26) - 13, 7 + effectView::randomBelow(14), 1.5, -0.05);
     }
-    auto fade = platform::make<platform::Tween>(s->_pointText, POINT_FADEOUT_ANIMATION_TIME);
+    auto fade = platform::make<platform::Tween>(_pointText, POINT_FADEOUT_ANIMATION_TIME);
     fade->scaleTo(2.5);
     fade->fadeTo(0);
-    fade->setOnComplete([weak, next] {
-      auto d = weak.lock();
-      if (!d) return;
-      if (d->_pointText) d->_pointText->setVisible(false);
+    fade->setOnComplete(guard([this, next] {
+      if (_pointText) _pointText->setVisible(false);
       if (next) next();
-    });
-    s->_scheduler->add(fade);
-  });
+    }));
+    _scheduler->add(fade);
+  }));
   _scheduler->add(move);
 }
 

@@ -80,7 +80,6 @@ protected:
   void callBackFinish() override;
 
 private:
-  std::shared_ptr<AnnouncementChartDisplay> self();
   void startAnswer();
   void startVoiceRecognization();
   // A new answer countdown of the full time; held at once unless `run`.

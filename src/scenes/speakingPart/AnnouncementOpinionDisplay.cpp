@@ -46,14 +46,11 @@ void AnnouncementOpinionDisplay::onPushBtnRec() {
   PronounceSoundManager::stopSpeech();
   SoundManager::resetSpeeches();
   ScenePronounceQuestionTimerTypeBaseDisplay::onPushBtnRec();
-  std::weak_ptr<ScenePronounceQuestionTimerTypeBaseDisplay> weak = selfPtr();
-  judgeAgent->recordVoice(_questionController ? _questionController->nowQuestionTime() : 0, [weak] {
-    auto self = std::static_pointer_cast<AnnouncementOpinionDisplay>(weak.lock());
-    if (!self) return;
-    auto stop = self->button("btnRecStop");
-    if (stop && stop->visible()) self->onPushBtnRecStop();
-    if (auto play = self->button("btnPlay")) play->deactivate();
-  });
+  judgeAgent->recordVoice(_questionController ? _questionController->nowQuestionTime() : 0, guard([this] {
+    auto stop = button("btnRecStop");
+    if (stop && stop->visible()) onPushBtnRecStop();
+    if (auto play = button("btnPlay")) play->deactivate();
+  }));
 }
 
 void AnnouncementOpinionDisplay::onPushBtnRecStop() {
@@ -66,14 +63,11 @@ void AnnouncementOpinionDisplay::onPushBtnPlay() {
   // Shown before the playback starts: a playback without a recording ends at once.
   if (auto stop = button("btnPlayStop")) PronouncePartsTweenManager::blinkAnimation(stop);
   ScenePronounceQuestionTimerTypeBaseDisplay::onPushBtnPlay();
-  std::weak_ptr<ScenePronounceQuestionTimerTypeBaseDisplay> weak = selfPtr();
   judgeAgent->playVoiceWithSound(
-      [weak](bool) {
-        auto self = std::static_pointer_cast<AnnouncementOpinionDisplay>(weak.lock());
-        if (!self) return;
+      guard([this](bool) {
         PronouncePartsTweenManager::stopBlinkAnimation();
-        self->showSlot("btnPlay");
-      },
+        showSlot("btnPlay");
+      }),
       _recordedVoice);
 }
 

@@ -92,13 +92,10 @@ void DescriptionApproachDisplay::onPushBtnRec() {
   SoundManager::resetSpeeches();
   Base::onPushBtnRec();
   ++_speakingNum;
-  std::weak_ptr<Base> weak = selfPtr();
-  judgeAgent->recordVoice(_questionController ? _questionController->nowQuestionTime() : 0, [weak] {
-    auto self = std::static_pointer_cast<DescriptionApproachDisplay>(weak.lock());
-    if (!self) return;
-    self->onPushBtnRecStop();
-    if (auto play = self->button("btnPlay")) play->deactivate();
-  });
+  judgeAgent->recordVoice(_questionController ? _questionController->nowQuestionTime() : 0, guard([this] {
+    onPushBtnRecStop();
+    if (auto play = button("btnPlay")) play->deactivate();
+  }));
 }
 
 void DescriptionApproachDisplay::onPushBtnRecStop() {
@@ -111,15 +108,12 @@ void DescriptionApproachDisplay::onPushBtnRecStop() {
 void DescriptionApproachDisplay::onPushBtnPlay() {
   if (auto stop = button("btnPlayStop")) PronouncePartsTweenManager::blinkAnimation(stop);
   Base::onPushBtnPlay();
-  std::weak_ptr<Base> weak = selfPtr();
-  judgeAgent->playRecordedVoice([weak](bool) {
-    auto self = std::static_pointer_cast<DescriptionApproachDisplay>(weak.lock());
-    if (!self) return;
-    auto stop = self->button("btnPlayStop");
+  judgeAgent->playRecordedVoice(guard([this](bool) {
+    auto stop = button("btnPlayStop");
     if (!stop || !stop->visible()) return;
     PronouncePartsTweenManager::stopBlinkAnimation();
-    self->showSlot("btnPlay");
-  });
+    showSlot("btnPlay");
+  }));
 }
 
 void DescriptionApproachDisplay::onPushBtnPlayStop() {

@@ -161,15 +161,13 @@ void DisplayQuestionArea::playPushed() {
   if (onPushQuestionPlaySoundButton_) onPushQuestionPlaySoundButton_();
   _btnQuestionPlay->setVisible(false);
   _btnQuestionPlayStop->setVisible(true);
-  std::weak_ptr<DisplayQuestionArea> self = std::static_pointer_cast<DisplayQuestionArea>(shared_from_this());
-  PronounceJudgeCommon::instance()->judgeAgent()->voiceSpeech(_soundFileURL, [self](bool) {
-    auto area = self.lock();
-    if (!area || area->isDisposed()) return;
-    area->_btnQuestionPlayStop->setVisible(false);
-    area->_btnQuestionPlay->setVisible(true);
+  PronounceJudgeCommon::instance()->judgeAgent()->voiceSpeech(_soundFileURL, guard([this](bool) {
+    if (isDisposed()) return;
+    _btnQuestionPlayStop->setVisible(false);
+    _btnQuestionPlay->setVisible(true);
     SoundManager::stopSpeech();
-    if (area->questionPlaySoundComplete_) area->questionPlaySoundComplete_();
-  });
+    if (questionPlaySoundComplete_) questionPlaySoundComplete_();
+  }));
 }
 
 void DisplayQuestionArea::stopPushed() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "WyPlatform/button/ActivatableButton.h"
+#include "WyPlatform/scene/OwnedCallbacks.h"
 #include "control/ScrollField.h"
 #include "platform/core/Value.h"
 #include "platform/display/animation/Juggler.h"
@@ -17,7 +18,7 @@
 
 namespace lexoria {
 
-class DisplayQuestionArea : public platform::Sprite {
+class DisplayQuestionArea : public platform::Sprite, public OwnedCallbacks<DisplayQuestionArea> {
 public:
   DisplayQuestionArea(double width, double height, platform::JugglerPtr juggler,
                       std::function<void()> onPushQuestionPlaySoundButton = {},

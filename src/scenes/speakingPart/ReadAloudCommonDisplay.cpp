@@ -45,14 +45,13 @@ void Pull::setStage() {
   _imageArea->setVisible(false);
   addChild(_imageArea);
 
-  std::weak_ptr<Pull> weak = std::static_pointer_cast<Pull>(shared_from_this());
-  auto check = Value::function([weak](const std::vector<Value>&) {
-    if (auto self = weak.lock()) {
+  auto check = Value::function(guard([this](const std::vector<Value>&) {
+    {
       SoundManager::commonButtonTapped();
-      self->onPushBtnCheck();
+      onPushBtnCheck();
     }
     return Value();
-  });
+  }));
   _stageCarpenter = std::make_unique<StageCarpenter>(Value::array({
       Value{{"id", "buttonArea"}, {"name", "base"}, {"x", kButtonAreaX}, {"y", 0}},
       Value{{"id", "btnCheck"}, {"name", "btn_check"}, {"button", check}, {"pivotX", "center"},

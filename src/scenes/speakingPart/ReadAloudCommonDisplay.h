@@ -11,6 +11,7 @@
 
 #include "WyPlatform/button/ActivatableButton.h"
 #include "WyPlatform/flow/PausableJuggler.h"
+#include "WyPlatform/scene/OwnedCallbacks.h"
 #include "WyPlatform/stage/StageCarpenter.h"
 #include "platform/core/Value.h"
 #include "platform/display/objects/Quad.h"
@@ -18,7 +19,7 @@
 
 namespace lexoria {
 
-class ReadAloudCommonDisplay : public platform::Sprite {
+class ReadAloudCommonDisplay : public platform::Sprite, public OwnedCallbacks<ReadAloudCommonDisplay> {
 public:
   using CallBack = std::function<void(const std::string& type)>;
 

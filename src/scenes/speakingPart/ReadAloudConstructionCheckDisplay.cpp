@@ -11,16 +11,15 @@ using Check = ReadAloudConstructionCheckDisplay;
 Value Check::bgPartsImageList() { return Value::array({image("bg2N225", "bg-2_n225", 76, 0)}); }
 
 Value Check::bottomAreaImageList() {
-  std::weak_ptr<Check> weak = std::static_pointer_cast<Check>(shared_from_this());
-  auto scope = [weak](bool showScope) {
-    return Value::function([weak, showScope](const std::vector<Value>&) {
-      if (auto self = weak.lock()) {
+  auto scope = guard([this](bool showScope) {
+    return Value::function(guard([this, showScope](const std::vector<Value>&) {
+      {
         SoundManager::play("se_Correct");
-        self->pushScopeButton(showScope);
+        pushScopeButton(showScope);
       }
       return Value();
-    });
-  };
+    }));
+  });
   Value list = scopeControlList(scope(true), scope(false));
   list.push(Value{{"id", "btnOk"}, {"name", "btn_ok"}, {"button", onPush(&Check::onPushOkButton)}, {"x", 1808},
                   {"y", 1078}});

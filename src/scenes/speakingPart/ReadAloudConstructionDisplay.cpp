@@ -83,14 +83,13 @@ Value Base::scopeControlList(const Value& onScopeOff, const Value& onScopeDown) 
 }
 
 Value Base::bottomAreaImageList() {
-  std::weak_ptr<Base> weak = std::static_pointer_cast<Base>(shared_from_this());
-  return scopeControlList(Value::function([weak](const std::vector<Value>&) {
-    if (auto self = weak.lock()) {
+  return scopeControlList(Value::function(guard([this](const std::vector<Value>&) {
+    {
       SoundManager::play("se_Correct");
-      self->sendToScene(TYPE_CALL_CONSTRUCTION_CHECK_UP_DISPLAY);
+      sendToScene(TYPE_CALL_CONSTRUCTION_CHECK_UP_DISPLAY);
     }
     return Value();
-  }));
+  })));
 }
 
 Value Base::commonButtonImageList() {
@@ -117,19 +116,16 @@ Value Base::questionMessageTextAreaList() {
 }
 
 Value Base::scrollFieldEntry(double width, double height, double cx, double cy) {
-  std::weak_ptr<Base> weak = std::static_pointer_cast<Base>(shared_from_this());
   return Value{{"id", "textScrollField"},
                {"touchable", true},
                {"x", cx - width / 2},
                {"y", cy - height / 2},
-               {"creator", Value::function([weak, width, height](const std::vector<Value>&) {
-                  auto self = weak.lock();
-                  if (!self) return Value();
+               {"creator", Value::function(guard([this, width, height](const std::vector<Value>&) {
                   auto field = ScrollField::create<ChildScrollField>(width, height, width, height, 0xffffff, 0.0,
-                                                                     self->_juggler);
+                                                                     _juggler);
                   field->unsetRoundRect();  // transparent on the tinted ground
                   return Value::reference(std::static_pointer_cast<platform::DisplayObject>(field));
-                })}};
+                }))}};
 }
 
 Value Base::scrollAreaList() {
@@ -188,14 +184,13 @@ void Base::setScrollArea() {
   _textScrollField = std::dynamic_pointer_cast<ChildScrollField>(getById("textScrollField"));
   if (!_textScrollField) return;
   _textScrollField->setVisible(false);
-  std::weak_ptr<Base> weak = std::static_pointer_cast<Base>(shared_from_this());
   _textScrollField->setCallBacks(
-      [weak] {
-        if (auto self = weak.lock()) self->onScrollFieldMove();
-      },
-      [weak] {
-        if (auto self = weak.lock()) self->onScrollFieldEnded();
-      });
+      guard([this] {
+        onScrollFieldMove();
+      }),
+      guard([this] {
+        onScrollFieldEnded();
+      }));
 }
 
 // --- Reset and showing a part ---------------------------------------------------------------------
@@ -303,18 +298,17 @@ void Base::showScrollFor(const std::shared_ptr<platform::Sprite>& holder) {
 // --- Quit question and help -----------------------------------------------------------------------
 
 void Base::onPushCloseButton() {
-  std::weak_ptr<Base> weak = std::static_pointer_cast<Base>(shared_from_this());
   _pauseDialog = platform::make<PauseModalDialog>(
       Value(),
-      [weak] {
-        if (auto self = weak.lock()) {
-          self->_pauseDialog.reset();
-          self->pauseModalCloseCallBack();
+      guard([this] {
+        {
+          _pauseDialog.reset();
+          pauseModalCloseCallBack();
         }
-      },
-      [weak] {
-        if (auto self = weak.lock()) self->pauseModalDialogYes();
-      });
+      }),
+      guard([this] {
+        pauseModalDialogYes();
+      }));
   _isDialog = true;
   _pauseDialog->start();
 }
@@ -337,10 +331,9 @@ void Base::onPushHelpButton() {
   try {
     auto dialog =
         HelpDialog::create<PronounceHelpDialog>(HelpDialog::typeFromLessonID(_lessonDataPlayerReadAloud->lessonId()));
-    std::weak_ptr<Base> weak = std::static_pointer_cast<Base>(shared_from_this());
-    dialog->setOnDismissed([weak] {
-      if (auto self = weak.lock()) self->helpCloseCallBack();
-    });
+    dialog->setOnDismissed(guard([this] {
+      helpCloseCallBack();
+    }));
     _isDialog = true;
     dialog->start();
   } catch (const std::exception& e) {

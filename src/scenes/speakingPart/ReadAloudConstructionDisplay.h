@@ -14,6 +14,7 @@
 #include "WyPlatform/button/ActivatableButton.h"
 #include "WyPlatform/flow/IPausable.h"
 #include "WyPlatform/flow/PausableJuggler.h"
+#include "WyPlatform/scene/OwnedCallbacks.h"
 #include "WyPlatform/stage/StageCarpenter.h"
 #include "control/ChildScrollField.h"
 #include "dialog/PauseModalDialog.h"
@@ -24,7 +25,9 @@
 
 namespace lexoria {
 
-class ReadAloudConstructionDisplay : public platform::Sprite, public IPausable {
+class ReadAloudConstructionDisplay : public platform::Sprite,
+                                     public OwnedCallbacks<ReadAloudConstructionDisplay>,
+                                     public IPausable {
 public:
   using CallBack = std::function<void(const std::string& type)>;
 
@@ -111,14 +114,11 @@ protected:
   // `tapped` the tap sound plays first.
   template <class T>
   platform::Value onPush(void (T::*hook)(), bool tapped = false) {
-    std::weak_ptr<T> weak = std::static_pointer_cast<T>(shared_from_this());
-    return platform::Value::function([weak, hook, tapped](const std::vector<platform::Value>&) {
-      if (auto self = weak.lock()) {
-        if (tapped) tapSound();
-        ((*self).*hook)();
-      }
+    return platform::Value::function(guard([this, hook, tapped](const std::vector<platform::Value>&) {
+      if (tapped) tapSound();
+      (static_cast<T*>(this)->*hook)();
       return platform::Value();
-    });
+    }));
   }
   // The picture named by the file name of `path` into the holder (emptied first), placed as the
   // part picture: centred on the picture place, or in the scroll field's content when it is

@@ -179,12 +179,10 @@ void Emphasis::onPushSoundPlayButton() {
   showLeft("btnSoundStop");
   _isModelPlaying = true;
   if (auto stop = button("btnSoundStop")) PronouncePartsTweenManager::blinkAnimation(stop);
-  std::weak_ptr<Emphasis> weak = std::static_pointer_cast<Emphasis>(shared_from_this());
   // Shown before the voice starts: a voice that cannot play ends at once.
-  _judgeAgent->voiceSpeech(_modelVoicePath, [weak](bool) {
-    auto self = weak.lock();
-    if (self && self->shows("btnSoundStop")) self->endModelVoice();
-  });
+  _judgeAgent->voiceSpeech(_modelVoicePath, guard([this](bool) {
+    if (shows("btnSoundStop")) endModelVoice();
+  }));
 }
 
 void Emphasis::onPushSoundStopButton() { endModelVoice(); }
@@ -195,10 +193,9 @@ void Emphasis::onPushRecButton() {
   _isRecording = true;
   // The agent's recording toggles: one left on by another screen would be ended instead.
   if (PronouncingJudgeAgent::getMicStatus()) _judgeAgent->stopRecordVoice();
-  std::weak_ptr<Emphasis> weak = std::static_pointer_cast<Emphasis>(shared_from_this());
-  _judgeAgent->recordVoice(_limitTime, [weak] {
-    if (auto self = weak.lock()) self->onRecordTimeLimit();
-  });
+  _judgeAgent->recordVoice(_limitTime, guard([this] {
+    onRecordTimeLimit();
+  }));
   // Without a microphone the limit has already been reached.
   if (_isRecording)
     if (auto stop = button("btnRecStop")) PronouncePartsTweenManager::blinkAnimation(stop);
@@ -230,12 +227,10 @@ void Emphasis::onPushPlayButton() {
   showMiddle("btnPlayStop");
   _isPlaying = true;
   if (auto stop = button("btnPlayStop")) PronouncePartsTweenManager::blinkAnimation(stop);
-  std::weak_ptr<Emphasis> weak = std::static_pointer_cast<Emphasis>(shared_from_this());
   _judgeAgent->playVoiceWithSound(
-      [weak](bool) {
-        auto self = weak.lock();
-        if (self && self->shows("btnPlayStop")) self->endPlayback();
-      },
+      guard([this](bool) {
+        if (shows("btnPlayStop")) endPlayback();
+      }),
       _recVoice);
 }
 

@@ -95,14 +95,13 @@ void Display::updateUI(const Value& part, const std::string& title) {
 void Display::makeRows(const Value& questions) {
   disposeRows();
   const bool scrolls = questions.size() > ROWS_ON_DISPLAY;
-  std::weak_ptr<Display> weak = std::static_pointer_cast<Display>(shared_from_this());
   std::weak_ptr<Row::Owner> owner = std::static_pointer_cast<Display>(shared_from_this());
   double y = 0;
   for (const Value& entry : questions.arr()) {
     auto row = Row::create(owner, static_cast<int>(entry["questionNo"].asNumber(0)), entry["question"], rowPictures(),
-                           [weak](const std::string& image, const std::string& sound, bool ng) {
-                             if (auto self = weak.lock()) self->kotuButtonCallBack(image, sound, ng);
-                           });
+                           guard([this](const std::string& image, const std::string& sound, bool ng) {
+                             kotuButtonCallBack(image, sound, ng);
+                           }));
     if (scrolls) {
       row->setY(y);
       _rowScrollField->content()->addChild(row);
@@ -149,11 +148,10 @@ void Display::kotuButtonCallBack(const std::string& imageFile, const std::string
     SpeakingErrorDialog::open(code);
     return;
   }
-  std::weak_ptr<Display> weak = std::static_pointer_cast<Display>(shared_from_this());
   try {
-    _tipDialog = platform::make<ReadAloudPronounciationPartsDialog>(imageFile, soundFile, ng, [weak](bool stopAll) {
-      if (auto self = weak.lock()) self->kotuCloseCallBack(stopAll);
-    });
+    _tipDialog = platform::make<ReadAloudPronounciationPartsDialog>(imageFile, soundFile, ng, guard([this](bool stopAll) {
+      kotuCloseCallBack(stopAll);
+    }));
   } catch (const std::exception& e) {
     platform::trace(std::string("[ReadAloudPronunciationDisplay] tip picture: ") + e.what());
     SpeakingErrorDialog::open(code);

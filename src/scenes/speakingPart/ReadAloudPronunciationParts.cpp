@@ -68,7 +68,6 @@ Row::ReadAloudPronunciationParts(std::weak_ptr<Owner> owner, int rowNumber, Valu
 
 Row::~ReadAloudPronunciationParts() = default;
 
-std::shared_ptr<Row> Row::self() { return std::static_pointer_cast<Row>(shared_from_this()); }
 
 void Row::build() {
   auto common = PronounceJudgeCommon::instance();
@@ -83,11 +82,10 @@ void Row::build() {
   shadow->setTouchable(false);
   addChild(shadow);
 
-  std::weak_ptr<Row> weak = self();
   auto make = [&](const std::string& picture, double cx, void (Row::*action)()) {
-    auto b = UIFactory::newButton(this, "", picture, "", [weak, action] {
-      if (auto row = weak.lock()) ((*row).*action)();
-    });
+    auto b = UIFactory::newButton(this, "", picture, "", guard([this, action] {
+      (this->*action)();
+    }));
     centreAt(*b, cx, kLine);
     b->activate();
     return b;
@@ -179,11 +177,9 @@ void Row::onPushSoundPlay() {
   btnSoundPlay_->setVisible(false);
   btnSoundStop_->setVisible(true);
   PronouncePartsTweenManager::blinkAnimation(btnSoundStop_);
-  std::weak_ptr<Row> weak = self();
-  judgeAgent_->voiceSpeech(path(sentence_["soundFile"]), [weak](bool) {
-    auto row = weak.lock();
-    if (row && row->soundPlaying_ && row->btnSoundStop_->visible()) row->endModelVoice();
-  });
+  judgeAgent_->voiceSpeech(path(sentence_["soundFile"]), guard([this](bool) {
+    if (soundPlaying_ && btnSoundStop_->visible()) endModelVoice();
+  }));
 }
 
 void Row::endModelVoice() {
@@ -205,25 +201,23 @@ void Row::onPushRec() {
   PronouncePartsTweenManager::blinkAnimation(recIndicator_);
   attemptRunning_ = true;
   _isRecording = true;
-  std::weak_ptr<Row> weak = self();
   PronouncingJudgeUtil::Callbacks callbacks;
-  callbacks.onResultForTokens = [weak](const std::vector<sonarik::Token>& tokens) {
-    auto row = weak.lock();
-    if (!row || !row->attemptRunning_) return;
+  callbacks.onResultForTokens = guard([this](const std::vector<sonarik::Token>& tokens) {
+    if (!attemptRunning_) return;
     std::vector<double> confidences;
     confidences.reserve(tokens.size());
     for (const auto& t : tokens) confidences.push_back(std::isnan(t.confidence()) ? 0 : t.confidence());
-    row->onResultForTokens(confidences);
-  };
-  callbacks.onResult = [weak](double score, double, double) {
-    if (auto row = weak.lock(); row && row->attemptRunning_) row->onResult(score);
-  };
-  callbacks.onResultSuccess = [weak](std::int32_t, double, PronouncingJudgeUtil::Continuation) {
-    if (auto row = weak.lock()) row->onResultSuccess();
-  };
-  callbacks.onResultFail = [weak](double, PronouncingJudgeUtil::Continuation) {
-    if (auto row = weak.lock()) row->onResultFail();
-  };
+    onResultForTokens(confidences);
+  });
+  callbacks.onResult = guard([this](double score, double, double) {
+    if (attemptRunning_) onResult(score);
+  });
+  callbacks.onResultSuccess = guard([this](std::int32_t, double, PronouncingJudgeUtil::Continuation) {
+    onResultSuccess();
+  });
+  callbacks.onResultFail = guard([this](double, PronouncingJudgeUtil::Continuation) {
+    onResultFail();
+  });
   const auto phrases = static_cast<std::int32_t>(sentence_["phrases"].size());
   judge_->start(RECORD_LIFE, text(sentence_["grammarFile"]), phrases, RECORD_LIMIT, std::move(callbacks));
 }
@@ -250,11 +244,10 @@ void Row::onResult(double score) {
 }
 
 void Row::onResultSuccess() {
-  std::weak_ptr<Row> weak = self();
-  delayForIOS([weak] {
+  delayForIOS(guard([this] {
     SoundManager::playSpeech("se_tryAgain");
-    if (auto row = weak.lock(); row && row->judgeAgent_) row->recordedVoice_ = row->judgeAgent_->getLastRecording();
-  });
+    if (judgeAgent_) recordedVoice_ = judgeAgent_->getLastRecording();
+  }));
 }
 
 void Row::onResultFail() {
@@ -281,11 +274,9 @@ void Row::onPushPlay() {
   if (!recordedVoice_) return;
   btnPlay_->setVisible(false);
   btnPlayStop_->setVisible(true);
-  std::weak_ptr<Row> weak = self();
-  SoundManager::playSpeechFromSound(recordedVoice_, [weak](bool) {
-    auto row = weak.lock();
-    if (row && row->playingBack_ && row->btnPlayStop_->visible()) row->endPlayback();
-  });
+  SoundManager::playSpeechFromSound(recordedVoice_, guard([this](bool) {
+    if (playingBack_ && btnPlayStop_->visible()) endPlayback();
+  }));
 }
 
 void Row::endPlayback() {
@@ -315,14 +306,13 @@ void Row::upDateBadge(std::vector<double> confidences) {
   reTryFlg_ = true;
   confidences.resize(confidences_.size(), 0);
   int keys = 0, ng = 0;
-  std::weak_ptr<Row> weak = self();
   for (std::size_t i = 0; i < badges_.size(); ++i) {
     if (!badges_[i]) continue;
     ++keys;
     badges_[i]->createKotuButton(confidences[i], this,
-                                 [weak](const std::string& image, const std::string& sound, bool isNg) {
-                                   if (auto row = weak.lock()) row->onBadge(image, sound, isNg);
-                                 });
+                                 guard([this](const std::string& image, const std::string& sound, bool isNg) {
+                                   onBadge(image, sound, isNg);
+                                 }));
     confidences_[i] = confidences[i];
     if (badges_[i]->reTryFlg()) ++ng;
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "WyPlatform/button/ActivatableButton.h"
+#include "WyPlatform/scene/OwnedCallbacks.h"
 #include "lesson/speakingResult/ReadAloudResultPronunciationModel.h"
 #include "platform/core/Value.h"
 #include "platform/display/objects/Image.h"
@@ -27,7 +28,7 @@ namespace lexoria {
 class PronouncingJudgeAgent;
 class PronouncingJudgeUtil;
 
-class ReadAloudPronunciationParts : public platform::Sprite {
+class ReadAloudPronunciationParts : public platform::Sprite, public OwnedCallbacks<ReadAloudPronunciationParts> {
 public:
   static constexpr double BAND_WIDTH = 2208;
   static constexpr double BAND_HEIGHT = 220;
@@ -90,7 +91,6 @@ public:
 
 private:
   void build();
-  std::shared_ptr<ReadAloudPronunciationParts> self();
   void ownerStopsAll();
   // The shared judge's attempt, whoever runs it, and this row's attempt end.
   void cancelAttempt();

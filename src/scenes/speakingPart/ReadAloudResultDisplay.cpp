@@ -108,10 +108,9 @@ Board::Review* Board::review(int k) const {
 }
 
 Board::Callback Board::reviewCallback() {
-  std::weak_ptr<Board> weak = std::static_pointer_cast<Board>(shared_from_this());
-  return [weak](const std::string& request) {
-    if (auto self = weak.lock()) self->resultDisplayCallBack(request);
-  };
+  return guard([this](const std::string& request) {
+    resultDisplayCallBack(request);
+  });
 }
 
 std::unique_ptr<Board::Review> Board::makeReview(int partType) {

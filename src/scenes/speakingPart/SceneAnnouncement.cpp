@@ -196,17 +196,14 @@ void SceneAnnouncement::displayAnimation(const platform::DisplayObjectPtr& incom
   previous->setAlpha(1);
   previous->setTouchable(false);
   std::weak_ptr<platform::DisplayObject> out = previous, in = incoming;
-  std::weak_ptr<SceneAnnouncement> weak = std::static_pointer_cast<SceneAnnouncement>(shared_from_this());
-  fade(previous, 0, DISPLAY_OUT_TIME, [weak, out, in] {
-    auto self = weak.lock();
-    if (!self) return;
+  fade(previous, 0, DISPLAY_OUT_TIME, guard([this, out, in] {
     if (auto o = out.lock()) {
       o->setVisible(false);
       o->setAlpha(1);
       o->setTouchable(true);
     }
-    if (auto i = in.lock()) self->fadeIn(i);
-  });
+    if (auto i = in.lock()) fadeIn(i);
+  }));
 }
 
 }  // namespace lexoria

@@ -90,13 +90,12 @@ void Board::buildLayer(std::size_t index) {
   else if (record && TypeId::getResultType(type) == TypeId::RESULT_TYPE_NAME_CHART)
     records.assign(record->resultChartTypeModellist()->begin(), record->resultChartTypeModellist()->end());
 
-  std::weak_ptr<Board> weak = std::static_pointer_cast<Board>(shared_from_this());
-  auto onRetry = [weak](int p, int q) {
-    if (auto self = weak.lock()) self->retryRow(p, q);
-  };
-  auto onBar = [weak](CommonSeekBarControl* bar) {
-    if (auto self = weak.lock()) self->setActiveSeekBar(bar);
-  };
+  auto onRetry = guard([this](int p, int q) {
+    retryRow(p, q);
+  });
+  auto onBar = guard([this](CommonSeekBarControl* bar) {
+    setActiveSeekBar(bar);
+  });
   double top = 0;
   if (layer.list) {
     std::string heading;

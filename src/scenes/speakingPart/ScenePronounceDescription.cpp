@@ -117,19 +117,15 @@ void ScenePronounceDescription::change(const platform::DisplayObjectPtr& out, co
   _inDisplay = in;
   nowDisplay_ = in;
   in->setVisible(false);
-  std::weak_ptr<ScenePronounceDescription> weak =
-      std::static_pointer_cast<ScenePronounceDescription>(shared_from_this());
   std::weak_ptr<platform::DisplayObject> weakOut = out, weakIn = in;
-  auto fadeInStep = [weak, weakOut, weakIn] {
-    auto self = weak.lock();
-    if (!self) return;
+  auto fadeInStep = guard([this, weakOut, weakIn] {
     if (auto o = weakOut.lock()) {
       o->setVisible(false);
       o->setAlpha(1);
       o->setTouchable(true);
     }
-    if (auto i = weakIn.lock()) self->fadeIn(i);
-  };
+    if (auto i = weakIn.lock()) fadeIn(i);
+  });
   if (!out || !out->visible()) return fadeInStep();
   out->setAlpha(1);
   out->setTouchable(false);

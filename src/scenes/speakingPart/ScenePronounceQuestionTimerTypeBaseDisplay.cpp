@@ -61,19 +61,18 @@ Value Base::bgImageList() { return Value::array({image("background", "bg-1_n228_
 Value Base::bgPartsImageList() { return Value::array({image(nullptr, "bg-2_n229_n233_n235", 0, 0)}); }
 
 Value Base::bottomAreaImageList() {
-  std::weak_ptr<Base> weak = selfPtr();
-  auto press = [weak](void (Base::*hook)(), bool tapped = false) {
-    return Value::function([weak, hook, tapped](const std::vector<Value>&) {
-      if (auto self = weak.lock()) {
+  auto press = guard([this](void (Base::*hook)(), bool tapped = false) {
+    return Value::function(guard([this, hook, tapped](const std::vector<Value>&) {
+      {
         if (tapped) {
           SoundManager::commonButtonTapped();
           SoundManager::stopSpeech();
         }
-        ((*self).*hook)();
+        (this->*hook)();
       }
       return Value();
-    });
-  };
+    }));
+  });
   const double labelY = kSlotY + 262;
   return Value::array({
       Value{{"id", "btnOk"}, {"name", "btn_ok"}, {"button", press(&Base::onPushOkButton, true)}, {"x", 1808},
@@ -98,16 +97,15 @@ Value Base::bottomAreaImageList() {
 }
 
 Value Base::commonButtonImageList() {
-  std::weak_ptr<Base> weak = selfPtr();
-  auto press = [weak](void (Base::*hook)()) {
-    return Value::function([weak, hook](const std::vector<Value>&) {
-      if (auto self = weak.lock()) {
+  auto press = guard([this](void (Base::*hook)()) {
+    return Value::function(guard([this, hook](const std::vector<Value>&) {
+      {
         SoundManager::commonButtonTapped();
-        ((*self).*hook)();
+        (this->*hook)();
       }
       return Value();
-    });
-  };
+    }));
+  });
   return Value::array({
       Value{{"id", "btnClose"}, {"name", "btn_close_n227_n235"}, {"button", press(&Base::onPushCloseButton)},
             {"x", 2060}, {"y", 10}},
@@ -141,24 +139,21 @@ Value Base::messageLineBetween(double top, double bottom) {
 }
 
 Value Base::questionAreaEntry(double width, double height, double cx, double cy) {
-  std::weak_ptr<Base> weak = selfPtr();
   return Value{{"id", "displayQuestionArea"},
                {"touchable", true},
                {"x", cx - width / 2},
                {"y", cy - height / 2},
-               {"creator", Value::function([weak, width, height](const std::vector<Value>&) {
-                  auto self = weak.lock();
-                  if (!self) return Value();
+               {"creator", Value::function(guard([this, width, height](const std::vector<Value>&) {
                   auto area = platform::make<DisplayQuestionArea>(
-                      width, height, self->_scheduler,
-                      [weak] {
-                        if (auto s = weak.lock()) s->onPushQuestionPlaySoundButton();
-                      },
-                      [weak] {
-                        if (auto s = weak.lock()) s->questionPlaySoundComplete();
-                      });
+                      width, height, _scheduler,
+                      guard([this] {
+                        onPushQuestionPlaySoundButton();
+                      }),
+                      guard([this] {
+                        questionPlaySoundComplete();
+                      }));
                   return Value::reference(std::static_pointer_cast<platform::DisplayObject>(area));
-                })}};
+                }))}};
 }
 
 Value Base::scrollAreaList() { return Value::array({questionAreaEntry(1880, 640, 1104, 700)}); }
@@ -307,15 +302,14 @@ void Base::updateUI(const Value& part, const std::string& title) {
   }
   _partType = part["partType"].isNumber() ? static_cast<int>(part["partType"].toNumber()) : 0;
   _partNum = part["partNo"].isNumber() ? static_cast<int>(part["partNo"].toNumber()) : 0;
-  std::weak_ptr<Base> weak = selfPtr();
   _questionController = std::make_shared<PronounceQuestionController>(
       part["questions"].isArray() ? part["questions"].arr() : platform::Array{},
-      [weak](Value& q) {
-        if (auto s = weak.lock()) s->callBackQuestion(q);
-      },
-      [weak] {
-        if (auto s = weak.lock()) s->callBackFinish();
-      });
+      guard([this](Value& q) {
+        callBackQuestion(q);
+      }),
+      guard([this] {
+        callBackFinish();
+      }));
   _questionController->start();
 }
 
@@ -335,14 +329,13 @@ void Base::checkQuestionStartPopup(Value& question) {
     _lessonStartPopup->dispose();
     _lessonStartPopup.reset();
   }
-  std::weak_ptr<Base> weak = selfPtr();
   const Value q = question;
-  auto show = [weak, q] {
-    if (auto s = weak.lock()) s->questionUpDateUI(q);
-  };
-  auto begin = [weak] {
-    if (auto s = weak.lock()) s->questionStart();
-  };
+  auto show = guard([this, q] {
+    questionUpDateUI(q);
+  });
+  auto begin = guard([this] {
+    questionStart();
+  });
   const int number = q["questionNo"].isNumber() ? static_cast<int>(q["questionNo"].toNumber()) : 0;
   const bool popup = _timerPopupType == POPUP_TYPE_ID_ALL ||
                      (_timerPopupType == POPUP_TYPE_ID_ONE && number == _questionController->startQuestionNum());
@@ -355,24 +348,22 @@ void Base::checkQuestionStartPopup(Value& question) {
                                 : std::string();
   _lessonStartPopup = platform::make<LessonStartPopup>(
       std::to_string(_questionController->nowQuestionPreTime()), limit,
-      [weak, q, show, begin] {
-        auto s = weak.lock();
-        if (!s || !s->_lessonStartPopup) return;
+      guard([this, q, show, begin] {
+        if (!_lessonStartPopup) return;
         // Copies: disposing the popup releases this function's own captures.
         const Value shown = q;
         auto onShow = show;
         auto onBegin = begin;
-        s->_lessonStartPopup->dispose();
-        s->_lessonStartPopup.reset();
-        s->playSEQuestionStart(shown, onShow, onBegin);
-      },
-      [weak] {
-        auto s = weak.lock();
-        if (!s || !s->_lessonStartPopup) return;
-        s->_lessonStartPopup->dispose();
-        s->_lessonStartPopup.reset();
-        s->sendToScene(TYPE_CALL_CLOSE);
-      });
+        _lessonStartPopup->dispose();
+        _lessonStartPopup.reset();
+        playSEQuestionStart(shown, onShow, onBegin);
+      }),
+      guard([this] {
+        if (!_lessonStartPopup) return;
+        _lessonStartPopup->dispose();
+        _lessonStartPopup.reset();
+        sendToScene(TYPE_CALL_CLOSE);
+      }));
   addChild(_lessonStartPopup);
 }
 
@@ -432,32 +423,26 @@ void Base::startTimer() {
     finishTimer();
     return;
   }
-  std::weak_ptr<Base> weak = selfPtr();
   _lessonTimer = std::make_unique<LessonTimer>(
       pre,
-      [weak](std::int32_t left) {
-        auto s = weak.lock();
-        if (!s || left != 0) return;
-        if (s->_lessonTimer) s->_lessonTimer->stop();
-        if (s->_preTimeLimitBar) s->_preTimeLimitBar->setVisible(false);
-        s->finishTimer();
-      },
-      [weak, pre](double left) {
-        auto s = weak.lock();
-        if (s && left > 0 && s->_preTimeLimitBar) s->_preTimeLimitBar->setHeight(left / pre * TIMER_BAR_DEFAULT_HEIGHT);
-      });
+      guard([this](std::int32_t left) {
+        if (left != 0) return;
+        if (_lessonTimer) _lessonTimer->stop();
+        if (_preTimeLimitBar) _preTimeLimitBar->setVisible(false);
+        finishTimer();
+      }),
+      guard([this, pre](double left) {
+        if (left > 0 && _preTimeLimitBar) _preTimeLimitBar->setHeight(left / pre * TIMER_BAR_DEFAULT_HEIGHT);
+      }));
   _lessonTimer->start();
 }
 
 void Base::startTimerAfterQuestionPartSound(PronouncingJudgeAgent& agent, const std::optional<std::string>& sound) {
   if (_displayQuestionArea) _displayQuestionArea->_btnQuestionPlay->deactivate();
-  std::weak_ptr<Base> weak = selfPtr();
-  auto ready = [weak] {
-    auto s = weak.lock();
-    if (!s) return;
-    if (s->_displayQuestionArea) s->_displayQuestionArea->_btnQuestionPlay->activate();
-    s->Base::startTimer();
-  };
+  auto ready = guard([this] {
+    if (_displayQuestionArea) _displayQuestionArea->_btnQuestionPlay->activate();
+    Base::startTimer();
+  });
   if (!sound) {
     ready();
     return;
@@ -537,15 +522,14 @@ void Base::allQuestionImageDispose() {
 }
 
 void Base::onPushCloseButton() {
-  std::weak_ptr<Base> weak = selfPtr();
   _pauseDialog = platform::make<PauseModalDialog>(
       Value(),
-      [weak] {
-        if (auto s = weak.lock()) s->pauseModalDialogNo();
-      },
-      [weak] {
-        if (auto s = weak.lock()) s->pauseModalDialogYes();
-      });
+      guard([this] {
+        pauseModalDialogNo();
+      }),
+      guard([this] {
+        pauseModalDialogYes();
+      }));
   _pauseDialog->start();
   pause();
 }
@@ -567,10 +551,9 @@ void Base::onPushHelpButton() {
   if (_lessonID.empty()) return;
   try {
     auto dialog = HelpDialog::create<PronounceHelpDialog>(HelpDialog::typeFromLessonID(LessonID(_lessonID)));
-    std::weak_ptr<Base> weak = selfPtr();
-    dialog->setOnDismissed([weak] {
-      if (auto s = weak.lock()) s->helpCloseCallBack();
-    });
+    dialog->setOnDismissed(guard([this] {
+      helpCloseCallBack();
+    }));
     dialog->start();
     pause();
   } catch (const std::exception& e) {

@@ -16,6 +16,7 @@
 #include "WyPlatform/button/ActivatableButton.h"
 #include "WyPlatform/flow/IPausable.h"
 #include "WyPlatform/flow/PausableJuggler.h"
+#include "WyPlatform/scene/OwnedCallbacks.h"
 #include "content/manager/ResourcesSplitStageCarpenter.h"
 #include "dialog/PauseModalDialog.h"
 #include "lesson/LessonTimer.h"
@@ -32,7 +33,9 @@ namespace lexoria {
 
 class PronouncingJudgeAgent;
 
-class ScenePronounceQuestionTimerTypeBaseDisplay : public platform::Sprite, public IPausable {
+class ScenePronounceQuestionTimerTypeBaseDisplay : public platform::Sprite,
+                                                   public OwnedCallbacks<ScenePronounceQuestionTimerTypeBaseDisplay>,
+                                                   public IPausable {
 public:
   using SceneCallback = std::function<void(const std::string& type)>;
 

@@ -75,10 +75,9 @@ Value ReadAloud::getDisplayAssetsList(const Value& params) {
   _sceneParameter = params;
   const std::string id = params["lessonData"].toString();
   Value document = LessonDataManager::getLessonData(id);
-  std::weak_ptr<ReadAloud> weak = std::static_pointer_cast<ReadAloud>(shared_from_this());
-  auto player = LessonDataPlayerReadAloud::create(std::move(document), id, [weak](Value* part, const std::string& kind) {
-    if (auto self = weak.lock()) self->nextCheck(part, kind);
-  });
+  auto player = LessonDataPlayerReadAloud::create(std::move(document), id, guard([this](Value* part, const std::string& kind) {
+    nextCheck(part, kind);
+  }));
   _isMeasuresFormat = player->lessonId().lessonNumber() == LESSON_ID_MEASURES_FORM;
   player->createQue(1);
   // A part without a display, or numbers the strip and the result display cannot count, refuse
@@ -93,10 +92,9 @@ Value ReadAloud::getDisplayAssetsList(const Value& params) {
 void ReadAloud::createScene(platform::Event& e) {
   SceneContents::createScene(e);
   if (auto* bar = dynamic_cast<CommonHeaderBar*>(_headerBar.get())) {
-    std::weak_ptr<ReadAloud> weak = std::static_pointer_cast<ReadAloud>(shared_from_this());
-    bar->setCustomPauseButtonHandler([weak] {
-      if (auto self = weak.lock()) self->onPushCloseButton();
-    });
+    bar->setCustomPauseButtonHandler(guard([this] {
+      onPushCloseButton();
+    }));
   }
 }
 
@@ -124,10 +122,9 @@ void ReadAloud::willEnterScene(platform::Event& e) {
 }
 
 Value ReadAloud::displayPlan() {
-  std::weak_ptr<ReadAloud> weak = std::static_pointer_cast<ReadAloud>(shared_from_this());
-  auto callback = [weak](const std::string& type) {
-    if (auto self = weak.lock()) self->displayCallBack(type);
-  };
+  auto callback = guard([this](const std::string& type) {
+    displayCallBack(type);
+  });
   auto entry = [](const char* id, std::function<DisplayObjectPtr()> make) {
     return Value::object({{"id", id},
                           {"touchable", true},
@@ -183,15 +180,14 @@ void ReadAloud::enterScene(platform::Event&) {
 }
 
 void ReadAloud::voiceInitialConfiguration() {
-  std::weak_ptr<ReadAloud> weak = std::static_pointer_cast<ReadAloud>(shared_from_this());
   SpeakingTaskSceneKit::checkMicrophone(
       _visit, [] { micEnable() = false; },
-      [weak] {
-        if (auto s = weak.lock()) s->retryScene();
-      },
-      [weak] {
-        if (auto s = weak.lock()) s->gotoHome();
-      });
+      guard([this] {
+        retryScene();
+      }),
+      guard([this] {
+        gotoHome();
+      }));
 }
 
 std::array<ReadAloudConstructionDisplay*, 4> ReadAloud::partDisplays() const {
@@ -397,16 +393,14 @@ void ReadAloud::postingStep() {
 
 void ReadAloud::postRecords(bool leaveAfter) {
   _isDataSend = true;
-  std::weak_ptr<ReadAloud> weak = std::static_pointer_cast<ReadAloud>(shared_from_this());
   std::weak_ptr<int> visit = _visit;
   ScenePronouncePostData::postLessonDataReadAlound(_player->lessonId().string(), parameter("lessonKind"),
                                                    parameter("courseId"), parameter("year"), parameter("monthId"),
-                                                   _player->readAloudResultModelList(), [weak, visit, leaveAfter] {
-                                                     auto self = weak.lock();
-                                                     if (!self || visit.expired()) return;
-                                                     self->_postSucceeded = true;
-                                                     if (leaveAfter) self->leave();
-                                                   });
+                                                   _player->readAloudResultModelList(), guard([this, visit, leaveAfter] {
+                                                     if (visit.expired()) return;
+                                                     _postSucceeded = true;
+                                                     if (leaveAfter) leave();
+                                                   }));
 }
 
 void ReadAloud::leave() {
@@ -432,10 +426,9 @@ void ReadAloud::displayChange(bool openPullDown) {
   fade(_commonDisplay, 0, DISPLAY_OUT_TIME, {});
   _outDisplay->setAlpha(1);
   _outDisplay->setTouchable(false);
-  std::weak_ptr<ReadAloud> weak = std::static_pointer_cast<ReadAloud>(shared_from_this());
-  fade(_outDisplay, 0, DISPLAY_OUT_TIME, [weak, openPullDown] {
-    if (auto self = weak.lock()) self->fadeInDisplays(openPullDown);
-  });
+  fade(_outDisplay, 0, DISPLAY_OUT_TIME, guard([this, openPullDown] {
+    fadeInDisplays(openPullDown);
+  }));
 }
 
 void ReadAloud::fadeInDisplays(bool openPullDown) {
@@ -492,15 +485,14 @@ void ReadAloud::pauseStep(bool questionAllowed) {
   if (!ReadAloudPronounciationPartsDialog::samplePlayed) PronounceSoundManager::PauseResumeFunction();
   IPausable* visible = getVisibleDisplay();
   if (!_pauseDialog && !isDisplayDialogOpen() && !ReadAloudPronounciationPartsDialog::isShowed && questionAllowed) {
-    std::weak_ptr<ReadAloud> weak = std::static_pointer_cast<ReadAloud>(shared_from_this());
     _pauseDialog = platform::make<PauseModalDialog>(
         Value(),
-        [weak] {
-          if (auto self = weak.lock()) self->pauseModalDialogNo();
-        },
-        [weak] {
-          if (auto self = weak.lock()) self->pauseModalDialogYes();
-        });
+        guard([this] {
+          pauseModalDialogNo();
+        }),
+        guard([this] {
+          pauseModalDialogYes();
+        }));
     _pauseDialog->start();
   }
   if (_pauseDialog && visible) visible->pause();

@@ -5,6 +5,7 @@
 
 #include "lesson/ReadableInk.h"
 #include "WyPlatform/ApplicationView.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "content/manager/ResourcesSplitSpriteManager.h"
 #include "content/manager/ResourcesSplitStageCarpenter.h"
@@ -69,27 +70,23 @@ void Board::build() {
   questionScrollField_->unsetRoundRect();  // transparent on the tinted ground
   addChild(questionScrollField_);
 
-  std::weak_ptr<Board> weak = std::static_pointer_cast<Board>(shared_from_this());
-  btnOk_ = ResourcesSplitStageCarpenter::newButton(this, "", "btn_ok", "", [weak] {
-    auto self = weak.lock();
-    if (!self) return;
-    SoundManager::commonButtonTapped();
-    self->stop();
-    if (self->_callback) self->_callback(TYPE_CALL_RESULT_NEXT_QUESTION);
-  });
+  btnOk_ = ResourcesSplitStageCarpenter::newButton(this, "", "btn_ok", "", guard(UIFactory::tapped([this] {
+    stop();
+    if (_callback) _callback(TYPE_CALL_RESULT_NEXT_QUESTION);
+  })));
   btnOk_->setPosition(1989 - btnOk_->width() / 2, 1147 - btnOk_->height() / 2);
   messageText_ = text(46);
   messageText_->setPosition(160, 190);
   addChild(messageText_);
   titleText_ = text(46, 0xFFFFFF);
   addChild(titleText_);
-  btnClose_ = ResourcesSplitStageCarpenter::newButton(this, "", "btn_close_n227_n235", "", [weak] {
-    if (auto self = weak.lock()) self->onClose();
-  });
+  btnClose_ = ResourcesSplitStageCarpenter::newButton(this, "", "btn_close_n227_n235", "", guard([this] {
+    onClose();
+  }));
   btnClose_->setPosition(2126.5 - btnClose_->width() / 2, 72 - btnClose_->height() / 2);
-  btnHelp_ = ResourcesSplitStageCarpenter::newButton(this, "", "btn_help_n227_n235", "", [weak] {
-    if (auto self = weak.lock()) self->onHelp();
-  });
+  btnHelp_ = ResourcesSplitStageCarpenter::newButton(this, "", "btn_help_n227_n235", "", guard([this] {
+    onHelp();
+  }));
   btnHelp_->setPosition(1972 - btnHelp_->width() / 2, 72 - btnHelp_->height() / 2);
   for (const auto& b : {btnOk_, btnClose_, btnHelp_}) b->activate();
 
@@ -210,24 +207,19 @@ void Board::resume() {
 void Board::onClose() {
   pause();
   SoundManager::commonButtonTapped();
-  std::weak_ptr<Board> weak = std::static_pointer_cast<Board>(shared_from_this());
   _pauseDialog = platform::make<PauseModalDialog>(
       Value(),
-      [weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        self->_pauseDialog.reset();
+      guard([this] {
+        _pauseDialog.reset();
         SoundManager::commonButtonTapped();
-        self->resume();
-      },
-      [weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        if (self->_pauseDialog) self->_pauseDialog->dismiss();
-        self->_pauseDialog.reset();
+        resume();
+      }),
+      guard([this] {
+        if (_pauseDialog) _pauseDialog->dismiss();
+        _pauseDialog.reset();
         SoundManager::commonButtonTapped();
-        if (self->_callback) self->_callback(TYPE_RESULT_CALL_CLOSE);
-      });
+        if (_callback) _callback(TYPE_RESULT_CALL_CLOSE);
+      }));
   _pauseDialog->start();
 }
 
@@ -236,10 +228,9 @@ void Board::onHelp() {
   SoundManager::commonButtonTapped();
   try {
     auto dialog = HelpDialog::create<PronounceHelpDialog>(HelpDialog::typeFromLessonID(LessonID(_lessonID)));
-    std::weak_ptr<Board> weak = std::static_pointer_cast<Board>(shared_from_this());
-    dialog->setOnDismissed([weak] {
-      if (auto self = weak.lock()) self->resume();
-    });
+    dialog->setOnDismissed(guard([this] {
+      resume();
+    }));
     dialog->start();
   } catch (const std::exception& e) {
     platform::trace(std::string("[ScenePronounceResultBaseDisplay] help: ") + e.what());

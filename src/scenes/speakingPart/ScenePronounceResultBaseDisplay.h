@@ -13,6 +13,7 @@
 #include "WyPlatform/button/ActivatableButton.h"
 #include "WyPlatform/flow/IPausable.h"
 #include "WyPlatform/flow/PausableJuggler.h"
+#include "WyPlatform/scene/OwnedCallbacks.h"
 #include "control/CommonSeekBarControl.h"
 #include "control/ScrollField.h"
 #include "dialog/PauseModalDialog.h"
@@ -25,7 +26,9 @@
 
 namespace lexoria {
 
-class ScenePronounceResultBaseDisplay : public platform::Sprite, public IPausable {
+class ScenePronounceResultBaseDisplay : public platform::Sprite,
+                                        public OwnedCallbacks<ScenePronounceResultBaseDisplay>,
+                                        public IPausable {
 public:
   static constexpr const char* TYPE_CALL_RESULT_NEXT_QUESTION = "result_next_question";
   static constexpr const char* TYPE_RESULT_CALL_CLOSE = "result_close";
@@ -79,24 +82,16 @@ protected:
   template <class Row>
   platform::DisplayObjectPtr chartRow(const platform::Value& commentary,
                                       const std::shared_ptr<ScenePronounceResultBaseModel>& record) {
-    std::weak_ptr<ScenePronounceResultBaseDisplay> weak =
-        std::static_pointer_cast<ScenePronounceResultBaseDisplay>(shared_from_this());
-    auto row = ScenePronounceResultChartTypeBaseParts::create<Row>(commentary, record, [weak](int p, int q) {
-      if (auto self = weak.lock()) self->retryRow(p, q);
-    });
-    row->setActivateCallBack([weak](CommonSeekBarControl* bar) {
-      if (auto self = weak.lock()) self->setActiveSeekBar(bar);
-    });
+    auto row = ScenePronounceResultChartTypeBaseParts::create<Row>(
+        commentary, record, bind(&ScenePronounceResultBaseDisplay::retryRow));
+    row->setActivateCallBack(bind(&ScenePronounceResultBaseDisplay::setActiveSeekBar));
     return row;
   }
   template <class Row>
   platform::DisplayObjectPtr listRow(const platform::Value& commentary,
                                      const std::shared_ptr<ScenePronounceResultBaseModel>& record) {
-    std::weak_ptr<ScenePronounceResultBaseDisplay> weak =
-        std::static_pointer_cast<ScenePronounceResultBaseDisplay>(shared_from_this());
-    return ScenePronounceResultListTypeBaseParts::create<Row>(commentary, record, [weak](int p, int q) {
-      if (auto self = weak.lock()) self->retryRow(p, q);
-    });
+    return ScenePronounceResultListTypeBaseParts::create<Row>(commentary, record,
+                                                               bind(&ScenePronounceResultBaseDisplay::retryRow));
   }
 
 private:

@@ -55,10 +55,9 @@ platform::DisplayObjectPtr Row::seekBarBlock(const std::string& soundFile) {
   std::string name = soundFile.substr(soundFile.find_last_of('/') == std::string::npos ? 0 : soundFile.find_last_of('/') + 1);
   if (name.size() > 4 && name.compare(name.size() - 4, 4, ".mp3") == 0) name.resize(name.size() - 4);
   auto player = SoundManager::createPronounceSeekableSpeechPlayerSetForSound(name, ResourcesSplitSpriteManager::getSound(name));
-  std::weak_ptr<Row> weak = std::static_pointer_cast<Row>(shared_from_this());
-  seekBar_ = platform::make<PronounceSeekBarControl>(CONTENTS_MAX_WIDTH - 25, player, [weak](CommonSeekBarControl* bar) {
-    if (auto row = weak.lock()) row->onSeekBarReport(bar);
-  });
+  seekBar_ = platform::make<PronounceSeekBarControl>(CONTENTS_MAX_WIDTH - 25, player, guard([this](CommonSeekBarControl* bar) {
+    onSeekBarReport(bar);
+  }));
   seekBar_->seekBarBGTextureName = "sound_indi_base_co";
   seekBar_->seekBarPlayedTextureName = "sound_indi_co";
   seekBar_->buttonPlayTextureName = "btn_question_play_n227_n230";
@@ -106,34 +105,28 @@ void Row::build(const Value& commentary) {
   }
 
   const double line = y + kBlockGap;
-  std::weak_ptr<Row> weak = std::static_pointer_cast<Row>(shared_from_this());
   auto place = [line](const ActivatableButtonPtr& b, double cx) { b->setPosition(cx - b->width() / 2, line); };
   textureNames_.insert(textureNames_.end(), {"btn_play_on_hatsuon_result", "btn_play_stop_on_hatsuon_result", "btn_retry_on"});
-  btnPlay_ = ResourcesSplitStageCarpenter::newButton(this, "", "btn_play_on_hatsuon_result", "", [weak] {
-    auto row = weak.lock();
-    if (!row) return;
+  btnPlay_ = ResourcesSplitStageCarpenter::newButton(this, "", "btn_play_on_hatsuon_result", "", guard([this] {
     stopSharedBar();
-    row->btnPlay_->setVisible(false);
-    row->btnStop_->setVisible(true);
-    row->judgeAgent->playVoiceWithSound(
-        [weak](bool) {
-          auto r = weak.lock();
-          if (r && r->btnStop_->visible()) r->ownVoiceStop();
-        },
-        row->_recVoice);
-  });
-  btnStop_ = ResourcesSplitStageCarpenter::newButton(this, "", "btn_play_stop_on_hatsuon_result", "", [weak] {
-    if (auto row = weak.lock()) row->ownVoiceStop();
-  });
-  btnRetry_ = ResourcesSplitStageCarpenter::newButton(this, "", "btn_retry_on", "", [weak] {
-    auto row = weak.lock();
-    if (!row) return;
+    btnPlay_->setVisible(false);
+    btnStop_->setVisible(true);
+    judgeAgent->playVoiceWithSound(
+        guard([this](bool) {
+          if (btnStop_->visible()) ownVoiceStop();
+        }),
+        _recVoice);
+  }));
+  btnStop_ = ResourcesSplitStageCarpenter::newButton(this, "", "btn_play_stop_on_hatsuon_result", "", guard([this] {
+    ownVoiceStop();
+  }));
+  btnRetry_ = ResourcesSplitStageCarpenter::newButton(this, "", "btn_retry_on", "", guard([this] {
     stopSharedBar();
     SoundManager::stopSpeech();
     SoundManager::resetSpeeches(true);
     SoundManager::commonButtonTapped();
-    if (row->onRetry_ && row->record_) row->onRetry_(row->record_->partNum(), row->record_->questionNum());
-  });
+    if (onRetry_ && record_) onRetry_(record_->partNum(), record_->questionNum());
+  }));
   place(btnPlay_, 800);
   place(btnStop_, 800);
   place(btnRetry_, 1057);

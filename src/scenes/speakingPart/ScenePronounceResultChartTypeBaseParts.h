@@ -11,6 +11,7 @@
 
 #include "WyPlatform/button/ActivatableButton.h"
 #include "WyPlatform/flow/IPausable.h"
+#include "WyPlatform/scene/OwnedCallbacks.h"
 #include "control/PronounceSeekBarControl.h"
 #include "lesson/speakingResult/ScenePronounceResultBaseModel.h"
 #include "platform/core/Value.h"
@@ -19,7 +20,9 @@
 
 namespace lexoria {
 
-class ScenePronounceResultChartTypeBaseParts : public platform::Sprite, public IPausable {
+class ScenePronounceResultChartTypeBaseParts : public platform::Sprite,
+                                               public OwnedCallbacks<ScenePronounceResultChartTypeBaseParts>,
+                                               public IPausable {
 public:
   static constexpr double CONTENTS_MAX_WIDTH = 1880;
   using RetryCallback = std::function<void(int partNum, int questionNum)>;

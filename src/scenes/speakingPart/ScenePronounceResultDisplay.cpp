@@ -45,12 +45,11 @@ void Board::init() {
   addChild(_scoreText);
   updateScore(0, true);
   partStrip_ = platform::make<PronounceQuestionNumber>();
-  std::weak_ptr<Board> weak = std::static_pointer_cast<Board>(shared_from_this());
   partStrip_->questionLength(
       partCount_, "progress_btn_off_n236", "progress_btn_on_n236", 1880, true, 1,
-      [weak](int n) {
-        if (auto self = weak.lock()) self->onPushQuestionNumButton(n);
-      },
+      guard([this](int n) {
+        onPushQuestionNumButton(n);
+      }),
       370, 0xFFFFFF, 0xFFFF00, 60);
   partStrip_->setPosition(162, 276);
   addChild(partStrip_);
@@ -74,16 +73,15 @@ Value Board::lessonNameTextAreaList() {
 }
 
 Value Board::commonButtonImageList() {
-  std::weak_ptr<Board> weak = std::static_pointer_cast<Board>(shared_from_this());
-  auto press = [weak](void (Board::*hook)()) {
-    return Value::function([weak, hook](const std::vector<Value>&) {
-      if (auto self = weak.lock()) {
+  auto press = guard([this](void (Board::*hook)()) {
+    return Value::function(guard([this, hook](const std::vector<Value>&) {
+      {
         SoundManager::commonButtonTapped();
-        ((*self).*hook)();
+        (this->*hook)();
       }
       return Value();
-    });
-  };
+    }));
+  });
   return Value::array({Value{{"id", "btnClose"}, {"name", "btn_close_n236"}, {"button", press(&Board::onPushCloseButton)}},
                        Value{{"id", "btnHelp"}, {"name", "btn_help_n236"}, {"button", press(&Board::onPushHelpButton)}}});
 }
@@ -184,18 +182,17 @@ void Board::dispose() {
 // --- Quit and help ------------------------------------------------------------------------------
 
 void Board::onPushCloseButton() {
-  std::weak_ptr<Board> weak = std::static_pointer_cast<Board>(shared_from_this());
   _pauseDialog = platform::make<PauseModalDialog>(
       Value(),
-      [weak] {
-        if (auto self = weak.lock()) {
-          self->_pauseDialog.reset();
-          self->pauseModalCloseCallBack();
+      guard([this] {
+        {
+          _pauseDialog.reset();
+          pauseModalCloseCallBack();
         }
-      },
-      [weak] {
-        if (auto self = weak.lock()) self->pauseModalDialogYes();
-      });
+      }),
+      guard([this] {
+        pauseModalDialogYes();
+      }));
   _pauseDialog->start();
 }
 
@@ -219,10 +216,9 @@ void Board::onPushHelpButton() {
   }
   try {
     auto dialog = HelpDialog::create<PronounceHelpDialog>(HelpDialog::typeFromLessonID(LessonID(_lessonID)));
-    std::weak_ptr<Board> weak = std::static_pointer_cast<Board>(shared_from_this());
-    dialog->setOnDismissed([weak] {
-      if (auto self = weak.lock()) self->helpCloseCallBack();
-    });
+    dialog->setOnDismissed(guard([this] {
+      helpCloseCallBack();
+    }));
     dialog->start();
   } catch (const std::exception& e) {
     platform::trace(std::string("[ScenePronounceResultDisplay] help: ") + e.what());

@@ -12,6 +12,7 @@
 #include "WyPlatform/button/ActivatableButton.h"
 #include "WyPlatform/flow/IPausable.h"
 #include "WyPlatform/flow/PausableJuggler.h"
+#include "WyPlatform/scene/OwnedCallbacks.h"
 #include "content/manager/ResourcesSplitStageCarpenter.h"
 #include "control/ChildScrollField.h"
 #include "dialog/PauseModalDialog.h"
@@ -22,7 +23,9 @@
 
 namespace lexoria {
 
-class ScenePronounceResultDisplay : public platform::Sprite, public IPausable {
+class ScenePronounceResultDisplay : public platform::Sprite,
+                                    public OwnedCallbacks<ScenePronounceResultDisplay>,
+                                    public IPausable {
 public:
   static constexpr const char* TYPE_CALL_RESULT_SCROLL_LOCK = "call_result_scroll_lock";
   static constexpr const char* TYPE_CALL_RESULT_SCROLL_UN_LOCK = "call_result_scroll_un_lock";

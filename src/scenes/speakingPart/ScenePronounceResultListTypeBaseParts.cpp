@@ -30,12 +30,11 @@ void Row::build(const Value& commentary) {
   band_ = platform::make<platform::Quad>(BAND_WIDTH, BAND_HEIGHT, 0xFFFAE6);
   addChild(band_);
 
-  std::weak_ptr<Row> weak = std::static_pointer_cast<Row>(shared_from_this());
   auto make = [&](const char* picture, double cx, std::function<void(Row&)> action) {
     textureNames_.push_back(picture);
-    auto b = ResourcesSplitStageCarpenter::newButton(this, "", picture, "", [weak, action] {
-      if (auto row = weak.lock()) action(*row);
-    });
+    auto b = ResourcesSplitStageCarpenter::newButton(this, "", picture, "", guard([this, action] {
+      action(*this);
+    }));
     b->setPosition(cx - b->width() / 2, kLine - b->height() / 2);
     b->activate();
     return b;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "WyPlatform/button/ActivatableButton.h"
+#include "WyPlatform/scene/OwnedCallbacks.h"
 #include "lesson/speakingResult/ScenePronounceResultBaseModel.h"
 #include "platform/core/Value.h"
 #include "platform/display/objects/Quad.h"
@@ -17,7 +18,8 @@
 
 namespace lexoria {
 
-class ScenePronounceResultListTypeBaseParts : public platform::Sprite {
+class ScenePronounceResultListTypeBaseParts : public platform::Sprite,
+                                              public OwnedCallbacks<ScenePronounceResultListTypeBaseParts> {
 public:
   static constexpr double BAND_WIDTH = 2208;
   static constexpr double BAND_HEIGHT = 230;

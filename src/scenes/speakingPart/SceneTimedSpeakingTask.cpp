@@ -33,17 +33,15 @@ bool& micEnable() { return ScenePronounceQuestionTimerTypeBaseDisplay::micEnable
 std::uint32_t Task::parameter(const char* key) const { return SpeakingTaskSceneKit::parameter(_sceneParameter, key); }
 
 std::function<void(const std::string&)> Task::displayCallbackForDisplays() {
-  std::weak_ptr<Task> weak = std::static_pointer_cast<Task>(shared_from_this());
-  return [weak](const std::string& type) {
-    if (auto self = weak.lock()) self->displayCallBack(type);
-  };
+  return guard([this](const std::string& type) {
+    displayCallBack(type);
+  });
 }
 
 std::function<void(int, int)> Task::retryCallbackForDisplays() {
-  std::weak_ptr<Task> weak = std::static_pointer_cast<Task>(shared_from_this());
-  return [weak](int part, int question) {
-    if (auto self = weak.lock()) self->retryQuestionCallBack(part, question);
-  };
+  return guard([this](int part, int question) {
+    retryQuestionCallBack(part, question);
+  });
 }
 
 // --- Entering ---------------------------------------------------------------------------------
@@ -51,10 +49,9 @@ std::function<void(int, int)> Task::retryCallbackForDisplays() {
 Value Task::getDisplayAssetsList(const Value& params) {
   const std::string id = params["lessonData"].toString();
   Value document = LessonDataManager::getLessonData(id);
-  std::weak_ptr<Task> weak = std::static_pointer_cast<Task>(shared_from_this());
-  auto player = makePlayer(std::move(document), id, [weak](Value* part, const std::string& kind) {
-    if (auto self = weak.lock()) self->nextCheck(part, kind);
-  });
+  auto player = makePlayer(std::move(document), id, guard([this](Value* part, const std::string& kind) {
+    nextCheck(part, kind);
+  }));
   _sceneParameter = params;
   isMeasuresFormat_ = player->lessonId().lessonNumber() == LESSON_ID_MEASURES_FORM;
   player->createQue(1);
@@ -66,10 +63,9 @@ Value Task::getDisplayAssetsList(const Value& params) {
 void Task::createScene(platform::Event& e) {
   SceneContents::createScene(e);
   if (auto* bar = dynamic_cast<CommonHeaderBar*>(_headerBar.get())) {
-    std::weak_ptr<Task> weak = std::static_pointer_cast<Task>(shared_from_this());
-    bar->setCustomPauseButtonHandler([weak] {
-      if (auto self = weak.lock()) self->onPushCloseButton();
-    });
+    bar->setCustomPauseButtonHandler(guard([this] {
+      onPushCloseButton();
+    }));
   }
   setIsPausable(true);
 }
@@ -132,21 +128,20 @@ void Task::removeBackground() {
 }
 
 void Task::voiceInitialConfiguration() {
-  std::weak_ptr<Task> weak = std::static_pointer_cast<Task>(shared_from_this());
   SpeakingTaskSceneKit::checkMicrophone(
       entry_,
-      [weak] {
-        if (auto self = weak.lock()) {
-          self->setMicEnable(false);
-          self->disposeDisplay();
+      guard([this] {
+        {
+          setMicEnable(false);
+          disposeDisplay();
         }
-      },
-      [weak] {
-        if (auto s = weak.lock()) s->retryScene();
-      },
-      [weak] {
-        if (auto s = weak.lock()) s->gotoHome();
-      });
+      }),
+      guard([this] {
+        retryScene();
+      }),
+      guard([this] {
+        gotoHome();
+      }));
 }
 
 // --- The judges' microphone re-check ------------------------------------------------------------
@@ -290,25 +285,22 @@ void Task::onPause(bool dialogAllowed) {
   SoundManager::pauseSpeech();
   IPausable* visible = getVisibleDisplay();
   if (!_pauseDialog && dialogAllowed && (!visible || !visible->isPaused())) {
-    std::weak_ptr<Task> weak = std::static_pointer_cast<Task>(shared_from_this());
     _pauseDialog = platform::make<PauseModalDialog>(
         Value(),
-        [weak] {
-          if (auto self = weak.lock()) self->pauseModalDialogNo();
-        },
-        [weak] {
-          if (auto self = weak.lock()) self->pauseModalDialogYes();
-        });
+        guard([this] {
+          pauseModalDialogNo();
+        }),
+        guard([this] {
+          pauseModalDialogYes();
+        }));
     if (!visible) {
       auto opened = _pauseDialog->onStarted();
-      _pauseDialog->setOnStarted([weak, opened] {
+      _pauseDialog->setOnStarted(guard([this, opened] {
         if (opened) opened();
-        auto self = weak.lock();
-        if (!self) return;
-        if (IPausable* now = self->getVisibleDisplay()) now->pause();
-        if (self->_pauseDialog)
-          for (const auto& b : self->_pauseDialog->buttons()) b->activate();
-      });
+        if (IPausable* now = getVisibleDisplay()) now->pause();
+        if (_pauseDialog)
+          for (const auto& b : _pauseDialog->buttons()) b->activate();
+      }));
     }
     _pauseDialog->start();
   }

@@ -50,10 +50,6 @@ void SceneWriting::registerClass() {
 
 std::string SceneWriting::className() const { return SceneNames::WRITING; }
 
-std::weak_ptr<SceneWriting> SceneWriting::weakSelf() {
-  return std::static_pointer_cast<SceneWriting>(shared_from_this());
-}
-
 CommonHeaderBar* SceneWriting::header() const { return dynamic_cast<CommonHeaderBar*>(_headerBar.get()); }
 
 std::string SceneWriting::lessonId() const { return player_ ? player_->lessonId().string() : ""; }
@@ -69,8 +65,7 @@ Value SceneWriting::requiredAssetsList() const {
 Value SceneWriting::getDisplayAssetsList(const Value& params) {
   const std::string id = params["lessonData"].isString() ? params["lessonData"].asString() : params["lessonData"].toString();
   Value document = LessonDataManager::getLessonData(id);
-  player_ = LessonDataPlayerWriting::create(this, std::move(document), id);
-  pauseManager->add(player_);
+  hold(player_, LessonDataPlayerWriting::create(this, std::move(document), id));
   Value resources = Value::array();
   for (const auto& r : player_->getResourcesList()) resources.push(Value(r));
   const Value help = HelpDialog::getDisplayHelpAssetsList(HelpDialog::typeFromLessonID(player_->lessonId()));
@@ -99,14 +94,12 @@ void SceneWriting::createScene(Event& e) {
   lessonLayer_->addChild(questionDisplay_);
   addChild(lessonLayer_);
   skin_ = std::make_shared<LxKeyboardSkin>();
-  SceneContents::createScene(e);
+  LessonScene::createScene(e);
 }
 
 void SceneWriting::willEnterScene(Event& e) {
-  SceneContents::willEnterScene(e);
-  Util::disableSleep();
-  finishButtons_ = platform::make<LessonFinishButtons>(*this, sceneParameter, PAGE_NAME);
-  finishButtons_->setVisible(false);
+  LessonScene::willEnterScene(e);
+  openVisit(PAGE_NAME);
   // Typed letters are read as keys: the input method stays off for the whole lesson.
   platform::Runtime::instance().setSoftKeyboardVisible(false);
   if (auto* h = header()) {
@@ -124,13 +117,12 @@ void SceneWriting::willEnterScene(Event& e) {
 }
 
 void SceneWriting::enterScene(Event& e) {
-  SceneContents::enterScene(e);
+  LessonScene::enterScene(e);
   if (!player_) return;
   const std::string subType = player_->lessonId().subtypecode();
-  std::weak_ptr<SceneWriting> weak = weakSelf();
-  auto start = [weak] {
-    if (auto s = weak.lock()) s->startLesson();
-  };
+  auto start = guard([this] {
+    startLesson();
+  });
   if (subType != "WF" && offerHelpOnce(HelpDialog::typeFromLessonID(player_->lessonId()), start)) return;
   start();
 }
@@ -149,10 +141,8 @@ bool SceneWriting::offerHelpOnce(const std::string& type, std::function<void()> 
 
 void SceneWriting::showHelp(const std::string& type, std::function<void()> then) {
   setIsPausable(false);
-  std::weak_ptr<SceneWriting> weak = weakSelf();
-  ModalLayer::waitModalLayerDismissed([weak, type, then] {
-    auto s = weak.lock();
-    if (!s || !s->player_) return;
+  ModalLayer::waitModalLayerDismissed(guard([this, type, then] {
+    if (!player_) return;
     SoundManager::commonButtonTapped();
     std::shared_ptr<HelpDialog> dialog;
     try {
@@ -160,16 +150,16 @@ void SceneWriting::showHelp(const std::string& type, std::function<void()> then)
     } catch (const std::exception&) {
     }
     if (!dialog) {
-      s->setIsPausable(true);
+      setIsPausable(true);
       if (then) then();
       return;
     }
-    dialog->setOnDismissed([weak, then] {
-      if (auto sc = weak.lock()) sc->setIsPausable(true);
+    dialog->setOnDismissed(guard([this, then] {
+      setIsPausable(true);
       if (then) then();
-    });
+    }));
     dialog->start();
-  });
+  }));
 }
 
 void SceneWriting::startLesson() {
@@ -201,44 +191,35 @@ void SceneWriting::startPart(const std::string& subType, Value& part, Continuati
   if (auto* h = header()) h->hideTimer(true);
   removeTyping();
   const Value p = part;
-  std::weak_ptr<SceneWriting> weak = weakSelf();
-  partDisplay_->clear([weak, subType, p, next] {
-    auto s = weak.lock();
-    if (!s) return;
-    s->questionDisplay_->clear([weak, subType, p, next] {
-      auto sc = weak.lock();
-      if (!sc) return;
+  partDisplay_->clear(guard([this, subType, p, next] {
+    questionDisplay_->clear(guard([this, subType, p, next] {
       const int partType = static_cast<int>(p["partType"].toNumber());
       const int partNo = static_cast<int>(p["partNo"].toNumber());
-      auto draw = [weak, subType, p, partType, partNo, next] {
-        auto scene = weak.lock();
-        if (!scene) return;
+      auto draw = guard([this, subType, p, partType, partNo, next] {
         const std::string text = partType == 3 ? p["part"]["text"].asString() : "";
         std::optional<std::string> image;
         if ((partType == 1 || partType == 5 || partType == 6 || partType == 7 || partType == 8) &&
             p["part"]["imageFile"].isString())
           image = p["part"]["imageFile"].asString();
-        scene->partDisplay_->performPart(subType, partNo, partType, p["directiveText"].asString(), text, image,
-                                         [weak, subType, p, partType, partNo, next] {
-                                           auto sc2 = weak.lock();
-                                           if (!sc2) return;
+        partDisplay_->performPart(subType, partNo, partType, p["directiveText"].asString(), text, image,
+                                         guard([this, subType, p, partType, partNo, next] {
                                            if (partType == 9) {
                                              std::optional<std::string> picture;
                                              if (p["part"]["imageFile"].isString()) picture = p["part"]["imageFile"].asString();
-                                             sc2->questionDisplay_->performPartSortQuestion(
+                                             questionDisplay_->performPartSortQuestion(
                                                  p, subType, partNo, p["directiveText"].asString(), picture);
                                            }
                                            next();
-                                         });
-      };
-      if (subType == "WF" && sc->player_) {
-        const std::string type = HelpDialog::typeFromLessonID(sc->player_->lessonId(), partType);
-        if (auto* h = sc->header()) h->setCustomHelpButtonHandler([type] { return HelpDialog::create(type); });
-        if (sc->offerHelpOnce(type, draw)) return;
+                                         }));
+      });
+      if (subType == "WF" && player_) {
+        const std::string type = HelpDialog::typeFromLessonID(player_->lessonId(), partType);
+        if (auto* h = header()) h->setCustomHelpButtonHandler([type] { return HelpDialog::create(type); });
+        if (offerHelpOnce(type, draw)) return;
       }
       draw();
-    });
-  });
+    }));
+  }));
 }
 
 void SceneWriting::startQuestion(const std::string& subType, Value& question, double, Continuation next) {
@@ -260,50 +241,46 @@ void SceneWriting::startQuestion(const std::string& subType, Value& question, do
     }
     h->setGlittering(true);
   }
-  std::weak_ptr<SceneWriting> weak = weakSelf();
   disposeTimer();
   timer_ = std::make_shared<LessonTimer>(
-      time.isNumber() ? time.asNumber() : std::numeric_limits<double>::quiet_NaN(), [weak, step](std::int32_t left) {
-        auto s = weak.lock();
-        if (!s) return;
-        if (auto* hb = s->header()) hb->setTime(left);
-        if (left == 0) s->takeAnswer(step, nullptr, true);
-      });
+      time.isNumber() ? time.asNumber() : std::numeric_limits<double>::quiet_NaN(), guard([this, step](std::int32_t left) {
+        if (auto* hb = header()) hb->setTime(left);
+        if (left == 0) takeAnswer(step, nullptr, true);
+      }));
   pauseManager->add(timer_);
   std::weak_ptr<LessonTimer> weakTimer = timer_;
   auto startTimer = [weakTimer, step] {
     if (auto t = weakTimer.lock(); t && !step->taken) t->start();
   };
-  auto answered = [weak, step](const Array& list) {
-    if (auto s = weak.lock()) s->takeAnswer(step, &list, false);
-  };
+  auto answered = guard([this, step](const Array& list) {
+    takeAnswer(step, &list, false);
+  });
   if (step->kind == WritingAnswers::ORDER) {
     questionDisplay_->performSortQuestion(subType, q, step->answers, startTimer, answered);
     return;
   }
   // Each question starts on an empty area: a page or choice after a typing question would
   // otherwise stand under the earlier header and cards.
-  questionDisplay_->clear([weak, step, q, startTimer, answered] {
-    auto s = weak.lock();
-    if (!s || s->currentStep_ != step) return;
+  questionDisplay_->clear(guard([this, step, q, startTimer, answered] {
+    if (currentStep_ != step) return;
     switch (step->kind) {
       case WritingAnswers::CHOICE:
-        s->questionDisplay_->performChoiceQuestion(
+        questionDisplay_->performChoiceQuestion(
             static_cast<int>(q["questionNo"].toNumber()), q["question"]["enText"].asString(),
             q["question"]["jpText"].asString(), q["choices"], static_cast<int>(q["choiceOrder"].toNumber()),
             step->answers, startTimer, answered);
         break;
       case WritingAnswers::TYPING:
-        s->openTyping(q, step);
+        openTyping(q, step);
         startTimer();
         break;
       default:
-        s->questionDisplay_->performNonQuesion(q, [weak, step] {
-          if (auto sc = weak.lock()) sc->takeAnswer(step, nullptr, false);
-        });
+        questionDisplay_->performNonQuesion(q, guard([this, step] {
+          takeAnswer(step, nullptr, false);
+        }));
         break;
     }
-  });
+  }));
 }
 
 void SceneWriting::openTyping(const Value& q, const std::shared_ptr<QuestionStep>& step) {
@@ -314,21 +291,20 @@ void SceneWriting::openTyping(const Value& q, const std::shared_ptr<QuestionStep
   const bool hint = q["hint"].truthy();
   for (std::size_t i = 0; i < texts.size(); ++i)
     words.push_back(platform::make<LxKeyboardInputWord>(texts[i], q["choices"][i]["choice"]["bool"].truthy(), hint));
-  std::weak_ptr<SceneWriting> weak = weakSelf();
   std::optional<std::string> jp;
   if (q["question"]["jpText"].isString()) jp = q["question"]["jpText"].asString();
-  questionDisplay_->performTypingQuestion(jp, [weak, step] {
-    if (auto s = weak.lock()) s->takeAnswer(step, nullptr, true);
-  });
+  questionDisplay_->performTypingQuestion(jp, guard([this, step] {
+    takeAnswer(step, nullptr, true);
+  }));
   field_ = platform::make<LxKeyboardInputField>(std::move(words));
   field_->start();
   questionDisplay_->addChild(field_);
-  keyboard_ = platform::make<LxFullKeyboard>(skin_, [weak](std::uint32_t code, bool shift) {
-    if (auto s = weak.lock(); s && s->keyboard_) s->keyboard_->inputKey(KeycodeToCharactor::toButton(code, shift));
-  });
-  keyboard_->onInputKey([weak, step](const std::string& value, KeyboardButton&) {
-    if (auto s = weak.lock()) s->onKey(value, step);
-  });
+  keyboard_ = platform::make<LxFullKeyboard>(skin_, guard([this](std::uint32_t code, bool shift) {
+    if (keyboard_) keyboard_->inputKey(KeycodeToCharactor::toButton(code, shift));
+  }));
+  keyboard_->onInputKey(guard([this, step](const std::string& value, KeyboardButton&) {
+    onKey(value, step);
+  }));
   addChild(keyboard_);
   keyboard_->start();
   activateButtons();
@@ -391,25 +367,21 @@ void SceneWriting::showMark(const std::shared_ptr<QuestionStep>& step, bool corr
   LessonSe se([](const std::string& name) { SoundManager::play(name); });
   if (correct) se.lessonCorrectAnswer();
   else se.lessonWrongAnswer();
-  std::weak_ptr<SceneWriting> weak = weakSelf();
-  effect->setOnDismissed([weak, step, correct] {
-    auto s = weak.lock();
-    if (!s) return;
-    s->setIsPausable(true);
+  effect->setOnDismissed(guard([this, step, correct] {
+    setIsPausable(true);
     if (correct) {
-      s->questionDisplay_->touchableBtnTextChoices();
+      questionDisplay_->touchableBtnTextChoices();
       step->next();
       return;
     }
-    if (step->kind == WritingAnswers::TYPING && s->field_) {
-      s->field_->timeupAnimation(s->juggler, [] { SoundManager::play("key_true"); }, [weak, step] {
-        if (auto sc = weak.lock())
-          sc->juggler->delayedCall([step] { step->next(); }, REVEAL_NEXT_DELAY);
-      });
+    if (step->kind == WritingAnswers::TYPING && field_) {
+      field_->timeupAnimation(juggler, [] { SoundManager::play("key_true"); }, guard([this, step] {
+        juggler->delayedCall([step] { step->next(); }, REVEAL_NEXT_DELAY);
+      }));
       return;
     }
-    s->questionDisplay_->performAnswer(step->next);
-  });
+    questionDisplay_->performAnswer(step->next);
+  }));
   effect->start();
 }
 
@@ -425,21 +397,16 @@ void SceneWriting::performFinish() {
   }
   const LessonRecordPost::Target target =
       mode == 1 ? LessonRecordPost::contractTarget() : LessonRecordPost::shortTermTarget(sceneParameter);
-  std::weak_ptr<SceneWriting> weak = weakSelf();
   LessonRecordPost::post(mode, target, number(sceneParameter["lessonKind"]), player_->getResultAsLessonInfo(),
-                         [weak, mode](LessonRecordPost::Outcome outcome) {
+                         guard([this, mode](LessonRecordPost::Outcome outcome) {
                            LoadingIndicator::hide();
-                           auto s = weak.lock();
-                           if (!s) return;
                            if (outcome == LessonRecordPost::Outcome::Posted) {
-                             if (s->finishButtons_)
-                               s->finishButtons_->gotoHomeWithParams(
-                                   Value{{"endLesson", true}, {"modeId", static_cast<double>(mode)}});
-                           } else if (outcome == LessonRecordPost::Outcome::Failed && s->header()) {
+                             gotoDoor(Value{{"endLesson", true}, {"modeId", static_cast<double>(mode)}});
+                           } else if (outcome == LessonRecordPost::Outcome::Failed && header()) {
                              // The pause menu stays the way out.
-                             s->header()->activateButtons();
+                             header()->activateButtons();
                            }
-                         });
+                         }));
 }
 
 void SceneWriting::activateButtons(bool changeLook) {
@@ -452,59 +419,35 @@ void SceneWriting::deactivateButtons(bool changeLook) {
   if (keyboard_) keyboard_->deactivateButtons(changeLook);
 }
 
-void SceneWriting::exitScene(Event& e) {
-  SoundManager::resetSpeeches(true);
-  SceneContents::exitScene(e);
-}
-
 void SceneWriting::didExitScene(Event& e) {
-  if (player_) {
-    pauseManager->remove(player_);
-    player_->dispose();
-    player_.reset();
-  }
+  release(player_);
   disposeTimer();
-  if (finishButtons_) {
-    finishButtons_->dispose();
-    finishButtons_.reset();
-  }
   removeTyping();
-  Util::enableSleep();
-  SceneContents::didExitScene(e);
+  closeVisit();
+  LessonScene::didExitScene(e);
 }
 
 void SceneWriting::destroyScene(Event& e) {
   if (partDisplay_) partDisplay_->dispose();
   if (questionDisplay_) questionDisplay_->dispose();
-  SceneContents::destroyScene(e);
+  LessonScene::destroyScene(e);
 }
 
 void SceneWriting::pauseScene(Event& e) {
   timerWasRunning_ = timer_ && timer_->isStarted();
-  SceneContents::pauseScene(e);
+  LessonScene::pauseScene(e);
   if (keyboard_) keyboard_->pause();
-  SoundManager::pauseSpeech();
   if (timer_) timer_->stop();
 }
 
 void SceneWriting::resumePausedScene(Event& e) {
-  SceneContents::resumePausedScene(e);
+  LessonScene::resumePausedScene(e);
   if (keyboard_) keyboard_->resume();
-  SoundManager::resumeSpeech();
   // The countdown runs again only if it ran when the pause began.
   if (timer_) {
     if (timerWasRunning_) timer_->start();
     else timer_->stop();
   }
-}
-
-void SceneWriting::exitPausedScene(Event& e) {
-  SceneContents::exitPausedScene(e);
-  juggler->purge();
-  SoundManager::stopSpeech();
-  if (finishButtons_)
-    finishButtons_->gotoHomeWithParams(
-        Value{{"lessonCanceled", true}, {"modeId", static_cast<double>(ScenesPreference::getSelectModeId())}});
 }
 
 }  // namespace lexoria

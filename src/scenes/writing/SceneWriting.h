@@ -9,17 +9,17 @@
 #include "chrome/CommonHeaderBar.h"
 #include "chrome/LessonFinishButtons.h"
 #include "lesson/LessonTimer.h"
+#include "scenes/base/LessonScene.h"
 #include "scenes/writing/IWritingScene.h"
 #include "scenes/writing/LessonDataPlayerWriting.h"
 #include "scenes/writing/WritingPartDisplay.h"
 #include "scenes/writing/WritingQuestionDisplay.h"
 #include "scenes/writing/keyboard/LxFullKeyboard.h"
 #include "scenes/writing/keyboard/LxKeyboardInputField.h"
-#include "shell/SceneContents.h"
 
 namespace lexoria {
 
-class SceneWriting : public SceneContents, public IWritingScene {
+class SceneWriting : public LessonScene, public IWritingScene {
 public:
   static constexpr const char* PAGE_NAME = "Writing";
   static constexpr const char* MODE_ERROR_CODE = "QV01E-0009-0001";
@@ -27,18 +27,17 @@ public:
 
   static void registerClass();
   std::string className() const override;
+  SceneWriting() : LessonScene({.says = PausedExit::Says::Canceled, .modeId = true}) {}
 
   platform::Value requiredAssetsList() const override;
   platform::Value getDisplayAssetsList(const platform::Value& params) override;
   void createScene(platform::Event& e) override;
   void willEnterScene(platform::Event& e) override;
   void enterScene(platform::Event& e) override;
-  void exitScene(platform::Event& e) override;
   void didExitScene(platform::Event& e) override;
   void destroyScene(platform::Event& e) override;
   void pauseScene(platform::Event& e) override;
   void resumePausedScene(platform::Event& e) override;
-  void exitPausedScene(platform::Event& e) override;
 
   void startLesson();
   void startPart(const std::string& subType, platform::Value& part, Continuation next) override;
@@ -74,7 +73,6 @@ private:
   // Shows a first-time help of the type once per member, then goes on.
   bool offerHelpOnce(const std::string& type, std::function<void()> then);
   void showHelp(const std::string& type, std::function<void()> then);
-  std::weak_ptr<SceneWriting> weakSelf();
 
   std::shared_ptr<LessonDataPlayerWriting> player_;
   std::shared_ptr<LessonTimer> timer_;
@@ -84,7 +82,6 @@ private:
   std::shared_ptr<const LxKeyboardSkin> skin_;
   LxFullKeyboardPtr keyboard_;
   LxKeyboardInputFieldPtr field_;
-  std::shared_ptr<LessonFinishButtons> finishButtons_;
   std::shared_ptr<platform::Sprite> lessonLayer_;
   std::shared_ptr<QuestionStep> currentStep_;
 };

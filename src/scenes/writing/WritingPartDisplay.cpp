@@ -87,10 +87,9 @@ void WritingPartDisplay::tween(const std::shared_ptr<platform::DisplayObject>& t
                                std::function<void()> done) {
   auto t = juggler_->tween(target, time, props);
   if (done) {
-    std::weak_ptr<bool> alive = alive_;
-    t->setOnComplete([alive, done] {
-      if (alive.lock()) done();
-    });
+    t->setOnComplete(guard([done] {
+      done();
+    }));
   }
 }
 
@@ -190,10 +189,9 @@ void WritingPartDisplay::performPart(const std::string& subType, int partNo, int
     partMain_->setY(kStepHeaderMainTop);
   }
   tween(partMain_, TRANSITION, Value{{"alpha", 1}}, [this, onDone] {
-    std::weak_ptr<bool> alive = alive_;
-    juggler_->delayedCall([alive, onDone] {
-      if (alive.lock() && onDone) onDone();
-    }, DONE_DELAY);
+    juggler_->delayedCall(guard([onDone] {
+      if (onDone) onDone();
+    }), DONE_DELAY);
   });
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "WyPlatform/scene/OwnedCallbacks.h"
 #include "control/ScrollField.h"
 #include "platform/display/animation/Juggler.h"
 #include "platform/display/objects/Quad.h"
@@ -15,7 +16,7 @@
 
 namespace lexoria {
 
-class WritingPartDisplay : public platform::Sprite {
+class WritingPartDisplay : public platform::Sprite, public OwnedCallbacks<WritingPartDisplay> {
 public:
   static constexpr double WIDTH = 2208, TRANSITION = 0.2, DONE_DELAY = 1;
 
@@ -67,7 +68,6 @@ private:
   std::shared_ptr<platform::Quad> processStepBase_;
   platform::TextFieldPtr directiveTextField_, partNoTextField_, directiveCommentaryTextField_;
   platform::DisplayObjectPtr answer_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 using WritingPartDisplayPtr = std::shared_ptr<WritingPartDisplay>;

@@ -5,6 +5,7 @@
 #include "WyPlatform/AssetLookup.h"
 #include "WyPlatform/Util.h"
 #include "WyPlatform/text/TypeWriter.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "content/sound/SoundManager.h"
 #include "platform/display/animation/Transitions.h"
 #include "platform/display/text/FontRegistry.h"
@@ -52,14 +53,13 @@ std::shared_ptr<platform::Sprite> frameBox(double w, double h, std::uint32_t bor
   return s;
 }
 
+// A cell's text, centred on its height and cut at its box.
 platform::TextFieldPtr text(const std::string& t, double size, bool bold, double w, double h, const char* hAlign,
                             bool english, std::uint32_t color = 0x000000) {
-  auto f = TypeWriter::textField(t, english ? TypeWriter::STYLE_ENGLISH : TypeWriter::STYLE_BASE,
-                                 Value{{"size", size}, {"bold", bold}, {"color", color}, {"hAlign", hAlign},
-                                       {"vAlign", "center"}, {"autoSize", "none"}},
-                                 w, h);
-  f->setTouchable(false);
-  return f;
+  return UIFactory::label(t,
+                          {.style = english ? &TypeWriter::STYLE_ENGLISH : &TypeWriter::STYLE_BASE,
+                           .size = size, .color = color, .bold = bold, .hAlign = hAlign, .vAlign = "center"},
+                          {w, h}, Fit::Clip);
 }
 
 double textHeightOf(const std::string& t, double size, double w, bool english) {
@@ -135,8 +135,8 @@ WritingQuestionDisplay::WritingQuestionDisplay(platform::JugglerPtr juggler) : j
   choicesSprite_ = platform::make<platform::Sprite>();
   choicesArea_->addChild(choicesSprite_);
   buttonOK_ = atlasButton("btnOK", [this] { pushOK(); });
-  buttonReset_ = atlasButton("btnAllClear", [this] { pushReset(); });
-  buttonBack_ = atlasButton("btnBack", [this] { pushBack(); });
+  buttonReset_ = atlasButton("btnAllClear", UIFactory::tapped([this] { pushReset(); }));
+  buttonBack_ = atlasButton("btnBack", UIFactory::tapped([this] { pushBack(); }));
   buttonOK_->setPosition(OK_X, OK_Y);
   buttonReset_->setPosition(OK_X - 330, OK_Y + 10);
   buttonBack_->setPosition(OK_X - 660, OK_Y + 10);
@@ -603,7 +603,6 @@ void WritingQuestionDisplay::pushPiece(std::size_t index) {
 }
 
 void WritingQuestionDisplay::pushBack() {
-  SoundManager::commonButtonTapped();
   if (!pushed_.empty()) {
     pushed_.pop_back();
   }
@@ -625,7 +624,6 @@ void WritingQuestionDisplay::pushBack() {
 }
 
 void WritingQuestionDisplay::pushReset() {
-  SoundManager::commonButtonTapped();
   buttonBack_->deactivate();
   buttonReset_->deactivate();
   pushed_.clear();

@@ -2,6 +2,7 @@
 // slot, placements, and typed plan entries, on the headless engine.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,13 +29,14 @@ protected:
   void SetUp() override {
     assets->add("btn", 300, 100, 0xFF3366CC);
     assets->add("btn_down", 300, 100, 0xFF224488);
-    UIFactory::setTapSound([this] { events.push_back("tap sound"); });
+    previousTapSound = UIFactory::setTapSound([this] { events.push_back("tap sound"); });
   }
-  void TearDown() override { UIFactory::setTapSound({}); }
+  void TearDown() override { UIFactory::setTapSound(std::move(previousTapSound)); }
 
   testsupport::HeadlessEngine h;
   testsupport::ScopedFakeAssets assets;
   std::vector<std::string> events;
+  std::function<void()> previousTapSound;
 };
 
 }  // namespace

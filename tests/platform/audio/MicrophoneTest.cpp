@@ -178,7 +178,7 @@ TEST_F(MicrophoneTest, SdlDiskDriverDeliversTheFile) {
   setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
   setenv("SDL_DISKAUDIODELAY", "0", 1);
   {
-    Microphone::setBackend(makeSdlCaptureBackend());
+    Microphone::setBackend(makeSystemCaptureBackend());
     if (!Microphone::isSupported() || Microphone::names().empty())
       GTEST_SKIP() << "disk driver unavailable: " << SDL_GetError();
     // SDL chooses its driver once: a test before this one may have started the shared mixer.
@@ -199,7 +199,7 @@ TEST_F(MicrophoneTest, SdlDiskDriverDeliversTheFile) {
 }
 
 TEST_F(MicrophoneTest, DummyDriverOpensCapture) {
-  Microphone::setBackend(makeSdlCaptureBackend());
+  Microphone::setBackend(makeSystemCaptureBackend());
   if (Microphone::names().empty()) GTEST_SKIP() << "no capture device listed by " << SDL_GetCurrentAudioDriver();
   auto mic = Microphone::getMicrophone(-1, &loop);
   ASSERT_TRUE(mic);

@@ -57,9 +57,9 @@ TEST(Engine, FrameRateZeroStopsJugglersAndFrameHandlersButNotDrawing) {
 
 TEST(Engine, EventHooksSeeEveryEventUntilTheirTokenGoes) {
   HeadlessEngine h(640, 360);
-  std::vector<Uint32> seen;
-  auto token = h.engine().addEventHook([&](const SDL_Event& e) { seen.push_back(e.type); });
-  auto failing = h.engine().addEventHook([](const SDL_Event&) { throw std::runtime_error("hook failed"); });
+  std::vector<InputEvent::Type> seen;
+  auto token = h.engine().addEventHook([&](const InputEvent& e) { seen.push_back(e.type); });
+  auto failing = h.engine().addEventHook([](const InputEvent&) { throw std::runtime_error("hook failed"); });
   int errors = 0;
   RunLoop::main().setErrorHandler([&](std::exception_ptr) { ++errors; });
   SDL_Event e{};
@@ -72,7 +72,8 @@ TEST(Engine, EventHooksSeeEveryEventUntilTheirTokenGoes) {
   token.reset();
   h.keyPress(SDL_SCANCODE_B);
   RunLoop::main().setErrorHandler(nullptr);
-  EXPECT_EQ(seen, (std::vector<Uint32>{SDL_WINDOWEVENT, SDL_KEYDOWN, SDL_KEYUP, SDL_RENDER_DEVICE_RESET}));
+  using T = InputEvent::Type;
+  EXPECT_EQ(seen, (std::vector<T>{T::WindowFocusLost, T::KeyDown, T::KeyUp, T::RenderDeviceReset}));
   EXPECT_EQ(errors, 6);  // the failing hook, for every event; the others still ran
 }
 

@@ -19,6 +19,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+InputEvent systemEvent(InputEvent::Type type) {
+  InputEvent e;
+  e.type = type;
+  return e;
+}
+
+// A window event as the system queues it, for the engine's backend to translate.
 SDL_Event windowEvent(SDL_WindowEventID id) {
   SDL_Event e{};
   e.type = SDL_WINDOWEVENT;
@@ -34,19 +41,17 @@ TEST(Runtime, WindowFocusAndQuitBecomeLifeCycleEvents) {
   for (const char* type : {Runtime::ACTIVATE, Runtime::DEACTIVATE, Runtime::EXITING})
     rt.addEventListener(type, [&](Event& e) { seen.push_back(e.type()); });
 
-  rt.handleSdlEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));  // already active: nothing
-  rt.handleSdlEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
-  rt.handleSdlEvent(windowEvent(SDL_WINDOWEVENT_MINIMIZED));     // still inactive: nothing
+  rt.handleSystemEvent(systemEvent(InputEvent::Type::WindowFocusGained));  // already active: nothing
+  rt.handleSystemEvent(systemEvent(InputEvent::Type::WindowFocusLost));
+  rt.handleSystemEvent(systemEvent(InputEvent::Type::WindowMinimized));  // still inactive: nothing
   EXPECT_FALSE(rt.isActive());
-  rt.handleSdlEvent(windowEvent(SDL_WINDOWEVENT_RESTORED));
+  rt.handleSystemEvent(systemEvent(InputEvent::Type::WindowRestored));
   EXPECT_TRUE(rt.isActive());
   EXPECT_EQ(seen, (std::vector<std::string>{"deactivate", "activate"}));
 
   // The main loop's quit flag is process-wide and never withdrawn: another test's exit may have
   // set it before, so only its state after the exit is checked.
-  SDL_Event quit{};
-  quit.type = SDL_QUIT;
-  rt.handleSdlEvent(quit);
+  rt.handleSystemEvent(systemEvent(InputEvent::Type::Quit));
   rt.exit(3);  // once only
   EXPECT_EQ(seen.back(), "exiting");
   EXPECT_EQ(seen.size(), 3u);

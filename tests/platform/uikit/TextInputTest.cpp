@@ -26,9 +26,11 @@ void pushComposition(const char* utf8) {
   SDL_PushEvent(&e);
 }
 
-void pushKey(SDL_Keycode key) {
+// A key stroke as the system reports it: the key's place and what it types.
+void pushKey(SDL_Scancode place, SDL_Keycode key) {
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
+  e.key.keysym.scancode = place;
   e.key.keysym.sym = key;
   SDL_PushEvent(&e);
 }
@@ -71,7 +73,7 @@ TEST_F(TextInputTest, PasswordShowsOnlyBulletsAndKeepsTheTypedText) {
   frame();
   EXPECT_EQ(in->text(), "pass日本二");
   EXPECT_EQ(in->compositionText(), "");
-  pushKey(SDLK_BACKSPACE);
+  pushKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE);
   frame();
   EXPECT_EQ(in->text(), "pass日本");
   // Plain display shows the text itself.
@@ -142,7 +144,7 @@ TEST_F(TextInputTest, FocusControlsTextInputAndOnlyTheFocusedInputTypes) {
   int enters = 0;
   a->addEventListener("enter", [&](Event&) { ++enters; });
   a->setFocus();
-  pushKey(SDLK_RETURN);
+  pushKey(SDL_SCANCODE_RETURN, SDLK_RETURN);
   frame();
   EXPECT_EQ(enters, 1);
   a->setIsEnabled(false);  // disabling drops focus

@@ -286,7 +286,7 @@ TEST_F(AgentTest, SdlDiskDriverCaptureReachesTheRecognitionService) {
   setenv("SDL_DISKAUDIOFILEIN", in.c_str(), 1);
   setenv("SDL_DISKAUDIOFILE", (root_ / "disk-out.raw").c_str(), 1);
   setenv("SDL_DISKAUDIODELAY", "1", 1);  // one 512-sample buffer per millisecond
-  platform::Microphone::setBackend(platform::makeSdlCaptureBackend());
+  platform::Microphone::setBackend(platform::makeSystemCaptureBackend());
   if (!platform::Microphone::isSupported() || platform::Microphone::names().empty())
     GTEST_SKIP() << "disk driver unavailable";
   // SDL chooses its driver once: a test before this one may have started the shared mixer.

@@ -67,7 +67,7 @@ protected:
                               "' >/dev/null 2>&1";
     if (std::system(start.c_str()) != 0) GTEST_SKIP() << "no PulseAudio server could start here (pulseaudio missing?)";
     started_ = true;
-    platform::Microphone::setBackend(platform::makeSdlCaptureBackend());
+    platform::Microphone::setBackend(platform::makeSystemCaptureBackend());
     const auto names = platform::Microphone::names();
     if (names.empty()) GTEST_SKIP() << "SDL's pulseaudio driver lists no source of the private server";
   }

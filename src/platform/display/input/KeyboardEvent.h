@@ -1,9 +1,11 @@
 #pragma once
 // "keyDown" / "keyUp" on the stage. Key codes are the platform-neutral virtual key numbers
-// (65 to 90 letters, 48 to 57 digits, 27 Escape, 13 Enter, 186 to 222 marks, …).
+// (65 to 90 letters, 48 to 57 digits, 27 Escape, 13 Enter, 186 to 222 marks, …): the values of
+// `Key`.
 #include <cstdint>
 
 #include "platform/core/Event.h"
+#include "platform/input/Key.h"
 
 namespace platform {
 
@@ -16,13 +18,11 @@ public:
                 bool alt);
 
   std::uint32_t keyCode() const { return keyCode_; }
+  Key key() const { return static_cast<Key>(keyCode_); }
   std::uint32_t charCode() const { return charCode_; }
   bool shiftKey() const { return shift_; }
   bool ctrlKey() const { return ctrl_; }
   bool altKey() const { return alt_; }
-
-  // SDL scan code (physical key) to key code; 0 when it has none.
-  static std::uint32_t keyCodeFromScancode(int sdlScancode);
 
 private:
   std::uint32_t keyCode_, charCode_;

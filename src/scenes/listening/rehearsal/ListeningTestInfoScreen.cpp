@@ -4,6 +4,7 @@
 
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/AssetLookup.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "config/LessonResults.h"
 #include "content/sound/SoundManager.h"
@@ -16,16 +17,9 @@ using namespace platform;
 
 namespace {
 
-TextFieldPtr infoText(const std::string& text, double size, const char* align, double w, double h) {
-  auto t = TypeWriter::textField(text, TypeWriter::STYLE_BASE,
-                                 Value::object({{"size", size},
-                                                {"color", static_cast<double>(TypeWriter::COLOR_BLACK2)},
-                                                {"hAlign", align},
-                                                {"leading", 8},
-                                                {"autoSize", "vertical"}}),
-                                 w, h);
-  t->setTouchable(false);
-  return t;
+// The information's lines: dark ink, wrapped to the panel's width.
+TextLook infoLook(double size, const char* align) {
+  return {.size = size, .color = TypeWriter::COLOR_BLACK2, .hAlign = align, .leading = 8};
 }
 
 }  // namespace
@@ -53,17 +47,17 @@ ListeningTestInfoScreen::ListeningTestInfoScreen(double courseId) {
   logo_->setPosition(panelX + 48, PANEL_Y + 44);
   addChild(logo_);
 
-  auto title = infoText(TITLE, 80, "center", viewWidth, 120);
+  auto title = UIFactory::label(TITLE, infoLook(80, "center"), {viewWidth, 120}, Fit::Wrap);
   title->setPosition(0, PANEL_Y + 110);
   addChild(title);
-  auto body = infoText("このテストはPartAからPartDまであるよ。\nきみの今のリスニング力をためしてみよう。\n最後まで集中してがんばろう！",
-                       53, "center", viewWidth, 240);
+  auto body = UIFactory::label("このテストはPartAからPartDまであるよ。\nきみの今のリスニング力をためしてみよう。\n最後まで集中してがんばろう！",
+                               infoLook(53, "center"), {viewWidth, 240}, Fit::Wrap);
   body->setPosition(0, title->y() + title->height() + 30);
   addChild(body);
-  auto notes = infoText("●はじめの練習問題で、音の大きさを調整しましょう。\n"
-                        "●テストは中断できません。中断すると、次回ははじめから開始となります。\n"
-                        "●受け直しは可能です。レポートには、最新の結果が表示されます。",
-                        36, "left", PANEL_WIDTH - 2 * 140, 180);
+  auto notes = UIFactory::label("●はじめの練習問題で、音の大きさを調整しましょう。\n"
+                                "●テストは中断できません。中断すると、次回ははじめから開始となります。\n"
+                                "●受け直しは可能です。レポートには、最新の結果が表示されます。",
+                                infoLook(36, "left"), {PANEL_WIDTH - 2 * 140, 180}, Fit::Wrap);
   notes->setPosition(panelX + 140, body->y() + body->height() + 40);
   addChild(notes);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "WyPlatform/ApplicationView.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "platform/display/Engine.h"
 #include "platform/display/animation/Tween.h"
@@ -38,20 +39,10 @@ private:
   std::function<void(double)> handler_;
 };
 
+// The board's own lines: bold, centred in their box and shrunk to fit it.
 TextFieldPtr boxText(const std::string& text, double w, double h, double size, std::uint32_t color, const char* align) {
-  auto t = TypeWriter::textField(text, TypeWriter::STYLE_BASE,
-                                 Value::object({{"size", size},
-                                                {"color", static_cast<double>(color)},
-                                                {"bold", true},
-                                                {"hAlign", align},
-                                                {"vAlign", "center"},
-                                                {"autoScale", true},
-                                                {"autoSize", "none"}}),
-                                 w, h);
-  t->setWidth(w);
-  t->setHeight(h);
-  t->setTouchable(false);
-  return t;
+  return UIFactory::label(text, {.size = size, .color = color, .bold = true, .hAlign = align, .vAlign = "center"}, {w, h},
+                          Fit::Shrink);
 }
 
 std::string scoreText(std::int32_t correct, std::int32_t size) {
@@ -215,11 +206,9 @@ void ListeningTestResultBoard::showScoreForListeningTest(double rate, const Less
   testChart_->setPosition(ApplicationView::kLogicalWidth / 2.0, ApplicationView::kLogicalHeight / 2.0);
   _headerOverlay->addChild(testChart_);
   statusBox_ = createClearedStatus(rate, lessonMeta);
-  std::weak_ptr<ListeningTestResultBoard> weak =
-      std::static_pointer_cast<ListeningTestResultBoard>(self());
-  progress_ = std::make_shared<ProgressAnimation>([weak](double p) {
-    if (auto s = weak.lock()) s->displayScoresAnimation(p);
-  });
+  progress_ = std::make_shared<ProgressAnimation>(guard([this](double p) {
+    displayScoresAnimation(p);
+  }));
   if (!_juggler) return;
   // The steps sit on the scheduler, so they hold it weakly (a strong hold would keep both alive
   // once the board is left before the score has docked).

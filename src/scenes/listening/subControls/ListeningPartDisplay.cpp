@@ -34,10 +34,9 @@ void ListeningPartDisplay::init() {
   imageSprite = make<Sprite>();
   textScrollField = ScrollField::create(1996, partContentsHeight, 1996, partContentsHeight, 0xFFFFFF, 0, juggler_);
   soundButton = make<ActivatableButton>(AssetLookup::getTexture("btn_part_replay"));
-  auto weak = weakSelf();
-  soundButton->setListener(panelplan::listener([weak] {
-    if (auto s = weak.lock()) s->replayButtonPushed();
-  }));
+  soundButton->setListener(panelplan::listener(guard([this] {
+    replayButtonPushed();
+  })));
 
   using panelplan::entry;
   using panelplan::Motion;
@@ -73,10 +72,6 @@ void ListeningPartDisplay::dispose() {
   Sprite::dispose();
 }
 
-std::weak_ptr<ListeningPartDisplay> ListeningPartDisplay::weakSelf() {
-  return std::static_pointer_cast<ListeningPartDisplay>(self());
-}
-
 std::string ListeningPartDisplay::labelText(std::int32_t partNo, const std::optional<std::string>& partName) {
   if (partName) return partNo == 0 ? *partName : *partName + "-" + std::to_string(partNo);
   return partNo == 0 ? std::string() : std::to_string(partNo);
@@ -95,12 +90,9 @@ void ListeningPartDisplay::performPart(std::int32_t partNo, const std::string& d
                                        const std::optional<std::string>& soundFile,
                                        const std::optional<std::string>& imageFile, std::function<void()> onCompleted,
                                        const std::optional<std::string>& partName, bool isActual) {
-  auto weak = weakSelf();
-  clear([weak, partNo, directiveText, text, soundFile, imageFile, onCompleted = std::move(onCompleted), partName,
-         isActual]() mutable {
-    if (auto s = weak.lock())
-      s->show(partNo, directiveText, text, soundFile, imageFile, std::move(onCompleted), partName, isActual);
-  });
+  clear(guard([this, partNo, directiveText, text, soundFile, imageFile, onCompleted = std::move(onCompleted), partName, isActual]() mutable {
+    show(partNo, directiveText, text, soundFile, imageFile, std::move(onCompleted), partName, isActual);
+  }));
 }
 
 void ListeningPartDisplay::show(std::int32_t partNo, const std::string& directiveText,
@@ -139,20 +131,17 @@ void ListeningPartDisplay::show(std::int32_t partNo, const std::string& directiv
   }
   carpenter_->startById("partNoTextField");
   carpenter_->startById("directiveTextField");
-  auto weak = weakSelf();
-  carpenter_->startById("partMain", std::nullopt, {}, [weak, generation, onCompleted = std::move(onCompleted)] {
-    auto s = weak.lock();
-    if (!s || s->generation_ != generation) return;
-    if (s->soundForReplayButton_) s->soundButton->activate();
-    if (!s->juggler_) return;
-    s->juggler_->delayedCall(
-        [weak, generation, onCompleted] {
-          auto self = weak.lock();
-          if (!self || self->generation_ != generation) return;
+  carpenter_->startById("partMain", std::nullopt, {}, guard([this, generation, onCompleted = std::move(onCompleted)] {
+    if (generation_ != generation) return;
+    if (soundForReplayButton_) soundButton->activate();
+    if (!juggler_) return;
+    juggler_->delayedCall(
+        guard([this, generation, onCompleted] {
+          if (generation_ != generation) return;
           if (onCompleted) onCompleted();
-        },
+        }),
         1.0);
-  });
+  }));
 }
 
 void ListeningPartDisplay::clear(std::function<void()> onComplete) {
@@ -164,21 +153,19 @@ void ListeningPartDisplay::clear(std::function<void()> onComplete) {
   somethingDisplayed_ = false;
   carpenter_->dismissById("partNoTextField");
   carpenter_->dismissById("directiveTextField");
-  auto weak = weakSelf();
-  carpenter_->dismissById("partMain", std::nullopt, {}, [weak, generation, onComplete = std::move(onComplete)] {
-    auto s = weak.lock();
-    if (!s || s->generation_ != generation) return;
-    s->textScrollField->setVisible(false);
-    auto content = s->textScrollField->content();
+  carpenter_->dismissById("partMain", std::nullopt, {}, guard([this, generation, onComplete = std::move(onComplete)] {
+    if (generation_ != generation) return;
+    textScrollField->setVisible(false);
+    auto content = textScrollField->content();
     while (content->numChildren() > 0) content->getChildAt(0)->removeFromParent(true);
-    s->imageSprite->setVisible(false);
-    while (s->imageSprite->numChildren() > 0) s->imageSprite->getChildAt(0)->removeFromParent(true);
-    s->soundButton->setVisible(false);
-    s->soundButton->deactivate();
-    s->soundButton->setX(partContentsWidth / 2);
-    s->soundForReplayButton_.reset();
+    imageSprite->setVisible(false);
+    while (imageSprite->numChildren() > 0) imageSprite->getChildAt(0)->removeFromParent(true);
+    soundButton->setVisible(false);
+    soundButton->deactivate();
+    soundButton->setX(partContentsWidth / 2);
+    soundForReplayButton_.reset();
     if (onComplete) onComplete();
-  });
+  }));
 }
 
 void ListeningPartDisplay::replayButtonPushed() {

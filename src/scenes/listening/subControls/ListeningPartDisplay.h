@@ -10,6 +10,7 @@
 #include <string>
 
 #include "WyPlatform/button/ActivatableButton.h"
+#include "WyPlatform/scene/OwnedCallbacks.h"
 #include "WyPlatform/stage/StageCarpenter.h"
 #include "control/ScrollField.h"
 #include "platform/display/animation/Juggler.h"
@@ -18,7 +19,7 @@
 
 namespace lexoria {
 
-class ListeningPartDisplay : public platform::Sprite {
+class ListeningPartDisplay : public platform::Sprite, public OwnedCallbacks<ListeningPartDisplay> {
 public:
   static constexpr std::uint32_t DEFAULT_COLOR = 0xFFD441;
   static constexpr double timeToTransition = 0.2;
@@ -65,7 +66,6 @@ private:
             const std::optional<std::string>& soundFile, const std::optional<std::string>& imageFile,
             std::function<void()> onCompleted, const std::optional<std::string>& partName, bool isActual);
   void replayButtonPushed();
-  std::weak_ptr<ListeningPartDisplay> weakSelf();
 
   platform::JugglerPtr juggler_;
   std::uint32_t accentColor_;

@@ -61,10 +61,6 @@ ListeningQuestionDisplay::ListeningQuestionDisplay(JugglerPtr scheduler, std::ui
 
 ListeningQuestionDisplay::~ListeningQuestionDisplay() = default;
 
-std::weak_ptr<ListeningQuestionDisplay> ListeningQuestionDisplay::weakSelf() {
-  return std::static_pointer_cast<ListeningQuestionDisplay>(self());
-}
-
 TexturePtr ListeningQuestionDisplay::solid(double width, double height, std::uint32_t argb) {
   const int w = static_cast<int>(width), h = static_cast<int>(height);
   return textureMaker_ ? textureMaker_(w, h, argb) : Texture::fromColor(w, h, argb);
@@ -72,7 +68,6 @@ TexturePtr ListeningQuestionDisplay::solid(double width, double height, std::uin
 
 void ListeningQuestionDisplay::init() {
   const double viewWidth = 2208;
-  auto weak = weakSelf();
   questionArea = make<Sprite>();
   textQuestionJp = TypeWriter::textField("", TypeWriter::STYLE_BASE,
                                          Value::object({{"size", 43}, {"autoSize", "none"}, {"vAlign", "center"}}),
@@ -89,9 +84,9 @@ void ListeningQuestionDisplay::init() {
   textQuestionEn->setVisible(false);
   buttonRepeat = imageButton("btn_repeat");
   buttonRepeat->setPosition(2049, -4);
-  buttonRepeat->setListener(panelplan::listener([weak] {
-    if (auto s = weak.lock()) s->buttonRepeatPushed();
-  }));
+  buttonRepeat->setListener(panelplan::listener(guard([this] {
+    buttonRepeatPushed();
+  })));
   for (const auto& o : std::vector<DisplayObjectPtr>{textQuestionJp, textQuestionEn, buttonRepeat})
     questionArea->addChild(o);
   questionArea->setPivotY(62);
@@ -152,19 +147,14 @@ void ListeningQuestionDisplay::performQuestion(std::int32_t, const std::optional
                                                bool isSortQuestion, const Value& choices, const Answer& correctAnswer,
                                                std::function<void()> onStarted, AnsweredCallback onAnswered) {
   answered_ = false;
-  auto weak = weakSelf();
-  buttonOK->setListener(panelplan::listener([weak, onAnswered] {
-    auto s = weak.lock();
-    if (!s) return;
-    s->answered_ = true;
-    if (onAnswered) onAnswered(s->answer_.value_or(Answer{}));
-  }));
-  clear([weak, enText, jpText, speechForPart, soundFile, isMultiSelection, isSortQuestion, choices, correctAnswer,
-         onStarted = std::move(onStarted)]() mutable {
-    if (auto s = weak.lock())
-      s->show(enText, jpText, speechForPart, soundFile, isMultiSelection, isSortQuestion, choices, correctAnswer,
+  buttonOK->setListener(panelplan::listener(guard([this, onAnswered] {
+    answered_ = true;
+    if (onAnswered) onAnswered(answer_.value_or(Answer{}));
+  })));
+  clear(guard([this, enText, jpText, speechForPart, soundFile, isMultiSelection, isSortQuestion, choices, correctAnswer, onStarted = std::move(onStarted)]() mutable {
+    show(enText, jpText, speechForPart, soundFile, isMultiSelection, isSortQuestion, choices, correctAnswer,
               std::move(onStarted));
-  });
+  }));
 }
 
 void ListeningQuestionDisplay::show(const std::optional<std::string>& enText, const std::optional<std::string>& jpText,
@@ -339,13 +329,11 @@ std::shared_ptr<ListeningQuestionDisplay::Cell> ListeningQuestionDisplay::create
   tween->moveTo(x, y);
   tween->fadeTo(1);
   tween->setDelay(0.1 * static_cast<double>(index));
-  auto weak = weakSelf();
   const std::uint64_t generation = generation_;
-  tween->setOnComplete([weak, generation] {
-    auto s = weak.lock();
-    if (!s || s->generation_ != generation) return;
-    if (++s->arrived_ == s->cellData_.size()) s->allCellsArrived();
-  });
+  tween->setOnComplete(guard([this, generation] {
+    if (generation_ != generation) return;
+    if (++arrived_ == cellData_.size()) allCellsArrived();
+  }));
   if (juggler_) juggler_->add(tween);
   return cell;
 }
@@ -404,147 +392,125 @@ void ListeningQuestionDisplay::stopTouches() {
 std::function<void(std::function<void()>)> ListeningQuestionDisplay::layoutAnswersChooseSingle(const Value& choices,
                                                                                              const Answer& correct) {
   createCells(choices, Selection::Single);
-  auto weak = weakSelf();
   for (const auto& cell : cellData_) {
     std::weak_ptr<Cell> wc = cell;
     cell->button->setIgnoreDeselect(true);
-    cell->button->setReselectListener([weak, wc] {
-      auto s = weak.lock();
+    cell->button->setReselectListener(guard([this, wc] {
       auto c = wc.lock();
-      if (s && c) s->play(*c);
-    });
-    cell->button->setChangeListener([weak, wc](Event&) {
-      auto s = weak.lock();
+      if (c) play(*c);
+    }));
+    cell->button->setChangeListener(guard([this, wc](Event&) {
       auto c = wc.lock();
-      if (!s || !c || !c->button->isSelected()) return;
-      s->play(*c);
-      s->setOn(*c);
-      for (const auto& other : s->cellData_) {
+      if (!c || !c->button->isSelected()) return;
+      play(*c);
+      setOn(*c);
+      for (const auto& other : cellData_) {
         if (other == c || !other->button->isSelected()) continue;
         other->button->setSelectedWithIgnoreEvent(false);
-        s->setOff(*other);
+        setOff(*other);
       }
-      s->answer_ = Answer{c->choiceNo};
-      s->buttonOK->activate();
-    });
+      answer_ = Answer{c->choiceNo};
+      buttonOK->activate();
+    }));
   }
   const std::int32_t first = correct.empty() ? -1 : correct.front();
-  return [weak, first](std::function<void()> next) {
-    auto s = weak.lock();
-    if (!s) return;
-    s->reveal(std::move(next), [weak, first](std::function<void()> speechDone) {
-      auto self = weak.lock();
-      if (!self) return;
+  return guard([this, first](std::function<void()> next) {
+    reveal(std::move(next), guard([this, first](std::function<void()> speechDone) {
       std::shared_ptr<Cell> last;
-      for (const auto& c : self->cellData_) {
+      for (const auto& c : cellData_) {
         if (c->choiceNo != first) continue;
         c->button->setSelectedWithIgnoreEvent(true);
-        self->setOn(*c);
+        setOn(*c);
         last = c;
       }
-      if (last) self->play(*last, speechDone);
+      if (last) play(*last, speechDone);
       else speechDone();
-    });
-  };
+    }));
+  });
 }
 
 std::function<void(std::function<void()>)> ListeningQuestionDisplay::layoutAnswersChooseMulti(const Value& choices,
                                                                                             const Answer& correct) {
   createCells(choices, Selection::Multi);
-  auto weak = weakSelf();
   for (const auto& cell : cellData_) {
     std::weak_ptr<Cell> wc = cell;
-    cell->button->setChangeListener([weak, wc](Event&) {
-      auto s = weak.lock();
+    cell->button->setChangeListener(guard([this, wc](Event&) {
       auto c = wc.lock();
-      if (!s || !c) return;
+      if (!c) return;
       if (c->button->isSelected()) {
-        s->play(*c);
-        s->setOn(*c);
+        play(*c);
+        setOn(*c);
       } else {
-        s->setOff(*c);
+        setOff(*c);
       }
       Answer a;
-      for (const auto& x : s->cellData_)
+      for (const auto& x : cellData_)
         if (x->button->isSelected()) a.push_back(x->choiceNo);
       std::sort(a.begin(), a.end());
       if (a.empty()) {
-        s->answer_.reset();
-        s->buttonOK->deactivate();
+        answer_.reset();
+        buttonOK->deactivate();
       } else {
-        s->answer_ = a;
-        s->buttonOK->activate();
+        answer_ = a;
+        buttonOK->activate();
       }
-    });
+    }));
   }
-  return [weak, correct](std::function<void()> next) {
-    auto s = weak.lock();
-    if (!s) return;
-    s->reveal(std::move(next), [weak, correct](std::function<void()> speechDone) {
-      auto self = weak.lock();
-      if (!self) return;
+  return guard([this, correct](std::function<void()> next) {
+    reveal(std::move(next), guard([this, correct](std::function<void()> speechDone) {
       std::vector<std::pair<std::shared_ptr<Cell>, std::size_t>> steps;
-      for (const auto& c : self->cellData_)
+      for (const auto& c : cellData_)
         if (std::find(correct.begin(), correct.end(), c->choiceNo) != correct.end()) steps.emplace_back(c, 0);
-      self->walk(std::move(steps), 0, self->generation_, std::move(speechDone));
-    });
-  };
+      walk(std::move(steps), 0, generation_, std::move(speechDone));
+    }));
+  });
 }
 
 std::function<void(std::function<void()>)> ListeningQuestionDisplay::layoutAnswersChooseOrder(const Value& choices,
                                                                                             const Answer& correct) {
   createCells(choices, Selection::Order);
-  auto weak = weakSelf();
   for (const auto& cell : cellData_) {
     std::weak_ptr<Cell> wc = cell;
     cell->button->setIgnoreDeselect(true);  // a tap on an ordered cell does nothing
-    cell->button->setChangeListener([weak, wc](Event&) {
-      auto s = weak.lock();
+    cell->button->setChangeListener(guard([this, wc](Event&) {
       auto c = wc.lock();
-      if (!s || !c || !c->button->isSelected()) return;
-      s->play(*c);
-      s->ordered_.push_back(c);
-      s->setOrder(*c, s->ordered_.size());
-      s->orderChanged();
-    });
+      if (!c || !c->button->isSelected()) return;
+      play(*c);
+      ordered_.push_back(c);
+      setOrder(*c, ordered_.size());
+      orderChanged();
+    }));
   }
-  buttonBack->setListener(panelplan::listener([weak] {
-    auto s = weak.lock();
-    if (!s || s->ordered_.empty()) return;
-    auto c = s->ordered_.back();
-    s->ordered_.pop_back();
+  buttonBack->setListener(panelplan::listener(guard([this] {
+    if (ordered_.empty()) return;
+    auto c = ordered_.back();
+    ordered_.pop_back();
     c->button->setSelectedWithIgnoreEvent(false);
-    s->setOff(*c);
-    s->orderChanged();
-  }));
-  buttonReset->setListener(panelplan::listener([weak] {
-    auto s = weak.lock();
-    if (!s) return;
-    for (const auto& c : s->ordered_) {
+    setOff(*c);
+    orderChanged();
+  })));
+  buttonReset->setListener(panelplan::listener(guard([this] {
+    for (const auto& c : ordered_) {
       c->button->setSelectedWithIgnoreEvent(false);
-      s->setOff(*c);
+      setOff(*c);
     }
-    s->ordered_.clear();
-    s->orderChanged();
-  }));
-  return [weak, correct](std::function<void()> next) {
-    auto s = weak.lock();
-    if (!s) return;
-    s->buttonBack->deactivate();
-    s->buttonReset->deactivate();
-    s->reveal(std::move(next), [weak, correct](std::function<void()> speechDone) {
-      auto self = weak.lock();
-      if (!self) return;
+    ordered_.clear();
+    orderChanged();
+  })));
+  return guard([this, correct](std::function<void()> next) {
+    buttonBack->deactivate();
+    buttonReset->deactivate();
+    reveal(std::move(next), guard([this, correct](std::function<void()> speechDone) {
       std::vector<std::pair<std::shared_ptr<Cell>, std::size_t>> steps;
       for (std::size_t k = 0; k < correct.size(); ++k) {
         std::shared_ptr<Cell> match;
-        for (const auto& c : self->cellData_)
+        for (const auto& c : cellData_)
           if (c->choiceNo == correct[k]) match = c;
         steps.emplace_back(match, k + 1);
       }
-      self->walk(std::move(steps), 0, self->generation_, std::move(speechDone));
-    });
-  };
+      walk(std::move(steps), 0, generation_, std::move(speechDone));
+    }));
+  });
 }
 
 void ListeningQuestionDisplay::orderChanged() {
@@ -573,23 +539,19 @@ void ListeningQuestionDisplay::reveal(std::function<void()> next,
   stopTouches();
   auto condition = std::make_shared<MultiCondition>(std::vector<std::string>{"speech", "wait"}, std::move(next));
   if (!juggler_) return;
-  auto weak = weakSelf();
   const std::uint64_t generation = generation_;
   juggler_->delayedCall(
-      [weak, generation, condition, highlight] {
-        auto s = weak.lock();
-        if (!s || s->generation_ != generation) return;
-        s->juggler_->delayedCall(
-            [weak, generation, condition] {
-              auto self = weak.lock();
-              if (self && self->generation_ == generation) condition->unlock("wait");
-            },
+      guard([this, generation, condition, highlight] {
+        if (generation_ != generation) return;
+        juggler_->delayedCall(
+            guard([this, generation, condition] {
+              if (generation_ == generation) condition->unlock("wait");
+            }),
             DELAY_AFTER_SHOW_ANSWER);
-        highlight([weak, generation, condition] {
-          auto self = weak.lock();
-          if (self && self->generation_ == generation) condition->unlock("speech");
-        });
-      },
+        highlight(guard([this, generation, condition] {
+          if (generation_ == generation) condition->unlock("speech");
+        }));
+      }),
       DELAY_BEFORE_SHOW_ANSWER);
 }
 
@@ -601,10 +563,9 @@ void ListeningQuestionDisplay::walk(std::vector<std::pair<std::shared_ptr<Cell>,
     return;
   }
   auto [cell, order] = steps[at];
-  auto weak = weakSelf();
-  auto goOn = [weak, steps, at, generation, done] {
-    if (auto s = weak.lock()) s->walk(steps, at + 1, generation, done);
-  };
+  auto goOn = guard([this, steps, at, generation, done] {
+    walk(steps, at + 1, generation, done);
+  });
   if (!cell) {
     goOn();
     return;
@@ -637,25 +598,23 @@ void ListeningQuestionDisplay::clear(std::function<void()> onCompleted) {
   _showAnswer = nullptr;
   somethingDisplayed_ = false;
   carpenter_->dismissById("questionArea");
-  auto weak = weakSelf();
-  carpenter_->dismissById("choicesArea", std::nullopt, {}, [weak, generation, onCompleted = std::move(onCompleted)] {
-    auto s = weak.lock();
-    if (!s || s->generation_ != generation) return;
-    s->textQuestionJp->setVisible(false);
-    s->textQuestionEn->setVisible(false);
-    for (const auto& b : {s->buttonRepeat, s->buttonOK, s->buttonReset, s->buttonBack}) {
+  carpenter_->dismissById("choicesArea", std::nullopt, {}, guard([this, generation, onCompleted = std::move(onCompleted)] {
+    if (generation_ != generation) return;
+    textQuestionJp->setVisible(false);
+    textQuestionEn->setVisible(false);
+    for (const auto& b : {buttonRepeat, buttonOK, buttonReset, buttonBack}) {
       b->deactivate();
       b->setVisible(false);
     }
-    s->tiledBackground->setVisible(false);
-    for (const auto& c : s->cellData_) {
+    tiledBackground->setVisible(false);
+    for (const auto& c : cellData_) {
       c->button->removeFromParent(true);
     }
-    s->cellData_.clear();
-    s->cells_.clear();
-    s->ordered_.clear();
+    cellData_.clear();
+    cells_.clear();
+    ordered_.clear();
     if (onCompleted) onCompleted();
-  });
+  }));
 }
 
 void ListeningQuestionDisplay::buttonRepeatPushed() {

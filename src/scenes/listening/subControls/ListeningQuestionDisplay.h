@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "WyPlatform/button/ActivatableButton.h"
+#include "WyPlatform/scene/OwnedCallbacks.h"
 #include "WyPlatform/stage/StageCarpenter.h"
 #include "control/ActivatableToggleButton.h"
 #include "platform/core/Value.h"
@@ -23,7 +24,7 @@
 
 namespace lexoria {
 
-class ListeningQuestionDisplay : public platform::Sprite {
+class ListeningQuestionDisplay : public platform::Sprite, public OwnedCallbacks<ListeningQuestionDisplay> {
 public:
   static constexpr std::uint32_t DEFAULT_COLOR = 0xFFD441;
   static constexpr const char* DEFAULT_TILE = "common_sprite_bg";
@@ -141,7 +142,6 @@ private:
   void walk(std::vector<std::pair<std::shared_ptr<Cell>, std::size_t>> steps, std::size_t at,
             std::uint64_t generation, std::function<void()> done);
   void reveal(std::function<void()> next, std::function<void(std::function<void()>)> highlight);
-  std::weak_ptr<ListeningQuestionDisplay> weakSelf();
   platform::TexturePtr solid(double width, double height, std::uint32_t rgb);
 
   platform::JugglerPtr juggler_;

@@ -7,6 +7,7 @@
 #include "WyPlatform/AssetLookup.h"
 #include "WyPlatform/Util.h"
 #include "WyPlatform/text/TypeWriter.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "content/sound/SoundManager.h"
 #include "dialog/HelpDialog.h"
 #include "lesson/LessonDataManager.h"
@@ -76,10 +77,6 @@ void SceneWordSortsAndFillInTheBlanks::registerClass() {
 
 std::string SceneWordSortsAndFillInTheBlanks::className() const { return SceneNames::WORD_SORTS; }
 
-std::weak_ptr<SceneWordSortsAndFillInTheBlanks> SceneWordSortsAndFillInTheBlanks::weakSelf() {
-  return std::static_pointer_cast<SceneWordSortsAndFillInTheBlanks>(shared_from_this());
-}
-
 CommonHeaderBar* SceneWordSortsAndFillInTheBlanks::header() const {
   return dynamic_cast<CommonHeaderBar*>(_headerBar.get());
 }
@@ -103,8 +100,7 @@ Value SceneWordSortsAndFillInTheBlanks::requiredAssetsList() const {
 Value SceneWordSortsAndFillInTheBlanks::getDisplayAssetsList(const Value& params) {
   const std::string id = params["lessonData"].isString() ? params["lessonData"].asString() : params["lessonData"].toString();
   Value document = LessonDataManager::getLessonData(id);
-  player_ = LessonDataPlayerWordSortsAndFillInTheBlanks::create(this, std::move(document), id);
-  pauseManager->add(player_);
+  hold(player_, LessonDataPlayerWordSortsAndFillInTheBlanks::create(this, std::move(document), id));
   Value resources = Value::array();
   for (const auto& r : player_->getResourcesList()) resources.push(Value(r));
   return Value::array({Value::object({{"scaleFactor", 1}, {"resources", resources}})});
@@ -155,8 +151,8 @@ void SceneWordSortsAndFillInTheBlanks::createScene(Event& e) {
     lessonArea_->addChild(b);
     return b;
   };
-  undoButton_ = button("btn_previous_back", 1350, [this] { pushUndo(); });
-  clearButton_ = button("btn_all_back", 1680, [this] { pushClear(); });
+  undoButton_ = button("btn_previous_back", 1350, UIFactory::tapped(bind(&SceneWordSortsAndFillInTheBlanks::pushUndo)));
+  clearButton_ = button("btn_all_back", 1680, UIFactory::tapped(bind(&SceneWordSortsAndFillInTheBlanks::pushClear)));
   okButton_ = button("btn_ok", 2030, [this] {
     if (!judged_) performCorrect(currentQuestion_, currentNext_);
   });
@@ -170,14 +166,12 @@ void SceneWordSortsAndFillInTheBlanks::createScene(Event& e) {
   resultBoard_->setX(2208);
   resultBoard_->setVisible(false);
   addChild(resultBoard_);
-  SceneContents::createScene(e);
+  LessonScene::createScene(e);
 }
 
 void SceneWordSortsAndFillInTheBlanks::willEnterScene(Event& e) {
-  SceneContents::willEnterScene(e);
-  Util::disableSleep();
-  finishButtons_ = platform::make<LessonFinishButtons>(*this, sceneParameter, PAGE_NAME);
-  finishButtons_->setVisible(false);
+  LessonScene::willEnterScene(e);
+  openVisit(PAGE_NAME);
   if (player_) rehearsalScreen_->setContents(player_->lessonData().keyPhrase.phraseList());
   if (auto* h = header()) {
     h->show(false);
@@ -194,31 +188,28 @@ void SceneWordSortsAndFillInTheBlanks::willEnterScene(Event& e) {
 }
 
 void SceneWordSortsAndFillInTheBlanks::enterScene(Event& e) {
-  SceneContents::enterScene(e);
+  LessonScene::enterScene(e);
   lessonfinished_ = false;
   resultBoard_->showNormalBtn();
   rehearsalScreen_->activate();
   rehearsalScreen_->setResultButtonVisibility(true);
-  std::weak_ptr<SceneWordSortsAndFillInTheBlanks> weak = weakSelf();
-  rehearsalScreen_->onNextButtonPushed = [weak] {
-    auto s = weak.lock();
-    if (!s) return;
-    if (auto* h = s->header()) h->hideTitle(true);
-    s->juggler->tween(s->rehearsalScreen_, SLIDE_TIME, Value{{"x", -2208}});
-    s->juggler->tween(s->lessonArea_, SLIDE_TIME, Value{{"x", 0}});
-    if (s->player_) s->player_->start();
-  };
-  rehearsalScreen_->onResultButtonPushed = [weak] {
-    if (auto s = weak.lock()) s->startReview();
-  };
+  rehearsalScreen_->onNextButtonPushed = guard([this] {
+    if (auto* h = header()) h->hideTitle(true);
+    tween(rehearsalScreen_, SLIDE_TIME, {.x = -2208});
+    tween(lessonArea_, SLIDE_TIME, {.x = 0});
+    if (player_) player_->start();
+  });
+  rehearsalScreen_->onResultButtonPushed = guard([this] {
+    startReview();
+  });
   std::string member;
   try {
     member = LXQVServerAPIClient::getInstance().unique_id();
   } catch (const std::exception&) {
   }
-  rehearsalScreen_->start(member, LessonID::TYPE_WORDSORTSANDFILLINTHEBLANKS, [weak] {
-    if (auto s = weak.lock(); s && s->header()) s->header()->helpButtonPushed();
-  });
+  rehearsalScreen_->start(member, LessonID::TYPE_WORDSORTSANDFILLINTHEBLANKS, guard([this] {
+    if (header()) header()->helpButtonPushed();
+  }));
   setIsPausable(true);
 }
 
@@ -242,13 +233,11 @@ void SceneWordSortsAndFillInTheBlanks::startPart(Value& part, Continuation next)
     return;
   }
   SoundManager::play("questions_a");
-  std::weak_ptr<SceneWordSortsAndFillInTheBlanks> weak = weakSelf();
-  juggler->delayedCall([weak, sound, next] {
-    if (!weak.lock()) return;
-    speak(sound, [weak, next](bool) {
-      if (auto s = weak.lock()) s->juggler->delayedCall(next, 1);
-    });
-  }, 1);
+  juggler->delayedCall(guard([this, sound, next] {
+    speak(sound, guard([this, next](bool) {
+      juggler->delayedCall(next, 1);
+    }));
+  }), 1);
 }
 
 void SceneWordSortsAndFillInTheBlanks::performQuestionIntro(Value&, Value& question, Continuation next) {
@@ -256,15 +245,12 @@ void SceneWordSortsAndFillInTheBlanks::performQuestionIntro(Value&, Value& quest
   if (auto* h = header()) h->hideTimer(false);
   cleanQuestionAndChoices();
   const Value q = question;
-  std::weak_ptr<SceneWordSortsAndFillInTheBlanks> weak = weakSelf();
-  juggler->delayedCall([weak, q, next] {
-    auto s = weak.lock();
-    if (!s) return;
-    s->layoutQuestionArea(q, 49.9, 49, 32);
-    s->layoutChoice(q, 49);
-    s->setWordsActive(false);
+  juggler->delayedCall(guard([this, q, next] {
+    layoutQuestionArea(q, 49.9, 49, 32);
+    layoutChoice(q, 49);
+    setWordsActive(false);
     speak(q["placeHolder"]["soundFile"], [next](bool) { next(); });
-  }, INTRO_DELAY);
+  }), INTRO_DELAY);
 }
 
 void SceneWordSortsAndFillInTheBlanks::layoutQuestionArea(const Value& question, double translationSize,
@@ -320,7 +306,7 @@ void SceneWordSortsAndFillInTheBlanks::layoutQuestionArea(const Value& question,
     translatedText_->setScaleX(scale);
     translatedText_->setScaleY(0.01);
     sentenceSprite_->addChild(translatedText_);
-    juggler->tween(translatedText_, 0.25, Value{{"scaleY", scale}});
+    tween(translatedText_, 0.25, {.scaleY = scale});
   }
 }
 
@@ -380,17 +366,14 @@ void SceneWordSortsAndFillInTheBlanks::performQuestion(Value& question, double t
   currentQuestion_ = question;
   currentNext_ = next;
   judged_ = false;
-  std::weak_ptr<SceneWordSortsAndFillInTheBlanks> weak = weakSelf();
   if (lessonTimer_) {
     pauseManager->remove(lessonTimer_);
     lessonTimer_->dispose();
   }
-  lessonTimer_ = std::make_shared<LessonTimer>(timeLimit, [weak](std::int32_t left) {
-    auto s = weak.lock();
-    if (!s) return;
-    if (auto* h = s->header()) h->setTime(left);
-    if (left == 0) s->performCorrect(s->currentQuestion_, s->currentNext_);
-  });
+  lessonTimer_ = std::make_shared<LessonTimer>(timeLimit, guard([this](std::int32_t left) {
+    if (auto* h = header()) h->setTime(left);
+    if (left == 0) performCorrect(currentQuestion_, currentNext_);
+  }));
   pauseManager->add(lessonTimer_);
   lessonTimer_->start();
   if (auto* h = header()) {
@@ -424,7 +407,6 @@ void SceneWordSortsAndFillInTheBlanks::pushWord(const std::shared_ptr<Activatabl
 }
 
 void SceneWordSortsAndFillInTheBlanks::pushUndo() {
-  SoundManager::commonButtonTapped();
   if (!pushed_.empty()) {
     pushed_.back()->activate();
     pushed_.pop_back();
@@ -450,7 +432,6 @@ void SceneWordSortsAndFillInTheBlanks::pushUndo() {
 }
 
 void SceneWordSortsAndFillInTheBlanks::pushClear() {
-  SoundManager::commonButtonTapped();
   undoButton_->deactivate();
   clearButton_->deactivate();
   for (auto& b : pushed_) b->activate();
@@ -498,23 +479,18 @@ void SceneWordSortsAndFillInTheBlanks::performCorrect(const Value& question, Con
   if (correct) se.lessonCorrectAnswer();
   else se.lessonWrongAnswer();
   if (player_) player_->addResult(correct ? LessonDataPlayer::RESULT_CORRECT : LessonDataPlayer::RESULT_INCORRECT);
-  std::weak_ptr<SceneWordSortsAndFillInTheBlanks> weak = weakSelf();
   const Value sound = question["question"]["soundFile"];
-  effect->setOnDismissed([weak, texts, sound, next] {
-    auto s = weak.lock();
-    if (!s) return;
-    for (std::size_t i = 0; i < texts.size(); ++i) s->blanksSetting(i, texts[i]);
-    auto goOn = [weak, next] {
-      auto sc = weak.lock();
-      if (!sc) return;
-      sc->partsNo_->setText("");
-      sc->partsText_->setText("");
-      sc->setIsPausable(true);
+  effect->setOnDismissed(guard([this, texts, sound, next] {
+    for (std::size_t i = 0; i < texts.size(); ++i) blanksSetting(i, texts[i]);
+    auto goOn = guard([this, next] {
+      partsNo_->setText("");
+      partsText_->setText("");
+      setIsPausable(true);
       next();
-    };
+    });
     if (!soundName(sound).empty()) speak(sound, [goOn](bool) { goOn(); });
-    else s->juggler->delayedCall(goOn, AFTER_MARK_WAIT);
-  });
+    else juggler->delayedCall(goOn, AFTER_MARK_WAIT);
+  }));
   effect->start();
 }
 
@@ -539,15 +515,11 @@ void SceneWordSortsAndFillInTheBlanks::cleanup() {
 }
 
 void SceneWordSortsAndFillInTheBlanks::startResultBoard(std::function<void()> onComplete) {
-  juggler->tween(rehearsalScreen_, SLIDE_TIME, Value{{"x", -2208}});
-  juggler->tween(lessonArea_, SLIDE_TIME, Value{{"x", -2208}});
+  tween(rehearsalScreen_, SLIDE_TIME, {.x = -2208});
+  tween(lessonArea_, SLIDE_TIME, {.x = -2208});
   resultBoard_->setVisible(true);
   resultBoard_->setX(2208);
-  auto t = juggler->tween(resultBoard_, SLIDE_TIME, Value{{"x", 0}});
-  std::weak_ptr<SceneWordSortsAndFillInTheBlanks> weak = weakSelf();
-  t->setOnComplete([weak, onComplete] {
-    if (weak.lock() && onComplete) onComplete();
-  });
+  tween(resultBoard_, SLIDE_TIME, {.x = 0}, std::move(onComplete));
 }
 
 ResultBoard::RowLine SceneWordSortsAndFillInTheBlanks::resultBoardCallback(const Value& question, const std::string&) {
@@ -569,25 +541,17 @@ void SceneWordSortsAndFillInTheBlanks::performFinish() {
   }
   resultBoard_->setContents(player_ ? player_->getResultForResultBoardContent() : Array{});
   const std::uint32_t mode = ScenesPreference::getSelectModeId();
-  std::weak_ptr<SceneWordSortsAndFillInTheBlanks> weak = weakSelf();
-  resultBoard_->onRetryButtonPushed = [weak] {
-    auto s = weak.lock();
-    if (!s) return;
-    SoundManager::commonButtonTapped();
-    s->lessonfinished_ = false;
-    if (s->finishButtons_) s->finishButtons_->retryScene();
-  };
-  resultBoard_->onQuitButtonPushed = [weak, mode] {
-    auto s = weak.lock();
-    if (!s) return;
-    SoundManager::commonButtonTapped();
-    if (s->finishButtons_)
-      s->finishButtons_->gotoHomeWithParams(Value{{"endLesson", true}, {"modeId", static_cast<double>(mode)}});
-  };
+  resultBoard_->onRetryButtonPushed = guard(UIFactory::tapped([this] {
+    lessonfinished_ = false;
+    if (lessonFinishButtons_) lessonFinishButtons_->retryScene();
+  }));
+  resultBoard_->onQuitButtonPushed = guard(UIFactory::tapped([this, mode] {
+    gotoDoor(Value{{"endLesson", true}, {"modeId", static_cast<double>(mode)}});
+  }));
   setIsPausable(false);
-  startResultBoard([weak] {
-    if (auto s = weak.lock()) s->post();
-  });
+  startResultBoard(guard([this] {
+    post();
+  }));
 }
 
 void SceneWordSortsAndFillInTheBlanks::post() {
@@ -598,21 +562,18 @@ void SceneWordSortsAndFillInTheBlanks::post() {
   }
   const auto contract = mode == 1 ? LessonRecordPost::contractTarget() : LessonRecordPost::Target{};
   const auto target = LessonRecordPost::targetFor(mode, sceneParameter, contract);
-  std::weak_ptr<SceneWordSortsAndFillInTheBlanks> weak = weakSelf();
   LessonRecordPost::post(mode, target, number(sceneParameter["lessonKind"]),
                          player_ ? player_->getResultAsLessonInfo() : LessonInfo{},
-                         [weak](LessonRecordPost::Outcome outcome) {
-                           auto s = weak.lock();
-                           if (!s) return;
+                         guard([this](LessonRecordPost::Outcome outcome) {
                            if (outcome == LessonRecordPost::Outcome::Posted) {
-                             s->resultBoard_->showScore(s->player_ ? s->player_->getTotalClearedRate() : 0);
-                             s->lessonfinished_ = true;
+                             resultBoard_->showScore(player_ ? player_->getTotalClearedRate() : 0);
+                             lessonfinished_ = true;
                            }
-                           s->resultBoard_->activate();
-                           s->activateButtons();
+                           resultBoard_->activate();
+                           activateButtons();
                            // Pausing is allowed again once the post has answered, whatever it said.
-                           s->setIsPausable(true);
-                         });
+                           setIsPausable(true);
+                         }));
 }
 
 void SceneWordSortsAndFillInTheBlanks::startReview() {
@@ -622,58 +583,36 @@ void SceneWordSortsAndFillInTheBlanks::startReview() {
                    [](const Value& a, const Value& b) { return a["partNo"].toNumber() < b["partNo"].toNumber(); });
   resultBoard_->setContents(player_ ? player_->getResultForRehearsalBoardContent(questions) : Array{});
   resultBoard_->showBackToRehearsalBtn();
-  std::weak_ptr<SceneWordSortsAndFillInTheBlanks> weak = weakSelf();
-  resultBoard_->onBackToRehearsalPushed = [weak] {
-    auto s = weak.lock();
-    if (!s) return;
-    SoundManager::commonButtonTapped();
-    s->lessonfinished_ = false;
-    if (s->finishButtons_) s->finishButtons_->retryScene();
-  };
+  resultBoard_->onBackToRehearsalPushed = guard(UIFactory::tapped([this] {
+    lessonfinished_ = false;
+    if (lessonFinishButtons_) lessonFinishButtons_->retryScene();
+  }));
   setIsPausable(false);
-  startResultBoard([weak] {
-    auto s = weak.lock();
-    if (!s) return;
-    s->resultBoard_->activate();
-    s->activateButtons();
-  });
+  startResultBoard(guard([this] {
+    resultBoard_->activate();
+    activateButtons();
+  }));
   if (auto* h = header()) h->showTitle(title(), "center", true);
 }
 
 void SceneWordSortsAndFillInTheBlanks::onEnterFrame(double seconds) {
-  SceneContents::onEnterFrame(seconds);
+  LessonScene::onEnterFrame(seconds);
   reminder_.observe();
 }
 
 void SceneWordSortsAndFillInTheBlanks::pauseScene(Event& e) {
   pausedNow_ = true;
-  SceneContents::pauseScene(e);
+  LessonScene::pauseScene(e);
   reminder_.pause();
-  SoundManager::pauseSpeech();
   if (lessonTimer_) lessonTimer_->stop();
 }
 
 void SceneWordSortsAndFillInTheBlanks::resumePausedScene(Event& e) {
   pausedNow_ = false;
-  SoundManager::resumeSpeech();
   reminder_.resume();
   reminder_.resetTime();
-  SceneContents::resumePausedScene(e);
+  LessonScene::resumePausedScene(e);
   if (lessonTimer_) lessonTimer_->start();
-}
-
-void SceneWordSortsAndFillInTheBlanks::exitPausedScene(Event& e) {
-  SceneContents::exitPausedScene(e);
-  juggler->purge();
-  SoundManager::stopSpeech();
-  Value options{{"modeId", static_cast<double>(ScenesPreference::getSelectModeId())}};
-  options.set(lessonfinished_ ? "endLesson" : "lessonCanceled", true);
-  if (finishButtons_) finishButtons_->gotoHomeWithParams(options);
-}
-
-void SceneWordSortsAndFillInTheBlanks::exitScene(Event& e) {
-  SoundManager::resetSpeeches(true);
-  SceneContents::exitScene(e);
 }
 
 void SceneWordSortsAndFillInTheBlanks::didExitScene(Event& e) {
@@ -683,22 +622,14 @@ void SceneWordSortsAndFillInTheBlanks::didExitScene(Event& e) {
     lessonTimer_->dispose();
     lessonTimer_.reset();
   }
-  if (player_) {
-    pauseManager->remove(player_);
-    player_->dispose();
-    player_.reset();
-  }
-  if (finishButtons_) {
-    finishButtons_->dispose();
-    finishButtons_.reset();
-  }
-  Util::enableSleep();
-  SceneContents::didExitScene(e);
+  release(player_);
+  closeVisit();
+  LessonScene::didExitScene(e);
 }
 
 void SceneWordSortsAndFillInTheBlanks::destroyScene(Event& e) {
   if (rehearsalScreen_) rehearsalScreen_->dispose();
-  SceneContents::destroyScene(e);
+  LessonScene::destroyScene(e);
 }
 
 }  // namespace lexoria

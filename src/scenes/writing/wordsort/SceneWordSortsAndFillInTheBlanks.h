@@ -16,11 +16,11 @@
 #include "scenes/writing/wordsort/IWordSortScene.h"
 #include "scenes/writing/wordsort/LessonDataPlayerWordSortsAndFillInTheBlanks.h"
 #include "shell/QuestionReminder.h"
-#include "shell/SceneContents.h"
+#include "scenes/base/LessonScene.h"
 
 namespace lexoria {
 
-class SceneWordSortsAndFillInTheBlanks : public SceneContents, public IWordSortScene {
+class SceneWordSortsAndFillInTheBlanks : public LessonScene, public IWordSortScene {
 public:
   static constexpr const char* PAGE_NAME = "WordSortsAndFillInTheBlanks";
   static constexpr const char* MODE_ERROR_CODE = "QV01E-0012-0001";
@@ -29,19 +29,18 @@ public:
 
   static void registerClass();
   std::string className() const override;
+  SceneWordSortsAndFillInTheBlanks() : LessonScene({.modeId = true}) {}
 
   platform::Value requiredAssetsList() const override;
   platform::Value getDisplayAssetsList(const platform::Value& params) override;
   void createScene(platform::Event& e) override;
   void willEnterScene(platform::Event& e) override;
   void enterScene(platform::Event& e) override;
-  void exitScene(platform::Event& e) override;
   void didExitScene(platform::Event& e) override;
   void destroyScene(platform::Event& e) override;
   void onEnterFrame(double seconds) override;
   void pauseScene(platform::Event& e) override;
   void resumePausedScene(platform::Event& e) override;
-  void exitPausedScene(platform::Event& e) override;
 
   void startPart(platform::Value& part, Continuation next) override;
   void performQuestionIntro(platform::Value& part, platform::Value& question, Continuation next) override;
@@ -83,19 +82,16 @@ private:
   void post();
   void setWordsActive(bool active);
   std::string title() const;
-  std::weak_ptr<SceneWordSortsAndFillInTheBlanks> weakSelf();
 
   std::shared_ptr<LessonDataPlayerWordSortsAndFillInTheBlanks> player_;
   RehearsalScreenPtr rehearsalScreen_;
   ResultBoardPtr resultBoard_;
-  std::shared_ptr<LessonFinishButtons> finishButtons_;
   std::shared_ptr<platform::Sprite> lessonArea_, sentenceSprite_, poolSprite_;
   platform::TextFieldPtr partsNo_, partsText_, translatedText_;
   ActivatableButtonPtr okButton_, undoButton_, clearButton_;
   std::vector<std::shared_ptr<ActivatableButtonWithProperty>> blankButtons_, choiceButtons_, pushed_, allQuestionButtons_;
   std::shared_ptr<LessonTimer> lessonTimer_;
   QuestionReminder reminder_;
-  bool lessonfinished_ = false;
   bool judged_ = true;
   bool pausedNow_ = false;
   platform::Value currentQuestion_;

@@ -271,8 +271,8 @@ TEST(Render, TexturesComeBackAfterALostContextAndOverlaysDrawOnTop) {
   h.resize(2208, 1242);
   SDL_Texture* overlayTex = nullptr;
   int resets = 0;
-  auto hook = h.engine().addEventHook([&](const SDL_Event& e) {
-    if (e.type == SDL_RENDER_DEVICE_RESET) ++resets;
+  auto hook = h.engine().addEventHook([&](const InputEvent& e) {
+    if (e.type == InputEvent::Type::RenderDeviceReset) ++resets;
   });
   auto overlay = h.engine().addOverlayDrawer([&](Painter& p) {
     if (!overlayTex) {
