@@ -39,6 +39,21 @@ std::uint8_t toByte(double v) {
   return static_cast<std::uint8_t>(v * 255 + 0.5);
 }
 
+// Drops the entries no frame has used since the last sweep, with their textures, and marks the
+// others unused for the next.
+template <class Cache>
+void sweepUnused(Cache& cache) {
+  for (auto it = cache.begin(); it != cache.end();) {
+    if (!it->second.used) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = cache.erase(it);
+    } else {
+      it->second.used = false;
+      ++it;
+    }
+  }
+}
+
 }  // namespace
 
 Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer) {
@@ -85,15 +100,7 @@ void Painter::beginFrame(const Rectangle& viewport, const Matrix& stageToWindow)
 void Painter::endFrame() {
   flush();
   // Filter results of objects not drawn this frame go.
-  for (auto it = filterCache_.begin(); it != filterCache_.end();) {
-    if (!it->second.used) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-      it = filterCache_.erase(it);
-    } else {
-      it->second.used = false;
-      ++it;
-    }
-  }
+  sweepUnused(filterCache_);
 }
 
 void Painter::drawObject(DisplayObject& object, const RenderState& parent) {
@@ -272,15 +279,7 @@ void Painter::submit() {
   drawCalls_ = filterCalls_;
   for (const Batch& b : frame_.batches) drawBatch(frame_, b);
   // Stretched pieces this frame did not draw go.
-  for (auto it = stretched_.begin(); it != stretched_.end();) {
-    if (!it->second.used) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-      it = stretched_.erase(it);
-    } else {
-      it->second.used = false;
-      ++it;
-    }
-  }
+  sweepUnused(stretched_);
   SDL_RenderSetClipRect(renderer_, nullptr);
   std::swap(frame_, submitted_);
   frame_.clear();
