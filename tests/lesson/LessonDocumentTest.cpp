@@ -136,6 +136,8 @@ TEST(LessonDocument, RefusesAMalformedDocumentNamingThePlace) {
        "lessonData.parts[0].partNo is not a number in data.json."},
       {"a part number that is no number", withParts(R"([{"partNo": "one"}])"),
        "lessonData.parts[0].partNo is not a number in data.json."},
+      {"a part number past the counters' range", withParts(R"([{"partNo": 2444444444}])"),
+       "lessonData.parts[0].partNo is out of range in data.json."},
       {"questions not a list", withParts(R"([{"questions": 3}])"),
        "lessonData.parts[0].questions is not a list in data.json."},
       {"a question not an object", withQuestion(R"("q")"), "lessonData.parts[0].questions[0] is not an object in data.json."},

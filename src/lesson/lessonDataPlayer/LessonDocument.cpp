@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <functional>
 #include <regex>
 #include <set>
@@ -29,13 +30,16 @@ struct LessonDocumentParser {
     if (!std::isfinite(n)) fail(join(where, key), "is not a number");
     return n;
   }
-  static int integer(const Value& object, const char* key, const std::string& where, int fallback = 0) {
-    const auto n = number(object, key, where);
-    return n ? static_cast<int>(*n) : fallback;
-  }
+  // A whole number the document's counters can hold; anything past an int is refused, not wrapped.
   static std::optional<int> optionalInteger(const Value& object, const char* key, const std::string& where) {
     const auto n = number(object, key, where);
-    return n ? std::optional<int>(static_cast<int>(*n)) : std::nullopt;
+    if (!n) return std::nullopt;
+    if (*n < std::numeric_limits<int>::min() || *n > std::numeric_limits<int>::max())
+      fail(join(where, key), "is out of range");
+    return static_cast<int>(*n);
+  }
+  static int integer(const Value& object, const char* key, const std::string& where, int fallback = 0) {
+    return optionalInteger(object, key, where).value_or(fallback);
   }
   static std::string text(const Value& object, const char* key, const std::string& where) {
     const Value& v = object[key];
