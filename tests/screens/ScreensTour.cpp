@@ -46,9 +46,10 @@ const char* const kProblemSigns[] = {"is not loaded", "uncaught error", "downloa
                                      "refused content path", "no sound named", "Failed"};
 
 // A not-found status, as a number of its own: timed trace lines carry milliseconds ("84049\t:\t...
-// (3550)") that may hold the same digits.
+// (3550)") that may hold the same digits, and request dumps carry hex ids ("...5dc404f579...")
+// that differ from run to run.
 bool tellsOfNotFound(const std::string& line) {
-  static const std::regex notFound("(^|[^0-9])404([^0-9]|$)");
+  static const std::regex notFound("(^|[^0-9A-Za-z])404([^0-9A-Za-z]|$)");
   static const std::regex timed("^[0-9]+\t:(.*) \\([0-9-]+\\)$");
   std::smatch m;
   const std::string text = std::regex_match(line, m, timed) ? m[1].str() : line;
