@@ -213,7 +213,10 @@ void SceneAppTop::didExitScene(Event&) {
   vocabularyGrammarTopStageCarpenter_.reset();
 }
 
-void SceneAppTop::destroyScene(Event&) { dispFunc_ = nullptr; }
+void SceneAppTop::destroyScene(Event& e) {
+  dispFunc_ = nullptr;
+  SceneContents::destroyScene(e);  // the scene's tweens end with it
+}
 
 void SceneAppTop::pauseScene(Event&) {}
 void SceneAppTop::resumePausedScene(Event&) {}

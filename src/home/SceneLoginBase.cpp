@@ -351,7 +351,8 @@ void SceneLoginBase::didExitScene(Event&) {
   stageCarpenter->removeRemovePool();
 }
 
-void SceneLoginBase::destroyScene(Event&) {}
+// The plan's own moves (the opening logo's) end with the scene.
+void SceneLoginBase::destroyScene(Event& e) { SceneContents::destroyScene(e); }
 
 void SceneLoginBase::onEnterFrame(double seconds) {
   elapsedTime += seconds;
