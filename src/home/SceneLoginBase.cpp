@@ -77,6 +77,9 @@ constexpr struct {
   double dialogTextSize = 44;
   Placement dialogButton{0, 260, Anchor::Centre}, dialogLeftButton{-260, 260, Anchor::Centre},
       dialogRightButton{260, 260, Anchor::Centre};
+  // Seconds: the logo's fade-in and the opening's wait (without the logo, the short one), the
+  // error dialog's delay, and the quit question's stay once the login is entered again.
+  double logoFadeIn = 2, openingWait = 2.5, shortOpeningWait = 1, dialogDelay = 0.5, quitQuestionStay = 0.75;
 } AT;
 
 // The object pivoted at its centre and put at the placement's point.
@@ -147,7 +150,7 @@ Value SceneLoginBase::getSceneSprites() {
         .pivotY = Value("center"),
         .start = PlanState{.x = AT.openingLogo.x, .y = AT.openingLogo.y, .alpha = 0},
         .transition = PlanState{.alpha = 1},
-        .time = 2,
+        .time = AT.logoFadeIn,
         .lazyStart = true},
        {.id = "logo", .name = "lx_logo", .start = hidden(AT.logo)},
        {.id = "btnBack", .button = tap(&SceneLoginBase::viewAccountLogin), .name = "btn_back", .start = hidden(AT.back)},
@@ -283,9 +286,9 @@ void SceneLoginBase::startOpening() {
   deleteDataBtn_->setScaleWhenDown(1);
   addChild(deleteDataBtn_);
   deleteDataBtn_->activate();
-  double wait = 1;
+  double wait = AT.shortOpeningWait;
   if (!skipLogo_) {
-    stageCarpenter->startById("openingLogo", 2, "easeOutBack");
+    stageCarpenter->startById("openingLogo", AT.logoFadeIn, "easeOutBack");
     if (versionText_) {
       place(*versionText_, AT.version);
       addChild(versionText_);
@@ -296,7 +299,7 @@ void SceneLoginBase::startOpening() {
       // A missing effect leaves the opening silent.
       platform::trace("[SceneLogin] the opening sound se_logo_open cannot be played");
     }
-    wait = 2.5;
+    wait = AT.openingWait;
   }
   callOnGlobalJuggler(wait, visit_.bind(this, &SceneLoginBase::openingEnded));
 }
@@ -609,7 +612,7 @@ void SceneLoginBase::showQuitQuestion() {
         if (auto d = holder->lock())
           for (const auto& b : d->buttons()) b->deactivate();
         reenterLogin(Value());
-        callOnGlobalJuggler(0.75, [holder] {
+        callOnGlobalJuggler(AT.quitQuestionStay, [holder] {
           if (auto d = holder->lock()) d->dismiss();
         });
       },
@@ -816,7 +819,7 @@ void SceneLoginBase::onApiError(std::uint32_t resultCode, const std::optional<st
 void SceneLoginBase::displayError(std::uint32_t resultCode, const std::optional<std::string>& errorText) {
   LoadingIndicator::hide();
   if (resultCode == 400) return gotoScene(SceneNames::MAINTENANCE, Value::object({{"error", errorText.value_or("")}}));
-  callOnGlobalJuggler(0.5, visit_.bind(this, &SceneLoginBase::errorDialogDue, resultCode));
+  callOnGlobalJuggler(AT.dialogDelay, visit_.bind(this, &SceneLoginBase::errorDialogDue, resultCode));
 }
 
 void SceneLoginBase::errorDialogDue(std::uint32_t resultCode) {
