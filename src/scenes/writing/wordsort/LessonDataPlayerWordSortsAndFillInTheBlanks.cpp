@@ -1,6 +1,5 @@
 #include "scenes/writing/wordsort/LessonDataPlayerWordSortsAndFillInTheBlanks.h"
 
-#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -13,34 +12,26 @@ using platform::Array;
 using platform::Value;
 
 void LessonDataPlayerWordSortsAndFillInTheBlanks::validate(const LessonDocument& doc) {
-  for (std::size_t pi = 0; pi < doc.parts.size(); ++pi) {
-    const std::vector<LessonQuestion>& questions = doc.parts[pi].questions();
-    for (std::size_t qi = 0; qi < questions.size(); ++qi) {
-      const LessonQuestion& q = questions[qi];
-      const std::string where = " (part " + std::to_string(pi + 1) + ", question " + std::to_string(qi + 1) + ")";
-      if (!q.placeHolderText.isString())
-        throw std::runtime_error("a question has no placeHolder.text in data.json." + where);
-      if (!q.hasChoices()) throw std::runtime_error("a question has no choices in data.json." + where);
-      if (!q.answer.isArray()) throw std::runtime_error("a question has no answer list in data.json." + where);
-      if (q.answer.size() != WordSortPlaceholder::blankCount(q.placeHolderText.asString()))
-        throw std::runtime_error("number of answers and blanks are unmatched in data.json." + where);
-      for (const Value& a : q.answer.arr()) {
-        bool found = false;
-        for (const LessonChoice& c : q.choices())
-          if (c.choiceNo == a.toNumber()) found = true;
-        if (!found) throw std::runtime_error("an answer names no choice in data.json." + where);
-      }
+  eachQuestion(doc, [](const LessonQuestion& q, const std::string& where) {
+    if (!q.placeHolderText.isString()) throw std::runtime_error("a question has no placeHolder.text in data.json." + where);
+    if (!q.hasChoices()) throw std::runtime_error("a question has no choices in data.json." + where);
+    if (!q.answer.isArray()) throw std::runtime_error("a question has no answer list in data.json." + where);
+    if (q.answer.size() != WordSortPlaceholder::blankCount(q.placeHolderText.asString()))
+      throw std::runtime_error("number of answers and blanks are unmatched in data.json." + where);
+    for (const Value& a : q.answer.arr()) {
+      bool found = false;
+      for (const LessonChoice& c : q.choices())
+        if (c.choiceNo == a.toNumber()) found = true;
+      if (!found) throw std::runtime_error("an answer names no choice in data.json." + where);
     }
-  }
+  });
 }
 
 LessonDataPlayer::Queue LessonDataPlayerWordSortsAndFillInTheBlanks::queueFromData(LessonDocument& document) {
   validate(document);
   Queue queue;
   std::vector<LessonPart>& parts = document.parts;
-  numberOfQuestions_ = QuestionOrder::numberQuestions(parts);
-  const bool shuffle = document.meta.questionOrder == kRandomOrder;
-  const double limit = std::isnan(document.meta.limitTimeQuestion) ? 0 : document.meta.limitTimeQuestion;
+  const auto [shuffle, limit] = numberQuestions(document);
   std::vector<std::size_t> partOrder = shuffle ? shuffledIndexes(parts.size()) : std::vector<std::size_t>{};
   if (!shuffle)
     for (std::size_t i = 0; i < parts.size(); ++i) partOrder.push_back(i);
@@ -48,12 +39,9 @@ LessonDataPlayer::Queue LessonDataPlayerWordSortsAndFillInTheBlanks::queueFromDa
   for (std::size_t pi : partOrder) {
     parts[pi].setPartNo(++playNo);
     const std::vector<std::size_t> order = QuestionOrder::of(parts[pi], shuffle);
-    queue.push_back({"startPart", [this, pi](const Continuation& next) {
-                       const LessonPart& p = data_.parts[pi];
-                       setCurrentPart(p.partNo ? Value(*p.partNo) : Value());
-                       Value& arg = stepArgument(p.json());
-                       if (scene_) scene_->startPart(arg, next);
-                     }});
+    queue.push_back(partStep(pi, [](IWordSortScene& scene, Value& part, const Continuation& next) {
+      scene.startPart(part, next);
+    }));
     for (std::size_t qi : order) {
       queue.push_back({"performQuestionIntro", [this, pi, qi](const Continuation& next) {
                          const LessonPart& p = data_.parts[pi];
@@ -70,10 +58,6 @@ LessonDataPlayer::Queue LessonDataPlayerWordSortsAndFillInTheBlanks::queueFromDa
     }
   }
   return queue;
-}
-
-void LessonDataPlayerWordSortsAndFillInTheBlanks::finish() {
-  if (scene_) scene_->performFinish();
 }
 
 std::vector<std::string> LessonDataPlayerWordSortsAndFillInTheBlanks::getResourcesList() {

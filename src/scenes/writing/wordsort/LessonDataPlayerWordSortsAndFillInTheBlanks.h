@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "lesson/lessonDataPlayer/LessonDataPlayerOf.h"
+#include "scenes/writing/WritingDataPlayerOf.h"
 #include "scenes/writing/wordsort/IWordSortScene.h"
 
 namespace lexoria {
 
 class LessonDataPlayerWordSortsAndFillInTheBlanks
-    : public LessonDataPlayerOf<LessonDataPlayerWordSortsAndFillInTheBlanks, IWordSortScene> {
+    : public WritingDataPlayerOf<LessonDataPlayerWordSortsAndFillInTheBlanks, IWordSortScene> {
 public:
   static constexpr const char* CLASS_NAME = "LessonDataPlayerWordSortsAndFillInTheBlanks";
   std::vector<std::string> getResourcesList() override;
@@ -21,9 +21,8 @@ public:
 
 protected:
   friend LessonDataPlayerOf;
-  using LessonDataPlayerOf::LessonDataPlayerOf;
+  using WritingDataPlayerOf::WritingDataPlayerOf;
   Queue queueFromData(LessonDocument& document) override;
-  void finish() override;
 };
 
 }  // namespace lexoria
