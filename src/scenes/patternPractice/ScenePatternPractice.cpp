@@ -4,7 +4,6 @@
 #include <cmath>
 #include <utility>
 
-#include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/AssetLookup.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "WyPlatform/stage/UIFactory.h"
@@ -29,8 +28,6 @@ using namespace panelmotion;
 
 namespace {
 
-constexpr double kViewWidth = ApplicationView::kLogicalWidth;
-constexpr double kViewHeight = ApplicationView::kLogicalHeight;
 constexpr double kLowerTop = 662, kHintUp = 462;
 constexpr double kResultX = 181, kScoresY = 845, kTextY = 1030, kArrowGap = 34;
 constexpr double kButtonsY = 562;

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "lesson/Shade.h"
-#include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/AssetLookup.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "WyPlatform/stage/UIFactory.h"
@@ -31,8 +30,6 @@ using namespace panelmotion;
 
 namespace {
 
-constexpr double kViewWidth = ApplicationView::kLogicalWidth;
-constexpr double kViewHeight = ApplicationView::kLogicalHeight;
 constexpr double kSkitWidth = 1600;
 constexpr double kRowPitch = SceneRoleplay::phrasesTableCellHeight + SceneRoleplay::phrasesTableCellSpacing;
 

@@ -1,6 +1,5 @@
 #include "scenes/roleplay/SpeakingLessonScene.h"
 
-#include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/Util.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "chrome/CommonHeaderBar.h"
@@ -51,7 +50,7 @@ Value SpeakingLessonScene::playerAssets(LessonDataPlayer& player) {
 CommonHeaderBar* SpeakingLessonScene::bar() const { return dynamic_cast<CommonHeaderBar*>(_headerBar.get()); }
 
 TextFieldPtr SpeakingLessonScene::addDirectiveBand(Sprite& lessonMain) {
-  lessonMain.addChild(make<Quad>(ApplicationView::kLogicalWidth, kBandHeight, 0x747474))->setPosition(0, kBandY);
+  lessonMain.addChild(make<Quad>(kViewWidth, kBandHeight, 0x747474))->setPosition(0, kBandY);
   auto text = TypeWriter::textField("", TypeWriter::STYLE_DIRECTIVETEXT_JAPANESE, {}, 2100, kBandHeight);
   text->setPosition(30, kBandY);
   lessonMain.addChild(text);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/flow/MultiCondition.h"
 #include "chrome/LessonFinishButtons.h"
 #include "control/speaking/SpeakingMicIndicator.h"
@@ -52,6 +53,7 @@ protected:
   static platform::Value playerAssets(LessonDataPlayer& player);
   CommonHeaderBar* bar() const;
 
+  static constexpr double kViewWidth = ApplicationView::kLogicalWidth, kViewHeight = ApplicationView::kLogicalHeight;
   // The grey band under the header with the directive's text field (empty, at x 30, y kBandY).
   static constexpr double kBandY = 149, kBandHeight = 76;
   platform::TextFieldPtr addDirectiveBand(platform::Sprite& lessonMain);

@@ -3,7 +3,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "scenes/writing/QuestionOrder.h"
 #include "scenes/writing/WritingAnswers.h"
 
 namespace lexoria {
@@ -42,28 +41,17 @@ void LessonDataPlayerWriting::validate(const LessonDocument& doc) {
   });
 }
 
-LessonDataPlayer::Queue LessonDataPlayerWriting::queueFromData(LessonDocument& document) {
-  validate(document);
-  Queue queue;
-  std::vector<LessonPart>& parts = document.parts;
-  // Serials in document order, before any shuffle or sort.
-  const auto [shuffle, limit] = numberQuestions(document);
-  const std::string subType = document.meta.subtype;
-  for (std::size_t pi = 0; pi < parts.size(); ++pi) {
-    const std::vector<std::size_t> order = QuestionOrder::of(parts[pi], shuffle);
-    queue.push_back(partStep(pi, [subType](IWritingScene& scene, Value& part, const Continuation& next) {
-      scene.startPart(subType, part, next);
-    }));
-    for (std::size_t qi : order) {
-      queue.push_back({"startQuestion", [this, pi, qi, subType, limit](const Continuation& next) {
-                         const LessonQuestion& q = data_.parts[pi].questions()[qi];
-                         setCurrentQuestion(q.questionNo, &q.json());
-                         Value& arg = stepArgument(q.json());
-                         if (scene_) scene_->startQuestion(subType, arg, limit, next);
-                       }});
-    }
-  }
-  return queue;
+void LessonDataPlayerWriting::startPart(IWritingScene& scene, Value& part, const Continuation& next) {
+  scene.startPart(data_.meta.subtype, part, next);
+}
+
+void LessonDataPlayerWriting::questionSteps(Queue& queue, std::size_t pi, std::size_t qi, double limit) {
+  queue.push_back({"startQuestion", [this, pi, qi, subType = data_.meta.subtype, limit](const Continuation& next) {
+                     const LessonQuestion& q = data_.parts[pi].questions()[qi];
+                     setCurrentQuestion(q.questionNo, &q.json());
+                     Value& arg = stepArgument(q.json());
+                     if (scene_) scene_->startQuestion(subType, arg, limit, next);
+                   }});
 }
 
 std::vector<std::string> LessonDataPlayerWriting::getResourcesList() {

@@ -21,7 +21,8 @@ public:
 protected:
   friend LessonDataPlayerOf;
   using WritingDataPlayerOf::WritingDataPlayerOf;
-  Queue queueFromData(LessonDocument& document) override;
+  void startPart(IWritingScene& scene, platform::Value& part, const Continuation& next) override;
+  void questionSteps(Queue& queue, std::size_t pi, std::size_t qi, double limit) override;
 };
 
 }  // namespace lexoria

@@ -3,7 +3,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "scenes/writing/QuestionOrder.h"
 #include "scenes/writing/wordsort/WordSortPlaceholder.h"
 
 namespace lexoria {
@@ -27,37 +26,33 @@ void LessonDataPlayerWordSortsAndFillInTheBlanks::validate(const LessonDocument&
   });
 }
 
-LessonDataPlayer::Queue LessonDataPlayerWordSortsAndFillInTheBlanks::queueFromData(LessonDocument& document) {
-  validate(document);
-  Queue queue;
-  std::vector<LessonPart>& parts = document.parts;
-  const auto [shuffle, limit] = numberQuestions(document);
-  std::vector<std::size_t> partOrder = shuffle ? shuffledIndexes(parts.size()) : std::vector<std::size_t>{};
-  if (!shuffle)
-    for (std::size_t i = 0; i < parts.size(); ++i) partOrder.push_back(i);
+std::vector<std::size_t> LessonDataPlayerWordSortsAndFillInTheBlanks::partOrder(std::vector<LessonPart>& parts,
+                                                                                bool shuffle) {
+  std::vector<std::size_t> order = shuffle ? shuffledIndexes(parts.size()) : WritingDataPlayerOf::partOrder(parts, shuffle);
   int playNo = 0;
-  for (std::size_t pi : partOrder) {
-    parts[pi].setPartNo(++playNo);
-    const std::vector<std::size_t> order = QuestionOrder::of(parts[pi], shuffle);
-    queue.push_back(partStep(pi, [](IWordSortScene& scene, Value& part, const Continuation& next) {
-      scene.startPart(part, next);
-    }));
-    for (std::size_t qi : order) {
-      queue.push_back({"performQuestionIntro", [this, pi, qi](const Continuation& next) {
-                         const LessonPart& p = data_.parts[pi];
-                         Value& part = stepArgument(p.json());
-                         Value& question = stepArgument(p.questions()[qi].json());
-                         if (scene_) scene_->performQuestionIntro(part, question, next);
-                       }});
-      queue.push_back({"performQuestion", [this, pi, qi, limit](const Continuation& next) {
-                         const LessonQuestion& q = data_.parts[pi].questions()[qi];
-                         setCurrentQuestion(q.questionNo, &q.json());
-                         Value& arg = stepArgument(q.json());
-                         if (scene_) scene_->performQuestion(arg, limit, next);
-                       }});
-    }
-  }
-  return queue;
+  for (std::size_t pi : order) parts[pi].setPartNo(++playNo);
+  return order;
+}
+
+void LessonDataPlayerWordSortsAndFillInTheBlanks::startPart(IWordSortScene& scene, Value& part,
+                                                            const Continuation& next) {
+  scene.startPart(part, next);
+}
+
+void LessonDataPlayerWordSortsAndFillInTheBlanks::questionSteps(Queue& queue, std::size_t pi, std::size_t qi,
+                                                                double limit) {
+  queue.push_back({"performQuestionIntro", [this, pi, qi](const Continuation& next) {
+                     const LessonPart& p = data_.parts[pi];
+                     Value& part = stepArgument(p.json());
+                     Value& question = stepArgument(p.questions()[qi].json());
+                     if (scene_) scene_->performQuestionIntro(part, question, next);
+                   }});
+  queue.push_back({"performQuestion", [this, pi, qi, limit](const Continuation& next) {
+                     const LessonQuestion& q = data_.parts[pi].questions()[qi];
+                     setCurrentQuestion(q.questionNo, &q.json());
+                     Value& arg = stepArgument(q.json());
+                     if (scene_) scene_->performQuestion(arg, limit, next);
+                   }});
 }
 
 std::vector<std::string> LessonDataPlayerWordSortsAndFillInTheBlanks::getResourcesList() {

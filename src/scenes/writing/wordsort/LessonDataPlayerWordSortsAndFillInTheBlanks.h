@@ -22,7 +22,10 @@ public:
 protected:
   friend LessonDataPlayerOf;
   using WritingDataPlayerOf::WritingDataPlayerOf;
-  Queue queueFromData(LessonDocument& document) override;
+  // Shuffled with question order 2; the parts are renumbered in play order.
+  std::vector<std::size_t> partOrder(std::vector<LessonPart>& parts, bool shuffle) override;
+  void startPart(IWordSortScene& scene, platform::Value& part, const Continuation& next) override;
+  void questionSteps(Queue& queue, std::size_t pi, std::size_t qi, double limit) override;
 };
 
 }  // namespace lexoria
