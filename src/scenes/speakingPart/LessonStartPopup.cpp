@@ -6,10 +6,10 @@
 
 #include "lesson/Shade.h"
 #include "WyPlatform/ApplicationView.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "content/manager/ResourcesSplitSpriteManager.h"
 #include "content/manager/ResourcesSplitStageCarpenter.h"
-#include "content/sound/SoundManager.h"
 
 namespace lexoria {
 
@@ -67,19 +67,17 @@ LessonStartPopup::LessonStartPopup(const std::string& preTime, const std::string
   centreAt(*panel, 1103, 580);
   addChild(panel);
 
-  auto cancel = ResourcesSplitStageCarpenter::newButton(this, "", "btn_end_hatsuon_lesson", "", [this] {
-    SoundManager::commonButtonTapped();
+  auto cancel = ResourcesSplitStageCarpenter::newButton(this, "", "btn_end_hatsuon_lesson", "", UIFactory::tapped([this] {
     // The owner disposes the popup from here: the callback must outlive its own run.
     auto cancelled = _onCancel;
     if (cancelled) cancelled();
-  });
+  }));
   centreAt(*cancel, 836, 797);
   cancel->activate();
-  auto start = ResourcesSplitStageCarpenter::newButton(this, "", "btn_start_hatsuon_lesson", "", [this] {
-    SoundManager::commonButtonTapped();
+  auto start = ResourcesSplitStageCarpenter::newButton(this, "", "btn_start_hatsuon_lesson", "", UIFactory::tapped([this] {
     auto started = _onStart;
     if (started) started();
-  });
+  }));
   centreAt(*start, 1370, 797);
   start->activate();
 

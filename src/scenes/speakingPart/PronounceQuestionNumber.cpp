@@ -72,15 +72,7 @@ void PronounceQuestionNumber::questionLength(int count, const std::string& offPi
   for (int i = 0; i < count; ++i) {
     std::shared_ptr<platform::DisplayObject> box;
     if (buttonMode_) {
-      std::weak_ptr<PronounceQuestionNumber> self =
-          std::static_pointer_cast<PronounceQuestionNumber>(shared_from_this());
-      box = platform::make<ReadAloudQuestionButton>(offPicture, [self](const Value& v) {
-        auto strip = self.lock();
-        if (!strip) return;
-        const int k = static_cast<int>(v.toNumber());
-        strip->setBox(k);
-        if (strip->onPush_) strip->onPush_(k);
-      }, Value(i + 1));
+      box = platform::make<ReadAloudQuestionButton>(offPicture, bind(&PronounceQuestionNumber::boxPushed), Value(i + 1));
     } else {
       box = ResourcesSplitSpriteManager::getImage(offPicture);
     }
@@ -94,6 +86,12 @@ void PronounceQuestionNumber::questionLength(int count, const std::string& offPi
     labels_.push_back(label);
   }
   setBox(startNumber);
+}
+
+void PronounceQuestionNumber::boxPushed(const Value& number) {
+  const int k = static_cast<int>(number.toNumber());
+  setBox(k);
+  if (onPush_) onPush_(k);
 }
 
 bool PronounceQuestionNumber::inRange(int k) const {

@@ -5,6 +5,7 @@
 
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/asset/SpriteManager.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "content/sound/PronounceSoundManager.h"
 #include "content/sound/SoundManager.h"
@@ -12,6 +13,7 @@
 #include "dialog/PronounceHelpDialog.h"
 #include "lesson/speakingShared/SpeakingErrorDialog.h"
 #include "platform/core/Trace.h"
+#include "scenes/speakingPart/SpeakingTaskSceneKit.h"
 #include "speech/ReadAloudErrorCode.h"
 
 namespace lexoria {
@@ -43,8 +45,6 @@ void Base::sendToScene(const std::string& type) {
   auto callBack = _callBack;
   if (callBack) callBack(type);
 }
-
-void Base::tapSound() { SoundManager::commonButtonTapped(); }
 
 void Base::openError(const char* code) { SpeakingErrorDialog::open(ReadAloudErrorCode::getErroeCode(code)); }
 
@@ -145,7 +145,7 @@ Value Base::getStagePlan() {
 
 void Base::setStage() {
   _stageCarpenter = std::make_unique<StageCarpenter>(getStagePlan());
-  _stageCarpenter->create(std::static_pointer_cast<platform::DisplayObjectContainer>(shared_from_this()));
+  _stageCarpenter->create(SpeakingTaskSceneKit::sharedAs<platform::DisplayObjectContainer>(*this));
   _stageCarpenter->start();
   setCommonbutton();
   _titleText = std::dynamic_pointer_cast<platform::TextField>(getById("pronounceTitleText"));
@@ -315,14 +315,14 @@ void Base::onPushCloseButton() {
 
 void Base::pauseModalCloseCallBack() {
   _isDialog = false;
-  tapSound();
+  UIFactory::tapSound();
 }
 
 void Base::pauseModalDialogYes() {
   _isDialog = false;
   if (_pauseDialog) _pauseDialog->dismiss();
   _pauseDialog.reset();
-  tapSound();
+  UIFactory::tapSound();
   sendToScene(TYPE_CALL_CLOSE);
 }
 
@@ -357,12 +357,6 @@ void Base::pause() { _isPaused = true; }
 
 void Base::resume() { _isPaused = false; }
 
-void Base::contentsAllDispose(const std::shared_ptr<platform::DisplayObjectContainer>& container) {
-  if (!container) return;
-  container->removeChildren(0, -1, true);
-  container->removeFromParent(false);
-}
-
 void Base::dispose() {
   if (_disposed) return;
   _disposed = true;
@@ -374,7 +368,7 @@ void Base::dispose() {
     _questionImage->removeFromParent(true);
   }
   if (_textScrollField) _textScrollField->removeFromParent(true);
-  contentsAllDispose(std::static_pointer_cast<platform::DisplayObjectContainer>(shared_from_this()));
+  SpeakingTaskSceneKit::contentsAllDispose(this);
   Sprite::dispose();
 }
 

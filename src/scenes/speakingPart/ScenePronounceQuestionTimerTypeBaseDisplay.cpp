@@ -4,6 +4,7 @@
 
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/asset/SpriteManager.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "config/Preference.h"
 #include "content/manager/ResourcesSplitSpriteManager.h"
@@ -17,6 +18,7 @@
 #include "platform/core/Trace.h"
 #include "shell/HardwareInfo.h"
 #include "speech/PronouncingJudgeAgent.h"
+#include "scenes/speakingPart/SpeakingTaskSceneKit.h"
 #include "speech/ReadAloudErrorCode.h"
 
 namespace lexoria {
@@ -48,8 +50,6 @@ Base::ScenePronounceQuestionTimerTypeBaseDisplay(PausableJugglerPtr scheduler, S
 
 Base::~ScenePronounceQuestionTimerTypeBaseDisplay() = default;
 
-std::shared_ptr<Base> Base::selfPtr() { return std::static_pointer_cast<Base>(shared_from_this()); }
-
 void Base::sendToScene(const std::string& type) {
   if (_callback) _callback(type);
 }
@@ -61,21 +61,14 @@ Value Base::bgImageList() { return Value::array({image("background", "bg-1_n228_
 Value Base::bgPartsImageList() { return Value::array({image(nullptr, "bg-2_n229_n233_n235", 0, 0)}); }
 
 Value Base::bottomAreaImageList() {
-  auto press = guard([this](void (Base::*hook)(), bool tapped = false) {
-    return Value::function(guard([this, hook, tapped](const std::vector<Value>&) {
-      {
-        if (tapped) {
-          SoundManager::commonButtonTapped();
-          SoundManager::stopSpeech();
-        }
-        (this->*hook)();
-      }
-      return Value();
-    }));
-  });
+  auto press = [this](void (Base::*hook)()) { return SpeakingTaskSceneKit::planButton(bind(hook)); };
+  auto okPress = SpeakingTaskSceneKit::planButton(UIFactory::tapped(guard([this] {
+    SoundManager::stopSpeech();
+    onPushOkButton();
+  })));
   const double labelY = kSlotY + 262;
   return Value::array({
-      Value{{"id", "btnOk"}, {"name", "btn_ok"}, {"button", press(&Base::onPushOkButton, true)}, {"x", 1808},
+      Value{{"id", "btnOk"}, {"name", "btn_ok"}, {"button", okPress}, {"x", 1808},
             {"y", 1062}},
       image("btnRetryBase", "btn_retry_base", 1470, 970),
       image(nullptr, "btn_user_voice_base", kSlotX, kSlotY),
@@ -97,15 +90,7 @@ Value Base::bottomAreaImageList() {
 }
 
 Value Base::commonButtonImageList() {
-  auto press = guard([this](void (Base::*hook)()) {
-    return Value::function(guard([this, hook](const std::vector<Value>&) {
-      {
-        SoundManager::commonButtonTapped();
-        (this->*hook)();
-      }
-      return Value();
-    }));
-  });
+  auto press = [this](void (Base::*hook)()) { return SpeakingTaskSceneKit::planButton(UIFactory::tapped(bind(hook))); };
   return Value::array({
       Value{{"id", "btnClose"}, {"name", "btn_close_n227_n235"}, {"button", press(&Base::onPushCloseButton)},
             {"x", 2060}, {"y", 10}},
@@ -174,7 +159,7 @@ Value Base::getStagePlan() {
 
 void Base::setStage() {
   _carpenter = std::make_unique<ResourcesSplitStageCarpenter>(getStagePlan());
-  _carpenter->create(std::static_pointer_cast<platform::DisplayObjectContainer>(selfPtr()));
+  _carpenter->create(SpeakingTaskSceneKit::sharedAs<platform::DisplayObjectContainer>(*this));
   _carpenter->start();
   _titleText = std::dynamic_pointer_cast<platform::TextField>(_carpenter->getById("titleText"));
   _messageText = std::dynamic_pointer_cast<platform::TextField>(_carpenter->getById("messageText"));
@@ -503,7 +488,7 @@ void Base::onPushBtnRetry() {
   if (_btnRetryBase) _btnRetryBase->setVisible(false);
   showSlot("btnRec");
   if (auto play = button("btnPlay")) play->activate();
-  SoundManager::commonButtonTapped();
+  UIFactory::tapSound();
 }
 
 // --- End of a part, close and help -------------------------------------------------------------
@@ -537,13 +522,13 @@ void Base::onPushCloseButton() {
 void Base::pauseModalDialogYes() {
   if (_pauseDialog) _pauseDialog->dismiss();
   _pauseDialog.reset();
-  SoundManager::commonButtonTapped();
+  UIFactory::tapSound();
   sendToScene(TYPE_CALL_CLOSE);
 }
 
 void Base::pauseModalDialogNo() {
   _pauseDialog.reset();
-  SoundManager::commonButtonTapped();
+  UIFactory::tapSound();
   resume();
 }
 
@@ -607,12 +592,6 @@ void Base::playSESpeakingJudgeResult(bool cleared, std::function<void(bool)> onC
   });
 }
 
-void Base::contentsAllDispose(const std::shared_ptr<platform::DisplayObjectContainer>& container) {
-  if (!container) return;
-  container->removeChildren(0, -1, true);
-  container->removeFromParent(false);
-}
-
 void Base::dispose() {
   _pauseDialog.reset();
   if (_lessonStartPopup) _lessonStartPopup->dispose();
@@ -621,8 +600,7 @@ void Base::dispose() {
   timerDispose();
   _questionController.reset();
   _callback = {};
-  removeChildren(0, -1, true);
-  removeFromParent(false);
+  SpeakingTaskSceneKit::contentsAllDispose(this);
   Sprite::dispose();
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "WyPlatform/asset/SpriteManager.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "content/manager/ResourcesSplitSpriteManager.h"
 #include "content/manager/ResourcesSplitStageCarpenter.h"
@@ -124,7 +125,7 @@ void Row::build(const Value& commentary) {
     stopSharedBar();
     SoundManager::stopSpeech();
     SoundManager::resetSpeeches(true);
-    SoundManager::commonButtonTapped();
+    UIFactory::tapSound();
     if (onRetry_ && record_) onRetry_(record_->partNum(), record_->questionNum());
   }));
   place(btnPlay_, 800);

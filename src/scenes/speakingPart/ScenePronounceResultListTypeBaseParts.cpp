@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <utility>
 
+#include "WyPlatform/stage/UIFactory.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "content/manager/ResourcesSplitSpriteManager.h"
 #include "content/manager/ResourcesSplitStageCarpenter.h"
-#include "content/sound/SoundManager.h"
 #include "scenes/speakingPart/PronounceJudgeCommon.h"
 
 namespace lexoria {
@@ -30,43 +30,35 @@ void Row::build(const Value& commentary) {
   band_ = platform::make<platform::Quad>(BAND_WIDTH, BAND_HEIGHT, 0xFFFAE6);
   addChild(band_);
 
-  auto make = [&](const char* picture, double cx, std::function<void(Row&)> action) {
+  auto make = [&](const char* picture, double cx, std::function<void()> action) {
     textureNames_.push_back(picture);
-    auto b = ResourcesSplitStageCarpenter::newButton(this, "", picture, "", guard([this, action] {
-      action(*this);
-    }));
+    auto b = ResourcesSplitStageCarpenter::newButton(this, "", picture, "", guard(std::move(action)));
     b->setPosition(cx - b->width() / 2, kLine - b->height() / 2);
     b->activate();
     return b;
   };
-  btnSoundPlay_ = make("btn_sound_play_on_hatsuon_result", 100, [](Row& r) {
-    r.btnSoundPlay_->setVisible(false);
-    r.btnSoundStop_->setVisible(true);
-    std::weak_ptr<Row> w = std::static_pointer_cast<Row>(r.shared_from_this());
-    r.judgeAgent->voiceSpeech(r._soundFileURL, [w](bool) {
-      if (auto row = w.lock()) row->soundStop();
-    });
+  btnSoundPlay_ = make("btn_sound_play_on_hatsuon_result", 100, [this] {
+    btnSoundPlay_->setVisible(false);
+    btnSoundStop_->setVisible(true);
+    judgeAgent->voiceSpeech(_soundFileURL, guard([this](bool) { soundStop(); }));
   });
-  btnSoundStop_ = make("btn_sound_stop_on_hatsuon_result", 100, [](Row& r) { r.soundStop(); });
-  btnPlay_ = make("btn_play_on_hatsuon_result", 1778, [](Row& r) {
-    r.btnPlay_->setVisible(false);
-    r.btnStop_->setVisible(true);
-    std::weak_ptr<Row> w = std::static_pointer_cast<Row>(r.shared_from_this());
-    r.judgeAgent->playVoiceWithSound(
-        [w](bool) {
-          auto row = w.lock();
-          if (row && row->btnStop_->visible()) {
-            row->btnStop_->setVisible(false);
-            row->btnPlay_->setVisible(true);
-          }
-        },
-        r._recVoice);
+  btnSoundStop_ = make("btn_sound_stop_on_hatsuon_result", 100, [this] { soundStop(); });
+  btnPlay_ = make("btn_play_on_hatsuon_result", 1778, [this] {
+    btnPlay_->setVisible(false);
+    btnStop_->setVisible(true);
+    judgeAgent->playVoiceWithSound(guard([this](bool) {
+                                     if (btnStop_->visible()) {
+                                       btnStop_->setVisible(false);
+                                       btnPlay_->setVisible(true);
+                                     }
+                                   }),
+                                   _recVoice);
   });
-  btnStop_ = make("btn_play_stop_on_hatsuon_result", 1778, [](Row& r) { r.ownVoiceStop(); });
-  btnRetry_ = make("btn_retry_on", 1987, [](Row& r) {
+  btnStop_ = make("btn_play_stop_on_hatsuon_result", 1778, [this] { ownVoiceStop(); });
+  btnRetry_ = make("btn_retry_on", 1987, [this] {
     PronouncingJudgeAgent::stopPlayingVoice();
-    if (r.onRetry_ && r.record_) r.onRetry_(r.record_->partNum(), r.record_->questionNum());
-    SoundManager::commonButtonTapped();
+    if (onRetry_ && record_) onRetry_(record_->partNum(), record_->questionNum());
+    UIFactory::tapSound();
   });
   btnSoundPlay_->setVisible(false);
   btnSoundStop_->setVisible(false);

@@ -33,11 +33,11 @@ std::uint32_t SpeakingTaskSceneKit::parameter(const Value& params, const char* k
   return n > 0 ? static_cast<std::uint32_t>(n) : 0u;
 }
 
-void SpeakingTaskSceneKit::checkMicrophone(std::weak_ptr<int> alive, std::function<void()> refused,
-                                           std::function<void()> retry, std::function<void()> home) {
-  SpeakingJudgeAgent::getMicrophoneStatus([alive, refused = std::move(refused), retry = std::move(retry),
-                                           home = std::move(home)](const std::string& reason) {
-    if (alive.expired()) return;
+void SpeakingTaskSceneKit::checkMicrophone(const Visit& visit, std::weak_ptr<const void> owner,
+                                           std::function<void()> refused, std::function<void()> retry,
+                                           std::function<void()> home) {
+  auto answer = [refused = std::move(refused), retry = std::move(retry),
+                 home = std::move(home)](const std::string& reason) {
     if (reason == kMicrophoneOk) {
       micEnable() = true;
       return;
@@ -53,11 +53,18 @@ void SpeakingTaskSceneKit::checkMicrophone(std::weak_ptr<int> alive, std::functi
           micEnable() = true;
           if (home) home();
         });
-  });
+  };
+  SpeakingJudgeAgent::getMicrophoneStatus(visit.guard(std::move(answer), std::move(owner)));
+}
+
+void SpeakingTaskSceneKit::contentsAllDispose(platform::DisplayObjectContainer* container) {
+  if (!container) return;
+  container->removeChildren(0, -1, true);
+  container->removeFromParent(false);
 }
 
 void SpeakingTaskSceneKit::fade(const platform::DisplayObjectPtr& target, double alpha, double seconds,
-                                std::weak_ptr<int> alive, std::function<void()> done) {
+                                std::function<void()> done) {
   auto* engine = platform::Engine::current();
   auto global = engine ? engine->jugglerPtr() : nullptr;
   if (!global || !target) {
@@ -68,10 +75,7 @@ void SpeakingTaskSceneKit::fade(const platform::DisplayObjectPtr& target, double
   global->removeTweens(target.get());
   auto tween = platform::make<platform::Tween>(target, seconds);
   tween->fadeTo(alpha);
-  if (done)
-    tween->setOnComplete([alive = std::move(alive), done = std::move(done)] {
-      if (!alive.expired()) done();
-    });
+  if (done) tween->setOnComplete(std::move(done));
   global->add(tween);
 }
 
