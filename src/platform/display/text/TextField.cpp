@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/backend/SdlHandles.h"
 #include "platform/display/Engine.h"
 #include "platform/display/rendering/Painter.h"
 #include "platform/display/text/HtmlText.h"
@@ -230,10 +231,10 @@ void TextField::composeTrueType() const {
   if (w <= 0 || h <= 0) return;
   SDL_Surface* surface = TextLayouter::render(layout, w, h);
   if (!surface) return;
+  const backend::Surface pixels = backend::Surface::adopt(backend::handle(surface));
   // On a shared page the field batches with the other text (and the pictures) around it.
-  texture_ = TexturePages::shared().add(surface, k);
-  if (!texture_) texture_ = Texture::fromSurface(surface, k);
-  SDL_FreeSurface(surface);
+  texture_ = TexturePages::shared().add(pixels, k);
+  if (!texture_) texture_ = Texture::fromSurface(pixels, k);
 }
 
 void TextField::composeBitmap(BitmapFont& font) const {
