@@ -1,11 +1,9 @@
 #include "platform/display/text/TextField.h"
 
-#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/backend/SdlHandles.h"
 #include "platform/display/Engine.h"
 #include "platform/display/rendering/Painter.h"
 #include "platform/display/text/HtmlText.h"
@@ -229,12 +227,11 @@ void TextField::composeTrueType() const {
   int w = static_cast<int>(std::ceil(shownWidth_ * k - 1e-6));
   int h = static_cast<int>(std::ceil(shownHeight_ * k - 1e-6));
   if (w <= 0 || h <= 0) return;
-  SDL_Surface* surface = TextLayouter::render(layout, w, h);
+  const backend::Surface surface = TextLayouter::render(layout, w, h);
   if (!surface) return;
-  const backend::Surface pixels = backend::Surface::adopt(backend::handle(surface));
   // On a shared page the field batches with the other text (and the pictures) around it.
-  texture_ = TexturePages::shared().add(pixels, k);
-  if (!texture_) texture_ = Texture::fromSurface(pixels, k);
+  texture_ = TexturePages::shared().add(surface, k);
+  if (!texture_) texture_ = Texture::fromSurface(surface, k);
 }
 
 void TextField::composeBitmap(BitmapFont& font) const {
