@@ -1,7 +1,5 @@
 #include "content/ContentCheck.h"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
@@ -14,6 +12,7 @@
 #include "platform/backend/Pictures.h"
 #include "platform/data/Json.h"
 #include "platform/data/Xml.h"
+#include "platform/archive/Archive.h"
 #include "platform/ffmpeg/Ffmpeg.h"
 #include "platform/storage/Files.h"
 
@@ -49,18 +48,21 @@ std::string checkMovie(const std::filesystem::path& file) {
 }
 
 std::string checkArchive(const std::filesystem::path& file) {
-  std::unique_ptr<archive, decltype(&archive_read_free)> a(archive_read_new(), &archive_read_free);
-  archive_read_support_format_all(a.get());
-  archive_read_support_filter_all(a.get());
-  if (archive_read_open_filename(a.get(), file.c_str(), 64 * 1024) != ARCHIVE_OK)
-    return std::string("not an archive: ") + (archive_error_string(a.get()) ? archive_error_string(a.get()) : "");
+  // Without the library nothing can be checked here (as for movies without FFmpeg): whoever
+  // reads the archive reports that.
+  platform::ArchiveReader a = platform::newArchiveReader();
+  if (!a) return {};
+  const platform::ArchiveApi& la = *a.get_deleter().api;
+  auto error = [&] { return std::string(la.archive_error_string(a.get()) ? la.archive_error_string(a.get()) : ""); };
+  la.archive_read_support_format_all(a.get());
+  la.archive_read_support_filter_all(a.get());
+  if (la.archive_read_open_filename(a.get(), file.c_str(), 64 * 1024) != ARCHIVE_OK) return "not an archive: " + error();
   archive_entry* entry = nullptr;
   int entries = 0;
   for (;;) {
-    int rc = archive_read_next_header(a.get(), &entry);
+    int rc = la.archive_read_next_header(a.get(), &entry);
     if (rc == ARCHIVE_EOF) break;
-    if (rc != ARCHIVE_OK || archive_read_data_skip(a.get()) != ARCHIVE_OK)
-      return std::string("a damaged archive: ") + (archive_error_string(a.get()) ? archive_error_string(a.get()) : "");
+    if (rc != ARCHIVE_OK || la.archive_read_data_skip(a.get()) != ARCHIVE_OK) return "a damaged archive: " + error();
     ++entries;
   }
   return entries > 0 ? std::string() : "an empty archive";

@@ -58,6 +58,7 @@ void DownloadProgressModalDialog::install() {
   carpenter_->create(contents());
   carpenter_->start();
 
+  // The fades reach the background only while it is there: it goes when the dialog has gone.
   std::weak_ptr<TiledImage> bg = background_;
   auto fade = [bg](double alpha) {
     auto b = bg.lock();
@@ -73,14 +74,14 @@ void DownloadProgressModalDialog::install() {
     fade(0);
     return Value(true);
   });
-  std::weak_ptr<ModalLayer> weakSelf = shared_from_this();
-  setOnDismissed([weakSelf] {
-    auto self = std::static_pointer_cast<DownloadProgressModalDialog>(weakSelf.lock());
-    if (!self || !self->background_) return;
-    if (Engine* engine = Engine::current()) engine->juggler().removeTweens(self->background_.get());
-    self->background_->removeFromParent(true);
-    self->background_.reset();
-  });
+  setOnDismissed(bind(&DownloadProgressModalDialog::removeBackground));
+}
+
+void DownloadProgressModalDialog::removeBackground() {
+  if (!background_) return;
+  if (Engine* engine = Engine::current()) engine->juggler().removeTweens(background_.get());
+  background_->removeFromParent(true);
+  background_.reset();
 }
 
 void DownloadProgressModalDialog::setProgress(double value) {

@@ -4,13 +4,14 @@
 // full-screen patterned background that fades in and out with it.
 #include <memory>
 
+#include "WyPlatform/scene/OwnedCallbacks.h"
 #include "WyPlatform/stage/StageCarpenter.h"
 #include "dialog/ModalDialog.h"
 #include "platform/uikit/TiledImage.h"
 
 namespace lexoria {
 
-class DownloadProgressModalDialog : public ModalDialog {
+class DownloadProgressModalDialog : public ModalDialog, public OwnedCallbacks<DownloadProgressModalDialog> {
 public:
   static constexpr double BAR_MAX = 750;  // the meter's width at progress 1
   static constexpr const char* BACKGROUND_TEXTURE = "common_Download_BG";
@@ -32,6 +33,7 @@ public:
 
 private:
   void install();
+  void removeBackground();
 
   std::shared_ptr<platform::TiledImage> meter_;
   std::shared_ptr<platform::TiledImage> background_;

@@ -1,8 +1,6 @@
 #include "localrecognizer/LocalDecoder.h"
 
-#include <pocketsphinx.h>
-#include <sphinxbase/ckd_alloc.h>
-#include <sphinxbase/jsgf.h>
+#include "localrecognizer/Sphinx.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,20 +111,23 @@ LocalDecoder::Model LocalDecoder::debianModel() {
 }
 
 LocalDecoder::LocalDecoder(const Model& model) {
+  std::string why;
+  sx_ = sphinx(&why);
+  if (!sx_) throw std::runtime_error("local recognizer: " + why);
   const std::string hmm = model.acoustic.string(), dict = model.dictionary.string();
-  cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", dict.c_str(),
+  cmd_ln_t* config = sx_->cmd_ln_init(nullptr, sx_->ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", dict.c_str(),
                                  // Times are audio times (no silence removed in front), and each
                                  // answer is normalised over itself: replies do not depend on the
                                  // answers before.
                                  "-remove_silence", "no", "-cmn", "batch", "-logfn", "/dev/null", nullptr);
   if (!config) throw std::runtime_error("local recognizer: bad model settings");
-  ps_ = ps_init(config);
-  cmd_ln_free_r(config);
+  ps_ = sx_->ps_init(config);
+  sx_->cmd_ln_free_r(config);
   if (!ps_) throw std::runtime_error("local recognizer: cannot load the model in " + hmm);
 }
 
 LocalDecoder::~LocalDecoder() {
-  if (ps_) ps_free(ps_);
+  if (ps_) sx_->ps_free(ps_);
 }
 
 double LocalDecoder::confidenceFromMargin(double marginPerFrame) {
@@ -136,9 +137,9 @@ double LocalDecoder::confidenceFromMargin(double marginPerFrame) {
 bool LocalDecoder::known(const std::string& token) {
   auto it = known_.find(token);
   if (it != known_.end()) return it->second;
-  char* phones = ps_lookup_word(ps_, token.c_str());
+  char* phones = sx_->ps_lookup_word(ps_, token.c_str());
   const bool ok = phones != nullptr;
-  ckd_free(phones);
+  sx_->ckd_free(phones);
   known_.emplace(token, ok);
   return ok;
 }
@@ -147,10 +148,10 @@ std::vector<LocalDecoder::Variant> LocalDecoder::variantsOf(const std::string& t
   auto it = variants_.find(token);
   if (it != variants_.end()) return it->second;
   std::vector<Variant> out;
-  char* raw = ps_lookup_word(ps_, token.c_str());
+  char* raw = sx_->ps_lookup_word(ps_, token.c_str());
   if (raw) {
     const auto phones = splitBlanks(raw);
-    ckd_free(raw);
+    sx_->ckd_free(raw);
     // One variant a word keeps the grammar small; the first type that applies is the likeliest.
     for (std::size_t t = 0; t < std::size(kErrors) && out.empty(); ++t) {
       const auto& rule = kErrors[t];
@@ -167,7 +168,7 @@ std::vector<LocalDecoder::Variant> LocalDecoder::variantsOf(const std::string& t
         at = static_cast<int>(changed.size() - 1);
       }
       Variant v{token + "_e" + std::to_string(t), t, at};
-      if (ps_add_word(ps_, v.word.c_str(), join(changed, " ").c_str(), FALSE) < 0) continue;
+      if (sx_->ps_add_word(ps_, v.word.c_str(), join(changed, " ").c_str(), FALSE) < 0) continue;
       variantByWord_.emplace(v.word, v);
       out.push_back(v);
     }
@@ -192,29 +193,29 @@ LocalDecoder::Pass LocalDecoder::run(const std::string& jsgf, const std::vector<
   if (it == searches_.end()) {
     const std::string name = "g" + std::to_string(searches_.size());
     // Built here rather than by ps_set_jsgf_string, which never frees the parsed grammar.
-    jsgf_t* grammar = jsgf_parse_string(jsgf.c_str(), nullptr);
+    jsgf_t* grammar = sx_->jsgf_parse_string(jsgf.c_str(), nullptr);
     if (!grammar) return {};
-    jsgf_rule_t* rule = jsgf_get_public_rule(grammar);
-    fsg_model_t* fsg = rule ? jsgf_build_fsg(grammar, rule, ps_get_logmath(ps_),
-                                             static_cast<float32>(cmd_ln_float_r(ps_get_config(ps_), "-lw")))
+    jsgf_rule_t* rule = sx_->jsgf_get_public_rule(grammar);
+    fsg_model_t* fsg = rule ? sx_->jsgf_build_fsg(grammar, rule, sx_->ps_get_logmath(ps_),
+                                             static_cast<float32>(sx_->cmd_ln_float_r(sx_->ps_get_config(ps_), "-lw")))
                             : nullptr;
-    const int set = fsg ? ps_set_fsg(ps_, name.c_str(), fsg) : -1;
-    if (fsg) fsg_model_free(fsg);
-    jsgf_grammar_free(grammar);
+    const int set = fsg ? sx_->ps_set_fsg(ps_, name.c_str(), fsg) : -1;
+    if (fsg) sx_->fsg_model_free(fsg);
+    sx_->jsgf_grammar_free(grammar);
     if (set < 0) return {};
     it = searches_.emplace(jsgf, name).first;
   }
   Pass pass;
-  if (ps_set_search(ps_, it->second.c_str()) < 0 || ps_start_utt(ps_) < 0) return pass;
-  ps_process_raw(ps_, samples.data(), samples.size(), FALSE, TRUE);
-  ps_end_utt(ps_);
-  if (!ps_get_hyp(ps_, &pass.score)) return pass;
-  for (ps_seg_t* seg = ps_seg_iter(ps_); seg; seg = ps_seg_next(seg)) {
+  if (sx_->ps_set_search(ps_, it->second.c_str()) < 0 || sx_->ps_start_utt(ps_) < 0) return pass;
+  sx_->ps_process_raw(ps_, samples.data(), samples.size(), FALSE, TRUE);
+  sx_->ps_end_utt(ps_);
+  if (!sx_->ps_get_hyp(ps_, &pass.score)) return pass;
+  for (ps_seg_t* seg = sx_->ps_seg_iter(ps_); seg; seg = sx_->ps_seg_next(seg)) {
     Segment s;
-    s.word = ps_seg_word(seg);
-    ps_seg_frames(seg, &s.startFrame, &s.endFrame);
+    s.word = sx_->ps_seg_word(seg);
+    sx_->ps_seg_frames(seg, &s.startFrame, &s.endFrame);
     std::int32_t back = 0;
-    ps_seg_prob(seg, &s.acoustic, &s.language, &back);
+    sx_->ps_seg_prob(seg, &s.acoustic, &s.language, &back);
     if (s.word != "(NULL)") pass.segments.push_back(std::move(s));
   }
   return pass;
@@ -397,10 +398,10 @@ std::vector<RecognizedSyllable> LocalDecoder::syllablesOf(const std::vector<std:
   std::vector<RecognizedSyllable> out;
   const std::size_t perFrame = kSampleRate / 100;
   for (std::size_t w = 0; w < words.size(); ++w) {
-    char* raw = ps_lookup_word(ps_, words[w].word.c_str());
+    char* raw = sx_->ps_lookup_word(ps_, words[w].word.c_str());
     if (!raw) continue;
     const auto phones = splitBlanks(raw);
-    ckd_free(raw);
+    sx_->ckd_free(raw);
     if (phones.empty()) continue;
     // The decoder keeps no phone times of a grammar search: the word's span is shared evenly.
     const double span = words[w].endFrame - words[w].startFrame + 1;

@@ -20,6 +20,8 @@ struct ps_decoder_s;
 
 namespace lexoria::localrecognizer {
 
+struct SphinxApi;
+
 struct RecognizedSyllable {
   std::string vowel;
   std::int32_t startMs = 0, endMs = 0, vowelStartMs = 0, vowelEndMs = 0;
@@ -101,6 +103,7 @@ private:
   std::vector<RecognizedSyllable> syllablesOf(const std::vector<std::int16_t>& samples,
                                               const std::vector<Segment>& words, const std::vector<double>& confidences);
 
+  const SphinxApi* sx_ = nullptr;  // the libraries, opened with the first decoder
   ps_decoder_s* ps_ = nullptr;
   std::map<std::string, bool> known_;
   std::map<std::string, std::vector<Variant>> variants_;

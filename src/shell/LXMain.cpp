@@ -132,11 +132,18 @@ LXMain::LXMain(LXMainOptions options) : options_(std::move(options)) {
   if (const auto& v = ApplicationView::view()) backdrop->setPosition(v->left(), v->top());
   root->addChild(backdrop);
   engine_->stage().addChild(root);
-  engine_->juggler().delayedCall(life_.guard([this] { rootCreated(); }), 0);
+  // The root exists once a frame has shown it: the window gets its first picture (the backdrop)
+  // before the start-up's own work (the sound list, the initial configuration file and the
+  // network library it opens) takes the frame after it.
+  rootShown_ = RunLoop::main().add(FramePhase::Present, life_.guard([this](double) {
+    rootShown_.reset();
+    engine_->juggler().delayedCall(life_.guard([this] { rootCreated(); }), 0);
+  }));
 }
 
 LXMain::~LXMain() {
   life_.end();
+  rootShown_.reset();
   auto& rt = Runtime::instance();
   if (uncaught_) rt.removeEventListener(UncaughtErrorEvent::UNCAUGHT_ERROR, uncaught_);
   if (foreground_) contentsFW_->removeEnterForegroundEventListener(foreground_);

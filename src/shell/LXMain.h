@@ -14,6 +14,7 @@
 #include "config/Preference.h"
 #include "config/init/InitFileLoader.h"
 #include "platform/core/Event.h"
+#include "platform/core/RunLoop.h"
 #include "platform/display/Engine.h"
 #include "platform/net/ReachabilityMonitor.h"
 #include "shell/CacheDeleteBtnUtil.h"
@@ -99,6 +100,7 @@ protected:
   std::unique_ptr<CacheDeleteBtnUtil> cacheDelete_;
   std::optional<bool> network_;
   platform::Listener uncaught_, foreground_, background_, escape_;
+  platform::LoopToken rootShown_;  // until the first frame has been presented
   // Ends with the object: what it handed to loaders, timers and the monitor does nothing after.
   Lifetime life_;
 };

@@ -35,40 +35,42 @@ Value SceneForceUpdate::requiredAssetsList() const {
 
 namespace {
 
-Value textEntry(const std::string& id, const std::string& text, double x, double y, double w, double h, double size,
-                bool bold, std::uint32_t color, const char* autoSize) {
-  return Value::object({{"id", id},
-                        {"creator", Value::function([=](const Array&) {
-                           Value style = Value::object({{"size", size},
-                                                        {"bold", bold},
-                                                        {"color", color},
-                                                        {"hAlign", "center"},
-                                                        {"vAlign", "top"},
-                                                        {"leading", 8},
-                                                        {"autoSize", autoSize}});
-                           auto f = TypeWriter::textField(text, TypeWriter::STYLE_BASE, style, w, h);
-                           f->setWidth(w);
-                           if (std::string(autoSize) == "none") f->setHeight(h);
-                           return Value::reference(std::static_pointer_cast<Object>(f));
-                         })},
-                        {"x", x},
-                        {"y", y}});
-}
+// The screen's numbers: the white box (centred across), the button's centre line, this stop's
+// message and the OK label on the button.
+constexpr struct {
+  Box box{2000, 660};
+  double boxTop = 160;
+  double buttonY = 1038;
+  SceneForceUpdate::MessageBox message{250, {1860, 420}, 56};
+  double messageLeading = 8;
+  double okSize = 66;
+  Box okBox{400, 100};
+} AT;
 
 }  // namespace
 
-Value SceneForceUpdate::systemPlan(const std::string& messageText, double messageY, double messageW, double messageH,
-                                   double messageSize, const std::string& buttonTexture, bool boxTouchable) {
+Value SceneForceUpdate::systemPlan(const std::string& messageText, const MessageBox& message,
+                                   const std::string& buttonTexture, bool boxTouchable) {
   const auto& view = ApplicationView::view();
   double w = view ? view->width() : 2208, h = view ? view->height() : 1242;
   Array plan;
   plan.push_back(Value::object({{"id", "background"}, {"width", w}, {"height", h}, {"color", BACKGROUND_COLOR},
                                 {"touchable", boxTouchable}}));
-  plan.push_back(Value::object({{"id", "box"}, {"width", 2000}, {"height", 660}, {"color", BOX_COLOR},
-                                {"x", (w - 2000) / 2}, {"y", 160}, {"touchable", boxTouchable}}));
+  plan.push_back(Value::object({{"id", "box"}, {"width", AT.box.width}, {"height", AT.box.height}, {"color", BOX_COLOR},
+                                {"x", (w - AT.box.width) / 2}, {"y", AT.boxTop}, {"touchable", boxTouchable}}));
   if (!messageText.empty())
-    plan.push_back(textEntry("message", messageText, (w - messageW) / 2, messageY, messageW, messageH, messageSize,
-                             false, TEXT_COLOR, "none"));
+    plan.push_back(Value::object(
+        {{"id", "message"},
+         {"creator", Value::function([messageText, message](const Array&) {
+            // The text takes the touches on it, as the box's own text.
+            auto f = UIFactory::label(messageText,
+                                      {.size = message.size, .color = TEXT_COLOR, .bold = false, .hAlign = "center",
+                                       .vAlign = "top", .leading = AT.messageLeading, .touchable = true},
+                                      message.box, Fit::Clip);
+            return Value::reference(std::static_pointer_cast<Object>(f));
+          })},
+         {"x", (w - message.box.width) / 2},
+         {"y", message.top}}));
   plan.push_back(Value::object({{"id", "button"},
                                 {"name", buttonTexture},
                                 {"button", Value::function(UIFactory::tapped(guard([this](const Array&) {
@@ -78,20 +80,22 @@ Value SceneForceUpdate::systemPlan(const std::string& messageText, double messag
                                 {"pivotX", "center"},
                                 {"pivotY", "center"},
                                 {"x", w / 2},
-                                {"y", 1038}}));
+                                {"y", AT.buttonY}}));
   return Value::array(std::move(plan));
 }
 
 Value SceneForceUpdate::plan() {
-  return systemPlan(message(), 250, 1860, 420, 56, "common_button_bg", true);
+  return systemPlan(message(), AT.message, "common_button_bg", true);
 }
 
 // The button picture is a light green: a dark shade of it reads there (white did not).
 const double OK_LABEL_COLOR = static_cast<double>(readableOn(0x6EB060, 0x6EB060, kTextContrast));
 
 DisplayObjectPtr SceneForceUpdate::okLabel() const {
+  // Sized to its text.
   auto f = TypeWriter::textField("OK", TypeWriter::STYLE_BASE,
-                                 Value::object({{"size", 66}, {"bold", true}, {"color", OK_LABEL_COLOR}}), 400, 100);
+                                 Value::object({{"size", AT.okSize}, {"bold", true}, {"color", OK_LABEL_COLOR}}),
+                                 AT.okBox.width, AT.okBox.height);
   Util::setPivot(*f, "center", "center");
   return f;
 }
@@ -99,7 +103,8 @@ DisplayObjectPtr SceneForceUpdate::okLabel() const {
 void SceneForceUpdate::init() {
   handlers_.push_back(addEventListener(CREATE_SCENE, [this](Event&) {
     carpenter_ = std::make_shared<StageCarpenter>(plan());
-    carpenter_->create(std::static_pointer_cast<DisplayObjectContainer>(shared_from_this()), this);
+    // The scene as the plan's container, sharing the scene's own ownership.
+    carpenter_->create(std::shared_ptr<DisplayObjectContainer>(shared_from_this(), this), this);
   }));
   handlers_.push_back(addEventListener(WILL_ENTER_SCENE, [this](Event& e) {
     carpenter_->start();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "WyPlatform/scene/Scene.h"
+#include "WyPlatform/stage/Placement.h"
 #include "WyPlatform/stage/StageCarpenter.h"
 #include "platform/display/text/TextField.h"
 
@@ -18,6 +19,13 @@ public:
   static constexpr std::uint32_t BOX_COLOR = 0xFFFFFF;
   static constexpr std::uint32_t TEXT_COLOR = 0x3F3430;
   static constexpr double EXIT_DELAY_WINDOWS = 5;
+
+  // The message's room: its top (from the view's top; it is centred across), its box and size.
+  struct MessageBox {
+    double top = 0;
+    Box box{};
+    double size = 0;
+  };
 
   static std::shared_ptr<SceneForceUpdate> create();
   SceneForceUpdate();
@@ -37,8 +45,8 @@ protected:
   virtual std::string message() const { return MESSAGE; }
   virtual void readParameters(const platform::Value& params);
   // Full-view background, the white box, the message and the button plan entries.
-  platform::Value systemPlan(const std::string& messageText, double messageY, double messageW, double messageH,
-                             double messageSize, const std::string& buttonTexture, bool boxTouchable);
+  platform::Value systemPlan(const std::string& messageText, const MessageBox& message,
+                             const std::string& buttonTexture, bool boxTouchable);
   // The OK label put on the button (none for a button whose picture carries its label).
   virtual platform::DisplayObjectPtr okLabel() const;
 

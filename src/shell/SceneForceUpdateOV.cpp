@@ -17,8 +17,8 @@ std::string SceneForceUpdateOV::className() const { return SceneNames::FORCE_UPD
 
 Value SceneForceUpdateOV::plan() {
   // The message fills the white box (2000 by 660 from y 160), its lines centred.
-  Value p = systemPlan(message(), 160 + 60, 2000, 660, 56, "common_button_bg", false);
-  return p;
+  constexpr MessageBox FILLING_THE_BOX{160 + 60, {2000, 660}, 56};
+  return systemPlan(message(), FILLING_THE_BOX, "common_button_bg", false);
 }
 
 void SceneForceUpdateOV::okPushed() {

@@ -2,7 +2,7 @@
 
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/scene/StoryBoard.h"
-#include "WyPlatform/text/TypeWriter.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "shell/ContentsFWWrapper.h"
 #include "shell/SceneNames.h"
 #include "shell/ScenesPreference.h"
@@ -19,24 +19,32 @@ std::shared_ptr<SceneMaintenance> SceneMaintenance::create() {
 
 std::string SceneMaintenance::className() const { return SceneNames::MAINTENANCE; }
 
+namespace {
+
+// The heading in the white box, and the server's text below it: centred across, growing
+// downwards from its top.
+constexpr struct {
+  SceneForceUpdate::MessageBox heading{250, {1760, 120}, 66};
+  Placement error{0, 420, Anchor::Top, Box{1850, 60}};  // x from the view's centre
+  double errorSize = 38, errorLeading = 6;
+} AT;
+
+}  // namespace
+
 Value SceneMaintenance::plan() {
-  Value p = systemPlan(HEADING, 250, 1760, 120, 66, "common_button_maintenance_close", true);
+  Value p = systemPlan(HEADING, AT.heading, "common_button_maintenance_close", true);
   const auto& view = ApplicationView::view();
   double w = view ? view->width() : 2208;
-  // The server's text: centred, growing downwards inside the box.
   p.push(Value::object({{"id", "error"},
                         {"creator", Value::function(guard([this](const Array&) {
-                           auto f = TypeWriter::textField(
-                               "", TypeWriter::STYLE_BASE,
-                               Value::object({{"size", 38}, {"bold", true}, {"hAlign", "center"}, {"vAlign", "top"},
-                                              {"leading", 6}, {"autoSize", "vertical"}}),
-                               1850, 60);
-                           f->setWidth(1850);
-                           error_ = f;
-                           return Value::reference(std::static_pointer_cast<Object>(f));
+                           error_ = UIFactory::label("",
+                                                     {.size = AT.errorSize, .bold = true, .hAlign = "center",
+                                                      .vAlign = "top", .leading = AT.errorLeading, .touchable = true},
+                                                     *AT.error.box, Fit::Wrap);
+                           return Value::reference(std::static_pointer_cast<Object>(error_));
                          }))},
-                        {"x", (w - 1850) / 2},
-                        {"y", 420}}));
+                        {"x", (w - AT.error.box->width) / 2 + AT.error.x},
+                        {"y", AT.error.y}}));
   return p;
 }
 

@@ -16,6 +16,7 @@ import argparse
 import json
 import os
 import sys
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -24,20 +25,43 @@ import atlas  # noqa: E402
 import catalogue  # noqa: E402
 import stub_history  # noqa: E402
 
-# Every file of the content root carries this modification time in the file list (2016-04-01).
+# The file list's modification time of content as first committed (2016-04-01). A file whose bytes
+# differ from the committed copy is stamped with the time it was made, so that an installed cache,
+# which refreshes only what the list says is newer than its copy, takes the new file.
 FILE_TIME = 1459468800
+RESOURCES = os.path.normpath(os.path.join(HERE, "..", "..", "resources"))
+
+
+def committed_listing():
+    path = os.path.join(RESOURCES, catalogue.CONTENT_ROOT, "metadata", "filelist.json")
+    try:
+        with open(path, encoding="utf-8") as f:
+            return json.load(f)
+    except (OSError, ValueError):
+        return {}
 
 
 class Writer:
     def __init__(self, out):
         self.out = out
         self.content = []  # content-relative paths, as the application asks for them
+        self.changed = set()  # content-relative paths whose bytes differ from the committed copy
 
     def write(self, rel, data):
         path = os.path.join(self.out, rel)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         if isinstance(data, str):
             data = data.encode("utf-8")
+        root = catalogue.CONTENT_ROOT + os.sep
+        if rel.startswith(root):
+            try:
+                with open(os.path.join(RESOURCES, rel), "rb") as f:
+                    same = f.read() == data
+            except OSError:
+                same = False
+            if not same:
+                content_rel = rel[len(root):]
+                self.changed.add(content_rel[:-len("-rgb.atf")] + ".atf" if content_rel.endswith("-rgb.atf") else content_rel)
         with open(path, "wb") as f:
             f.write(data)
 
@@ -112,7 +136,12 @@ def main():
     w.write(os.path.join(catalogue.CONTENT_ROOT, "..", "pictures.tsv"), "\n".join(lines) + "\n")
     stub_history.write(w)
 
-    listing = {rel: FILE_TIME for rel in sorted(set(w.content + ["metadata/filelist.json"]))}
+    before = committed_listing()
+    now = int(time.time())
+    listing = {}
+    for rel in sorted(set(w.content)):
+        listing[rel] = now if rel in w.changed or rel not in before else before[rel]
+    listing["metadata/filelist.json"] = max(listing.values(), default=FILE_TIME)
     w.content_file("metadata/filelist.json", json.dumps(listing, indent=1, sort_keys=True) + "\n")
 
 

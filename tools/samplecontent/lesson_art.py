@@ -519,7 +519,8 @@ LESSON_HELP = [
 
 def lesson_help_atlases():
     pages = {name: (lambda t=title, s=steps, c=col: help_page(t, s, 1800, 740, c)) for name, title, steps, col in LESSON_HELP}
-    title = label_picture(400, 100, "つかいかた", WHITE, 60)
+    # The bar sets its own "つかいかた" beside this label, so the label names the page in English.
+    title = label_picture(400, 100, "HOW TO USE", (70, 96, 24), 46, english=True, bg=WHITE, radius=50)
     groups = [["RP_BG", "PP_BG"], ["FI_BG", "LRI_BG", "LRL_BG"], ["LRT_BG", "ACZZ_BG"]]
     out = []
     for i, names in enumerate(groups):

@@ -4,7 +4,7 @@
 #include "WyPlatform/modal/LoadingIndicator.h"
 #include "WyPlatform/modal/ModalLayer.h"
 #include "WyPlatform/scene/Scene.h"
-#include "content/sound/SoundManager.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "home/message/NoticeDialog.h"
 #include "home/message/NoticeInfoListDialog.h"
 #include "memberapi/LXQVServerAPIClient.h"
@@ -43,8 +43,9 @@ void CommonAppTop::postNoticeReceipt(std::uint32_t noticeId, std::function<void(
 
 void CommonAppTop::onNnoticeInfoBtnListener(Scene& home, const std::string& homeClass) {
   auto mask = addTouchMask(home);
-  SoundManager::commonButtonTapped();
+  UIFactory::tapSound();
   LoadingIndicator::show(true);
+  // The mask goes with the home if the home goes first.
   std::weak_ptr<Quad> weakMask = mask;
   auto removeMask = [weakMask] {
     if (auto m = weakMask.lock()) m->removeFromParent(true);

@@ -41,12 +41,9 @@ void ConciergeNoticeEvent::registerNoticeEvent() {
   maskLayer_ = CommonAppTop::addTouchMask(*scene);
   std::stable_sort(notices_.begin(), notices_.end(),
                    [](const Notice& a, const Notice& b) { return a.displayOrder < b.displayOrder; });
-  std::weak_ptr<ConciergeNoticeEvent> weak = weak_from_this();
   for (std::size_t i = 0; i < notices_.size(); ++i) {
     StepEvent step{std::string(EVENT_ID_NOTICE) + std::to_string(notices_[i].noticeId), nullptr};
-    step.listener = scene->addEventListener(step.type, [weak, i](Event&) {
-      if (auto s = weak.lock()) s->startNoticeDialog(i);
-    });
+    step.listener = scene->addEventListener(step.type, guard([this, i](Event&) { startNoticeDialog(i); }));
     noticeEventList_.push_back(std::move(step));
   }
 }

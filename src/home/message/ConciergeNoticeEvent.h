@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "WyPlatform/scene/OwnedCallbacks.h"
 #include "home/message/NoticeDialog.h"
 #include "memberapi/definitions/Summary.h"
 #include "platform/core/Event.h"
@@ -17,7 +18,8 @@ namespace lexoria {
 
 class Scene;
 
-class ConciergeNoticeEvent : public std::enable_shared_from_this<ConciergeNoticeEvent> {
+class ConciergeNoticeEvent : public std::enable_shared_from_this<ConciergeNoticeEvent>,
+                             public OwnedCallbacks<ConciergeNoticeEvent> {
 public:
   static constexpr const char* EVENT_ID_NOTICE = "NOTICE_EVENT";
 

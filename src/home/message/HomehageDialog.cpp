@@ -3,7 +3,6 @@
 #include "WyPlatform/Util.h"
 #include "WyPlatform/asset/SpriteManager.h"
 #include "WyPlatform/stage/UIFactory.h"
-#include "WyPlatform/text/TypeWriter.h"
 #include "platform/core/Trace.h"
 #include "platform/display/Engine.h"
 
@@ -18,6 +17,15 @@ std::weak_ptr<HomehageDialog>& lastMadeRef() {
   return last;
 }
 
+// The picture's centre; on the picture, the level name's box; the close button's centre in the view.
+constexpr struct {
+  Placement picture{1106, 622, Anchor::Centre};
+  Placement levelName{660, 266.5, Anchor::Left, Box{750, 90}};  // in the view
+  double levelNameSize = 35;
+  Placement close{2039.5, 65.5, Anchor::Centre};
+  double fadeSeconds = 0.25;
+} AT;
+
 void tweenTo(const std::shared_ptr<Sprite>& target, double value, std::function<void()> done) {
   auto* engine = Engine::current();
   if (!engine) {
@@ -26,7 +34,7 @@ void tweenTo(const std::shared_ptr<Sprite>& target, double value, std::function<
     if (done) done();
     return;
   }
-  auto t = engine->juggler().tween(target, 0.25, Value::object({{"scaleX", value}, {"scaleY", value}, {"alpha", value}}));
+  auto t = engine->juggler().tween(target, AT.fadeSeconds, Value::object({{"scaleX", value}, {"scaleY", value}, {"alpha", value}}));
   if (done) t->setOnComplete(std::move(done));
 }
 
@@ -48,7 +56,7 @@ std::shared_ptr<HomehageDialog> HomehageDialog::create(const std::string& textur
 
 void HomehageDialog::build(const std::string& textureName, const std::string& levelName, const std::string& group) {
   homehage_ = make<Sprite>();
-  homehage_->setPosition(CENTER_X, CENTER_Y);
+  homehage_->setPosition(AT.picture.x, AT.picture.y);
   homehage_->setTouchable(false);
   try {
     auto picture = SpriteManager::getImage(textureName, "", group);
@@ -57,41 +65,31 @@ void HomehageDialog::build(const std::string& textureName, const std::string& le
   } catch (const std::exception& e) {
     trace(std::string("[HomehageDialog] ") + e.what());
   }
-  levelField_ = TypeWriter::textField(levelName, TypeWriter::STYLE_BASE,
-                                      Value::object({{"size", 35},
-                                                     {"bold", true},
-                                                     {"color", 0x000000},
-                                                     {"hAlign", "left"},
-                                                     {"vAlign", "center"},
-                                                     {"autoSize", "none"}}),
-                                      750, 90);
-  levelField_->setWidth(750);
-  levelField_->setHeight(90);
-  levelField_->setPosition(660 - CENTER_X, 266.5 - 45 - CENTER_Y);
+  levelField_ = UIFactory::label(
+      levelName, {.size = AT.levelNameSize, .color = 0x000000, .bold = true, .hAlign = "left", .vAlign = "center"},
+      *AT.levelName.box, Fit::Clip);
+  place(*levelField_, {AT.levelName.x - AT.picture.x, AT.levelName.y - AT.picture.y, AT.levelName.anchor});
   homehage_->addChild(levelField_);
   homehage_->setScale(0);
   homehage_->setAlpha(0);
   contents()->addChild(homehage_);
 
-  std::weak_ptr<HomehageDialog> weak = std::static_pointer_cast<HomehageDialog>(shared_from_this());
-  closeButton_ = UIFactory::newButton(nullptr, "", CLOSE_TEXTURE, "", [weak] {
-    if (auto s = weak.lock()) s->closePushed();
-  });
+  closeButton_ = UIFactory::newButton(nullptr, "", CLOSE_TEXTURE, "", bind(&HomehageDialog::closePushed));
   Util::setPivot(*closeButton_, "center", "center");
-  closeButton_->setPosition(2039.5, 65.5);
+  closeButton_->setPosition(AT.close.x, AT.close.y);
   contents()->addChild(closeButton_);
 
-  setOnStarted([weak] {
-    auto s = weak.lock();
-    if (!s) return;
-    tweenTo(s->homehage_, 1, nullptr);
-    s->closeButton_->activate();
-  });
+  setOnStarted(bind(&HomehageDialog::opened));
+}
+
+void HomehageDialog::opened() {
+  tweenTo(homehage_, 1, nullptr);
+  closeButton_->activate();
 }
 
 void HomehageDialog::start() {
   if (isStarted() || isDismissing() || isDismissed()) return;
-  keepAlive_ = std::static_pointer_cast<HomehageDialog>(shared_from_this());
+  keepAlive_ = shared_from_this();
   setOnDismissed([this] {
     onClosePushed_ = nullptr;
     keepAlive_.reset();
@@ -102,11 +100,13 @@ void HomehageDialog::start() {
 void HomehageDialog::closePushed() {
   if (onClosePushed_) onClosePushed_();
   closeButton_->deactivate();
-  auto self = std::static_pointer_cast<HomehageDialog>(shared_from_this());
-  tweenTo(homehage_, 0, [self] {
-    Util::disposeObject(std::static_pointer_cast<DisplayObject>(self->homehage_));
-    self->dismiss();
-  });
+  // The fade holds the picture until it has gone, even when the dialog is dismissed meanwhile.
+  tweenTo(homehage_, 0, [keep = shared_from_this(), this] { fadedOut(); });
+}
+
+void HomehageDialog::fadedOut() {
+  Util::disposeObject(std::static_pointer_cast<DisplayObject>(homehage_));
+  dismiss();
 }
 
 }  // namespace lexoria

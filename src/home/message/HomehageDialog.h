@@ -7,15 +7,14 @@
 
 #include "WyPlatform/button/ActivatableButton.h"
 #include "WyPlatform/modal/ModalLayer.h"
+#include "WyPlatform/scene/OwnedCallbacks.h"
 #include "platform/display/objects/Sprite.h"
 #include "platform/display/text/TextField.h"
 
 namespace lexoria {
 
-class HomehageDialog : public ModalLayer {
+class HomehageDialog : public ModalLayer, public OwnedCallbacks<HomehageDialog> {
 public:
-  static constexpr double CENTER_X = 1106;
-  static constexpr double CENTER_Y = 622;
   static constexpr const char* CLOSE_TEXTURE = "common_dialog_closebutton";
 
   // The picture is the image `textureName` of the asset group `group` (every group when empty).
@@ -36,13 +35,15 @@ public:
 
 private:
   void build(const std::string& textureName, const std::string& levelName, const std::string& group);
+  void opened();
   void closePushed();
+  void fadedOut();
 
   std::shared_ptr<platform::Sprite> homehage_;
   platform::TextFieldPtr levelField_;
   ActivatableButtonPtr closeButton_;
   std::function<void()> onClosePushed_;
-  std::shared_ptr<HomehageDialog> keepAlive_;
+  std::shared_ptr<ModalLayer> keepAlive_;
 };
 
 }  // namespace lexoria

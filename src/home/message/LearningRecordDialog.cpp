@@ -6,6 +6,7 @@
 #include "WyPlatform/Util.h"
 #include "WyPlatform/asset/SpriteManager.h"
 #include "WyPlatform/modal/LoadingIndicator.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "memberapi/LXQVServerAPIClient.h"
 #include "platform/core/Trace.h"
@@ -26,9 +27,28 @@ std::weak_ptr<LearningRecordDialog>& lastMadeRef() {
 constexpr double kCenterX = ApplicationView::kLogicalWidth / 2.0;
 constexpr double kCenterY = ApplicationView::kLogicalHeight / 2.0;
 
+// The record's numbers, in view coordinates: the nickname's box; the first digit's centre of
+// this month's and of the chosen total's counts; the middles of the short-term and regular rows;
+// and on the panel, the pull-down's place.
+constexpr struct {
+  Box size{2005, 992};
+  Placement nickName{437.5, 301, Anchor::Centre, Box{460, 80}};
+  double nickNameSize = 42;
+  double stampsY = 312.5, monthStampsX = 909.5, totalStampsX = 1579.5;
+  Box digit{60, 100};
+  double digitSize = 80;
+  double shortTermY = 598, normalY = 929.5;
+  Placement pulldown{310, -480};
+  double pulldownFontSize = 40;
+} AT;
+
 Value recordOptions() {
-  return Value::object(
-      {{"width", 2005}, {"height", 992}, {"x", 0}, {"y", 0}, {"setCloseButton", true}, {"zoomScale", 1.05}});
+  return Value::object({{"width", AT.size.width},
+                        {"height", AT.size.height},
+                        {"x", 0},
+                        {"y", 0},
+                        {"setCloseButton", true},
+                        {"zoomScale", 1.05}});
 }
 
 template <class T> void byDisplayOrder(std::vector<T>& v) {
@@ -64,37 +84,39 @@ LearningRecordDialog::~LearningRecordDialog() = default;
 
 std::shared_ptr<LearningRecordDialog> LearningRecordDialog::lastMade() { return lastMadeRef().lock(); }
 
-std::weak_ptr<LearningRecordDialog> LearningRecordDialog::weakSelf() {
-  return std::static_pointer_cast<LearningRecordDialog>(shared_from_this());
-}
-
 void LearningRecordDialog::init() {
   // The record's picture is the dialog's face.
   if (frame()) contents()->removeChild(frame(), true);
   LoadingIndicator::show(true);
-  auto weak = weakSelf();
   setOnDismissed([] { SpriteManager::unloadAsset(PULLDOWN_ASSET_NAME); });
+  // Until it opens, nothing but the record's call holds the dialog: the call keeps it.
   LXQVServerAPIClient::getInstance().getStudyRecord(
       ScenesPreference::getSelectModeId(),
-      [self = std::static_pointer_cast<LearningRecordDialog>(shared_from_this())](
-          bool ok, std::uint32_t code, const LXQVServerAPIClient::Text& message,
-          const LXQVServerAPIClient::Text& errorCode, std::shared_ptr<StudyRecord> record) {
-        LoadingIndicator::hide();
-        if (!ok || !record) {
-          ModalLayer::waitModalLayerDismissed([self, code, message, errorCode] {
-            GlobalErrorHandler::onApiError(static_cast<std::int32_t>(code), message, errorCode);
-            if (auto hook = self->onClosePushed()) hook();
-          });
-          return;
-        }
-        self->createLayout(*record);
-        ModalLayer::waitModalLayerDismissed([self] {
-          if (!self->failed_) self->start();
-        });
+      [keep = shared_from_this(), this](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text& message,
+                                        const LXQVServerAPIClient::Text& errorCode,
+                                        std::shared_ptr<StudyRecord> record) {
+        recordArrived(ok, code, message, errorCode, record);
       });
 }
 
-void LearningRecordDialog::place(const std::string& image, double viewX, double viewY) {
+void LearningRecordDialog::recordArrived(bool ok, std::uint32_t code, const std::optional<std::string>& message,
+                                         const std::optional<std::string>& errorCode,
+                                         const std::shared_ptr<StudyRecord>& record) {
+  LoadingIndicator::hide();
+  if (!ok || !record) {
+    ModalLayer::waitModalLayerDismissed([keep = shared_from_this(), this, code, message, errorCode] {
+      GlobalErrorHandler::onApiError(static_cast<std::int32_t>(code), message, errorCode);
+      if (auto hook = onClosePushed()) hook();
+    });
+    return;
+  }
+  createLayout(*record);
+  ModalLayer::waitModalLayerDismissed([keep = shared_from_this(), this] {
+    if (!failed_) start();
+  });
+}
+
+void LearningRecordDialog::placeImage(const std::string& image, double viewX, double viewY) {
   try {
     auto img = SpriteManager::getImage(image);
     Util::setPivot(*img, "center", "center");
@@ -108,15 +130,13 @@ void LearningRecordDialog::place(const std::string& image, double viewX, double 
 }
 
 void LearningRecordDialog::createLayout(const StudyRecord& record) {
-  place("background_n125", kCenterX, kCenterY);
-  nickNameField_ = TypeWriter::textField(record.nickName, TypeWriter::STYLE_CENTERINBOX,
-                                         Value::object({{"size", 42}, {"color", 0x000000}}), 460, 80);
-  nickNameField_->setWidth(460);
-  nickNameField_->setHeight(80);
-  nickNameField_->setPosition(437.5 - 230 - kCenterX, 301 - 40 - kCenterY);
-  nickNameField_->setTouchable(false);
+  placeImage("background_n125", kCenterX, kCenterY);
+  nickNameField_ = UIFactory::label(record.nickName,
+                                    {.style = &TypeWriter::STYLE_CENTERINBOX, .size = AT.nickNameSize, .color = 0x000000},
+                                    *AT.nickName.box, Fit::Shrink);
+  place(*nickNameField_, {AT.nickName.x - kCenterX, AT.nickName.y - kCenterY, AT.nickName.anchor});
   contents()->addChild(nickNameField_);
-  setStampCount(monthStampCountTextList_, record.monthTotalLesson, 909.5, 312.5);
+  setStampCount(monthStampCountTextList_, record.monthTotalLesson, AT.monthStampsX, AT.stampsY);
 
   totalLessonInfoList_ = record.totalLessonInfoList;
   std::stable_sort(totalLessonInfoList_.begin(), totalLessonInfoList_.end(),
@@ -135,10 +155,10 @@ void LearningRecordDialog::setShortTermHistory(std::vector<SR_STLessonHistory> c
     if (contentList.size() > MAX_CONTENT_SLOTS) contentList.resize(MAX_CONTENT_SLOTS);
     const bool six = contentList.size() > 5;
     const double dx = COLUMN_PITCH * static_cast<double>(i);
-    place(six ? "short_term6_back" : "short_term5_back", FIRST_COLUMN_X + dx, 598);
+    placeImage(six ? "short_term6_back" : "short_term5_back", FIRST_COLUMN_X + dx, AT.shortTermY);
     const auto& slots = slotTable(six);
     for (std::size_t j = 0; j < contentList.size() && j < slots.size(); ++j)
-      if (contentList[j].lessonCmpFlg != 0) place(slots[j].image, slots[j].x + dx, slots[j].y);
+      if (contentList[j].lessonCmpFlg != 0) placeImage(slots[j].image, slots[j].x + dx, slots[j].y);
   }
 }
 
@@ -146,36 +166,35 @@ void LearningRecordDialog::setNormalHistory(std::vector<SR_LessonHistory> column
   byDisplayOrder(columns);
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const double x = FIRST_COLUMN_X + COLUMN_PITCH * static_cast<double>(i);
-    place("normal_back", x, 929.5);
-    if (columns[i].lessonCmpFlg != 0) place("normal", x, 929.5);
+    placeImage("normal_back", x, AT.normalY);
+    if (columns[i].lessonCmpFlg != 0) placeImage("normal", x, AT.normalY);
   }
 }
 
 void LearningRecordDialog::loadPulldown() {
-  auto weak = weakSelf();
-  SpriteManager::loadAsset(PULLDOWN_ASSET_NAME, Value::array({Value(PULLDOWN_BUTTON_PATH)}), 1, Value(), [weak] {
-    auto s = weak.lock();
-    if (!s || s->failed_ || s->isDismissing() || s->isDismissed()) return;
-    TexturePtr texture;
-    try {
-      texture = SpriteManager::getTexture(PULLDOWN_BUTTON_IMAGE, "", PULLDOWN_ASSET_NAME);
-    } catch (const std::exception&) {
-    }
-    if (!texture) return s->pulldownFailed();
-    std::vector<Pulldown::Choice> choices;
-    for (const auto& t : s->totalLessonInfoList_) choices.emplace_back(std::to_string(t.id), t.title.value_or(""));
-    std::optional<std::string> first;
-    if (!choices.empty()) first = choices.front().first;
-    s->yearSelectPulldown_ = make<Pulldown>(
-        choices, first, texture,
-        [weak](const std::string& key, const std::string&) {
-          if (auto d = weak.lock()) d->onSelectChangePulldown(key);
-        },
-        Value::object({{"pulldownFontSize", 40}, {"selectFontSize", 40}}));
-    s->yearSelectPulldown_->setPosition(310, -480);
-    s->contents()->addChild(s->yearSelectPulldown_);
-    s->yearSelectPulldown_->button()->activate();
-  });
+  SpriteManager::loadAsset(PULLDOWN_ASSET_NAME, Value::array({Value(PULLDOWN_BUTTON_PATH)}), 1, Value(),
+                           bind(&LearningRecordDialog::pulldownArrived));
+}
+
+void LearningRecordDialog::pulldownArrived() {
+  if (failed_ || isDismissing() || isDismissed()) return;
+  TexturePtr texture;
+  try {
+    texture = SpriteManager::getTexture(PULLDOWN_BUTTON_IMAGE, "", PULLDOWN_ASSET_NAME);
+  } catch (const std::exception&) {
+  }
+  if (!texture) return pulldownFailed();
+  std::vector<Pulldown::Choice> choices;
+  for (const auto& t : totalLessonInfoList_) choices.emplace_back(std::to_string(t.id), t.title.value_or(""));
+  std::optional<std::string> first;
+  if (!choices.empty()) first = choices.front().first;
+  yearSelectPulldown_ = make<Pulldown>(
+      choices, first, texture,
+      guard([this](const std::string& key, const std::string&) { onSelectChangePulldown(key); }),
+      Value::object({{"pulldownFontSize", AT.pulldownFontSize}, {"selectFontSize", AT.pulldownFontSize}}));
+  place(*yearSelectPulldown_, AT.pulldown);
+  contents()->addChild(yearSelectPulldown_);
+  yearSelectPulldown_->button()->activate();
 }
 
 void LearningRecordDialog::pulldownFailed() {
@@ -192,7 +211,7 @@ void LearningRecordDialog::onSelectChangePulldown(const std::string& key) {
       count = t.count;
       break;
     }
-  setStampCount(totalStampCountTextList_, count, 1579.5, 312.5);
+  setStampCount(totalStampCountTextList_, count, AT.totalStampsX, AT.stampsY);
 }
 
 void LearningRecordDialog::setStampCount(std::vector<TextFieldPtr>& fields, std::uint32_t count, double firstViewX,
@@ -204,23 +223,17 @@ void LearningRecordDialog::setStampCount(std::vector<TextFieldPtr>& fields, std:
     fields.pop_back();
   }
   for (std::size_t k = 0; k < digits.size(); ++k) {
-    if (k >= fields.size()) {
-      auto f = TypeWriter::textField("", TypeWriter::STYLE_BASE,
-                                     Value::object({{"size", 80},
-                                                    {"bold", true},
-                                                    {"color", 0xFFFFFF},
-                                                    {"hAlign", "center"},
-                                                    {"vAlign", "center"},
-                                                    {"autoSize", "none"}}),
-                                     60, 100);
-      f->setWidth(60);
-      f->setHeight(100);
-      f->setTouchable(false);
-      f->setPosition(firstViewX + DIGIT_PITCH * static_cast<double>(k) - 30 - kCenterX, viewY - 50 - kCenterY);
-      contents()->addChild(f);
-      fields.push_back(f);
+    const std::string digit(1, digits[k]);
+    if (k < fields.size()) {
+      fields[k]->setText(digit);
+      continue;
     }
-    fields[k]->setText(std::string(1, digits[k]));
+    auto f = UIFactory::label(
+        digit, {.size = AT.digitSize, .color = 0xFFFFFF, .bold = true, .hAlign = "center", .vAlign = "center"},
+        AT.digit, Fit::Clip);
+    place(*f, {firstViewX + DIGIT_PITCH * static_cast<double>(k) - kCenterX, viewY - kCenterY, Anchor::Centre});
+    contents()->addChild(f);
+    fields.push_back(f);
   }
 }
 

@@ -4,9 +4,11 @@
 // fetches the record itself and opens when the record has arrived.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "WyPlatform/scene/OwnedCallbacks.h"
 #include "control/Pulldown.h"
 #include "dialog/ModalDialog.h"
 #include "memberapi/definitions/StudyRecord.h"
@@ -14,7 +16,7 @@
 
 namespace lexoria {
 
-class LearningRecordDialog : public ModalDialog {
+class LearningRecordDialog : public ModalDialog, public OwnedCallbacks<LearningRecordDialog> {
 public:
   static constexpr const char* PULLDOWN_ASSET_NAME = "Pulldown";
   static constexpr const char* PULLDOWN_BUTTON_PATH = "images/qv_pela/QV_APP_N125/pulldown_btn.png";
@@ -55,15 +57,17 @@ public:
 
 private:
   void init();
+  void recordArrived(bool ok, std::uint32_t code, const std::optional<std::string>& message,
+                     const std::optional<std::string>& errorCode, const std::shared_ptr<StudyRecord>& record);
   void createLayout(const StudyRecord& record);
   void setShortTermHistory(std::vector<SR_STLessonHistory> columns);
   void setNormalHistory(std::vector<SR_LessonHistory> columns);
   void loadPulldown();
+  void pulldownArrived();
   void pulldownFailed();
-  void place(const std::string& image, double viewX, double viewY);
+  void placeImage(const std::string& image, double viewX, double viewY);
   void setStampCount(std::vector<platform::TextFieldPtr>& fields, std::uint32_t count, double firstViewX,
                      double viewY);
-  std::weak_ptr<LearningRecordDialog> weakSelf();
 
   std::shared_ptr<Pulldown> yearSelectPulldown_;
   std::vector<platform::TextFieldPtr> totalStampCountTextList_, monthStampCountTextList_;

@@ -45,12 +45,9 @@ void MessageNoticeEvent::registerHomeHageEvent() {
   maskLayer_ = CommonAppTop::addTouchMask(*scene);
   std::stable_sort(homehages_.begin(), homehages_.end(),
                    [](const Homehage& a, const Homehage& b) { return a.displayOrder < b.displayOrder; });
-  std::weak_ptr<MessageNoticeEvent> weak = weak_from_this();
   for (std::size_t i = 0; i < homehages_.size(); ++i) {
     StepEvent step{std::string(EVENT_ID_HOMEHAGE) + std::to_string(homehages_[i].homehageId), nullptr};
-    step.listener = scene->addEventListener(step.type, [weak, i](Event&) {
-      if (auto s = weak.lock()) s->downloadResource(i);
-    });
+    step.listener = scene->addEventListener(step.type, guard([this, i](Event&) { downloadResource(i); }));
     homehageEventList_.push_back(std::move(step));
   }
 }

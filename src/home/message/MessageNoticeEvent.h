@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "WyPlatform/scene/OwnedCallbacks.h"
 #include "home/message/HomehageDialog.h"
 #include "memberapi/definitions/Summary.h"
 #include "platform/core/Event.h"
@@ -15,7 +16,8 @@ namespace lexoria {
 
 class Scene;
 
-class MessageNoticeEvent : public std::enable_shared_from_this<MessageNoticeEvent> {
+class MessageNoticeEvent : public std::enable_shared_from_this<MessageNoticeEvent>,
+                           public OwnedCallbacks<MessageNoticeEvent> {
 public:
   static constexpr const char* EVENT_ID_HOMEHAGE = "HOMEHAGE_EVENT";
   static constexpr const char* ERROR_CODE_FAILED_RESOURCE_DOWNLOAD = "QV01E-0016-0001";

@@ -7,7 +7,7 @@
 #include "WyPlatform/asset/SpriteManager.h"
 #include "WyPlatform/modal/LoadingIndicator.h"
 #include "WyPlatform/scene/StoryBoard.h"
-#include "WyPlatform/text/TypeWriter.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "config/Preference.h"
 #include "home/SceneLoginBase.h"
 #include "home/message/HomeMessageErrors.h"
@@ -32,11 +32,28 @@ std::weak_ptr<NoticeDialog>& lastMadeRef() {
   return last;
 }
 
+// The dialog's numbers: the picture form's size; the text's room inside the margin (narrower
+// when it scrolls, shorter with a link under it) and its look; the link's line, its middle
+// linkMiddle below the dialog's top edge.
+constexpr struct {
+  Box pictureForm{2003, 964};
+  double margin = 77;
+  Box text{1402, 673};
+  double scrollingWidth = 1372, heightWithLink = 630;
+  double textSize = 35, textLeading = 20;
+  double linkMiddle = 765, linkLineHeight = 70;
+  std::uint32_t linkColor = 0x0000EE;
+} AT;
+
 bool hasText(const std::optional<std::string>& s) { return s && !s->empty(); }
 
 Value formOptions(const Notice& notice) {
   if (hasText(notice.imgUrl))
-    return Value::object({{"width", 2003}, {"height", 964}, {"x", 0}, {"y", 0}, {"setCloseButton", true}});
+    return Value::object({{"width", AT.pictureForm.width},
+                          {"height", AT.pictureForm.height},
+                          {"x", 0},
+                          {"y", 0},
+                          {"setCloseButton", true}});
   return Value::object({{"x", 0}, {"y", 0}, {"setCloseButton", true}});
 }
 
@@ -64,21 +81,14 @@ std::shared_ptr<NoticeDialog> NoticeDialog::create(const Notice& notice) {
   return d;
 }
 
-std::weak_ptr<NoticeDialog> NoticeDialog::weakSelf() {
-  return std::static_pointer_cast<NoticeDialog>(shared_from_this());
-}
-
 void NoticeDialog::init() {
-  auto weak = weakSelf();
-  ModalDialog::setOnClosePushed([weak]() -> Value {
-    auto s = weak.lock();
-    if (!s) return Value();
-    if (s->onClose_) s->onClose_();
-    if (s->onReadNotice_) s->onReadNotice_(true, s->isSent_);
-    s->isSent_ = true;
-    s->releasePicture();
+  ModalDialog::setOnClosePushed(guard([this]() -> Value {
+    if (onClose_) onClose_();
+    if (onReadNotice_) onReadNotice_(true, isSent_);
+    isSent_ = true;
+    releasePicture();
     return Value();
-  });
+  }));
   if (!pictureForm_) return buildText();
   noticeSprite_ = make<Sprite>();
   contents()->addChild(noticeSprite_);
@@ -86,28 +96,21 @@ void NoticeDialog::init() {
 }
 
 void NoticeDialog::buildText() {
-  const double left = -options()["width"].toNumber() / 2 + MARGIN;
-  const double top = -options()["height"].toNumber() / 2 + MARGIN;
-  messageField_ = TypeWriter::textField(NoticeContent::textSubset(noticeInfo_.noticeMessage.value_or("")),
-                                        TypeWriter::STYLE_BASE,
-                                        Value::object({{"size", 35},
-                                                       {"color", 0x000000},
-                                                       {"hAlign", "left"},
-                                                       {"vAlign", "top"},
-                                                       {"leading", 20},
-                                                       {"autoSize", "vertical"},
-                                                       {"isHtmlText", true}}),
-                                        TEXT_WIDTH, TEXT_HEIGHT);
-  messageField_->setWidth(TEXT_WIDTH);
-  double width = TEXT_WIDTH;
+  const double left = -options()["width"].toNumber() / 2 + AT.margin;
+  const double top = -options()["height"].toNumber() / 2 + AT.margin;
+  messageField_ = UIFactory::label(NoticeContent::textSubset(noticeInfo_.noticeMessage.value_or("")),
+                                   {.size = AT.textSize, .color = 0x000000, .hAlign = "left", .vAlign = "top",
+                                    .leading = AT.textLeading},
+                                   AT.text, Fit::Wrap);
+  messageField_->setIsHtmlText(true);
+  double width = AT.text.width;
   // Overflowing text makes room for the scroll knob; the test comes before any cut for a link.
-  if (messageField_->height() > TEXT_HEIGHT) {
-    width = TEXT_WIDTH_SCROLLING;
+  if (messageField_->height() > AT.text.height) {
+    width = AT.scrollingWidth;
     messageField_->setWidth(width);
   }
   const bool link = hasText(noticeInfo_.noticeUrl);
-  const double height = link ? TEXT_HEIGHT_WITH_LINK : TEXT_HEIGHT;
-  messageField_->setTouchable(false);
+  const double height = link ? AT.heightWithLink : AT.text.height;
   scrollField_ = ScrollField::create(width, height, width, std::max(height, messageField_->height()));
   scrollField_->setKnobMargin(0);
   // White corners would show on the dialog's frame.
@@ -117,20 +120,17 @@ void NoticeDialog::buildText() {
   contents()->addChild(scrollField_);
   if (!link) return;
 
-  constexpr double lineHeight = 70;
+  const double lineHeight = AT.linkLineHeight;
   auto caption = make<UnderlinedText>(noticeInfo_.linkText.value_or(""),
-                                      Value::object({{"size", 35}, {"color", static_cast<double>(LINK_COLOR)}}));
-  linkButton_ = make<ActivatableButton>(Texture::fromColor(static_cast<int>(TEXT_WIDTH), static_cast<int>(lineHeight),
-                                                           0x00FFFFFF));
+                                      Value::object({{"size", AT.textSize}, {"color", static_cast<double>(AT.linkColor)}}));
+  linkButton_ = make<ActivatableButton>(
+      Texture::fromColor(static_cast<int>(AT.text.width), static_cast<int>(lineHeight), 0x00FFFFFF));
   linkButton_->disposeTexture();
   linkButton_->setScaleWhenDown(1);
   caption->setPosition(0, (lineHeight - caption->field()->height()) / 2);
   linkButton_->contents()->addChild(caption);
-  linkButton_->setPosition(left, top - MARGIN + LINK_MIDDLE - lineHeight / 2);
-  auto weak = weakSelf();
-  linkButton_->setListener(makeListener([weak](Event&) {
-    if (auto s = weak.lock()) s->onLinkTap();
-  }));
+  linkButton_->setPosition(left, top - AT.margin + AT.linkMiddle - lineHeight / 2);
+  linkButton_->setListener(makeListener(guard([this](Event&) { onLinkTap(); })));
   contents()->addChild(linkButton_);
   linkButton_->activate();
 }
@@ -146,27 +146,33 @@ void NoticeDialog::downloadResource() {
     return loadDefaultPicture();
   }
   LoadingIndicator::show(true);
-  auto weak = weakSelf();
-  SpriteManager::loadAsset(NOTICE_ASSET_NAME, Value::array({Value(path)}), 1, Value(), [weak, path] {
-    auto s = weak.lock();
-    if (!s || s->released_) return LoadingIndicator::hide();
-    if (s->setNoticeImg(SpriteManager::resourceNameFromPath(path))) return LoadingIndicator::hide();
-    s->loadDefaultPicture();
-  });
+  // The busy indicator goes when the picture shows or the dialog is gone or released.
+  SpriteManager::loadAsset(NOTICE_ASSET_NAME, Value::array({Value(path)}), 1, Value(),
+                           [arrived = bind(&NoticeDialog::pictureArrived, path)] {
+                             if (!arrived()) LoadingIndicator::hide();
+                           });
+}
+
+bool NoticeDialog::pictureArrived(const std::string& path) {
+  if (released_ || setNoticeImg(SpriteManager::resourceNameFromPath(path))) return false;
+  loadDefaultPicture();
+  return true;
 }
 
 void NoticeDialog::loadDefaultPicture() {
-  auto weak = weakSelf();
-  SpriteManager::loadAsset(NOTICE_ASSET_NAME, Value::array({Value(DEF_IMAGE_PATH)}), 1, Value(), [weak] {
-    LoadingIndicator::hide();
-    auto s = weak.lock();
-    if (!s || s->released_) return;
-    if (s->setNoticeImg(DEF_IMAGE_NAME)) return;
-    trace("[NoticeDialog] neither the notice picture nor the default picture could be shown");
-    s->dismiss();
-    ModalLayer::waitModalLayerDismissed(
-        [] { GlobalErrorHandler::commonErrorDialog(ERROR_CODE_FAILED_DEFAULT_LEVEL_CHANGE_NOTICE); });
-  });
+  SpriteManager::loadAsset(NOTICE_ASSET_NAME, Value::array({Value(DEF_IMAGE_PATH)}), 1, Value(),
+                           [arrived = bind(&NoticeDialog::defaultPictureArrived)] {
+                             LoadingIndicator::hide();
+                             arrived();
+                           });
+}
+
+void NoticeDialog::defaultPictureArrived() {
+  if (released_ || setNoticeImg(DEF_IMAGE_NAME)) return;
+  trace("[NoticeDialog] neither the notice picture nor the default picture could be shown");
+  dismiss();
+  ModalLayer::waitModalLayerDismissed(
+      [] { GlobalErrorHandler::commonErrorDialog(ERROR_CODE_FAILED_DEFAULT_LEVEL_CHANGE_NOTICE); });
 }
 
 bool NoticeDialog::setNoticeImg(const std::string& name) {
@@ -217,33 +223,41 @@ void NoticeDialog::onLinkTap() {
     return;
   }
   LoadingIndicator::show(true);
-  auto weak = weakSelf();
   LXQVServerAPIClient::getInstance().getOneTimeKey(
-      [weak, url](bool, const LXQVServerAPIClient::Text& key, std::uint32_t code, const LXQVServerAPIClient::Text&) {
+      [arrived = bind(&NoticeDialog::oneTimeKeyArrived, url)](
+          bool, const LXQVServerAPIClient::Text& key, std::uint32_t code, const LXQVServerAPIClient::Text&) {
         LoadingIndicator::hide();
-        auto s = weak.lock();
-        if (!s) return;
-        auto failed = [&s, weak](std::uint32_t resultCode) {
-          if (s->onError_) s->onError_();
-          GlobalErrorHandler::simpleErrorDialog(HomeMessageErrors::messageFor(resultCode), [weak](const std::string& answer) {
-            if (answer == StoryBoard::SCENECHANGE_IGNORE) return ScenesPreference::exitApplication();
-            if (auto d = weak.lock()) d->dismiss();
-            const std::string current = StoryBoard::getCurrentSceneName();
-            if (current != SceneNames::APP_TOP && current != SceneNames::SHORT_TERM_APP_TOP) ScenesPreference::gotoHome();
-          });
-        };
-        if (!key || key->empty()) return failed(code);
-        Preference& pref = Preference::current();
-        // The notice's address reaches the browser only escaped, as the sign-on page's next page.
-        const std::string address = SceneLoginBase::memberPageAddress(pref.ssoUrl(), *key, pref.ssoAppId(), url);
-        if (!isHttps(address)) {
-          // Never handed to the browser in the clear; the member hears that the page did not open.
-          trace("[NoticeDialog] the sign-on page is not an https address: not opened");
-          return failed(LXQVServerAPIClient::RESULTCODE_SYSTEM_ERROR);
-        }
-        ContentsFWWrapper::openInBrowser(address);
-        s->onReadAction();
+        arrived(key, code);
       });
+}
+
+void NoticeDialog::oneTimeKeyArrived(const std::string& url, const std::optional<std::string>& key,
+                                     std::uint32_t code) {
+  if (!key || key->empty()) return linkFailed(code);
+  Preference& pref = Preference::current();
+  // The notice's address reaches the browser only escaped, as the sign-on page's next page.
+  const std::string address = SceneLoginBase::memberPageAddress(pref.ssoUrl(), *key, pref.ssoAppId(), url);
+  if (!isHttps(address)) {
+    // Never handed to the browser in the clear; the member hears that the page did not open.
+    trace("[NoticeDialog] the sign-on page is not an https address: not opened");
+    return linkFailed(LXQVServerAPIClient::RESULTCODE_SYSTEM_ERROR);
+  }
+  ContentsFWWrapper::openInBrowser(address);
+  onReadAction();
+}
+
+void NoticeDialog::linkFailed(std::uint32_t resultCode) {
+  if (onError_) onError_();
+  GlobalErrorHandler::simpleErrorDialog(HomeMessageErrors::messageFor(resultCode),
+                                        [close = bind(&NoticeDialog::dismiss)](const std::string& answer) {
+                                          if (answer == StoryBoard::SCENECHANGE_IGNORE)
+                                            return ScenesPreference::exitApplication();
+                                          close();
+                                          const std::string current = StoryBoard::getCurrentSceneName();
+                                          if (current != SceneNames::APP_TOP &&
+                                              current != SceneNames::SHORT_TERM_APP_TOP)
+                                            ScenesPreference::gotoHome();
+                                        });
 }
 
 }  // namespace lexoria

@@ -3,9 +3,12 @@
 // picture. It posts nothing itself: `onReadNotice` tells the opener when the member has seen the
 // notice (after a link hand-over, and at the close), and the opener posts the receipt.
 #include <functional>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "WyPlatform/scene/OwnedCallbacks.h"
 #include "control/ScrollField.h"
 #include "dialog/ModalDialog.h"
 #include "memberapi/definitions/Summary.h"
@@ -13,19 +16,12 @@
 
 namespace lexoria {
 
-class NoticeDialog : public ModalDialog {
+class NoticeDialog : public ModalDialog, public OwnedCallbacks<NoticeDialog> {
 public:
   static constexpr const char* NOTICE_ASSET_NAME = "NoticeDialog";
   static constexpr const char* DEF_IMAGE_PATH = "images/qv_pela/QV_APP_N511/def_notice.png";
   static constexpr const char* DEF_IMAGE_NAME = "def_notice";
   static constexpr const char* ERROR_CODE_FAILED_DEFAULT_LEVEL_CHANGE_NOTICE = "QV01E-0025-0001";
-  static constexpr double MARGIN = 77;
-  static constexpr double TEXT_WIDTH = 1402;
-  static constexpr double TEXT_HEIGHT = 673;
-  static constexpr double TEXT_WIDTH_SCROLLING = 1372;
-  static constexpr double TEXT_HEIGHT_WITH_LINK = 630;
-  static constexpr double LINK_MIDDLE = 765;  // below the dialog's top edge
-  static constexpr std::uint32_t LINK_COLOR = 0x0000EE;
 
   using ReadHandler = std::function<void(bool closeFlg, bool isSent)>;
   using Notify = std::function<void()>;
@@ -60,11 +56,15 @@ private:
   void init();
   void buildText();
   void downloadResource();
+  // The notice's picture has arrived; true while the default picture is still on its way.
+  bool pictureArrived(const std::string& path);
+  void defaultPictureArrived();
   bool setNoticeImg(const std::string& name);
   void loadDefaultPicture();
   void onReadAction();
+  void oneTimeKeyArrived(const std::string& url, const std::optional<std::string>& key, std::uint32_t code);
+  void linkFailed(std::uint32_t resultCode);
   void releasePicture();
-  std::weak_ptr<NoticeDialog> weakSelf();
 
   Notice noticeInfo_;
   bool pictureForm_ = false;

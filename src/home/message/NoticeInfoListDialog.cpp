@@ -8,7 +8,6 @@
 #include "WyPlatform/asset/SpriteManager.h"
 #include "WyPlatform/stage/UIFactory.h"
 #include "WyPlatform/text/TypeWriter.h"
-#include "content/sound/SoundManager.h"
 #include "home/message/CommonAppTop.h"
 #include "home/message/UnderlinedText.h"
 #include "platform/core/Trace.h"
@@ -26,11 +25,25 @@ std::weak_ptr<NoticeInfoListDialog>& lastMadeRef() {
   return last;
 }
 
-constexpr double kWidth = 1556;
-constexpr double kHeight = 780;
-constexpr double kBandHeight = 130;
+// The list's numbers: its size and place, the header band with its icon, title and close button
+// inside the side margin, the empty list's text below the band's middle, and the rows (a date
+// shrunk into its box before the title) in a scrolling field under the band.
+constexpr struct {
+  Box size{1556, 780};
+  double y = 40;
+  double bandHeight = 130, sideMargin = 50, iconGap = 20;
+  double titleSize = 35;
+  Placement emptyText{-600, 150, Anchor::TopLeft, Box{1200, 500}};  // x from the centre, y from the band's middle
+  double emptySize = 40;
+  Box rows{1456, 650};
+  double rowPitch = 140, textSize = 35;
+  Placement date{20, 0, Anchor::TopLeft, Box{250, NoticeInfoListDialog::ROW_HEIGHT}};
+  double titleX = 280;
+} AT;
 
-Value listOptions() { return Value::object({{"width", kWidth}, {"height", kHeight}, {"x", 0}, {"y", 40}}); }
+Value listOptions() {
+  return Value::object({{"width", AT.size.width}, {"height", AT.size.height}, {"x", 0}, {"y", AT.y}});
+}
 
 ImagePtr imageOrNull(const std::string& name) {
   try {
@@ -82,84 +95,62 @@ NoticeInfoListDialog::~NoticeInfoListDialog() = default;
 
 std::shared_ptr<NoticeInfoListDialog> NoticeInfoListDialog::lastMade() { return lastMadeRef().lock(); }
 
-std::weak_ptr<NoticeInfoListDialog> NoticeInfoListDialog::weakSelf() {
-  return std::static_pointer_cast<NoticeInfoListDialog>(shared_from_this());
-}
-
 void NoticeInfoListDialog::createLayout() {
-  const double top = -kHeight / 2;
-  const double middle = top + kBandHeight / 2;
+  const double top = -AT.size.height / 2;
+  const double middle = top + AT.bandHeight / 2;
   if (auto band = imageOrNull("base_notice_info")) {
-    band->setWidth(kWidth);
-    band->setHeight(kBandHeight);
-    band->setPosition(-kWidth / 2, top);
+    band->setWidth(AT.size.width);
+    band->setHeight(AT.bandHeight);
+    band->setPosition(-AT.size.width / 2, top);
     band->setTouchable(false);
     contents()->addChild(band);
   }
-  double titleLeft = -kWidth / 2 + 50;
+  double titleLeft = -AT.size.width / 2 + AT.sideMargin;
   if (auto icon = imageOrNull("icon_notice_info")) {
     Util::setPivot(*icon, "left", "center");
     icon->setPosition(titleLeft, middle);
     icon->setTouchable(false);
     contents()->addChild(icon);
-    titleLeft += icon->width() + 20;
+    titleLeft += icon->width() + AT.iconGap;
   }
-  auto title = TypeWriter::textField(TITLE, TypeWriter::STYLE_BASE,
-                                     Value::object({{"size", 35}, {"bold", true}, {"color", HomeText::inkOn(0xFF3366, 35, 0xFCEBE6)}}));
+  // The title takes its text's size.
+  auto title = TypeWriter::textField(
+      TITLE, TypeWriter::STYLE_BASE,
+      Value::object({{"size", AT.titleSize}, {"bold", true}, {"color", HomeText::inkOn(0xFF3366, AT.titleSize, 0xFCEBE6)}}));
   title->setPosition(titleLeft, middle - title->height() / 2);
   title->setTouchable(false);
   contents()->addChild(title);
-  auto weak = weakSelf();
-  noticeInfoCloseBtn_ = UIFactory::newButton(nullptr, "", "btn_close_notice_info", "", [weak] {
-    if (auto s = weak.lock()) s->onNoticeInfoCloseBtnPushed();
-  });
+  noticeInfoCloseBtn_ = UIFactory::newButton(nullptr, "", "btn_close_notice_info", "",
+                                             UIFactory::tapped(bind(&NoticeInfoListDialog::onNoticeInfoCloseBtnPushed)));
   Util::setPivot(*noticeInfoCloseBtn_, "center", "center");
-  noticeInfoCloseBtn_->setPosition(kWidth / 2 - 50 - noticeInfoCloseBtn_->width() / 2, middle);
+  noticeInfoCloseBtn_->setPosition(AT.size.width / 2 - AT.sideMargin - noticeInfoCloseBtn_->width() / 2, middle);
   contents()->addChild(noticeInfoCloseBtn_);
   noticeInfoCloseBtn_->activate();
-  bandBottom_ = top + kBandHeight;
+  bandBottom_ = top + AT.bandHeight;
 
   if (!notices_.empty()) return;
-  emptyText_ = TypeWriter::textField(EMPTY_TEXT, TypeWriter::STYLE_BASE,
-                                     Value::object({{"size", 40},
-                                                    {"bold", true},
-                                                    {"color", 0x000000},
-                                                    {"hAlign", "center"},
-                                                    {"vAlign", "top"},
-                                                    {"autoSize", "none"}}),
-                                     1200, 500);
-  emptyText_->setWidth(1200);
-  emptyText_->setHeight(500);
-  emptyText_->setPosition(-600, middle + 150);
-  emptyText_->setTouchable(false);
+  emptyText_ = UIFactory::label(EMPTY_TEXT,
+                                {.size = AT.emptySize, .color = 0x000000, .bold = true, .hAlign = "center", .vAlign = "top"},
+                                *AT.emptyText.box, Fit::Clip);
+  place(*emptyText_, {AT.emptyText.x, middle + AT.emptyText.y});
   contents()->addChild(emptyText_);
 }
 
 void NoticeInfoListDialog::createNoticeInfoList() {
-  const double width = kWidth - 100;
-  const double height = 650;
   double lastTitleWidth = 0;
-  auto weak = weakSelf();
   auto rows = make<Sprite>();
   for (std::size_t i = 0; i < notices_.size(); ++i) {
     Notice& notice = notices_[i];
-    const double y = ROW_PITCH * static_cast<double>(i);
+    const double y = AT.rowPitch * static_cast<double>(i);
     // The date shrinks to end before the title: at 35 points it is a little wider than the
     // 260 points between the two.
-    auto date = TypeWriter::textField(notice.broadCastStartTime.value_or(""), TypeWriter::STYLE_BASE,
-                                      Value::object({{"size", 35},
-                                                     {"vAlign", "center"},
-                                                     {"autoScale", true},
-                                                     {"autoSize", "none"}}),
-                                      DATE_WIDTH, ROW_HEIGHT);
-    date->setWidth(DATE_WIDTH);
-    date->setHeight(ROW_HEIGHT);
-    date->setPosition(20, y);
-    date->setTouchable(false);
+    auto date = UIFactory::label(notice.broadCastStartTime.value_or(""), {.size = AT.textSize, .vAlign = "center"},
+                                 *AT.date.box, Fit::Shrink);
+    place(*date, {AT.date.x, AT.date.y + y});
     rows->addChild(date);
 
     notice.title = cutTitle(notice.title.value_or(""));
-    auto face = make<UnderlinedText>(*notice.title, Value::object({{"size", 35}, {"color", 0x000000}}));
+    auto face = make<UnderlinedText>(*notice.title, Value::object({{"size", AT.textSize}, {"color", 0x000000}}));
     const double faceWidth = std::max(1.0, std::ceil(face->field()->width()));
     auto button = make<ActivatableButtonWithProperty>(
         Texture::fromColor(static_cast<int>(faceWidth), static_cast<int>(ROW_HEIGHT), 0x00FFFFFF));
@@ -169,19 +160,17 @@ void NoticeInfoListDialog::createNoticeInfoList() {
     button->contents()->addChild(face);
     button->property().set("notice", Value::object({{"noticeId", static_cast<double>(notice.noticeId)},
                                                     {"index", static_cast<double>(i)}}));
-    button->setPosition(280, y);
-    button->setListener(makeListener([weak, i](Event&) {
-      if (auto s = weak.lock()) s->openRow(i);
-    }));
+    button->setPosition(AT.titleX, y);
+    button->setListener(makeListener(UIFactory::tapped(guard([this, i](Event&) { openRow(i); }))));
     rows->addChild(button);
     noticeBtnList_.push_back(button);
     lastTitleWidth = faceWidth;
   }
-  const double contentHeight = ROW_PITCH * static_cast<double>(notices_.size() - 1) + ROW_HEIGHT;
-  scrollField_ = ScrollField::create(width, height, lastTitleWidth, contentHeight);
+  const double contentHeight = AT.rowPitch * static_cast<double>(notices_.size() - 1) + ROW_HEIGHT;
+  scrollField_ = ScrollField::create(AT.rows.width, AT.rows.height, lastTitleWidth, contentHeight);
   scrollField_->setKnobMargin(0);
   scrollField_->unsetRoundRect();
-  scrollField_->setPosition(-width / 2, bandBottom_);
+  scrollField_->setPosition(-AT.rows.width / 2, bandBottom_);
   scrollField_->content()->addChild(rows);
   for (const auto& b : noticeBtnList_) {
     scrollField_->addCancelTargetOnScroll(b);
@@ -195,18 +184,11 @@ void NoticeInfoListDialog::show() { contents()->setAlpha(1); }
 
 void NoticeInfoListDialog::openRow(std::size_t index) {
   if (index >= notices_.size()) return;
-  SoundManager::commonButtonTapped();
   auto dialog = NoticeDialog::create(notices_[index]);
-  auto weak = weakSelf();
-  dialog->setOnClose([weak] {
-    if (auto s = weak.lock()) s->show();
-  });
+  dialog->setOnClose(bind(&NoticeInfoListDialog::show));
   const std::uint32_t id = notices_[index].noticeId;
-  dialog->setOnReadNotice([weak, id](bool, bool isSent) {
-    if (isSent) return;
-    CommonAppTop::postNoticeReceipt(id, [weak] {
-      if (auto s = weak.lock()) s->dismiss();
-    });
+  dialog->setOnReadNotice([id, close = bind(&NoticeInfoListDialog::dismiss)](bool, bool isSent) {
+    if (!isSent) CommonAppTop::postNoticeReceipt(id, close);
   });
   openNotice_ = dialog;
   dialog->start();
@@ -214,7 +196,6 @@ void NoticeInfoListDialog::openRow(std::size_t index) {
 }
 
 void NoticeInfoListDialog::onNoticeInfoCloseBtnPushed() {
-  SoundManager::commonButtonTapped();
   noticeInfoCloseBtn_->deactivate();
   dismiss();
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "WyPlatform/scene/OwnedCallbacks.h"
 #include "control/ActivatableButtonWithProperty.h"
 #include "control/ScrollField.h"
 #include "dialog/ModalDialog.h"
@@ -16,7 +17,7 @@
 
 namespace lexoria {
 
-class NoticeInfoListDialog : public ModalDialog {
+class NoticeInfoListDialog : public ModalDialog, public OwnedCallbacks<NoticeInfoListDialog> {
 public:
   static constexpr const char* TITLE = "お知らせ";
   static constexpr const char* EMPTY_TEXT =
@@ -24,9 +25,7 @@ public:
   static constexpr const char* ELLIPSIS = "...";
   static constexpr double TITLE_MAX_WIDTH = 1556;
   static constexpr double TITLE_MEASURE_SIZE = 46.3;
-  static constexpr double ROW_PITCH = 140;
   static constexpr double ROW_HEIGHT = 80;
-  static constexpr double DATE_WIDTH = 250;
 
   using Measure = std::function<double(const std::string&)>;
   // A title wider than 1556 in the measuring style keeps as many characters as fit before "...";
@@ -59,7 +58,6 @@ private:
   void createNoticeInfoList();
   void openRow(std::size_t index);
   void onNoticeInfoCloseBtnPushed();
-  std::weak_ptr<NoticeInfoListDialog> weakSelf();
 
   std::vector<Notice> notices_;
   ActivatableButtonPtr noticeInfoCloseBtn_;

@@ -4,7 +4,7 @@
 #include "WyPlatform/asset/SpriteManager.h"
 #include "WyPlatform/flow/GlobalDelay.h"
 #include "WyPlatform/modal/LoadingIndicator.h"
-#include "WyPlatform/text/TypeWriter.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "config/LessonResults.h"
 #include "home/message/HomeMessageErrors.h"
 #include "memberapi/LXQVServerAPIClient.h"
@@ -20,6 +20,13 @@ std::weak_ptr<PushNotificationSettingDialog>& lastMadeRef() {
   static std::weak_ptr<PushNotificationSettingDialog> last;
   return last;
 }
+
+// The explanation's box and the check's centre, from the panel's centre.
+constexpr struct {
+  Placement text{-600, 100, Anchor::TopLeft, Box{1200, 300}};
+  double textSize = 30;
+  Placement check{0, -100, Anchor::Centre};
+} AT;
 
 std::optional<std::string> member(const std::string& id) {
   return id.empty() ? std::nullopt : std::optional<std::string>(id);
@@ -62,48 +69,32 @@ std::shared_ptr<PushNotificationSettingDialog> PushNotificationSettingDialog::cr
   return d;
 }
 
-std::weak_ptr<PushNotificationSettingDialog> PushNotificationSettingDialog::weakSelf() {
-  return std::static_pointer_cast<PushNotificationSettingDialog>(shared_from_this());
-}
-
 void PushNotificationSettingDialog::init() {
-  text_ = TypeWriter::textField(TEXT, TypeWriter::STYLE_BASE,
-                                Value::object({{"size", 30},
-                                               {"color", 0x000000},
-                                               {"hAlign", "left"},
-                                               {"vAlign", "top"},
-                                               {"autoSize", "none"}}),
-                                1200, 300);
-  text_->setWidth(1200);
-  text_->setHeight(300);
-  text_->setBorder(false);
-  text_->setTouchable(false);
-  text_->setPosition(-600, 250 - 150);
+  text_ = UIFactory::label(TEXT, {.size = AT.textSize, .color = 0x000000, .hAlign = "left", .vAlign = "top"},
+                           *AT.text.box, Fit::Clip);
+  place(*text_, AT.text);
   contents()->addChild(text_);
 
-  auto weak = weakSelf();
-  check_ = make<ActivatableToggleButton>(textureOrNull(CHECK_OFF), textureOrNull(CHECK_ON), "", [weak](Event&) {
-    if (auto s = weak.lock()) s->onCheckChanged();
-  });
+  check_ = make<ActivatableToggleButton>(textureOrNull(CHECK_OFF), textureOrNull(CHECK_ON), "",
+                                         guard([this](Event&) { onCheckChanged(); }));
   Util::setPivot(*check_, "center", "center");
-  check_->setPosition(0, -100);
+  check_->setPosition(AT.check.x, AT.check.y);
   contents()->addChild(check_);
   check_->activate();
   // Selecting the check writes the record, so opening the dialog creates it.
   if (storedFlag(LessonResults::getPushNotificationInfo(member(uniqueId_))) == 1) check_->setIsSelected(true);
 
-  ModalDialog::setOnClosePushed([weak]() -> Value {
-    auto s = weak.lock();
-    if (!s) return Value(false);
-    s->check_->deactivate();
-    // Nothing of the dialog can be tapped while its setting is sent.
-    s->contents()->setVisible(false);
-    if (s->onClose_)
-      s->onClose_([weak] {
-        if (auto d = weak.lock()) d->dismiss();
-      });
-    return Value(false);
-  });
+  ModalDialog::setOnClosePushed(bind(&PushNotificationSettingDialog::closePushed));
+}
+
+// The close is the opener's: it is vetoed here and the opener closes the dialog once the
+// setting is posted.
+Value PushNotificationSettingDialog::closePushed() {
+  check_->deactivate();
+  // Nothing of the dialog can be tapped while its setting is sent.
+  contents()->setVisible(false);
+  if (onClose_) onClose_(bind(&PushNotificationSettingDialog::dismiss));
+  return Value(false);
 }
 
 void PushNotificationSettingDialog::onCheckChanged() {

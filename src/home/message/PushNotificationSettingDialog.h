@@ -7,13 +7,14 @@
 #include <memory>
 #include <string>
 
+#include "WyPlatform/scene/OwnedCallbacks.h"
 #include "control/ActivatableToggleButton.h"
 #include "dialog/ModalDialog.h"
 #include "platform/display/text/TextField.h"
 
 namespace lexoria {
 
-class PushNotificationSettingDialog : public ModalDialog {
+class PushNotificationSettingDialog : public ModalDialog, public OwnedCallbacks<PushNotificationSettingDialog> {
 public:
   static constexpr const char* TEXT =
       "●受講前日、開始直前2時間前と15分前に、\nライブ授業およびオンラインスピーキングのリマインド通知をお届けします。\n●通知設定をオンにしていても、お使いの端末の通知設定がオフになっていれば、\n通知はされませんのでご注意ください。";
@@ -42,7 +43,7 @@ public:
 private:
   void init();
   void onCheckChanged();
-  std::weak_ptr<PushNotificationSettingDialog> weakSelf();
+  platform::Value closePushed();
 
   std::string uniqueId_;
   CloseHandler onClose_;

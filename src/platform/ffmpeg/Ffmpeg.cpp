@@ -1,7 +1,6 @@
 #include "platform/ffmpeg/Ffmpeg.h"
 
-#include <dlfcn.h>
-
+#include "platform/core/SharedLibrary.h"
 #include "platform/core/Trace.h"
 
 namespace platform {
@@ -27,18 +26,13 @@ struct Loaded {
 // Opens one library (never closed: its functions stay in use) and takes its functions.
 template <class Take>
 bool openLibrary(const char* soname, std::string& why, Take take) {
-  void* lib = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
-  if (!lib) {
-    const char* e = dlerror();
-    why = std::string("cannot open ") + soname + ": " + (e ? e : "unknown error");
-    return false;
-  }
-  return take(lib);
+  void* lib = openSharedLibrary(soname, &why);
+  return lib && take(lib);
 }
 
 template <class Fn>
 bool symbol(void* lib, const char* soname, const char* name, Fn& out, std::string& why) {
-  out = reinterpret_cast<Fn>(dlsym(lib, name));
+  out = reinterpret_cast<Fn>(sharedLibrarySymbol(lib, name));
   if (!out) why = std::string(soname) + " has no " + name;
   return out != nullptr;
 }

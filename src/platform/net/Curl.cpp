@@ -1,11 +1,6 @@
 #include "platform/net/Curl.h"
 
-#include <dlfcn.h>
-
-#include <atomic>
-#include <mutex>
-
-#include "platform/core/Trace.h"
+#include "platform/core/SharedLibrary.h"
 
 namespace platform::net {
 
@@ -15,57 +10,19 @@ namespace {
 // contexts), the one the headers describe.
 constexpr const char* kLibcurl = "libcurl.so.4";
 
-struct Loaded {
-  CurlApi api;
-  bool ok = false;
-  std::string why;
-};
-
-Loaded load() {
-  Loaded l;
-  // Never closed: its functions and its global state stay in use.
-  void* lib = dlopen(kLibcurl, RTLD_NOW | RTLD_LOCAL);
-  if (!lib) {
-    const char* e = dlerror();
-    l.why = std::string("cannot open ") + kLibcurl + ": " + (e ? e : "unknown error");
-    trace("libcurl: " + l.why);
-    return l;
-  }
-  l.ok = true;
-#define LEXORIA_CURL_TAKE(name)                                             \
-  if (l.ok) {                                                               \
-    l.api.name = reinterpret_cast<decltype(&::name)>(dlsym(lib, #name));    \
-    if (!l.api.name) {                                                      \
-      l.ok = false;                                                         \
-      l.why = std::string(kLibcurl) + " has no " #name;                     \
-    }                                                                       \
-  }
+std::string take(void* library, CurlApi& api) {
+#define LEXORIA_CURL_TAKE(name) LEXORIA_TAKE_FUNCTION(kLibcurl, name)
   LEXORIA_CURL_FUNCTIONS(LEXORIA_CURL_TAKE)
 #undef LEXORIA_CURL_TAKE
-  if (l.ok && l.api.curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-    l.ok = false;
-    l.why = "curl_global_init failed";
-  }
-  if (!l.ok) trace("libcurl: " + l.why);
-  return l;
+  if (api.curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return "curl_global_init failed";
+  return {};
 }
 
 }  // namespace
 
 const CurlApi* libcurl(std::string* why) {
-  static std::atomic<const CurlApi*> ready{nullptr};
-  if (const CurlApi* api = ready.load(std::memory_order_acquire)) return api;
-  static std::mutex m;
-  static Loaded loaded;
-  std::lock_guard<std::mutex> lock(m);
-  // A failure may pass (a process out of descriptors): the next call tries again.
-  if (!loaded.ok) loaded = load();
-  if (!loaded.ok) {
-    if (why) *why = loaded.why;
-    return nullptr;
-  }
-  ready.store(&loaded.api, std::memory_order_release);
-  return &loaded.api;
+  static LazyLibrary<CurlApi> lib(kLibcurl, take);
+  return lib.get(why);
 }
 
 }  // namespace platform::net

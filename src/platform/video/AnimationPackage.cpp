@@ -1,13 +1,11 @@
 #include "platform/video/AnimationPackage.h"
 
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <cmath>
 #include <map>
 #include <stdexcept>
 #include <string>
 
+#include "platform/archive/Archive.h"
 #include "platform/data/Json.h"
 #include "platform/storage/SafePath.h"
 
@@ -21,19 +19,21 @@ using Entries = std::map<std::string, std::vector<std::uint8_t>, std::less<>>;
 
 // Every plain file of the archive by name, each name checked; folders are only checked.
 Entries unpack(std::span<const std::uint8_t> bytes) {
-  std::unique_ptr<archive, decltype(&archive_read_free)> a(archive_read_new(), &archive_read_free);
-  if (!a) refuse("out of memory");
-  archive_read_support_format_zip(a.get());
-  if (archive_read_open_memory(a.get(), bytes.data(), bytes.size()) != ARCHIVE_OK)
-    refuse(std::string("not a ZIP archive: ") + archive_error_string(a.get()));
+  std::string why;
+  ArchiveReader a = newArchiveReader(&why);
+  if (!a) refuse(why);
+  const ArchiveApi& la = *a.get_deleter().api;
+  la.archive_read_support_format_zip(a.get());
+  if (la.archive_read_open_memory(a.get(), bytes.data(), bytes.size()) != ARCHIVE_OK)
+    refuse(std::string("not a ZIP archive: ") + la.archive_error_string(a.get()));
   Entries entries;
   std::uint64_t total = 0;
   archive_entry* e = nullptr;
   int r;
-  while ((r = archive_read_next_header(a.get(), &e)) == ARCHIVE_OK) {
-    const char* raw = archive_entry_pathname(e);
+  while ((r = la.archive_read_next_header(a.get(), &e)) == ARCHIVE_OK) {
+    const char* raw = la.archive_entry_pathname(e);
     std::string name = raw ? raw : "";
-    const auto type = archive_entry_filetype(e);
+    const auto type = la.archive_entry_filetype(e);
     const PathKind kind = type == AE_IFDIR ? PathKind::Folder : PathKind::File;
     if (auto err = checkRelativePath(name, kind); err != PathError::None)
       refuse("entry \"" + name + "\": " + pathErrorText(err));
@@ -43,14 +43,14 @@ Entries unpack(std::span<const std::uint8_t> bytes) {
     std::vector<std::uint8_t>& data = entries[name];
     std::uint8_t chunk[64 * 1024];
     la_ssize_t n;
-    while ((n = archive_read_data(a.get(), chunk, sizeof chunk)) > 0) {
+    while ((n = la.archive_read_data(a.get(), chunk, sizeof chunk)) > 0) {
       total += static_cast<std::uint64_t>(n);
       if (total > AnimationPackage::kMaxUnpackedBytes) refuse("more than 256 MiB of content");
       data.insert(data.end(), chunk, chunk + n);
     }
-    if (n < 0) refuse("entry \"" + name + "\": " + archive_error_string(a.get()));
+    if (n < 0) refuse("entry \"" + name + "\": " + la.archive_error_string(a.get()));
   }
-  if (r != ARCHIVE_EOF) refuse(std::string("broken archive: ") + archive_error_string(a.get()));
+  if (r != ARCHIVE_EOF) refuse(std::string("broken archive: ") + la.archive_error_string(a.get()));
   return entries;
 }
 

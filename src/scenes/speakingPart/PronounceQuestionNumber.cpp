@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "lesson/ReadableInk.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "content/manager/ResourcesSplitSpriteManager.h"
 #include "scenes/speakingPart/ReadAloudQuestionButton.h"
@@ -28,10 +29,10 @@ std::uint32_t PronounceQuestionNumber::inkOver(const platform::DisplayObject& bo
 
 platform::TextFieldPtr PronounceQuestionNumber::makeLabel(int number, double width, double height,
                                                           std::uint32_t color) const {
-  auto label = TypeWriter::textField(std::to_string(number), TypeWriter::STYLE_PRONOUNCIATION_TEACHING_REGULAR,
-                                     Value{{"size", fontSize_}, {"color", color}, {"autoSize", "none"}}, width, height);
-  label->setTouchable(false);
-  return label;
+  // Centred in the box; a number too wide for it is cut.
+  return UIFactory::label(std::to_string(number),
+                          {.style = &TypeWriter::STYLE_PRONOUNCIATION_TEACHING_REGULAR, .size = fontSize_, .color = color},
+                          {width, height}, Fit::Clip);
 }
 
 void PronounceQuestionNumber::questionLength(int count, const std::string& offPicture, const std::string& onPicture,
@@ -72,15 +73,7 @@ void PronounceQuestionNumber::questionLength(int count, const std::string& offPi
   for (int i = 0; i < count; ++i) {
     std::shared_ptr<platform::DisplayObject> box;
     if (buttonMode_) {
-      std::weak_ptr<PronounceQuestionNumber> self =
-          std::static_pointer_cast<PronounceQuestionNumber>(shared_from_this());
-      box = platform::make<ReadAloudQuestionButton>(offPicture, [self](const Value& v) {
-        auto strip = self.lock();
-        if (!strip) return;
-        const int k = static_cast<int>(v.toNumber());
-        strip->setBox(k);
-        if (strip->onPush_) strip->onPush_(k);
-      }, Value(i + 1));
+      box = platform::make<ReadAloudQuestionButton>(offPicture, bind(&PronounceQuestionNumber::boxPushed), Value(i + 1));
     } else {
       box = ResourcesSplitSpriteManager::getImage(offPicture);
     }
@@ -94,6 +87,12 @@ void PronounceQuestionNumber::questionLength(int count, const std::string& offPi
     labels_.push_back(label);
   }
   setBox(startNumber);
+}
+
+void PronounceQuestionNumber::boxPushed(const Value& number) {
+  const int k = static_cast<int>(number.toNumber());
+  setBox(k);
+  if (onPush_) onPush_(k);
 }
 
 bool PronounceQuestionNumber::inRange(int k) const {

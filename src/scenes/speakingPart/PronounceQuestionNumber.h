@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "WyPlatform/scene/OwnedCallbacks.h"
+#include "platform/core/Value.h"
 #include "platform/display/objects/DisplayObject.h"
 #include "platform/display/objects/Image.h"
 #include "platform/display/objects/Sprite.h"
@@ -17,7 +19,7 @@
 
 namespace lexoria {
 
-class PronounceQuestionNumber : public platform::Sprite {
+class PronounceQuestionNumber : public platform::Sprite, public OwnedCallbacks<PronounceQuestionNumber> {
 public:
   static constexpr int DEFAULT_MAX_QUESTION_NUM = 5;
   using PushCallback = std::function<void(int number)>;
@@ -41,6 +43,8 @@ public:
 
 private:
   bool inRange(int k) const;
+  // A part button's push: the highlight moves to it and the owner hears its number.
+  void boxPushed(const platform::Value& number);
   std::uint32_t inkOver(const platform::DisplayObject& box, std::uint32_t wanted) const;
   platform::TextFieldPtr makeLabel(int number, double width, double height, std::uint32_t color) const;
 

@@ -6,8 +6,9 @@
 #include "lesson/Shade.h"
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/asset/SpriteManager.h"
-#include "content/sound/SoundManager.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "platform/core/Trace.h"
+#include "scenes/speakingPart/SpeakingTaskSceneKit.h"
 
 namespace lexoria {
 
@@ -45,19 +46,13 @@ void Pull::setStage() {
   _imageArea->setVisible(false);
   addChild(_imageArea);
 
-  auto check = Value::function(guard([this](const std::vector<Value>&) {
-    {
-      SoundManager::commonButtonTapped();
-      onPushBtnCheck();
-    }
-    return Value();
-  }));
+  auto check = SpeakingTaskSceneKit::planButton(UIFactory::tapped(bind(&Pull::onPushBtnCheck)));
   _stageCarpenter = std::make_unique<StageCarpenter>(Value::array({
       Value{{"id", "buttonArea"}, {"name", "base"}, {"x", kButtonAreaX}, {"y", 0}},
       Value{{"id", "btnCheck"}, {"name", "btn_check"}, {"button", check}, {"pivotX", "center"},
             {"pivotY", "center"}, {"x", kCheckCenterX}, {"y", kCheckCenterY}},
   }));
-  _stageCarpenter->create(std::static_pointer_cast<platform::DisplayObjectContainer>(shared_from_this()));
+  _stageCarpenter->create(SpeakingTaskSceneKit::sharedAs<platform::DisplayObjectContainer>(*this));
   _stageCarpenter->start();
   if (auto b = btnCheck()) b->activate();
 
@@ -110,18 +105,12 @@ void Pull::updateImage(const std::string& name) {
   centrePicture();
 }
 
-void Pull::contentsAllDispose(const std::shared_ptr<platform::DisplayObjectContainer>& container) {
-  if (!container) return;
-  container->removeChildren(0, -1, true);
-  container->removeFromParent(false);
-}
-
 void Pull::dispose() {
   if (_disposed) return;
   _disposed = true;
   _callBack = {};
   if (_stageCarpenter) _stageCarpenter->removeRemovePool();
-  contentsAllDispose(std::static_pointer_cast<platform::DisplayObjectContainer>(shared_from_this()));
+  SpeakingTaskSceneKit::contentsAllDispose(this);
   Sprite::dispose();
 }
 

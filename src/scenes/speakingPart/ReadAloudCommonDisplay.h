@@ -51,7 +51,6 @@ public:
 
 protected:
   void setStage();
-  void contentsAllDispose(const std::shared_ptr<platform::DisplayObjectContainer>& container);
   void centrePicture();
 
   std::unique_ptr<StageCarpenter> _stageCarpenter;

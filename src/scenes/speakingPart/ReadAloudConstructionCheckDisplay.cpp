@@ -1,5 +1,6 @@
 #include "scenes/speakingPart/ReadAloudConstructionCheckDisplay.h"
 
+#include "WyPlatform/stage/UIFactory.h"
 #include "content/sound/SoundManager.h"
 #include "lesson/speakingResult/ReadAloudResultConstructionCheckModel.h"
 
@@ -87,12 +88,12 @@ void Check::pushScopeButton(bool showScope) {
 void Check::onPushOkButton() {
   activeButtons(false);
   lastAddModel();
-  tapSound();
+  UIFactory::tapSound();
   sendToScene(TYPE_CALL_NEXT_LESSON);
 }
 
 void Check::onPushBackButton() {
-  tapSound();
+  UIFactory::tapSound();
   _retryFlg = true;
   sendToScene(TYPE_CALL_CONSTRUCTION_DISPLAY);
 }

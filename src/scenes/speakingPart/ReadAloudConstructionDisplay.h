@@ -16,12 +16,14 @@
 #include "WyPlatform/flow/PausableJuggler.h"
 #include "WyPlatform/scene/OwnedCallbacks.h"
 #include "WyPlatform/stage/StageCarpenter.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "control/ChildScrollField.h"
 #include "dialog/PauseModalDialog.h"
 #include "lesson/lessonDataPlayer/LessonDataPlayerReadAloud.h"
 #include "platform/core/Value.h"
 #include "platform/display/objects/Sprite.h"
 #include "platform/display/text/TextField.h"
+#include "scenes/speakingPart/SpeakingTaskSceneKit.h"
 
 namespace lexoria {
 
@@ -92,9 +94,6 @@ public:
   virtual void lastAddModel();
   void dispose() override;
 
-protected:
-  virtual void contentsAllDispose(const std::shared_ptr<platform::DisplayObjectContainer>& container);
-
 public:
   bool isPaused() const override { return _isPaused; }
   void pause() override;
@@ -115,7 +114,7 @@ protected:
   template <class T>
   platform::Value onPush(void (T::*hook)(), bool tapped = false) {
     return platform::Value::function(guard([this, hook, tapped](const std::vector<platform::Value>&) {
-      if (tapped) tapSound();
+      if (tapped) UIFactory::tapSound();
       (static_cast<T*>(this)->*hook)();
       return platform::Value();
     }));
@@ -131,9 +130,10 @@ protected:
   double frameHeight() const;
   double frameCenterY() const;
   void sendToScene(const std::string& type);
-  static void tapSound();
   static void openError(const char* code);
-  static platform::Value image(const char* id, const char* name, double x, double y);
+  static platform::Value image(const char* id, const char* name, double x, double y) {
+    return SpeakingTaskSceneKit::planImage(id, name, x, y);
+  }
   // The scope base, the scope button (and the scope-down button when given) and their labels.
   static platform::Value scopeControlList(const platform::Value& onScopeOff,
                                           const platform::Value& onScopeDown = platform::Value());

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "WyPlatform/stage/UIFactory.h"
 #include "content/sound/PronounceSoundManager.h"
 #include "content/sound/SoundManager.h"
 #include "lesson/speakingResult/ReadAloudResultEmphasisModel.h"
@@ -245,7 +246,7 @@ void Emphasis::onPushRetryButton() {
   if (PronouncingJudgeAgent::getMicStatus()) _judgeAgent->stopRecordVoice();
   setRetry(false);
   _recVoice.reset();
-  tapSound();
+  UIFactory::tapSound();
 }
 
 void Emphasis::onPushOkButton() {
@@ -254,7 +255,7 @@ void Emphasis::onPushOkButton() {
   lastAddModel();
   resetAllButton();
   SoundManager::resetSpeeches(true);
-  tapSound();
+  UIFactory::tapSound();
   sendToScene(TYPE_CALL_NEXT_LESSON);
 }
 

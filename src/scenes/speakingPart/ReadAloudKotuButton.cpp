@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "WyPlatform/stage/UIFactory.h"
-#include "content/sound/SoundManager.h"
 #include "speech/PronouncingJudgeUtil.h"
 
 namespace lexoria {
@@ -41,10 +40,9 @@ void ReadAloudKotuButton::createKotuButton(double confidence, platform::DisplayO
   reTryFlg_ = PronouncingJudgeUtil::getAPIConfedenceGrade(confidence) <= 2;
   // The press reaches the badge only while the button it made lives.
   button_ = UIFactory::newButton(nullptr, "", reTryFlg_ ? ngPicture_ : okPicture_, "",
-                                 [this, onPress = std::move(onPress)] {
-                                   SoundManager::commonButtonTapped();
+                                 UIFactory::tapped([this, onPress = std::move(onPress)] {
                                    if (onPress) onPress(imageFile_, soundFile_, reTryFlg_);
-                                 });
+                                 }));
   if (phraseText_) button_->setPosition(phraseText_->x(), phraseText_->y() + phraseText_->height() - kUnderPhrase);
   button_->activate();
   if (row) row->addChild(button_);

@@ -71,14 +71,11 @@ void Dialog::onPushVoice() {
   samplePlayed = true;
   PronounceSoundManager::resetPauseLevel();
   const int voice = ++voiceCount_;
-  std::weak_ptr<ModalLayer> weak = shared_from_this();
-  PronounceJudgeCommon::instance()->judgeAgent()->voiceSpeech(soundPath_, [weak, voice](bool) {
+  PronounceJudgeCommon::instance()->judgeAgent()->voiceSpeech(soundPath_, guard([this, voice](bool) {
     // Only the latest voice of a tip still open: a voice that the closing or a new press stops
     // must not hold speech again.
-    auto layer = weak.lock();
-    if (auto dialog = std::static_pointer_cast<Dialog>(layer); dialog && dialog->open_ && dialog->voiceCount_ == voice)
-      PronounceSoundManager::PauseResumeFunction();
-  });
+    if (open_ && voiceCount_ == voice) PronounceSoundManager::PauseResumeFunction();
+  }));
 }
 
 void Dialog::onClose() {

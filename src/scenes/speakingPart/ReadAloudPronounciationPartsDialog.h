@@ -7,11 +7,12 @@
 #include <string>
 
 #include "WyPlatform/button/ActivatableButton.h"
+#include "WyPlatform/scene/OwnedCallbacks.h"
 #include "dialog/ModalDialog.h"
 
 namespace lexoria {
 
-class ReadAloudPronounciationPartsDialog : public ModalDialog {
+class ReadAloudPronounciationPartsDialog : public ModalDialog, public OwnedCallbacks<ReadAloudPronounciationPartsDialog> {
 public:
   static constexpr double WIDTH = 1226;
   static constexpr double HEIGHT = 760;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "WyPlatform/AssetLookup.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "content/sound/PronounceSoundManager.h"
 #include "content/sound/SoundManager.h"
 #include "lesson/speakingShared/PronouncePartsTweenManager.h"
@@ -11,6 +12,7 @@
 #include "platform/core/Trace.h"
 #include "scenes/speakingPart/PronounceJudgeCommon.h"
 #include "speech/PronouncingJudgeAgent.h"
+#include "scenes/speakingPart/SpeakingTaskSceneKit.h"
 #include "speech/ReadAloudErrorCode.h"
 
 namespace lexoria {
@@ -95,7 +97,7 @@ void Display::updateUI(const Value& part, const std::string& title) {
 void Display::makeRows(const Value& questions) {
   disposeRows();
   const bool scrolls = questions.size() > ROWS_ON_DISPLAY;
-  std::weak_ptr<Row::Owner> owner = std::static_pointer_cast<Display>(shared_from_this());
+  std::weak_ptr<Row::Owner> owner = SpeakingTaskSceneKit::sharedAs<Row::Owner>(*this);
   double y = 0;
   for (const Value& entry : questions.arr()) {
     auto row = Row::create(owner, static_cast<int>(entry["questionNo"].asNumber(0)), entry["question"], rowPictures(),
@@ -185,7 +187,7 @@ void Display::onPushOkButton() {
   if (_btnOk) _btnOk->deactivate();
   if (_lessonDataPlayerReadAloud) _lessonDataPlayerReadAloud->setPronunciationResultData(resultList());
   allSoundStop();
-  tapSound();
+  UIFactory::tapSound();
   sendToScene(TYPE_CALL_NEXT_LESSON);
 }
 

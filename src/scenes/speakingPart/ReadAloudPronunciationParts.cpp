@@ -297,7 +297,7 @@ void Row::onPushRetry() {
   btnRetry_->setVisible(false);
   recordedVoice_.reset();
   PronouncePartsTweenManager::stopBlinkAnimation();
-  SoundManager::commonButtonTapped();
+  UIFactory::tapSound();
 }
 
 // --- Badges ----------------------------------------------------------------------------------

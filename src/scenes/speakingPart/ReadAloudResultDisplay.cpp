@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "WyPlatform/stage/UIFactory.h"
 #include "content/sound/PronounceSoundManager.h"
 #include "content/sound/SoundManager.h"
 #include "lesson/lessonDataPlayer/LessonDataPlayerReadAloud.h"
@@ -10,6 +11,7 @@
 #include "scenes/speakingPart/ReadAloudConstructionCheckResultDisplayParts.h"
 #include "scenes/speakingPart/ReadAloudEmphasisResultDisplayParts.h"
 #include "scenes/speakingPart/ReadAloudPronunciationResultDisplayParts.h"
+#include "scenes/speakingPart/SpeakingTaskSceneKit.h"
 #include "speech/ReadAloudErrorCode.h"
 
 namespace lexoria {
@@ -119,7 +121,7 @@ std::unique_ptr<Board::Review> Board::makeReview(int partType) {
     case kEmphasis: return reviewOf<ReadAloudEmphasisResultDisplayParts>(_juggler, reviewCallback(), _player);
     case kPronunciation:
       return reviewOf<ReadAloudPronunciationResultDisplayParts>(
-          _juggler, reviewCallback(), _player, std::static_pointer_cast<platform::DisplayObjectContainer>(shared_from_this()));
+          _juggler, reviewCallback(), _player, SpeakingTaskSceneKit::sharedAs<platform::DisplayObjectContainer>(*this));
     default: return nullptr;
   }
 }
@@ -251,7 +253,7 @@ void Board::onPushCloseButton() {
 }
 
 void Board::pauseModalCloseCallBack() {
-  SoundManager::commonButtonTapped();
+  UIFactory::tapSound();
   resume();
 }
 

@@ -104,15 +104,15 @@ void SceneAnnouncement::disposeDisplays() {
   resultListDisplay_.reset();
 }
 
-Display* SceneAnnouncement::questionDisplayFor(int type) const {
-  if (isJudgedType(type)) return judgedDisplay_.get();
-  if (type == 9 && hasOpinionDisplay()) return opinionDisplay_.get();
+std::shared_ptr<Display> SceneAnnouncement::questionDisplayFor(int type) const {
+  if (isJudgedType(type)) return judgedDisplay_;
+  if (type == 9 && hasOpinionDisplay()) return opinionDisplay_;
   return nullptr;
 }
 
-Board* SceneAnnouncement::partBoardFor(int type) const {
-  if (type == 9 || type == 7) return resultChartDisplay_.get();
-  if (type == 8 || type == 5 || type == 6) return resultListDisplay_.get();
+std::shared_ptr<Board> SceneAnnouncement::partBoardFor(int type) const {
+  if (type == 9 || type == 7) return resultChartDisplay_;
+  if (type == 8 || type == 5 || type == 6) return resultListDisplay_;
   return nullptr;
 }
 
@@ -132,9 +132,8 @@ void SceneAnnouncement::nextCheck(Value* part, const std::string& kind) {
   resetAllDisplays();
   if (kind == LessonDataPlayerTimedSpeaking::SCENE_TYPE_NEXT && part) {
     const int type = static_cast<int>((*part)["partType"].toNumber());
-    Display* display = questionDisplayFor(type);
-    if (!display) return;
-    auto shown = std::static_pointer_cast<Display>(display->shared_from_this());
+    auto shown = questionDisplayFor(type);
+    if (!shown) return;
     displayAnimation(shown);
     shown->updateUI(*part, lessonName());
     putStripOn(shown);
@@ -146,9 +145,8 @@ void SceneAnnouncement::nextCheck(Value* part, const std::string& kind) {
 
 void SceneAnnouncement::callResult() {
   const int type = player_->nowPartType();
-  Board* board = partBoardFor(type);
-  if (!board) return;
-  auto shown = std::static_pointer_cast<Board>(board->shared_from_this());
+  auto shown = partBoardFor(type);
+  if (!shown) return;
   shown->resetUI();
   displayAnimation(shown);
   const Value* part = player_->getNowData(player_->nowPartNo());
@@ -163,10 +161,9 @@ void SceneAnnouncement::retryQuestionCallBack(int partNum, int questionNum) {
   retryData_ = buildRetryData(partNum, questionNum);
   if (!retryData_.isObject()) return;
   const int type = static_cast<int>(retryData_["partType"].toNumber());
-  Display* display = questionDisplayFor(type);
-  if (!display) return;
+  auto shown = questionDisplayFor(type);
+  if (!shown) return;
   if (isJudgedType(type)) judgedScoreReset();
-  auto shown = std::static_pointer_cast<Display>(display->shared_from_this());
   displayAnimation(shown);
   shown->retryUpdate(retryData_, lessonName());
 }

@@ -50,8 +50,8 @@ protected:
   virtual bool isJudgedType(int type) const { return type == 8; }
   // The part board's total: the judged display's fixed score, or none.
   virtual int boardTotal(int type) const;
-  ScenePronounceQuestionTimerTypeBaseDisplay* questionDisplayFor(int type) const;
-  ScenePronounceResultBaseDisplay* partBoardFor(int type) const;
+  std::shared_ptr<ScenePronounceQuestionTimerTypeBaseDisplay> questionDisplayFor(int type) const;
+  std::shared_ptr<ScenePronounceResultBaseDisplay> partBoardFor(int type) const;
   int judgedFixScore() const;
   void judgedScoreReset();
   void resetAllDisplays();

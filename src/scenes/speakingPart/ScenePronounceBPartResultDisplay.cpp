@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "WyPlatform/stage/UIFactory.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "content/sound/PronounceSoundManager.h"
 #include "content/sound/SoundManager.h"
@@ -13,6 +14,7 @@
 #include "scenes/speakingPart/DescriptionResultChartTypeParts.h"
 #include "scenes/speakingPart/ResponseResultChartTypeParts.h"
 #include "scenes/speakingPart/ResponseResultListTypeParts.h"
+#include "scenes/speakingPart/SpeakingTaskSceneKit.h"
 #include "speech/PronouncingJudgeAgent.h"
 
 namespace lexoria {
@@ -169,7 +171,7 @@ void Board::showLayer(std::size_t index) {
 void Board::disposeLayer(std::size_t index) {
   Layer& l = _resultLayerList[index];
   for (const auto& row : l.rows) row->dispose();
-  contentsAllDispose(l.sprite);
+  SpeakingTaskSceneKit::contentsAllDispose(l.sprite.get());
   l = Layer{};
 }
 
@@ -220,14 +222,14 @@ void Board::onPushCloseButton() {
 }
 
 void Board::pauseModalCloseCallBack() {
-  SoundManager::commonButtonTapped();
+  UIFactory::tapSound();
   resume();
 }
 
 void Board::pauseModalDialogYes() {
   if (_pauseDialog) _pauseDialog->dismiss();
   _pauseDialog.reset();
-  SoundManager::commonButtonTapped();
+  UIFactory::tapSound();
   setCommonbutton(false);
   send("result_close");
 }

@@ -4,7 +4,7 @@
 
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/asset/SpriteManager.h"
-#include "WyPlatform/text/TypeWriter.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "config/Preference.h"
 #include "content/manager/ResourcesSplitSpriteManager.h"
 #include "content/sound/SoundManager.h"
@@ -17,6 +17,7 @@
 #include "platform/core/Trace.h"
 #include "shell/HardwareInfo.h"
 #include "speech/PronouncingJudgeAgent.h"
+#include "scenes/speakingPart/SpeakingTaskSceneKit.h"
 #include "speech/ReadAloudErrorCode.h"
 
 namespace lexoria {
@@ -29,17 +30,26 @@ namespace {
 const char* const kSlots[] = {"btnRec", "btnRecStop", "btnPlay", "btnPlayStop"};
 const char* const kSlotLabels[] = {"btnRecTxt", "btnRecStopTxt", "btnPlayTxt", "btnPlayStopTxt"};
 
-// The place of the record and play slot, and of the preparation bar's bottom edge.
-constexpr double kSlotX = 974, kSlotY = 900;
-constexpr double kBarX = 60, kBarBottom = 940;
+// The display's numbers: the record and play slot (its buttons and labels on its base), the OK
+// and retry buttons, the title on the middle of the header band and the directive below it, the
+// question area, and the preparation bar (its icon above it) sinking to its bottom edge.
+constexpr struct {
+  double slotX = 974, slotY = 900;
+  double slotButtonDx = 30, slotButtonDy = 30;
+  double slotLabelDx = 20, slotLabelDy = 262;
+  Placement ok{1808, 1062};
+  Placement retryBase{1470, 970};
+  Placement retry{1500, 1000};
+  double titleCentreY = 74;
+  double messageX = 164, messageY = 290;
+  double areaWidth = 1880, areaHeight = 640, areaCentreX = 1104, areaCentreY = 700;
+  double barX = 60, barBottom = 940;
+  double iconDx = -20, iconDy = -100;
+} AT;
 
 void openError(const char* code) { SpeakingErrorDialog::open(ReadAloudErrorCode::getErroeCode(code)); }
 
-Value image(const char* id, const char* name, double x, double y) {
-  Value e{{"name", name}, {"x", x}, {"y", y}};
-  if (id) e.set("id", id);
-  return e;
-}
+Value image(const char* id, const char* name, double x, double y) { return SpeakingTaskSceneKit::planImage(id, name, x, y); }
 
 }  // namespace
 
@@ -47,8 +57,6 @@ Base::ScenePronounceQuestionTimerTypeBaseDisplay(PausableJugglerPtr scheduler, S
     : _scheduler(std::move(scheduler)), _callback(std::move(callback)) {}
 
 Base::~ScenePronounceQuestionTimerTypeBaseDisplay() = default;
-
-std::shared_ptr<Base> Base::selfPtr() { return std::static_pointer_cast<Base>(shared_from_this()); }
 
 void Base::sendToScene(const std::string& type) {
   if (_callback) _callback(type);
@@ -61,71 +69,43 @@ Value Base::bgImageList() { return Value::array({image("background", "bg-1_n228_
 Value Base::bgPartsImageList() { return Value::array({image(nullptr, "bg-2_n229_n233_n235", 0, 0)}); }
 
 Value Base::bottomAreaImageList() {
-  auto press = guard([this](void (Base::*hook)(), bool tapped = false) {
-    return Value::function(guard([this, hook, tapped](const std::vector<Value>&) {
-      {
-        if (tapped) {
-          SoundManager::commonButtonTapped();
-          SoundManager::stopSpeech();
-        }
-        (this->*hook)();
-      }
-      return Value();
-    }));
-  });
-  const double labelY = kSlotY + 262;
+  auto press = [this](void (Base::*hook)()) { return SpeakingTaskSceneKit::planButton(bind(hook)); };
+  auto okPress = SpeakingTaskSceneKit::planButton(UIFactory::tapped(guard([this] {
+    SoundManager::stopSpeech();
+    onPushOkButton();
+  })));
+  const double labelX = AT.slotX + AT.slotLabelDx, labelY = AT.slotY + AT.slotLabelDy;
+  const double buttonX = AT.slotX + AT.slotButtonDx, buttonY = AT.slotY + AT.slotButtonDy;
+  auto slotButton = [&](const char* id, const char* name, void (Base::*hook)()) {
+    return Value{{"id", id}, {"name", name}, {"button", press(hook)}, {"x", buttonX}, {"y", buttonY}};
+  };
   return Value::array({
-      Value{{"id", "btnOk"}, {"name", "btn_ok"}, {"button", press(&Base::onPushOkButton, true)}, {"x", 1808},
-            {"y", 1062}},
-      image("btnRetryBase", "btn_retry_base", 1470, 970),
-      image(nullptr, "btn_user_voice_base", kSlotX, kSlotY),
-      image("btnRecTxt", "btn_rec_off_txt", kSlotX + 20, labelY),
-      image("btnRecStopTxt", "btn_rec_stop_on_txt", kSlotX + 20, labelY),
-      image("btnPlayTxt", "btn_play_off_txt", kSlotX + 20, labelY),
-      image("btnPlayStopTxt", "btn_play_stop_on_txt", kSlotX + 20, labelY),
-      Value{{"id", "btnRetry"}, {"name", "btn_retry_on"}, {"button", press(&Base::onPushBtnRetry)}, {"x", 1500},
-            {"y", 1000}},
-      Value{{"id", "btnRec"}, {"name", "btn_rec_on"}, {"button", press(&Base::onPushBtnRec)}, {"x", kSlotX + 30},
-            {"y", kSlotY + 30}},
-      Value{{"id", "btnRecStop"}, {"name", "btn_rec_stop_on"}, {"button", press(&Base::onPushBtnRecStop)},
-            {"x", kSlotX + 30}, {"y", kSlotY + 30}},
-      Value{{"id", "btnPlay"}, {"name", "btn_play_on"}, {"button", press(&Base::onPushBtnPlay)}, {"x", kSlotX + 30},
-            {"y", kSlotY + 30}},
-      Value{{"id", "btnPlayStop"}, {"name", "btn_rec_stop_on"}, {"button", press(&Base::onPushBtnPlayStop)},
-            {"x", kSlotX + 30}, {"y", kSlotY + 30}},
+      Value{{"id", "btnOk"}, {"name", "btn_ok"}, {"button", okPress}, {"x", AT.ok.x}, {"y", AT.ok.y}},
+      image("btnRetryBase", "btn_retry_base", AT.retryBase.x, AT.retryBase.y),
+      image(nullptr, "btn_user_voice_base", AT.slotX, AT.slotY),
+      image("btnRecTxt", "btn_rec_off_txt", labelX, labelY),
+      image("btnRecStopTxt", "btn_rec_stop_on_txt", labelX, labelY),
+      image("btnPlayTxt", "btn_play_off_txt", labelX, labelY),
+      image("btnPlayStopTxt", "btn_play_stop_on_txt", labelX, labelY),
+      Value{{"id", "btnRetry"}, {"name", "btn_retry_on"}, {"button", press(&Base::onPushBtnRetry)}, {"x", AT.retry.x},
+            {"y", AT.retry.y}},
+      slotButton("btnRec", "btn_rec_on", &Base::onPushBtnRec),
+      slotButton("btnRecStop", "btn_rec_stop_on", &Base::onPushBtnRecStop),
+      slotButton("btnPlay", "btn_play_on", &Base::onPushBtnPlay),
+      slotButton("btnPlayStop", "btn_rec_stop_on", &Base::onPushBtnPlayStop),
   });
 }
 
 Value Base::commonButtonImageList() {
-  auto press = guard([this](void (Base::*hook)()) {
-    return Value::function(guard([this, hook](const std::vector<Value>&) {
-      {
-        SoundManager::commonButtonTapped();
-        (this->*hook)();
-      }
-      return Value();
-    }));
-  });
-  return Value::array({
-      Value{{"id", "btnClose"}, {"name", "btn_close_n227_n235"}, {"button", press(&Base::onPushCloseButton)},
-            {"x", 2060}, {"y", 10}},
-      Value{{"id", "btnHelp"}, {"name", "btn_help_n227_n235"}, {"button", press(&Base::onPushHelpButton)},
-            {"x", 1922}, {"y", 10}},
-  });
+  auto press = [this](void (Base::*hook)()) { return SpeakingTaskSceneKit::planButton(UIFactory::tapped(bind(hook))); };
+  return SpeakingTaskSceneKit::planCloseAndHelp("btn_close_n227_n235", press(&Base::onPushCloseButton),
+                                                "btn_help_n227_n235", press(&Base::onPushHelpButton));
 }
 
-Value Base::lessonNameTextAreaList() {
-  // White on the header band.
-  return Value::array({Value{{"id", "titleText"}, {"text", " "},
-                             {"baseStyle", TypeWriter::STYLE_PRONOUNCIATION_TEACHING_REGULAR}, {"fontSize", 46},
-                             {"color", 0xFFFFFF}}});
-}
+Value Base::lessonNameTextAreaList() { return SpeakingTaskSceneKit::planTitleText("titleText"); }
 
 Value Base::questionMessageTextAreaList() {
-  Value style{{"hAlign", "left"}, {"vAlign", "top"}};
-  return Value::array({Value{{"id", "messageText"}, {"text", " "},
-                             {"baseStyle", TypeWriter::STYLE_PRONOUNCIATION_TEACHING_REGULAR}, {"style", style},
-                             {"fontSize", 46}, {"x", 164}, {"y", 290}}});
+  return SpeakingTaskSceneKit::planMessageText("messageText", AT.messageX, AT.messageY);
 }
 
 Value Base::messageLineBetween(double top, double bottom) {
@@ -156,25 +136,26 @@ Value Base::questionAreaEntry(double width, double height, double cx, double cy)
                 }))}};
 }
 
-Value Base::scrollAreaList() { return Value::array({questionAreaEntry(1880, 640, 1104, 700)}); }
+Value Base::scrollAreaList() {
+  return Value::array({questionAreaEntry(AT.areaWidth, AT.areaHeight, AT.areaCentreX, AT.areaCentreY)});
+}
 
 Value Base::timeAreaList() {
-  return Value::array({image(nullptr, "timer_icon", kBarX - 20, kBarBottom - 500 - 100),
-                       Value{{"id", "timerBase"}, {"name", "timer_base"}, {"x", kBarX}, {"y", kBarBottom - 500}},
-                       Value{{"id", "preTimeLimitBar"}, {"name", "timer_co"}, {"x", kBarX}, {"y", kBarBottom}}});
+  const double barTop = AT.barBottom - TIMER_BAR_DEFAULT_HEIGHT;
+  return Value::array({image(nullptr, "timer_icon", AT.barX + AT.iconDx, barTop + AT.iconDy),
+                       Value{{"id", "timerBase"}, {"name", "timer_base"}, {"x", AT.barX}, {"y", barTop}},
+                       Value{{"id", "preTimeLimitBar"}, {"name", "timer_co"}, {"x", AT.barX}, {"y", AT.barBottom}}});
 }
 
 Value Base::getStagePlan() {
-  Value plan = Value::array();
-  for (const Value& list : {bgImageList(), bgPartsImageList(), bottomAreaImageList(), commonButtonImageList(),
-                            lessonNameTextAreaList(), questionMessageTextAreaList(), scrollAreaList(), timeAreaList()})
-    for (const Value& entry : list.arr()) plan.push(entry);
-  return plan;
+  return SpeakingTaskSceneKit::planOf({bgImageList(), bgPartsImageList(), bottomAreaImageList(), commonButtonImageList(),
+                                       lessonNameTextAreaList(), questionMessageTextAreaList(), scrollAreaList(),
+                                       timeAreaList()});
 }
 
 void Base::setStage() {
   _carpenter = std::make_unique<ResourcesSplitStageCarpenter>(getStagePlan());
-  _carpenter->create(std::static_pointer_cast<platform::DisplayObjectContainer>(selfPtr()));
+  _carpenter->create(SpeakingTaskSceneKit::sharedAs<platform::DisplayObjectContainer>(*this));
   _carpenter->start();
   _titleText = std::dynamic_pointer_cast<platform::TextField>(_carpenter->getById("titleText"));
   _messageText = std::dynamic_pointer_cast<platform::TextField>(_carpenter->getById("messageText"));
@@ -188,7 +169,7 @@ void Base::setStage() {
   // The bar sinks towards its bottom edge, which is the frame's.
   if (_preTimeLimitBar) {
     _preTimeLimitBar->setPivotY(_preTimeLimitBar->height() / _preTimeLimitBar->scaleY());
-    _preTimeLimitBar->setY(kBarBottom);
+    _preTimeLimitBar->setY(AT.barBottom);
   }
   _btnRetryBase = _carpenter->getById("btnRetryBase");
   setBottomButton();
@@ -219,12 +200,7 @@ void Base::setCommonbutton() {
 
 void Base::setBackGround() {
   if (!_carpenter) return;
-  auto bg = _carpenter->getById("background");
-  if (!bg) return;
-  const auto& view = ApplicationView::view();
-  bg->setPosition(view ? view->fullLeft() : 0, view ? view->fullTop() : 0);
-  bg->setWidth(view ? view->fullWidth() : ApplicationView::kLogicalWidth);
-  bg->setHeight(view ? view->fullHeight() : ApplicationView::kLogicalHeight);
+  if (auto bg = _carpenter->getById("background")) SpeakingTaskSceneKit::fillView(*bg);
 }
 
 void Base::setScrollArea() {
@@ -284,8 +260,7 @@ void Base::updateUI(const Value& part, const std::string& title) {
     return;
   }
   _titleText->setText(title);
-  _titleText->setPosition(ApplicationView::kLogicalWidth / 2.0 - _titleText->width() / 2,
-                          74 - _titleText->height() / 2);
+  place(*_titleText, {ApplicationView::kLogicalWidth / 2.0, AT.titleCentreY, Anchor::Centre});
   if (!part.isObject()) {
     openError(ReadAloudErrorCode::SCENE_CONSTRUCTION_DISPLAY_DATA_NULL);
     return;
@@ -503,7 +478,7 @@ void Base::onPushBtnRetry() {
   if (_btnRetryBase) _btnRetryBase->setVisible(false);
   showSlot("btnRec");
   if (auto play = button("btnPlay")) play->activate();
-  SoundManager::commonButtonTapped();
+  UIFactory::tapSound();
 }
 
 // --- End of a part, close and help -------------------------------------------------------------
@@ -537,13 +512,13 @@ void Base::onPushCloseButton() {
 void Base::pauseModalDialogYes() {
   if (_pauseDialog) _pauseDialog->dismiss();
   _pauseDialog.reset();
-  SoundManager::commonButtonTapped();
+  UIFactory::tapSound();
   sendToScene(TYPE_CALL_CLOSE);
 }
 
 void Base::pauseModalDialogNo() {
   _pauseDialog.reset();
-  SoundManager::commonButtonTapped();
+  UIFactory::tapSound();
   resume();
 }
 
@@ -607,12 +582,6 @@ void Base::playSESpeakingJudgeResult(bool cleared, std::function<void(bool)> onC
   });
 }
 
-void Base::contentsAllDispose(const std::shared_ptr<platform::DisplayObjectContainer>& container) {
-  if (!container) return;
-  container->removeChildren(0, -1, true);
-  container->removeFromParent(false);
-}
-
 void Base::dispose() {
   _pauseDialog.reset();
   if (_lessonStartPopup) _lessonStartPopup->dispose();
@@ -621,8 +590,7 @@ void Base::dispose() {
   timerDispose();
   _questionController.reset();
   _callback = {};
-  removeChildren(0, -1, true);
-  removeFromParent(false);
+  SpeakingTaskSceneKit::contentsAllDispose(this);
   Sprite::dispose();
 }
 

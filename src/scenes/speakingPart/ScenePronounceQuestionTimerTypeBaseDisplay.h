@@ -155,7 +155,6 @@ protected:
                               double confidense = -1);
   void playSEStartSpeaking(std::function<void(bool stopped)> onComplete);
   void playSESpeakingJudgeResult(bool cleared, std::function<void(bool stopped)> onComplete);
-  static void contentsAllDispose(const std::shared_ptr<platform::DisplayObjectContainer>& container);
   // Plays the question part's own sound (none: nothing to wait for), then makes the question
   // area's sound button active and runs the preparation countdown.
   void startTimerAfterQuestionPartSound(PronouncingJudgeAgent& agent, const std::optional<std::string>& sound);
@@ -165,7 +164,6 @@ protected:
   // Shows one of the record, record-stop, play and play-stop buttons with its label.
   void showSlot(const std::string& id);
   void sendToScene(const std::string& type);
-  std::shared_ptr<ScenePronounceQuestionTimerTypeBaseDisplay> selfPtr();
 
   PausableJugglerPtr _scheduler;
   SceneCallback _callback;

@@ -5,6 +5,7 @@
 
 #include "WyPlatform/modal/LoadingIndicator.h"
 #include "WyPlatform/scene/StoryBoard.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "chrome/CommonHeaderBar.h"
 #include "content/manager/ResourcesSplitSpriteManager.h"
 #include "content/sound/PronounceSoundManager.h"
@@ -99,7 +100,7 @@ void ReadAloud::createScene(platform::Event& e) {
 }
 
 void ReadAloud::startVisitAfresh() {
-  _visit = std::make_shared<int>(0);
+  visit_.begin();
   if (_pauseDialog) _pauseDialog->dismiss();
   _pauseDialog.reset();
   disposeDisplays();
@@ -150,7 +151,7 @@ Value ReadAloud::displayPlan() {
 void ReadAloud::enterScene(platform::Event&) {
   if (!_player) return;
   _stageBuilder = std::make_unique<ResourcesSplitStageCarpenter>(displayPlan());
-  _stageBuilder->create(std::static_pointer_cast<platform::DisplayObjectContainer>(shared_from_this()), this);
+  _stageBuilder->create(SpeakingTaskSceneKit::sharedAs<platform::DisplayObjectContainer>(*this), this);
   auto find = [this](const char* id) { return _stageBuilder->getById(id); };
   _constructionDisplay = std::dynamic_pointer_cast<ReadAloudConstructionDisplay>(find(kConstructionId));
   _constructionCheckDisplay = std::dynamic_pointer_cast<ReadAloudConstructionCheckDisplay>(find(kConstructionCheckId));
@@ -181,13 +182,7 @@ void ReadAloud::enterScene(platform::Event&) {
 
 void ReadAloud::voiceInitialConfiguration() {
   SpeakingTaskSceneKit::checkMicrophone(
-      _visit, [] { micEnable() = false; },
-      guard([this] {
-        retryScene();
-      }),
-      guard([this] {
-        gotoHome();
-      }));
+      visit_, weak_from_this(), [] { micEnable() = false; }, bind(&ReadAloud::retryScene), bind(&ReadAloud::gotoHome));
 }
 
 std::array<ReadAloudConstructionDisplay*, 4> ReadAloud::partDisplays() const {
@@ -211,7 +206,7 @@ void ReadAloud::disposeDisplays() {
 }
 
 void ReadAloud::exitScene(platform::Event& e) {
-  _visit = std::make_shared<int>(0);
+  visit_.end();
   if (_pauseDialog) _pauseDialog->dismiss();
   _pauseDialog.reset();
   SoundManager::resetSpeeches(true);
@@ -233,14 +228,14 @@ void ReadAloud::didExitScene(platform::Event& e) {
 void ReadAloud::destroyScene(platform::Event& e) {
   if (judgeAgent) judgeAgent->dispose();
   judgeAgent.reset();
-  _visit = std::make_shared<int>(0);
+  visit_.end();
   disposeDisplays();
   SceneContents::destroyScene(e);
   ResourcesSplitSpriteManager::allDisposeTexture();
 }
 
 void ReadAloud::dispose() {
-  _visit = std::make_shared<int>(0);
+  visit_.end();
   disposeDisplays();
   _stageBuilder.reset();
   _pauseDialog.reset();
@@ -263,13 +258,13 @@ void ReadAloud::gotoHome() { ScenesPreference::gotoHome(); }
 
 void ReadAloud::playSEPartStart(std::function<void()> completion) {
   auto* engine = platform::Engine::current();
-  std::weak_ptr<int> visit = _visit;
-  auto play = [visit, completion = std::move(completion)] {
-    if (visit.expired()) return;
-    SoundManager::playForResourceSplit(kPartStartSound, [completion](bool) {
-      if (completion) completion();
-    });
-  };
+  auto play = visit_.guard(
+      [completion = std::move(completion)] {
+        SoundManager::playForResourceSplit(kPartStartSound, [completion](bool) {
+          if (completion) completion();
+        });
+      },
+      weak_from_this());
   if (!engine) return play();
   engine->juggler().delayedCall(std::move(play), PART_START_SOUND_DELAY);
 }
@@ -300,15 +295,14 @@ void ReadAloud::nextCheck(Value* part, const std::string& kind) {
   if (next && part) {
     playSEPartStart();
     const int type = intOf((*part)["partType"]);
-    ReadAloudConstructionDisplay* shown = nullptr;
-    if (type == PART_TYPE_CONSTRUCTION) shown = _constructionDisplay.get();
-    else if (type == PART_TYPE_EMPHASIS) shown = _emphasisDisplay.get();
-    else if (type == PART_TYPE_PRONUNCIATION) shown = _pronunciationDisplay.get();
+    std::shared_ptr<ReadAloudConstructionDisplay> shown;
+    if (type == PART_TYPE_CONSTRUCTION) shown = _constructionDisplay;
+    else if (type == PART_TYPE_EMPHASIS) shown = _emphasisDisplay;
+    else if (type == PART_TYPE_PRONUNCIATION) shown = _pronunciationDisplay;
     if (shown) {
       shown->updateUI(*part, _player->lessonName());
-      auto incoming = std::static_pointer_cast<platform::DisplayObject>(shown->shared_from_this());
-      putStripOn(incoming);
-      _inDisplay = incoming;
+      putStripOn(shown);
+      _inDisplay = shown;
     }
     const Value& step = (*part)["stepExplanationImageFile"];
     if (step.isString() && !step.asString().empty()) _commonDisplay->updateImage(step.asString());
@@ -393,14 +387,15 @@ void ReadAloud::postingStep() {
 
 void ReadAloud::postRecords(bool leaveAfter) {
   _isDataSend = true;
-  std::weak_ptr<int> visit = _visit;
+  auto posted = visit_.guard(
+      [this, leaveAfter] {
+        _postSucceeded = true;
+        if (leaveAfter) leave();
+      },
+      weak_from_this());
   ScenePronouncePostData::postLessonDataReadAlound(_player->lessonId().string(), parameter("lessonKind"),
                                                    parameter("courseId"), parameter("year"), parameter("monthId"),
-                                                   _player->readAloudResultModelList(), guard([this, visit, leaveAfter] {
-                                                     if (visit.expired()) return;
-                                                     _postSucceeded = true;
-                                                     if (leaveAfter) leave();
-                                                   }));
+                                                   _player->readAloudResultModelList(), std::move(posted));
 }
 
 void ReadAloud::leave() {
@@ -416,7 +411,8 @@ void ReadAloud::leave() {
 // --- Display change -------------------------------------------------------------------------------
 
 void ReadAloud::fade(const DisplayObjectPtr& target, double alpha, double seconds, std::function<void()> done) {
-  SpeakingTaskSceneKit::fade(target, alpha, seconds, _visit, std::move(done));
+  if (done) done = visit_.guard(std::move(done), weak_from_this());
+  SpeakingTaskSceneKit::fade(target, alpha, seconds, std::move(done));
 }
 
 void ReadAloud::displayChange(bool openPullDown) {
@@ -454,7 +450,7 @@ void ReadAloud::fadeInDisplays(bool openPullDown) {
 // --- Pause --------------------------------------------------------------------------------------
 
 void ReadAloud::onPushCloseButton() {
-  SoundManager::commonButtonTapped();
+  UIFactory::tapSound();
   dispatchEventWith(PAUSE_PAUSED);
 }
 
@@ -500,14 +496,14 @@ void ReadAloud::pauseStep(bool questionAllowed) {
 
 void ReadAloud::pauseModalDialogNo() {
   _pauseDialog.reset();
-  SoundManager::commonButtonTapped();
+  UIFactory::tapSound();
   dispatchEventWith(PAUSE_RESUMED);
 }
 
 void ReadAloud::pauseModalDialogYes() {
   if (_pauseDialog) _pauseDialog->dismiss();
   _pauseDialog.reset();
-  SoundManager::commonButtonTapped();
+  UIFactory::tapSound();
   displayCallBack(ReadAloudConstructionDisplay::TYPE_CALL_CLOSE);
 }
 

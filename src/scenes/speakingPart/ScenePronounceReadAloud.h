@@ -15,6 +15,7 @@
 #include <string>
 
 #include "WyPlatform/flow/IPausable.h"
+#include "WyPlatform/scene/Visit.h"
 #include "content/manager/ResourcesSplitStageCarpenter.h"
 #include "dialog/PauseModalDialog.h"
 #include "lesson/lessonDataPlayer/LessonDataPlayerReadAloud.h"
@@ -144,9 +145,8 @@ private:
   // A post of this visit has succeeded: only then does the door hear the lesson finished.
   bool _postSucceeded = false;
   bool _leaving = false;
-  // Held by the scene's stored closures; replaced on every visit so an earlier visit's fades,
-  // sounds and replies find nothing.
-  std::shared_ptr<int> _visit = std::make_shared<int>(0);
+  // Every entry is a new visit: an earlier visit's fades, sounds and replies find nothing.
+  Visit visit_;
 };
 
 }  // namespace lexoria

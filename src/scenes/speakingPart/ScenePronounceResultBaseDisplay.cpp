@@ -206,18 +206,18 @@ void Board::resume() {
 
 void Board::onClose() {
   pause();
-  SoundManager::commonButtonTapped();
+  UIFactory::tapSound();
   _pauseDialog = platform::make<PauseModalDialog>(
       Value(),
       guard([this] {
         _pauseDialog.reset();
-        SoundManager::commonButtonTapped();
+        UIFactory::tapSound();
         resume();
       }),
       guard([this] {
         if (_pauseDialog) _pauseDialog->dismiss();
         _pauseDialog.reset();
-        SoundManager::commonButtonTapped();
+        UIFactory::tapSound();
         if (_callback) _callback(TYPE_RESULT_CALL_CLOSE);
       }));
   _pauseDialog->start();
@@ -225,7 +225,7 @@ void Board::onClose() {
 
 void Board::onHelp() {
   pause();
-  SoundManager::commonButtonTapped();
+  UIFactory::tapSound();
   try {
     auto dialog = HelpDialog::create<PronounceHelpDialog>(HelpDialog::typeFromLessonID(LessonID(_lessonID)));
     dialog->setOnDismissed(guard([this] {

@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 
+#include "WyPlatform/stage/UIFactory.h"
 #include "lesson/ReadableInk.h"
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/text/TypeWriter.h"
@@ -13,6 +14,7 @@
 #include "lesson/LessonID.h"
 #include "lesson/speakingShared/SpeakingErrorDialog.h"
 #include "platform/core/Trace.h"
+#include "scenes/speakingPart/SpeakingTaskSceneKit.h"
 #include "speech/ReadAloudErrorCode.h"
 
 namespace lexoria {
@@ -73,15 +75,7 @@ Value Board::lessonNameTextAreaList() {
 }
 
 Value Board::commonButtonImageList() {
-  auto press = guard([this](void (Board::*hook)()) {
-    return Value::function(guard([this, hook](const std::vector<Value>&) {
-      {
-        SoundManager::commonButtonTapped();
-        (this->*hook)();
-      }
-      return Value();
-    }));
-  });
+  auto press = [this](void (Board::*hook)()) { return SpeakingTaskSceneKit::planButton(UIFactory::tapped(bind(hook))); };
   return Value::array({Value{{"id", "btnClose"}, {"name", "btn_close_n236"}, {"button", press(&Board::onPushCloseButton)}},
                        Value{{"id", "btnHelp"}, {"name", "btn_help_n236"}, {"button", press(&Board::onPushHelpButton)}}});
 }
@@ -110,7 +104,7 @@ Value Board::getStagePlan() {
 
 void Board::setStage() {
   _stageCarpenter = std::make_unique<ResourcesSplitStageCarpenter>(getStagePlan());
-  _stageCarpenter->create(std::static_pointer_cast<platform::DisplayObjectContainer>(shared_from_this()));
+  _stageCarpenter->create(SpeakingTaskSceneKit::sharedAs<platform::DisplayObjectContainer>(*this));
   _stageCarpenter->start();
   _titleText = std::dynamic_pointer_cast<platform::TextField>(_stageCarpenter->getById("pronounceTitleText"));
   if (_titleText) _titleText->setTouchable(false);
@@ -198,13 +192,13 @@ void Board::onPushCloseButton() {
 
 void Board::pauseModalCloseCallBack() {
   resume();
-  SoundManager::commonButtonTapped();
+  UIFactory::tapSound();
 }
 
 void Board::pauseModalDialogYes() {
   if (_pauseDialog) _pauseDialog->dismiss();
   _pauseDialog.reset();
-  SoundManager::commonButtonTapped();
+  UIFactory::tapSound();
   setCommonbutton(false);
   send("callClose");
 }
@@ -228,12 +222,6 @@ void Board::onPushHelpButton() {
 }
 
 void Board::helpCloseCallBack() { SoundManager::resumeSpeech(); }
-
-void Board::contentsAllDispose(const std::shared_ptr<platform::DisplayObjectContainer>& container) {
-  if (!container) return;
-  container->removeChildren(0, -1, true);
-  container->removeFromParent(false);
-}
 
 void Board::resultDisplayCallBack(const std::string& request) {
   if (!_resultScrollField) return;

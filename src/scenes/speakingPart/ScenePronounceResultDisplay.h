@@ -75,7 +75,6 @@ protected:
   virtual void onPushHelpButton();
   virtual void helpCloseCallBack();
   virtual void pauseModalDialogYes();
-  static void contentsAllDispose(const std::shared_ptr<platform::DisplayObjectContainer>& container);
   virtual void resultDisplayCallBack(const std::string& request);
   void send(const std::string& type);
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <utility>
 
+#include "WyPlatform/stage/UIFactory.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "content/manager/ResourcesSplitSpriteManager.h"
 #include "content/manager/ResourcesSplitStageCarpenter.h"
-#include "content/sound/SoundManager.h"
 #include "scenes/speakingPart/PronounceJudgeCommon.h"
 
 namespace lexoria {
@@ -16,9 +16,16 @@ using platform::Value;
 using Row = ScenePronounceResultListTypeBaseParts;
 
 namespace {
+// A row's numbers: its buttons' centres on one line, the script between the first and the last,
+// the retry mark at the right end.
 constexpr double kLine = 115;
 constexpr double kScriptMargin = 10;
 constexpr double kNumberGap = 2;
+constexpr struct {
+  double soundX = 100, playX = 1778, retryX = 1987;
+  double scriptX = 210, scriptWidth = 1440;
+  Placement retryMark{2094, 70, Anchor::Centre};
+} AT;
 }  // namespace
 
 Row::ScenePronounceResultListTypeBaseParts(std::shared_ptr<ScenePronounceResultBaseModel> record,
@@ -30,43 +37,35 @@ void Row::build(const Value& commentary) {
   band_ = platform::make<platform::Quad>(BAND_WIDTH, BAND_HEIGHT, 0xFFFAE6);
   addChild(band_);
 
-  auto make = [&](const char* picture, double cx, std::function<void(Row&)> action) {
+  auto make = [&](const char* picture, double cx, std::function<void()> action) {
     textureNames_.push_back(picture);
-    auto b = ResourcesSplitStageCarpenter::newButton(this, "", picture, "", guard([this, action] {
-      action(*this);
-    }));
+    auto b = ResourcesSplitStageCarpenter::newButton(this, "", picture, "", guard(std::move(action)));
     b->setPosition(cx - b->width() / 2, kLine - b->height() / 2);
     b->activate();
     return b;
   };
-  btnSoundPlay_ = make("btn_sound_play_on_hatsuon_result", 100, [](Row& r) {
-    r.btnSoundPlay_->setVisible(false);
-    r.btnSoundStop_->setVisible(true);
-    std::weak_ptr<Row> w = std::static_pointer_cast<Row>(r.shared_from_this());
-    r.judgeAgent->voiceSpeech(r._soundFileURL, [w](bool) {
-      if (auto row = w.lock()) row->soundStop();
-    });
+  btnSoundPlay_ = make("btn_sound_play_on_hatsuon_result", AT.soundX, [this] {
+    btnSoundPlay_->setVisible(false);
+    btnSoundStop_->setVisible(true);
+    judgeAgent->voiceSpeech(_soundFileURL, guard([this](bool) { soundStop(); }));
   });
-  btnSoundStop_ = make("btn_sound_stop_on_hatsuon_result", 100, [](Row& r) { r.soundStop(); });
-  btnPlay_ = make("btn_play_on_hatsuon_result", 1778, [](Row& r) {
-    r.btnPlay_->setVisible(false);
-    r.btnStop_->setVisible(true);
-    std::weak_ptr<Row> w = std::static_pointer_cast<Row>(r.shared_from_this());
-    r.judgeAgent->playVoiceWithSound(
-        [w](bool) {
-          auto row = w.lock();
-          if (row && row->btnStop_->visible()) {
-            row->btnStop_->setVisible(false);
-            row->btnPlay_->setVisible(true);
-          }
-        },
-        r._recVoice);
+  btnSoundStop_ = make("btn_sound_stop_on_hatsuon_result", AT.soundX, [this] { soundStop(); });
+  btnPlay_ = make("btn_play_on_hatsuon_result", AT.playX, [this] {
+    btnPlay_->setVisible(false);
+    btnStop_->setVisible(true);
+    judgeAgent->playVoiceWithSound(guard([this](bool) {
+                                     if (btnStop_->visible()) {
+                                       btnStop_->setVisible(false);
+                                       btnPlay_->setVisible(true);
+                                     }
+                                   }),
+                                   _recVoice);
   });
-  btnStop_ = make("btn_play_stop_on_hatsuon_result", 1778, [](Row& r) { r.ownVoiceStop(); });
-  btnRetry_ = make("btn_retry_on", 1987, [](Row& r) {
+  btnStop_ = make("btn_play_stop_on_hatsuon_result", AT.playX, [this] { ownVoiceStop(); });
+  btnRetry_ = make("btn_retry_on", AT.retryX, [this] {
     PronouncingJudgeAgent::stopPlayingVoice();
-    if (r.onRetry_ && r.record_) r.onRetry_(r.record_->partNum(), r.record_->questionNum());
-    SoundManager::commonButtonTapped();
+    if (onRetry_ && record_) onRetry_(record_->partNum(), record_->questionNum());
+    UIFactory::tapSound();
   });
   btnSoundPlay_->setVisible(false);
   btnSoundStop_->setVisible(false);
@@ -81,12 +80,12 @@ void Row::build(const Value& commentary) {
 
   const Value& en = commentary["script"]["enText"];
   if (en.isString()) {
-    script_ = TypeWriter::textField(en.asString(), TypeWriter::STYLE_PRONOUNCIATION_TEACHING_REGULAR,
-                                    Value{{"size", 50}, {"hAlign", "left"}, {"autoSize", "vertical"}}, 1440, 10);
-    script_->setTouchable(false);
+    script_ = UIFactory::label(en.asString(),
+                               {.style = &TypeWriter::STYLE_PRONOUNCIATION_TEACHING_REGULAR, .size = 50, .hAlign = "left"},
+                               {AT.scriptWidth, 10}, Fit::Wrap);
     // Centred on the button line; a script too long for the band starts at its top and grows it.
     const double top = std::max(kScriptMargin, kLine - script_->height() / 2);
-    script_->setPosition(210, top);
+    script_->setPosition(AT.scriptX, top);
     band_->setHeight(std::max(BAND_HEIGHT, top + script_->height() + kScriptMargin));
     addChild(script_);
   }
@@ -107,7 +106,7 @@ void Row::build(const Value& commentary) {
   if (record_ && record_->retryFlg()) {
     textureNames_.push_back("icon_retry");
     retryMark_ = ResourcesSplitSpriteManager::getImage("icon_retry");
-    retryMark_->setPosition(2094 - retryMark_->width() / 2, 70 - retryMark_->height() / 2);
+    place(*retryMark_, AT.retryMark);
     retryMark_->setTouchable(false);
     addChild(retryMark_);
   }

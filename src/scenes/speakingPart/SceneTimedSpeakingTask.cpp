@@ -5,6 +5,7 @@
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/modal/LoadingIndicator.h"
 #include "WyPlatform/scene/StoryBoard.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "chrome/CommonHeaderBar.h"
 #include "content/manager/ResourcesSplitSpriteManager.h"
 #include "content/manager/ResourcesSplitTargetNames.h"
@@ -71,7 +72,7 @@ void Task::createScene(platform::Event& e) {
 }
 
 void Task::startEntryAfresh() {
-  entry_ = std::make_shared<int>(0);
+  visit_.begin();
   if (_pauseDialog) _pauseDialog->dismiss();
   _pauseDialog.reset();
   disposeDisplays();
@@ -129,19 +130,12 @@ void Task::removeBackground() {
 
 void Task::voiceInitialConfiguration() {
   SpeakingTaskSceneKit::checkMicrophone(
-      entry_,
+      visit_, weak_from_this(),
       guard([this] {
-        {
-          setMicEnable(false);
-          disposeDisplay();
-        }
+        setMicEnable(false);
+        disposeDisplay();
       }),
-      guard([this] {
-        retryScene();
-      }),
-      guard([this] {
-        gotoHome();
-      }));
+      bind(&Task::retryScene), bind(&Task::gotoHome));
 }
 
 // --- The judges' microphone re-check ------------------------------------------------------------
@@ -253,7 +247,7 @@ void Task::exitScene(platform::Event& e) {
 }
 
 void Task::destroyScene(platform::Event& e) {
-  entry_ = std::make_shared<int>(0);
+  visit_.end();
   if (pronounceQuestionNumber_) pronounceQuestionNumber_->dispose();
   pronounceQuestionNumber_.reset();
   disposeDisplays();
@@ -272,7 +266,7 @@ void Task::destroyScene(platform::Event& e) {
 // --- Pause --------------------------------------------------------------------------------------
 
 void Task::onPushCloseButton() {
-  if (tapsOnPauseEntry()) SoundManager::commonButtonTapped();
+  if (tapsOnPauseEntry()) UIFactory::tapSound();
   dispatchEventWith(PAUSE_PAUSED);
 }
 
@@ -309,7 +303,7 @@ void Task::onPause(bool dialogAllowed) {
 
 void Task::pauseModalDialogNo() {
   _pauseDialog.reset();
-  SoundManager::commonButtonTapped();
+  UIFactory::tapSound();
   dispatchEventWith(PAUSE_RESUMED);
 }
 
@@ -321,7 +315,7 @@ void Task::resumePausedScene(platform::Event& e) {
 void Task::pauseModalDialogYes() {
   if (_pauseDialog) _pauseDialog->dismiss();
   _pauseDialog.reset();
-  SoundManager::commonButtonTapped();
+  UIFactory::tapSound();
   displayCallBack(ScenePronounceQuestionTimerTypeBaseDisplay::TYPE_CALL_CLOSE);
 }
 
@@ -337,7 +331,8 @@ void Task::onEnterFrame(double seconds) {
 // --- Fades --------------------------------------------------------------------------------------
 
 void Task::fade(const platform::DisplayObjectPtr& target, double alpha, double seconds, std::function<void()> done) {
-  SpeakingTaskSceneKit::fade(target, alpha, seconds, entry_, std::move(done));
+  if (done) done = visit_.guard(std::move(done), weak_from_this());
+  SpeakingTaskSceneKit::fade(target, alpha, seconds, std::move(done));
 }
 
 void Task::fadeIn(const platform::DisplayObjectPtr& incoming) {

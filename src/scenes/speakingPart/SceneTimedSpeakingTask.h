@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "WyPlatform/flow/IPausable.h"
+#include "WyPlatform/scene/Visit.h"
 #include "dialog/PauseModalDialog.h"
 #include "lesson/lessonDataPlayer/LessonDataPlayerTimedSpeaking.h"
 #include "lesson/speakingShared/ISpeakingTaskScene.h"
@@ -123,9 +124,8 @@ private:
   // The microphone was refused in this entry: the run is not posted (the dialog's buttons leave
   // the entry, and a question that ends behind the dialog must not finish the lesson).
   bool micFailed_ = false;
-  // Held by the scene's stored closures; replaced on every entry so an earlier entry's fades and
-  // answers find nothing.
-  std::shared_ptr<int> entry_ = std::make_shared<int>(0);
+  // Every entry is a new visit: an earlier entry's fades and answers find nothing.
+  Visit visit_;
   platform::DisplayObjectPtr background_;
 };
 

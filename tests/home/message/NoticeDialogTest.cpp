@@ -182,6 +182,18 @@ TEST_F(NoticeDialogTest, ARefusedOrMissingPictureShowsTheDefaultAndNoPictureAtAl
   EXPECT_TRUE(calls.empty());
 }
 
+// A picture notice dropped before its picture (or the default one) arrives takes the busy
+// indicator with it and opens nothing.
+TEST_F(NoticeDialogTest, ADroppedPictureNoticeLeavesNoBusyIndicator) {
+  ASSERT_TRUE(quietHome());
+  for (const char* path : {"images/notice/notice_201604.png", "images/notice/missing.png"}) {
+    std::weak_ptr<NoticeDialog> weak = NoticeDialog::create(notice("", {}, path));
+    EXPECT_TRUE(weak.expired()) << path;
+    EXPECT_TRUE(settle()) << path;
+    EXPECT_EQ(GlobalErrorHandler::lastDialog(), nullptr) << path;
+  }
+}
+
 }  // namespace
 
 namespace {
