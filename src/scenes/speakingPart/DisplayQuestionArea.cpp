@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "WyPlatform/asset/SpriteManager.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "content/manager/ResourcesSplitSpriteManager.h"
 #include "content/manager/ResourcesSplitStageCarpenter.h"
@@ -30,10 +31,9 @@ DisplayQuestionArea::DisplayQuestionArea(double width, double height, platform::
   _imageScrollField->setVisible(false);
   addChild(_imageScrollField);
 
-  _questionTextField = TypeWriter::textField(
-      "", TypeWriter::STYLE_PRONOUNCIATION_TEACHING_REGULAR,
-      Value{{"size", 32}, {"autoSize", "none"}, {"hAlign", "left"}, {"vAlign", "top"}}, width, height);
-  _questionTextField->setTouchable(false);
+  _questionTextField = UIFactory::label(
+      "", {.style = &TypeWriter::STYLE_PRONOUNCIATION_TEACHING_REGULAR, .size = 32, .hAlign = "left", .vAlign = "top"},
+      {width, height}, Fit::Clip);
   addChild(_questionTextField);
 
   _questionImage = platform::make<platform::Sprite>();

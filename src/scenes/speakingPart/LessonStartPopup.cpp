@@ -7,31 +7,45 @@
 #include "lesson/Shade.h"
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/stage/UIFactory.h"
-#include "WyPlatform/text/TypeWriter.h"
 #include "content/manager/ResourcesSplitSpriteManager.h"
 #include "content/manager/ResourcesSplitStageCarpenter.h"
+#include "scenes/speakingPart/SpeakingTaskSceneKit.h"
 
 namespace lexoria {
-
-using platform::Value;
 
 namespace {
 
 constexpr std::uint32_t BAND_COLOR = 0xA5CCE5;
 constexpr double BAND_WIDTH = 874;
 constexpr double BAND_HEIGHT = 140;
+constexpr double TEXT_SIZE = 46;
+constexpr std::uint32_t TEXT_COLOR = 0x3F3430;
+constexpr Box LINE{BAND_WIDTH, BAND_HEIGHT};
 
+// The popup's numbers. The time lines stand one above, one below the time band's middle when
+// both show, else the one alone on it; the two instruction lines likewise on theirs.
+constexpr struct {
+  Placement panel{1103, 580, Anchor::Centre};
+  Placement cancel{836, 797, Anchor::Centre};
+  Placement start{1370, 797, Anchor::Centre};
+  double bandX = 1102, timeBandY = 360;
+  Placement preTime{1100, 347, Anchor::Centre, LINE};
+  Placement preTimeAbove{1100, 347, Anchor::Bottom, LINE};
+  Placement limitTime{1100, 348, Anchor::Centre, LINE};
+  Placement limitTimeBelow{1100, 348, Anchor::Top, LINE};
+  double instructionY = 570, instructionYAlone = 450;
+  // The first instruction line ends this far above the band's middle, the second starts this far.
+  double firstLineRise = 13, secondLineRise = 12;
+} AT;
+
+// The popup's texts take touches as the popup does.
 platform::TextFieldPtr line(const std::string& text) {
-  return TypeWriter::textField(text, TypeWriter::STYLE_PRONOUNCIATION_TEACHING_REGULAR, Value{{"size", 46}});
+  return SpeakingTaskSceneKit::label(text, TEXT_SIZE, TEXT_COLOR, LINE, true);
 }
 
-void centreAt(platform::DisplayObject& o, double cx, double cy) {
-  o.setPosition(cx - o.width() / 2, cy - o.height() / 2);
-}
-
-std::shared_ptr<platform::Quad> band(double cx, double cy) {
+std::shared_ptr<platform::Quad> band(double cy) {
   auto q = platform::make<platform::Quad>(BAND_WIDTH, BAND_HEIGHT, BAND_COLOR);
-  centreAt(*q, cx, cy);
+  place(*q, {AT.bandX, cy, Anchor::Centre});
   return q;
 }
 
@@ -64,7 +78,7 @@ LessonStartPopup::LessonStartPopup(const std::string& preTime, const std::string
   addChild(shade);
 
   auto panel = ResourcesSplitSpriteManager::getImage("base_n514");
-  centreAt(*panel, 1103, 580);
+  place(*panel, AT.panel);
   addChild(panel);
 
   auto cancel = ResourcesSplitStageCarpenter::newButton(this, "", "btn_end_hatsuon_lesson", "", UIFactory::tapped([this] {
@@ -72,41 +86,38 @@ LessonStartPopup::LessonStartPopup(const std::string& preTime, const std::string
     auto cancelled = _onCancel;
     if (cancelled) cancelled();
   }));
-  centreAt(*cancel, 836, 797);
+  place(*cancel, AT.cancel);
   cancel->activate();
   auto start = ResourcesSplitStageCarpenter::newButton(this, "", "btn_start_hatsuon_lesson", "", UIFactory::tapped([this] {
     auto started = _onStart;
     if (started) started();
   }));
-  centreAt(*start, 1370, 797);
+  place(*start, AT.start);
   start->activate();
 
+  const bool both = wholeNumberOf(preTime) > 0 && wholeNumberOf(limitTime) > 0;
   if (wholeNumberOf(preTime) > 0) {
     preTimeText_ = line("準備時間は" + preTime + "秒");
-    centreAt(*preTimeText_, 1100, 347);
+    SpeakingTaskSceneKit::placeText(*preTimeText_, both ? AT.preTimeAbove : AT.preTime);
   }
   if (wholeNumberOf(limitTime) > 0) {
     limitTimeText_ = line("制限時間は" + limitTime + "秒です。");
-    centreAt(*limitTimeText_, 1100, 348);
-  }
-  if (preTimeText_ && limitTimeText_) {
-    preTimeText_->setY(preTimeText_->y() - preTimeText_->height() / 2);
-    limitTimeText_->setY(limitTimeText_->y() + limitTimeText_->height() / 2);
+    SpeakingTaskSceneKit::placeText(*limitTimeText_, both ? AT.limitTimeBelow : AT.limitTime);
   }
   if (preTimeText_ || limitTimeText_) {
-    _firstTextBg = band(1102, 360);
+    _firstTextBg = band(AT.timeBandY);
     addChild(_firstTextBg);
     if (preTimeText_) addChild(preTimeText_);
     if (limitTimeText_) addChild(limitTimeText_);
   }
 
-  const double instructionY = (preTimeText_ || limitTimeText_) ? 570 : 450;
-  _nextTextBg = band(1102, instructionY);
+  const double instructionY = (preTimeText_ || limitTimeText_) ? AT.instructionY : AT.instructionYAlone;
+  _nextTextBg = band(instructionY);
   addChild(_nextTextBg);
   auto first = line("この後に出てくる設問を読んで");
   auto second = line("  発話を開始してください。");
-  centreAt(*first, 1102, instructionY - (first->height() / 2 + 13));
-  centreAt(*second, 1102, instructionY + (second->height() / 2 - 12));
+  SpeakingTaskSceneKit::placeText(*first, {AT.bandX, instructionY - AT.firstLineRise, Anchor::Bottom});
+  SpeakingTaskSceneKit::placeText(*second, {AT.bandX, instructionY - AT.secondLineRise, Anchor::Top});
   addChild(first);
   addChild(second);
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "lesson/ReadableInk.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "content/manager/ResourcesSplitSpriteManager.h"
 #include "scenes/speakingPart/ReadAloudQuestionButton.h"
@@ -28,10 +29,10 @@ std::uint32_t PronounceQuestionNumber::inkOver(const platform::DisplayObject& bo
 
 platform::TextFieldPtr PronounceQuestionNumber::makeLabel(int number, double width, double height,
                                                           std::uint32_t color) const {
-  auto label = TypeWriter::textField(std::to_string(number), TypeWriter::STYLE_PRONOUNCIATION_TEACHING_REGULAR,
-                                     Value{{"size", fontSize_}, {"color", color}, {"autoSize", "none"}}, width, height);
-  label->setTouchable(false);
-  return label;
+  // Centred in the box; a number too wide for it is cut.
+  return UIFactory::label(std::to_string(number),
+                          {.style = &TypeWriter::STYLE_PRONOUNCIATION_TEACHING_REGULAR, .size = fontSize_, .color = color},
+                          {width, height}, Fit::Clip);
 }
 
 void PronounceQuestionNumber::questionLength(int count, const std::string& offPicture, const std::string& onPicture,

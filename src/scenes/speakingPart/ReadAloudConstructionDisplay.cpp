@@ -3,10 +3,8 @@
 #include <exception>
 #include <utility>
 
-#include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/asset/SpriteManager.h"
 #include "WyPlatform/stage/UIFactory.h"
-#include "WyPlatform/text/TypeWriter.h"
 #include "content/sound/PronounceSoundManager.h"
 #include "content/sound/SoundManager.h"
 #include "dialog/HelpDialog.h"
@@ -23,12 +21,15 @@ using Base = ReadAloudConstructionDisplay;
 
 namespace {
 
-// The title sits on the middle of the top bar, the instruction line below it.
-constexpr double kTitleCenterY = 74.5;
-constexpr double kMessageX = 164, kMessageY = 250;
-constexpr double kFontSize = 46;
-// The scope control in the middle of the bottom area.
-constexpr double kScopeBaseX = 894, kScopeBaseY = 1078;
+// The display's numbers: the title on the middle of the top bar, the instruction line below it,
+// the scope control in the middle of the bottom area (its button and label on its base).
+constexpr struct {
+  double titleCentreY = 74.5;
+  double messageX = 164, messageY = 250;
+  double scopeBaseX = 894, scopeBaseY = 1078;
+  double scopeButtonDx = 20, scopeButtonDy = 10;
+  double scopeLabelDx = 150, scopeLabelDy = 35;
+} AT;
 
 }  // namespace
 
@@ -48,12 +49,6 @@ void Base::sendToScene(const std::string& type) {
 
 void Base::openError(const char* code) { SpeakingErrorDialog::open(ReadAloudErrorCode::getErroeCode(code)); }
 
-Value Base::image(const char* id, const char* name, double x, double y) {
-  Value e{{"name", name}, {"x", x}, {"y", y}};
-  if (id) e.set("id", id);
-  return e;
-}
-
 platform::DisplayObjectPtr Base::getById(const std::string& id) const {
   return _stageCarpenter ? _stageCarpenter->getById(id) : nullptr;
 }
@@ -69,16 +64,17 @@ Value Base::bgImageList() { return Value::array({image("bgBase", "bg-1_n223_n224
 Value Base::bgPartsImageList() { return Value::array({image("bgbaseParts", "bg-2_n226", 0, 0)}); }
 
 Value Base::scopeControlList(const Value& onScopeOff, const Value& onScopeDown) {
+  const double buttonX = AT.scopeBaseX + AT.scopeButtonDx, buttonY = AT.scopeBaseY + AT.scopeButtonDy;
+  const double labelX = AT.scopeBaseX + AT.scopeLabelDx, labelY = AT.scopeBaseY + AT.scopeLabelDy;
   Value list = Value::array({
-      image(nullptr, "btn_scope_base", kScopeBaseX, kScopeBaseY),
-      Value{{"id", "btnScopeOff"}, {"name", "btn_scope_off"}, {"button", onScopeOff}, {"x", kScopeBaseX + 20},
-            {"y", kScopeBaseY + 10}},
+      image(nullptr, "btn_scope_base", AT.scopeBaseX, AT.scopeBaseY),
+      Value{{"id", "btnScopeOff"}, {"name", "btn_scope_off"}, {"button", onScopeOff}, {"x", buttonX}, {"y", buttonY}},
   });
   if (onScopeDown.truthy())
-    list.push(Value{{"id", "btnScopeDown"}, {"name", "btn_scope_down"}, {"button", onScopeDown},
-                    {"x", kScopeBaseX + 20}, {"y", kScopeBaseY + 10}});
-  list.push(image("btnScopeTxtOff", "btn_scope_txt_off", kScopeBaseX + 150, kScopeBaseY + 35));
-  list.push(image("btnScopeTxtOn", "btn_scope_txt_on", kScopeBaseX + 150, kScopeBaseY + 35));
+    list.push(Value{{"id", "btnScopeDown"}, {"name", "btn_scope_down"}, {"button", onScopeDown}, {"x", buttonX},
+                    {"y", buttonY}});
+  list.push(image("btnScopeTxtOff", "btn_scope_txt_off", labelX, labelY));
+  list.push(image("btnScopeTxtOn", "btn_scope_txt_on", labelX, labelY));
   return list;
 }
 
@@ -93,26 +89,14 @@ Value Base::bottomAreaImageList() {
 }
 
 Value Base::commonButtonImageList() {
-  return Value::array({
-      Value{{"id", "btnClose"}, {"name", "btn_close_reading_aloud"}, {"button", onPush(&Base::onPushCloseButton, true)},
-            {"x", 2060}, {"y", 10}},
-      Value{{"id", "btnHelp"}, {"name", "btn_help_reading_aloud"}, {"button", onPush(&Base::onPushHelpButton, true)},
-            {"x", 1922}, {"y", 10}},
-  });
+  return SpeakingTaskSceneKit::planCloseAndHelp("btn_close_reading_aloud", onPush(&Base::onPushCloseButton, true),
+                                                "btn_help_reading_aloud", onPush(&Base::onPushHelpButton, true));
 }
 
-Value Base::lessonNameTextAreaList() {
-  // White on the top bar.
-  return Value::array({Value{{"id", "pronounceTitleText"}, {"text", " "},
-                             {"baseStyle", TypeWriter::STYLE_PRONOUNCIATION_TEACHING_REGULAR},
-                             {"fontSize", kFontSize}, {"color", 0xFFFFFF}}});
-}
+Value Base::lessonNameTextAreaList() { return SpeakingTaskSceneKit::planTitleText("pronounceTitleText"); }
 
 Value Base::questionMessageTextAreaList() {
-  Value style{{"hAlign", "left"}, {"vAlign", "top"}};
-  return Value::array({Value{{"id", "pronounceMessageText"}, {"text", " "},
-                             {"baseStyle", TypeWriter::STYLE_PRONOUNCIATION_TEACHING_REGULAR}, {"style", style},
-                             {"fontSize", kFontSize}, {"x", kMessageX}, {"y", kMessageY}}});
+  return SpeakingTaskSceneKit::planMessageText("pronounceMessageText", AT.messageX, AT.messageY);
 }
 
 Value Base::scrollFieldEntry(double width, double height, double cx, double cy) {
@@ -133,12 +117,8 @@ Value Base::scrollAreaList() {
 }
 
 Value Base::getStagePlan() {
-  Value plan = Value::array();
-  for (const Value& list : {bgImageList(), bgPartsImageList(), bottomAreaImageList(), commonButtonImageList(),
-                            lessonNameTextAreaList(), questionMessageTextAreaList(), scrollAreaList()})
-    if (list.isArray())
-      for (const Value& entry : list.arr()) plan.push(entry);
-  return plan;
+  return SpeakingTaskSceneKit::planOf({bgImageList(), bgPartsImageList(), bottomAreaImageList(), commonButtonImageList(),
+                                       lessonNameTextAreaList(), questionMessageTextAreaList(), scrollAreaList()});
 }
 
 // --- Set-up --------------------------------------------------------------------------------------
@@ -164,12 +144,7 @@ void Base::setCommonbutton() {
 }
 
 void Base::setBackGround() {
-  auto bg = getById("bgBase");
-  if (!bg) return;
-  const auto& view = ApplicationView::view();
-  bg->setPosition(view ? view->fullLeft() : 0, view ? view->fullTop() : 0);
-  bg->setWidth(view ? view->fullWidth() : ApplicationView::kLogicalWidth);
-  bg->setHeight(view ? view->fullHeight() : ApplicationView::kLogicalHeight);
+  if (auto bg = getById("bgBase")) SpeakingTaskSceneKit::fillView(*bg);
 }
 
 void Base::setScopeInstance() {
@@ -221,7 +196,7 @@ void Base::updateUI(const Value& part, const std::string& title) {
     return;
   }
   _titleText->setText(title.empty() ? " " : title);
-  _titleText->setPosition(PICTURE_CENTER_X - _titleText->width() / 2, kTitleCenterY - _titleText->height() / 2);
+  place(*_titleText, {PICTURE_CENTER_X, AT.titleCentreY, Anchor::Centre});
   if (part.isObject() && part.has("directiveText")) {
     if (!_messageText) {
       openError(ReadAloudErrorCode::SCENE_CONSTRUCTION_DISPLAY_UI_NULL);

@@ -23,6 +23,7 @@
 #include "platform/core/Value.h"
 #include "platform/display/objects/Sprite.h"
 #include "platform/display/text/TextField.h"
+#include "scenes/speakingPart/SpeakingTaskSceneKit.h"
 
 namespace lexoria {
 
@@ -130,7 +131,9 @@ protected:
   double frameCenterY() const;
   void sendToScene(const std::string& type);
   static void openError(const char* code);
-  static platform::Value image(const char* id, const char* name, double x, double y);
+  static platform::Value image(const char* id, const char* name, double x, double y) {
+    return SpeakingTaskSceneKit::planImage(id, name, x, y);
+  }
   // The scope base, the scope button (and the scope-down button when given) and their labels.
   static platform::Value scopeControlList(const platform::Value& onScopeOff,
                                           const platform::Value& onScopeDown = platform::Value());

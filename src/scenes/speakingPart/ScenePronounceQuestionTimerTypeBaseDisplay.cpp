@@ -5,7 +5,6 @@
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/asset/SpriteManager.h"
 #include "WyPlatform/stage/UIFactory.h"
-#include "WyPlatform/text/TypeWriter.h"
 #include "config/Preference.h"
 #include "content/manager/ResourcesSplitSpriteManager.h"
 #include "content/sound/SoundManager.h"
@@ -31,17 +30,26 @@ namespace {
 const char* const kSlots[] = {"btnRec", "btnRecStop", "btnPlay", "btnPlayStop"};
 const char* const kSlotLabels[] = {"btnRecTxt", "btnRecStopTxt", "btnPlayTxt", "btnPlayStopTxt"};
 
-// The place of the record and play slot, and of the preparation bar's bottom edge.
-constexpr double kSlotX = 974, kSlotY = 900;
-constexpr double kBarX = 60, kBarBottom = 940;
+// The display's numbers: the record and play slot (its buttons and labels on its base), the OK
+// and retry buttons, the title on the middle of the header band and the directive below it, the
+// question area, and the preparation bar (its icon above it) sinking to its bottom edge.
+constexpr struct {
+  double slotX = 974, slotY = 900;
+  double slotButtonDx = 30, slotButtonDy = 30;
+  double slotLabelDx = 20, slotLabelDy = 262;
+  Placement ok{1808, 1062};
+  Placement retryBase{1470, 970};
+  Placement retry{1500, 1000};
+  double titleCentreY = 74;
+  double messageX = 164, messageY = 290;
+  double areaWidth = 1880, areaHeight = 640, areaCentreX = 1104, areaCentreY = 700;
+  double barX = 60, barBottom = 940;
+  double iconDx = -20, iconDy = -100;
+} AT;
 
 void openError(const char* code) { SpeakingErrorDialog::open(ReadAloudErrorCode::getErroeCode(code)); }
 
-Value image(const char* id, const char* name, double x, double y) {
-  Value e{{"name", name}, {"x", x}, {"y", y}};
-  if (id) e.set("id", id);
-  return e;
-}
+Value image(const char* id, const char* name, double x, double y) { return SpeakingTaskSceneKit::planImage(id, name, x, y); }
 
 }  // namespace
 
@@ -66,51 +74,38 @@ Value Base::bottomAreaImageList() {
     SoundManager::stopSpeech();
     onPushOkButton();
   })));
-  const double labelY = kSlotY + 262;
+  const double labelX = AT.slotX + AT.slotLabelDx, labelY = AT.slotY + AT.slotLabelDy;
+  const double buttonX = AT.slotX + AT.slotButtonDx, buttonY = AT.slotY + AT.slotButtonDy;
+  auto slotButton = [&](const char* id, const char* name, void (Base::*hook)()) {
+    return Value{{"id", id}, {"name", name}, {"button", press(hook)}, {"x", buttonX}, {"y", buttonY}};
+  };
   return Value::array({
-      Value{{"id", "btnOk"}, {"name", "btn_ok"}, {"button", okPress}, {"x", 1808},
-            {"y", 1062}},
-      image("btnRetryBase", "btn_retry_base", 1470, 970),
-      image(nullptr, "btn_user_voice_base", kSlotX, kSlotY),
-      image("btnRecTxt", "btn_rec_off_txt", kSlotX + 20, labelY),
-      image("btnRecStopTxt", "btn_rec_stop_on_txt", kSlotX + 20, labelY),
-      image("btnPlayTxt", "btn_play_off_txt", kSlotX + 20, labelY),
-      image("btnPlayStopTxt", "btn_play_stop_on_txt", kSlotX + 20, labelY),
-      Value{{"id", "btnRetry"}, {"name", "btn_retry_on"}, {"button", press(&Base::onPushBtnRetry)}, {"x", 1500},
-            {"y", 1000}},
-      Value{{"id", "btnRec"}, {"name", "btn_rec_on"}, {"button", press(&Base::onPushBtnRec)}, {"x", kSlotX + 30},
-            {"y", kSlotY + 30}},
-      Value{{"id", "btnRecStop"}, {"name", "btn_rec_stop_on"}, {"button", press(&Base::onPushBtnRecStop)},
-            {"x", kSlotX + 30}, {"y", kSlotY + 30}},
-      Value{{"id", "btnPlay"}, {"name", "btn_play_on"}, {"button", press(&Base::onPushBtnPlay)}, {"x", kSlotX + 30},
-            {"y", kSlotY + 30}},
-      Value{{"id", "btnPlayStop"}, {"name", "btn_rec_stop_on"}, {"button", press(&Base::onPushBtnPlayStop)},
-            {"x", kSlotX + 30}, {"y", kSlotY + 30}},
+      Value{{"id", "btnOk"}, {"name", "btn_ok"}, {"button", okPress}, {"x", AT.ok.x}, {"y", AT.ok.y}},
+      image("btnRetryBase", "btn_retry_base", AT.retryBase.x, AT.retryBase.y),
+      image(nullptr, "btn_user_voice_base", AT.slotX, AT.slotY),
+      image("btnRecTxt", "btn_rec_off_txt", labelX, labelY),
+      image("btnRecStopTxt", "btn_rec_stop_on_txt", labelX, labelY),
+      image("btnPlayTxt", "btn_play_off_txt", labelX, labelY),
+      image("btnPlayStopTxt", "btn_play_stop_on_txt", labelX, labelY),
+      Value{{"id", "btnRetry"}, {"name", "btn_retry_on"}, {"button", press(&Base::onPushBtnRetry)}, {"x", AT.retry.x},
+            {"y", AT.retry.y}},
+      slotButton("btnRec", "btn_rec_on", &Base::onPushBtnRec),
+      slotButton("btnRecStop", "btn_rec_stop_on", &Base::onPushBtnRecStop),
+      slotButton("btnPlay", "btn_play_on", &Base::onPushBtnPlay),
+      slotButton("btnPlayStop", "btn_rec_stop_on", &Base::onPushBtnPlayStop),
   });
 }
 
 Value Base::commonButtonImageList() {
   auto press = [this](void (Base::*hook)()) { return SpeakingTaskSceneKit::planButton(UIFactory::tapped(bind(hook))); };
-  return Value::array({
-      Value{{"id", "btnClose"}, {"name", "btn_close_n227_n235"}, {"button", press(&Base::onPushCloseButton)},
-            {"x", 2060}, {"y", 10}},
-      Value{{"id", "btnHelp"}, {"name", "btn_help_n227_n235"}, {"button", press(&Base::onPushHelpButton)},
-            {"x", 1922}, {"y", 10}},
-  });
+  return SpeakingTaskSceneKit::planCloseAndHelp("btn_close_n227_n235", press(&Base::onPushCloseButton),
+                                                "btn_help_n227_n235", press(&Base::onPushHelpButton));
 }
 
-Value Base::lessonNameTextAreaList() {
-  // White on the header band.
-  return Value::array({Value{{"id", "titleText"}, {"text", " "},
-                             {"baseStyle", TypeWriter::STYLE_PRONOUNCIATION_TEACHING_REGULAR}, {"fontSize", 46},
-                             {"color", 0xFFFFFF}}});
-}
+Value Base::lessonNameTextAreaList() { return SpeakingTaskSceneKit::planTitleText("titleText"); }
 
 Value Base::questionMessageTextAreaList() {
-  Value style{{"hAlign", "left"}, {"vAlign", "top"}};
-  return Value::array({Value{{"id", "messageText"}, {"text", " "},
-                             {"baseStyle", TypeWriter::STYLE_PRONOUNCIATION_TEACHING_REGULAR}, {"style", style},
-                             {"fontSize", 46}, {"x", 164}, {"y", 290}}});
+  return SpeakingTaskSceneKit::planMessageText("messageText", AT.messageX, AT.messageY);
 }
 
 Value Base::messageLineBetween(double top, double bottom) {
@@ -141,20 +136,21 @@ Value Base::questionAreaEntry(double width, double height, double cx, double cy)
                 }))}};
 }
 
-Value Base::scrollAreaList() { return Value::array({questionAreaEntry(1880, 640, 1104, 700)}); }
+Value Base::scrollAreaList() {
+  return Value::array({questionAreaEntry(AT.areaWidth, AT.areaHeight, AT.areaCentreX, AT.areaCentreY)});
+}
 
 Value Base::timeAreaList() {
-  return Value::array({image(nullptr, "timer_icon", kBarX - 20, kBarBottom - 500 - 100),
-                       Value{{"id", "timerBase"}, {"name", "timer_base"}, {"x", kBarX}, {"y", kBarBottom - 500}},
-                       Value{{"id", "preTimeLimitBar"}, {"name", "timer_co"}, {"x", kBarX}, {"y", kBarBottom}}});
+  const double barTop = AT.barBottom - TIMER_BAR_DEFAULT_HEIGHT;
+  return Value::array({image(nullptr, "timer_icon", AT.barX + AT.iconDx, barTop + AT.iconDy),
+                       Value{{"id", "timerBase"}, {"name", "timer_base"}, {"x", AT.barX}, {"y", barTop}},
+                       Value{{"id", "preTimeLimitBar"}, {"name", "timer_co"}, {"x", AT.barX}, {"y", AT.barBottom}}});
 }
 
 Value Base::getStagePlan() {
-  Value plan = Value::array();
-  for (const Value& list : {bgImageList(), bgPartsImageList(), bottomAreaImageList(), commonButtonImageList(),
-                            lessonNameTextAreaList(), questionMessageTextAreaList(), scrollAreaList(), timeAreaList()})
-    for (const Value& entry : list.arr()) plan.push(entry);
-  return plan;
+  return SpeakingTaskSceneKit::planOf({bgImageList(), bgPartsImageList(), bottomAreaImageList(), commonButtonImageList(),
+                                       lessonNameTextAreaList(), questionMessageTextAreaList(), scrollAreaList(),
+                                       timeAreaList()});
 }
 
 void Base::setStage() {
@@ -173,7 +169,7 @@ void Base::setStage() {
   // The bar sinks towards its bottom edge, which is the frame's.
   if (_preTimeLimitBar) {
     _preTimeLimitBar->setPivotY(_preTimeLimitBar->height() / _preTimeLimitBar->scaleY());
-    _preTimeLimitBar->setY(kBarBottom);
+    _preTimeLimitBar->setY(AT.barBottom);
   }
   _btnRetryBase = _carpenter->getById("btnRetryBase");
   setBottomButton();
@@ -204,12 +200,7 @@ void Base::setCommonbutton() {
 
 void Base::setBackGround() {
   if (!_carpenter) return;
-  auto bg = _carpenter->getById("background");
-  if (!bg) return;
-  const auto& view = ApplicationView::view();
-  bg->setPosition(view ? view->fullLeft() : 0, view ? view->fullTop() : 0);
-  bg->setWidth(view ? view->fullWidth() : ApplicationView::kLogicalWidth);
-  bg->setHeight(view ? view->fullHeight() : ApplicationView::kLogicalHeight);
+  if (auto bg = _carpenter->getById("background")) SpeakingTaskSceneKit::fillView(*bg);
 }
 
 void Base::setScrollArea() {
@@ -269,8 +260,7 @@ void Base::updateUI(const Value& part, const std::string& title) {
     return;
   }
   _titleText->setText(title);
-  _titleText->setPosition(ApplicationView::kLogicalWidth / 2.0 - _titleText->width() / 2,
-                          74 - _titleText->height() / 2);
+  place(*_titleText, {ApplicationView::kLogicalWidth / 2.0, AT.titleCentreY, Anchor::Centre});
   if (!part.isObject()) {
     openError(ReadAloudErrorCode::SCENE_CONSTRUCTION_DISPLAY_DATA_NULL);
     return;

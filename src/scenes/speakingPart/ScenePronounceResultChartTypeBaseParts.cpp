@@ -44,9 +44,8 @@ platform::DisplayObjectPtr Row::textBlock(const char* heading, const std::string
   auto block = platform::make<platform::Sprite>();
   auto head = takeImage(heading);
   block->addChild(head);
-  auto field = TypeWriter::textField(text, TypeWriter::STYLE_PRONOUNCIATION_TEACHING_REGULAR_VERTICAL,
-                                     Value{{"size", 46}}, CONTENTS_MAX_WIDTH, 10);
-  field->setTouchable(false);
+  auto field = UIFactory::label(text, {.style = &TypeWriter::STYLE_PRONOUNCIATION_TEACHING_REGULAR_VERTICAL, .size = 46},
+                                {CONTENTS_MAX_WIDTH, 10}, Fit::Wrap);
   field->setY(head->height());
   block->addChild(field);
   return block;

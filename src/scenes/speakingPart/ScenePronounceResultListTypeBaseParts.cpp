@@ -16,9 +16,16 @@ using platform::Value;
 using Row = ScenePronounceResultListTypeBaseParts;
 
 namespace {
+// A row's numbers: its buttons' centres on one line, the script between the first and the last,
+// the retry mark at the right end.
 constexpr double kLine = 115;
 constexpr double kScriptMargin = 10;
 constexpr double kNumberGap = 2;
+constexpr struct {
+  double soundX = 100, playX = 1778, retryX = 1987;
+  double scriptX = 210, scriptWidth = 1440;
+  Placement retryMark{2094, 70, Anchor::Centre};
+} AT;
 }  // namespace
 
 Row::ScenePronounceResultListTypeBaseParts(std::shared_ptr<ScenePronounceResultBaseModel> record,
@@ -37,13 +44,13 @@ void Row::build(const Value& commentary) {
     b->activate();
     return b;
   };
-  btnSoundPlay_ = make("btn_sound_play_on_hatsuon_result", 100, [this] {
+  btnSoundPlay_ = make("btn_sound_play_on_hatsuon_result", AT.soundX, [this] {
     btnSoundPlay_->setVisible(false);
     btnSoundStop_->setVisible(true);
     judgeAgent->voiceSpeech(_soundFileURL, guard([this](bool) { soundStop(); }));
   });
-  btnSoundStop_ = make("btn_sound_stop_on_hatsuon_result", 100, [this] { soundStop(); });
-  btnPlay_ = make("btn_play_on_hatsuon_result", 1778, [this] {
+  btnSoundStop_ = make("btn_sound_stop_on_hatsuon_result", AT.soundX, [this] { soundStop(); });
+  btnPlay_ = make("btn_play_on_hatsuon_result", AT.playX, [this] {
     btnPlay_->setVisible(false);
     btnStop_->setVisible(true);
     judgeAgent->playVoiceWithSound(guard([this](bool) {
@@ -54,8 +61,8 @@ void Row::build(const Value& commentary) {
                                    }),
                                    _recVoice);
   });
-  btnStop_ = make("btn_play_stop_on_hatsuon_result", 1778, [this] { ownVoiceStop(); });
-  btnRetry_ = make("btn_retry_on", 1987, [this] {
+  btnStop_ = make("btn_play_stop_on_hatsuon_result", AT.playX, [this] { ownVoiceStop(); });
+  btnRetry_ = make("btn_retry_on", AT.retryX, [this] {
     PronouncingJudgeAgent::stopPlayingVoice();
     if (onRetry_ && record_) onRetry_(record_->partNum(), record_->questionNum());
     UIFactory::tapSound();
@@ -73,12 +80,12 @@ void Row::build(const Value& commentary) {
 
   const Value& en = commentary["script"]["enText"];
   if (en.isString()) {
-    script_ = TypeWriter::textField(en.asString(), TypeWriter::STYLE_PRONOUNCIATION_TEACHING_REGULAR,
-                                    Value{{"size", 50}, {"hAlign", "left"}, {"autoSize", "vertical"}}, 1440, 10);
-    script_->setTouchable(false);
+    script_ = UIFactory::label(en.asString(),
+                               {.style = &TypeWriter::STYLE_PRONOUNCIATION_TEACHING_REGULAR, .size = 50, .hAlign = "left"},
+                               {AT.scriptWidth, 10}, Fit::Wrap);
     // Centred on the button line; a script too long for the band starts at its top and grows it.
     const double top = std::max(kScriptMargin, kLine - script_->height() / 2);
-    script_->setPosition(210, top);
+    script_->setPosition(AT.scriptX, top);
     band_->setHeight(std::max(BAND_HEIGHT, top + script_->height() + kScriptMargin));
     addChild(script_);
   }
@@ -99,7 +106,7 @@ void Row::build(const Value& commentary) {
   if (record_ && record_->retryFlg()) {
     textureNames_.push_back("icon_retry");
     retryMark_ = ResourcesSplitSpriteManager::getImage("icon_retry");
-    retryMark_->setPosition(2094 - retryMark_->width() / 2, 70 - retryMark_->height() / 2);
+    place(*retryMark_, AT.retryMark);
     retryMark_->setTouchable(false);
     addChild(retryMark_);
   }

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "WyPlatform/ApplicationView.h"
+#include "WyPlatform/stage/UIFactory.h"
+#include "WyPlatform/text/TypeWriter.h"
 #include "dialog/HelpDialog.h"
 #include "platform/display/Engine.h"
 #include "platform/display/animation/Tween.h"
@@ -55,6 +58,74 @@ void SpeakingTaskSceneKit::checkMicrophone(const Visit& visit, std::weak_ptr<con
         });
   };
   SpeakingJudgeAgent::getMicrophoneStatus(visit.guard(std::move(answer), std::move(owner)));
+}
+
+platform::TextFieldPtr SpeakingTaskSceneKit::label(const std::string& text, double size, std::uint32_t color, Box box,
+                                                   bool touchable) {
+  return UIFactory::label(text,
+                          {.style = &TypeWriter::STYLE_PRONOUNCIATION_TEACHING_REGULAR,
+                           .size = size,
+                           .color = color,
+                           .hAlign = "left",
+                           .vAlign = "top",
+                           .touchable = touchable},
+                          box, Fit::Shrink);
+}
+
+void SpeakingTaskSceneKit::placeText(platform::TextField& label, const Placement& at) {
+  const platform::Rectangle text = label.textBounds();
+  const int a = static_cast<int>(at.anchor);
+  const double fx = (a % 3) * 0.5, fy = (a / 3) * 0.5;
+  label.setPosition(at.x - text.x - text.width * fx, at.y - text.y - text.height * fy);
+}
+
+namespace {
+// Where the question displays put what they share.
+constexpr struct {
+  double closeX = 2060, helpX = 1922, buttonsY = 10;
+  double textSize = 46;
+} PLAN;
+}  // namespace
+
+Value SpeakingTaskSceneKit::planImage(const char* id, const char* name, double x, double y) {
+  Value e{{"name", name}, {"x", x}, {"y", y}};
+  if (id) e.set("id", id);
+  return e;
+}
+
+Value SpeakingTaskSceneKit::planTitleText(const char* id) {
+  return Value::array({Value{{"id", id}, {"text", " "}, {"baseStyle", TypeWriter::STYLE_PRONOUNCIATION_TEACHING_REGULAR},
+                             {"fontSize", PLAN.textSize}, {"color", 0xFFFFFF}}});
+}
+
+Value SpeakingTaskSceneKit::planMessageText(const char* id, double x, double y) {
+  Value style{{"hAlign", "left"}, {"vAlign", "top"}};
+  return Value::array({Value{{"id", id}, {"text", " "}, {"baseStyle", TypeWriter::STYLE_PRONOUNCIATION_TEACHING_REGULAR},
+                             {"style", style}, {"fontSize", PLAN.textSize}, {"x", x}, {"y", y}}});
+}
+
+Value SpeakingTaskSceneKit::planCloseAndHelp(const char* closeName, Value onClose, const char* helpName, Value onHelp) {
+  return Value::array({
+      Value{{"id", "btnClose"}, {"name", closeName}, {"button", std::move(onClose)}, {"x", PLAN.closeX},
+            {"y", PLAN.buttonsY}},
+      Value{{"id", "btnHelp"}, {"name", helpName}, {"button", std::move(onHelp)}, {"x", PLAN.helpX},
+            {"y", PLAN.buttonsY}},
+  });
+}
+
+Value SpeakingTaskSceneKit::planOf(std::initializer_list<Value> lists) {
+  Value plan = Value::array();
+  for (const Value& list : lists)
+    if (list.isArray())
+      for (const Value& entry : list.arr()) plan.push(entry);
+  return plan;
+}
+
+void SpeakingTaskSceneKit::fillView(platform::DisplayObject& background) {
+  const auto& view = ApplicationView::view();
+  background.setPosition(view ? view->fullLeft() : 0, view ? view->fullTop() : 0);
+  background.setWidth(view ? view->fullWidth() : ApplicationView::kLogicalWidth);
+  background.setHeight(view ? view->fullHeight() : ApplicationView::kLogicalHeight);
 }
 
 void SpeakingTaskSceneKit::contentsAllDispose(platform::DisplayObjectContainer* container) {

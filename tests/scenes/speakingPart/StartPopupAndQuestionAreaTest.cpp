@@ -67,10 +67,12 @@ TEST_F(PopupTest, TimeLinesOnlyForWholeNumbersAboveZero) {
       EXPECT_EQ(popup->limitTimeText()->text(), std::string("制限時間は") + c.limit + "秒です。");
     }
     if (c.preLine && c.limitLine) {
+      // The lines' texts, not their boxes (a box is the room the text may shrink in).
       const auto& p = *popup->preTimeText();
       const auto& l = *popup->limitTimeText();
-      EXPECT_NEAR(p.y() + p.height(), 347, 1e-6) << "the preparation line sits above the band's middle";
-      EXPECT_NEAR(l.y(), 348, 1e-6);
+      EXPECT_NEAR(p.y() + p.textBounds().y + p.textBounds().height, 347, 1e-6)
+          << "the preparation line sits above the band's middle";
+      EXPECT_NEAR(l.y() + l.textBounds().y, 348, 1e-6);
     }
     popup->dispose();
   }
