@@ -295,9 +295,7 @@ void Base::pauseModalCloseCallBack() {
 
 void Base::pauseModalDialogYes() {
   _isDialog = false;
-  if (_pauseDialog) _pauseDialog->dismiss();
-  _pauseDialog.reset();
-  UIFactory::tapSound();
+  SpeakingTaskSceneKit::closeQuitQuestion(_pauseDialog, true);
   sendToScene(TYPE_CALL_CLOSE);
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "WyPlatform/stage/UIFactory.h"
 #include "content/sound/PronounceSoundManager.h"
 #include "content/sound/SoundManager.h"
 #include "lesson/lessonDataPlayer/LessonDataPlayerReadAloud.h"
@@ -245,16 +244,6 @@ void Board::pause() {
 void Board::resume() {
   PronounceSoundManager::resumeSpeech();
   _isPaused = false;
-}
-
-void Board::onPushCloseButton() {
-  ScenePronounceResultDisplay::onPushCloseButton();
-  pause();
-}
-
-void Board::pauseModalCloseCallBack() {
-  UIFactory::tapSound();
-  resume();
 }
 
 void Board::dispose() {

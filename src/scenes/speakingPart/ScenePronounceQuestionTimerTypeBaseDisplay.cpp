@@ -510,15 +510,12 @@ void Base::onPushCloseButton() {
 }
 
 void Base::pauseModalDialogYes() {
-  if (_pauseDialog) _pauseDialog->dismiss();
-  _pauseDialog.reset();
-  UIFactory::tapSound();
+  SpeakingTaskSceneKit::closeQuitQuestion(_pauseDialog, true);
   sendToScene(TYPE_CALL_CLOSE);
 }
 
 void Base::pauseModalDialogNo() {
-  _pauseDialog.reset();
-  UIFactory::tapSound();
+  SpeakingTaskSceneKit::closeQuitQuestion(_pauseDialog, false);
   resume();
 }
 

@@ -495,15 +495,12 @@ void ReadAloud::pauseStep(bool questionAllowed) {
 }
 
 void ReadAloud::pauseModalDialogNo() {
-  _pauseDialog.reset();
-  UIFactory::tapSound();
+  SpeakingTaskSceneKit::closeQuitQuestion(_pauseDialog, false);
   dispatchEventWith(PAUSE_RESUMED);
 }
 
 void ReadAloud::pauseModalDialogYes() {
-  if (_pauseDialog) _pauseDialog->dismiss();
-  _pauseDialog.reset();
-  UIFactory::tapSound();
+  SpeakingTaskSceneKit::closeQuitQuestion(_pauseDialog, true);
   displayCallBack(ReadAloudConstructionDisplay::TYPE_CALL_CLOSE);
 }
 

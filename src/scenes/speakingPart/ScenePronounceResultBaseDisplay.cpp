@@ -17,6 +17,7 @@
 #include "lesson/speakingResult/ScenePronounceBPartTypeId.h"
 #include "platform/core/Trace.h"
 #include "platform/display/objects/Quad.h"
+#include "scenes/speakingPart/SpeakingTaskSceneKit.h"
 #include "speech/PronouncingJudgeAgent.h"
 
 namespace lexoria {
@@ -210,14 +211,11 @@ void Board::onClose() {
   _pauseDialog = platform::make<PauseModalDialog>(
       Value(),
       guard([this] {
-        _pauseDialog.reset();
-        UIFactory::tapSound();
+        SpeakingTaskSceneKit::closeQuitQuestion(_pauseDialog, false);
         resume();
       }),
       guard([this] {
-        if (_pauseDialog) _pauseDialog->dismiss();
-        _pauseDialog.reset();
-        UIFactory::tapSound();
+        SpeakingTaskSceneKit::closeQuitQuestion(_pauseDialog, true);
         if (_callback) _callback(TYPE_RESULT_CALL_CLOSE);
       }));
   _pauseDialog->start();

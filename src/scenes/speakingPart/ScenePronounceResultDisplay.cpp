@@ -8,7 +8,6 @@
 #include "lesson/ReadableInk.h"
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/text/TypeWriter.h"
-#include "content/sound/SoundManager.h"
 #include "dialog/HelpDialog.h"
 #include "dialog/PronounceHelpDialog.h"
 #include "lesson/LessonID.h"
@@ -188,19 +187,18 @@ void Board::onPushCloseButton() {
         pauseModalDialogYes();
       }));
   _pauseDialog->start();
+  pause();
 }
 
 void Board::pauseModalCloseCallBack() {
-  resume();
   UIFactory::tapSound();
+  resume();
 }
 
 void Board::pauseModalDialogYes() {
-  if (_pauseDialog) _pauseDialog->dismiss();
-  _pauseDialog.reset();
-  UIFactory::tapSound();
+  SpeakingTaskSceneKit::closeQuitQuestion(_pauseDialog, true);
   setCommonbutton(false);
-  send("callClose");
+  send(closeRequest());
 }
 
 void Board::onPushHelpButton() {
@@ -221,7 +219,7 @@ void Board::onPushHelpButton() {
   pause();
 }
 
-void Board::helpCloseCallBack() { SoundManager::resumeSpeech(); }
+void Board::helpCloseCallBack() { resume(); }
 
 void Board::resultDisplayCallBack(const std::string& request) {
   if (!_resultScrollField) return;

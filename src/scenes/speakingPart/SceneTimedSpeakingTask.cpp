@@ -302,8 +302,7 @@ void Task::onPause(bool dialogAllowed) {
 }
 
 void Task::pauseModalDialogNo() {
-  _pauseDialog.reset();
-  UIFactory::tapSound();
+  SpeakingTaskSceneKit::closeQuitQuestion(_pauseDialog, false);
   dispatchEventWith(PAUSE_RESUMED);
 }
 
@@ -313,9 +312,7 @@ void Task::resumePausedScene(platform::Event& e) {
 }
 
 void Task::pauseModalDialogYes() {
-  if (_pauseDialog) _pauseDialog->dismiss();
-  _pauseDialog.reset();
-  UIFactory::tapSound();
+  SpeakingTaskSceneKit::closeQuitQuestion(_pauseDialog, true);
   displayCallBack(ScenePronounceQuestionTimerTypeBaseDisplay::TYPE_CALL_CLOSE);
 }
 

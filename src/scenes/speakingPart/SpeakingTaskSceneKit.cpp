@@ -79,6 +79,12 @@ void SpeakingTaskSceneKit::placeText(platform::TextField& label, const Placement
   label.setPosition(at.x - text.x - text.width * fx, at.y - text.y - text.height * fy);
 }
 
+void SpeakingTaskSceneKit::closeQuitQuestion(std::shared_ptr<PauseModalDialog>& dialog, bool dismiss) {
+  if (dismiss && dialog) dialog->dismiss();
+  dialog.reset();
+  UIFactory::tapSound();
+}
+
 namespace {
 // Where the question displays put what they share.
 constexpr struct {

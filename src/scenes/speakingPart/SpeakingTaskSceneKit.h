@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "WyPlatform/scene/Visit.h"
+#include "dialog/PauseModalDialog.h"
 #include "WyPlatform/stage/Placement.h"
 #include "lesson/LessonID.h"
 #include "platform/core/Value.h"
@@ -34,6 +35,9 @@ public:
   // (`retry`) or go home (`home`). The answer dies with the owner's visit.
   static void checkMicrophone(const Visit& visit, std::weak_ptr<const void> owner, std::function<void()> refused,
                               std::function<void()> retry, std::function<void()> home);
+  // What a button of the quit question does first: the dialog is let go (dismissed first when
+  // `dismiss`) and the tap sounds.
+  static void closeQuitQuestion(std::shared_ptr<PauseModalDialog>& dialog, bool dismiss);
   // A stage plan's button function: runs `press` (guarded by its maker) and gives the plan nothing.
   template <class F> static platform::Value planButton(F press) {
     return platform::Value::function([press = std::move(press)](const std::vector<platform::Value>&) {
