@@ -497,14 +497,8 @@ void Base::allQuestionImageDispose() {
 }
 
 void Base::onPushCloseButton() {
-  _pauseDialog = platform::make<PauseModalDialog>(
-      Value(),
-      guard([this] {
-        pauseModalDialogNo();
-      }),
-      guard([this] {
-        pauseModalDialogYes();
-      }));
+  _pauseDialog = platform::make<PauseModalDialog>(Value(), bind(&Base::pauseModalDialogNo),
+                                                  bind(&Base::pauseModalDialogYes));
   _pauseDialog->start();
   pause();
 }

@@ -93,9 +93,7 @@ Value ReadAloud::getDisplayAssetsList(const Value& params) {
 void ReadAloud::createScene(platform::Event& e) {
   SceneContents::createScene(e);
   if (auto* bar = dynamic_cast<CommonHeaderBar*>(_headerBar.get())) {
-    bar->setCustomPauseButtonHandler(guard([this] {
-      onPushCloseButton();
-    }));
+    bar->setCustomPauseButtonHandler(bind(&ReadAloud::onPushCloseButton));
   }
 }
 
@@ -481,14 +479,8 @@ void ReadAloud::pauseStep(bool questionAllowed) {
   if (!ReadAloudPronounciationPartsDialog::samplePlayed) PronounceSoundManager::PauseResumeFunction();
   IPausable* visible = getVisibleDisplay();
   if (!_pauseDialog && !isDisplayDialogOpen() && !ReadAloudPronounciationPartsDialog::isShowed && questionAllowed) {
-    _pauseDialog = platform::make<PauseModalDialog>(
-        Value(),
-        guard([this] {
-          pauseModalDialogNo();
-        }),
-        guard([this] {
-          pauseModalDialogYes();
-        }));
+    _pauseDialog = platform::make<PauseModalDialog>(Value(), bind(&ReadAloud::pauseModalDialogNo),
+                                                    bind(&ReadAloud::pauseModalDialogYes));
     _pauseDialog->start();
   }
   if (_pauseDialog && visible) visible->pause();

@@ -26,10 +26,18 @@ namespace {
 constexpr std::uint32_t kScoreColor = ink::kWhite;
 constexpr double kScrollWidth = 1880, kScrollHeight = 800;
 constexpr double kHeadingX = 1390, kTitleGap = 60;
-
-void centreOn(const platform::DisplayObjectPtr& o, double cx, double cy) {
-  if (o) o->setPosition(cx - o->width() / 2, cy - o->height() / 2);
-}
+// The board's numbers: the part strip under the header, the close and help buttons and the
+// total on the header band, the second background part, the scroll field and the title.
+constexpr struct {
+  Placement strip{162, 276};
+  Placement close{2126.5, 72, Anchor::Centre};
+  Placement help{1972, 72, Anchor::Centre};
+  Placement heading{kHeadingX, 62, Anchor::Left};
+  Placement score{1853, 64.5, Anchor::Right};
+  double secondPartX = 347;
+  double scrollCentreX = 1104, scrollCentreY = 820;
+  double titleY = 35;
+} AT;
 }  // namespace
 
 Board::ScenePronounceResultDisplay(PausableJugglerPtr scheduler, Callback callback, int partCount)
@@ -52,7 +60,7 @@ void Board::init() {
         onPushQuestionNumButton(n);
       }),
       370, 0xFFFFFF, 0xFFFF00, 60);
-  partStrip_->setPosition(162, 276);
+  place(*partStrip_, AT.strip);
   addChild(partStrip_);
 }
 
@@ -83,8 +91,8 @@ Value Board::scrollAreaList() {
   PausableJugglerPtr juggler = _juggler;
   return Value::array({Value{{"id", "resultScrollField"},
                              {"touchable", true},
-                             {"x", 1104 - kScrollWidth / 2},
-                             {"y", 820 - kScrollHeight / 2},
+                             {"x", AT.scrollCentreX - kScrollWidth / 2},
+                             {"y", AT.scrollCentreY - kScrollHeight / 2},
                              {"creator", Value::function([juggler](const std::vector<Value>&) {
                                 auto field = ScrollField::create<ChildScrollField>(
                                     kScrollWidth, kScrollHeight, kScrollWidth, kScrollHeight, 0xFFFFFF, 0, juggler);
@@ -116,8 +124,8 @@ void Board::setCommonbutton(bool activate) {
   if (!_stageCarpenter) return;
   _btnClose = std::dynamic_pointer_cast<ActivatableButton>(_stageCarpenter->getById("btnClose"));
   _btnHelp = std::dynamic_pointer_cast<ActivatableButton>(_stageCarpenter->getById("btnHelp"));
-  centreOn(_btnClose, 2126.5, 72);
-  centreOn(_btnHelp, 1972, 72);
+  if (_btnClose) place(*_btnClose, AT.close);
+  if (_btnHelp) place(*_btnHelp, AT.help);
   for (const auto& b : {_btnClose, _btnHelp}) {
     if (!b) continue;
     if (activate) b->activate();
@@ -126,7 +134,7 @@ void Board::setCommonbutton(bool activate) {
 }
 
 void Board::setBackGround() {
-  if (auto second = _stageCarpenter ? _stageCarpenter->getById("bgParts2") : nullptr) second->setX(347);
+  if (auto second = _stageCarpenter ? _stageCarpenter->getById("bgParts2") : nullptr) second->setX(AT.secondPartX);
 }
 
 void Board::setScrollArea() {
@@ -137,7 +145,7 @@ void Board::setScrollArea() {
 void Board::scoreTitleText() {
   scoreHeading_ = TypeWriter::textField("総合得点", TypeWriter::STYLE_BASE, Value{{"color", kScoreColor}});
   scoreHeading_->setTouchable(false);
-  scoreHeading_->setPosition(kHeadingX, 62 - scoreHeading_->height() / 2);
+  place(*scoreHeading_, AT.heading);
   addChild(scoreHeading_);
 }
 
@@ -145,7 +153,7 @@ void Board::updateScore(int score, bool erase) {
   if (scoreHeading_) scoreHeading_->setText(erase ? " " : "総合得点");
   if (!_scoreText) return;
   _scoreText->setText(erase ? " " : std::to_string(score));
-  _scoreText->setPosition(1853 - _scoreText->width(), 64.5 - _scoreText->height() / 2);
+  place(*_scoreText, AT.score);
 }
 
 // --- Public -----------------------------------------------------------------------------------
@@ -158,7 +166,7 @@ void Board::updateUI(const std::string& title) {
   _titleText->setText(title);
   // Centred as on the question displays, clear of the score heading.
   _titleText->setPosition(
-      std::min(ApplicationView::kLogicalWidth / 2.0 - _titleText->width() / 2, kHeadingX - kTitleGap - _titleText->width()), 35);
+      std::min(ApplicationView::kLogicalWidth / 2.0 - _titleText->width() / 2, kHeadingX - kTitleGap - _titleText->width()), AT.titleY);
   _isPaused = false;
 }
 
@@ -175,17 +183,12 @@ void Board::dispose() {
 // --- Quit and help ------------------------------------------------------------------------------
 
 void Board::onPushCloseButton() {
-  _pauseDialog = platform::make<PauseModalDialog>(
-      Value(),
-      guard([this] {
-        {
-          _pauseDialog.reset();
-          pauseModalCloseCallBack();
-        }
-      }),
-      guard([this] {
-        pauseModalDialogYes();
-      }));
+  _pauseDialog = platform::make<PauseModalDialog>(Value(),
+                                                  guard([this] {
+                                                    _pauseDialog.reset();
+                                                    pauseModalCloseCallBack();
+                                                  }),
+                                                  bind(&Board::pauseModalDialogYes));
   _pauseDialog->start();
   pause();
 }

@@ -64,9 +64,7 @@ Value Task::getDisplayAssetsList(const Value& params) {
 void Task::createScene(platform::Event& e) {
   SceneContents::createScene(e);
   if (auto* bar = dynamic_cast<CommonHeaderBar*>(_headerBar.get())) {
-    bar->setCustomPauseButtonHandler(guard([this] {
-      onPushCloseButton();
-    }));
+    bar->setCustomPauseButtonHandler(bind(&Task::onPushCloseButton));
   }
   setIsPausable(true);
 }
@@ -279,14 +277,8 @@ void Task::onPause(bool dialogAllowed) {
   SoundManager::pauseSpeech();
   IPausable* visible = getVisibleDisplay();
   if (!_pauseDialog && dialogAllowed && (!visible || !visible->isPaused())) {
-    _pauseDialog = platform::make<PauseModalDialog>(
-        Value(),
-        guard([this] {
-          pauseModalDialogNo();
-        }),
-        guard([this] {
-          pauseModalDialogYes();
-        }));
+    _pauseDialog = platform::make<PauseModalDialog>(Value(), bind(&Task::pauseModalDialogNo),
+                                                    bind(&Task::pauseModalDialogYes));
     if (!visible) {
       auto opened = _pauseDialog->onStarted();
       _pauseDialog->setOnStarted(guard([this, opened] {
