@@ -166,12 +166,7 @@ void ReadAloud::enterScene(platform::Event&) {
   _resultDisplay->setVisible(false);
   _commonDisplay->setAlpha(0);
 
-  const auto parts = static_cast<int>(_player->stockLessonQueueData().size());
-  if (parts > 0) {
-    _strip = platform::make<PronounceQuestionNumber>();
-    _strip->questionLength(parts, "progress_off", "progress_on", 294, false, _player->nowPartNo());
-    _strip->setPosition(0, 40);
-  }
+  _strip = SpeakingTaskSceneKit::partStrip(static_cast<int>(_player->stockLessonQueueData().size()), _player->nowPartNo());
   voiceInitialConfiguration();
   judgeAgent = PronounceJudgeCommon::instance()->judgeAgent();
   _player->next();

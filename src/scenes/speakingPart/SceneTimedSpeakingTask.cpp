@@ -101,11 +101,7 @@ void Task::enterScene(platform::Event& e) {
   putBackground();
   buildDisplays();
   const auto parts = static_cast<int>(player_->stockLessonQueueData().size());
-  if (parts > 0) {
-    pronounceQuestionNumber_ = platform::make<PronounceQuestionNumber>();
-    pronounceQuestionNumber_->questionLength(parts, "progress_off", "progress_on", 294, false, player_->nowPartNo());
-    pronounceQuestionNumber_->setPosition(0, 40);
-  }
+  pronounceQuestionNumber_ = SpeakingTaskSceneKit::partStrip(parts, player_->nowPartNo());
   voiceInitialConfiguration();
   // A lesson without parts has had its error dialog; nothing begins.
   if (parts > 0) player_->next();

@@ -14,6 +14,7 @@
 
 #include "WyPlatform/scene/Visit.h"
 #include "dialog/PauseModalDialog.h"
+#include "scenes/speakingPart/PronounceQuestionNumber.h"
 #include "WyPlatform/stage/Placement.h"
 #include "lesson/LessonID.h"
 #include "platform/core/Value.h"
@@ -35,6 +36,9 @@ public:
   // (`retry`) or go home (`home`). The answer dies with the owner's visit.
   static void checkMicrophone(const Visit& visit, std::weak_ptr<const void> owner, std::function<void()> refused,
                               std::function<void()> retry, std::function<void()> home);
+  // The part strip over a task's displays: `parts` boxes, the current part's turned on; none
+  // without parts.
+  static std::shared_ptr<PronounceQuestionNumber> partStrip(int parts, int nowPart);
   // What a button of the quit question does first: the dialog is let go (dismissed first when
   // `dismiss`) and the tap sounds.
   static void closeQuitQuestion(std::shared_ptr<PauseModalDialog>& dialog, bool dismiss);
