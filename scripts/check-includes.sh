@@ -22,7 +22,7 @@ root=$(pwd)
 LAYERS=(
   platform/core=1 platform/input=1
   platform/backend=2
-  platform/data=3 platform/net=3 platform/audio=3 platform/ffmpeg=3
+  platform/data=3 platform/net=3 platform/audio=3 platform/ffmpeg=3 platform/archive=3
   platform/storage=4 platform/display=4
   platform/display/text=5 platform/video=5 platform/runtime=5
   platform/uikit=6

@@ -6,7 +6,7 @@
 #include "WyPlatform/Util.h"
 #include "WyPlatform/scene/StoryBoard.h"
 #include "WyPlatform/text/TypeWriter.h"
-#include "content/sound/SoundManager.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "control/ChromeArt.h"
 #include "control/ColoredSprite.h"
 #include "dialog/PauseModalDialog.h"
@@ -457,8 +457,6 @@ void CommonHeaderBar::deactivateButtons() {
   _helpButton->deactivate(true);
 }
 
-void CommonHeaderBar::tapSound() { SoundManager::commonButtonTapped(); }
-
 SceneContents* CommonHeaderBar::contentScene() const {
   return dynamic_cast<SceneContents*>(StoryBoard::getCurrentScene().get());
 }
@@ -473,30 +471,28 @@ void CommonHeaderBar::pauseButtonPushed() {
     _customPauseButtonHandler();
     return;
   }
-  tapSound();
+  UIFactory::tapSound();
   SceneContents* scene = contentScene();
   dispatchOnScene(scene, SceneContents::PAUSE_PAUSED);
   dispatchOnScene(scene, EVENT_SCROLL_LOCK);
   _isPaused = true;
   std::shared_ptr<std::weak_ptr<PauseModalDialog>> held = std::make_shared<std::weak_ptr<PauseModalDialog>>();
-  auto onContinue = _life.guard([this] {
+  auto onContinue = _life.guard(UIFactory::tapped([this] {
     _isPaused = false;
     SceneContents* s = contentScene();
     dispatchOnScene(s, EVENT_SCROLL_UNLOCK);
-    tapSound();
     dispatchOnScene(s, SceneContents::PAUSE_RESUMED);
-  });
-  auto onQuit = _life.guard([this, held] {
+  }));
+  auto onQuit = _life.guard(UIFactory::tapped([this, held] {
     SceneContents* s = contentScene();
     dispatchOnScene(s, EVENT_SCROLL_UNLOCK);
-    tapSound();
     if (!s) return;
     auto dialog = held->lock();
     _destroyDialog = dialog;
     s->deactivateButtons();
     if (dialog) dialog->deactivateButtons();
     dispatchOnScene(s, SceneContents::PAUSE_EXITED);
-  });
+  }));
   auto dialog = std::make_shared<PauseModalDialog>(Value{{"isExitable", scene ? scene->isExitable() : false}},
                                                    onContinue, onQuit, true);
   *held = dialog;
@@ -506,7 +502,7 @@ void CommonHeaderBar::pauseButtonPushed() {
 void CommonHeaderBar::helpButtonPushed() {
   // Without a help handler there is no dialog to resume from: the button does nothing.
   if (_isPaused || !_customHelpButtonHandler) return;
-  tapSound();
+  UIFactory::tapSound();
   SceneContents* scene = contentScene();
   dispatchOnScene(scene, SceneContents::PAUSE_PAUSED);
   _isPaused = true;

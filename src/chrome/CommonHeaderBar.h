@@ -98,7 +98,6 @@ private:
   ActivatableButtonPtr makeButton(const std::string& picture, double x, std::function<void()> onPush);
   platform::TweenPtr tween(const platform::DisplayObjectPtr& target, double time, const std::string& property,
                            double value, std::function<void()> onComplete = {});
-  void tapSound();
   SceneContents* contentScene() const;
   void dispatchOnScene(SceneContents* scene, const std::string& type);
 

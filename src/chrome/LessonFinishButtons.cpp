@@ -5,7 +5,7 @@
 
 #include "WyPlatform/Util.h"
 #include "WyPlatform/scene/StoryBoard.h"
-#include "content/sound/SoundManager.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "control/ChromeArt.h"
 #include "platform/core/Trace.h"
 #include "platform/display/objects/Image.h"
@@ -77,7 +77,7 @@ void LessonFinishButtons::tryAgainPushed() {
     Value answer = _onPress(ButtonTryAgain);
     if (answer.isBool() && !answer.asBool()) return;
   }
-  SoundManager::commonButtonTapped();
+  UIFactory::tapSound();
   retryScene();
 }
 

@@ -157,7 +157,7 @@ DisplayObjectPtr SceneAppTop::pageById(bool vocabularyGrammar, const std::string
 // ---- life cycle ---------------------------------------------------------------------------
 
 void SceneAppTop::createScene(Event&) {
-  stageCarpenter->create(std::static_pointer_cast<DisplayObjectContainer>(shared_from_this()), this);
+  createStage();  // no header bar
   noticeInfoButton_ = std::dynamic_pointer_cast<ActivatableButton>(byId("icon_notice"));
   if (noticeInfoButton_) noticeInfoButton_->setScaleWhenDown(1.03);
 }
@@ -213,7 +213,10 @@ void SceneAppTop::didExitScene(Event&) {
   vocabularyGrammarTopStageCarpenter_.reset();
 }
 
-void SceneAppTop::destroyScene(Event&) { dispFunc_ = nullptr; }
+void SceneAppTop::destroyScene(Event& e) {
+  dispFunc_ = nullptr;
+  SceneContents::destroyScene(e);  // the scene's tweens end with it
+}
 
 void SceneAppTop::pauseScene(Event&) {}
 void SceneAppTop::resumePausedScene(Event&) {}

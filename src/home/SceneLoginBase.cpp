@@ -6,17 +6,19 @@
 #include <system_error>
 
 #include "WyPlatform/ApplicationView.h"
+#include "WyPlatform/AssetLookup.h"
 #include "WyPlatform/Util.h"
+#include "WyPlatform/button/StandardButton.h"
 #include "WyPlatform/flow/GlobalDelay.h"
 #include "WyPlatform/modal/LoadingIndicator.h"
 #include "WyPlatform/modal/ModalLayer.h"
 #include "WyPlatform/scene/StoryBoard.h"
-#include "WyPlatform/AssetLookup.h"
+#include "WyPlatform/stage/PlanEntry.h"
+#include "WyPlatform/stage/Placement.h"
 #include "WyPlatform/stage/UIFactory.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "content/ResourceDownloader.h"
 #include "content/sound/SoundManager.h"
-#include "WyPlatform/button/StandardButton.h"
 #include "dialog/ModalDialog.h"
 #include "dialog/PauseModalDialog.h"
 #include "home/ScalePositon.h"
@@ -41,16 +43,49 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kViewWidth = 2208;
-constexpr double kBandTop = 314;
-constexpr double kBandHeight = 613;
-constexpr double kBottomButtonY = 1010;
+constexpr double VIEW_WIDTH = 2208, VIEW_HEIGHT = 1242, CENTRE_X = VIEW_WIDTH / 2, CENTRE_Y = VIEW_HEIGHT / 2;
 
-Value fn(std::function<void()> f) {
-  return Value::function([f = std::move(f)](const Array&) {
-    f();
-    return Value();
-  });
+// The screen's numbers, in the logical view. A centre placement is the point an object pivoted
+// at its centre is put at (a pressed button shrinks towards it). The contents of the form and of
+// the two lists are given from the view's corner; the inputs' boxes are their sizes; the
+// saved-account buttons are stacked from the first one's centre; the error dialog's text and
+// buttons are placed from the dialog's centre.
+constexpr struct {
+  double bandTop = 314, bandHeight = 613;
+  Placement openingLogo{CENTRE_X, CENTRE_Y, Anchor::Centre};
+  Placement logo{60, 50}, back{60, 1062}, close{2028, 50};
+  Placement loginInfo{454, 340}, memberIdText{190, 475}, passwordText{190, 660}, loginButton{1420, 540};
+  Placement selectAccountText{554, 340}, listButton{804, 1010};
+  Placement inputId{590, 435, Anchor::TopLeft, Box{760, 170}}, inputPass{590, 620, Anchor::TopLeft, Box{760, 170}};
+  double inputTextSize = 90, inputMargin = 40, inputIdBottomMargin = 20;
+  // The opening's hidden tap target, and its version line 20 points in from the lower right.
+  Placement tapTarget{0, 0, Anchor::TopLeft, Box{500, 150}};
+  Placement version{VIEW_WIDTH - 300 - 20, VIEW_HEIGHT - 30 - 20, Anchor::TopLeft, Box{300, 30}};
+  double versionTextSize = 12;
+  // The data-reset screen: its three buttons and the result line above them.
+  Placement resetExit{CENTRE_X, CENTRE_Y + 250, Anchor::Centre}, resetContents{CENTRE_X - 400, CENTRE_Y, Anchor::Centre},
+      resetUser{CENTRE_X + 400, CENTRE_Y, Anchor::Centre};
+  double resetLabelSize = 26;
+  Placement resultLine{(VIEW_WIDTH - 1500) / 2, CENTRE_Y - 200, Anchor::TopLeft, Box{1500, 60}};
+  double resultLineSize = 26;
+  // The saved-account buttons: the name keeps `accountNameInset` from either side; the log-out
+  // badge is centred `badgeInset` in from the upper-right corner.
+  Placement firstAccount{CENTRE_X, SceneLoginBase::ACCOUNT_UPPER_SLOT_Y, Anchor::Centre};
+  double accountStep = SceneLoginBase::ACCOUNT_SLOT_GAP;
+  double accountNameInset = 45, accountNameSize = 65, badgeInset = 10;
+  Placement dialogText{-700, -330, Anchor::TopLeft, Box{1400, 500}};
+  double dialogTextSize = 44;
+  Placement dialogButton{0, 260, Anchor::Centre}, dialogLeftButton{-260, 260, Anchor::Centre},
+      dialogRightButton{260, 260, Anchor::Centre};
+  // Seconds: the logo's fade-in and the opening's wait (without the logo, the short one), the
+  // error dialog's delay, and the quit question's stay once the login is entered again.
+  double logoFadeIn = 2, openingWait = 2.5, shortOpeningWait = 1, dialogDelay = 0.5, quitQuestionStay = 0.75;
+} AT;
+
+// The object pivoted at its centre and put at the placement's point.
+void centreAt(DisplayObject& object, const Placement& at) {
+  Util::setPivot(object, "center", "center");
+  object.setPosition(at.x, at.y);
 }
 
 Value paramsOf(Value p) { return Value::object({{"params", std::move(p)}}); }
@@ -85,10 +120,6 @@ std::string fontName() {
 SceneLoginBase::SceneLoginBase() = default;
 SceneLoginBase::~SceneLoginBase() = default;
 
-std::weak_ptr<SceneLoginBase> SceneLoginBase::weakSelf() {
-  return std::static_pointer_cast<SceneLoginBase>(shared_from_this());
-}
-
 Value SceneLoginBase::requiredAssetsList() const {
   return Value::array({Value::object(
       {{"resources", Value::array({"images/v1/v1_login_0.atf", "images/v1/v1_login_0.xml",
@@ -99,92 +130,61 @@ Value SceneLoginBase::requiredAssetsList() const {
 
 Value SceneLoginBase::getSceneSprites() {
   const auto& view = ApplicationView::view();
-  double fullWidth = view ? view->fullWidth() : kViewWidth;
-  double fullHeight = view ? view->fullHeight() : 1242;
-  // Containers placed at toX(0), toY(0): their contents are given in view coordinates plus the
-  // margin, so that they land where the view puts them.
-  double mx = -ScalePositon::toX(0), my = -ScalePositon::toY(0);
-  std::weak_ptr<SceneLoginBase> weak = weakSelf();
-  auto act = [weak](void (SceneLoginBase::*m)()) {
-    return fn([weak, m] {
-      if (auto s = weak.lock()) {
-        SoundManager::commonButtonTapped();
-        ((*s).*m)();
-      }
-    });
-  };
-  auto hidden = [](double x, double y) { return Value::object({{"x", x}, {"y", y}, {"visible", false}}); };
-  Value formInner = Value::array(
-      {Value::object({{"name", "txt_login_info"}, {"start", Value::object({{"x", mx + 454}, {"y", my + 340}})}}),
-       Value::object({{"name", "txt_member_id"}, {"start", Value::object({{"x", mx + 190}, {"y", my + 475}})}}),
-       Value::object({{"name", "txt_password"}, {"start", Value::object({{"x", mx + 190}, {"y", my + 660}})}}),
-       Value::object({{"id", "btn_login"},
-                      {"name", "btn_login"},
-                      {"button", fn([weak] {
-                         if (auto s = weak.lock()) {
-                           SoundManager::commonButtonTapped();
-                           s->login();
-                         }
-                       })},
-                      {"start", Value::object({{"x", mx + 1420}, {"y", my + 540}})}})});
-  Value accountInner = Value::array(
-      {Value::object({{"name", "txt_select_account"}, {"start", Value::object({{"x", mx + 554}, {"y", my + 340}})}}),
-       Value::object({{"id", "btn_add_and_logout"},
-                      {"name", "btn_add_and_logout"},
-                      {"button", act(&SceneLoginBase::viewLogout)},
-                      {"start", Value::object({{"x", mx + 804}, {"y", my + kBottomButtonY}})}})});
-  Value logoutInner = Value::array({Value::object({{"id", "btn_add_account"},
-                                                   {"name", "btn_add_account"},
-                                                   {"button", fn([weak] {
-                                                      if (auto s = weak.lock()) {
-                                                        SoundManager::commonButtonTapped();
-                                                        s->viewLogin(true);
-                                                      }
-                                                    })},
-                                                   {"start", Value::object({{"x", mx + 804}, {"y", my + kBottomButtonY}})}})});
-  return Value::array(
-      {Value::object({{"id", "background"},
-                      {"width", fullWidth},
-                      {"height", fullHeight},
-                      {"color", 0xFFFFFF},
-                      {"start", Value::object({{"x", ScalePositon::toX(0)}, {"y", ScalePositon::toY(0)}})}}),
-       Value::object({{"id", "bgSelectAccount"},
-                      {"width", fullWidth},
-                      {"height", kBandHeight},
-                      {"color", 0xFFF7C9},
-                      {"start", hidden(ScalePositon::toX(0), kBandTop)}}),
-       Value::object({{"id", "openingLogo"},
-                      {"name", "title_logo"},
-                      {"pivotX", "center"},
-                      {"pivotY", "center"},
-                      {"start", Value::object({{"x", kViewWidth / 2}, {"y", 621}, {"alpha", 0}})},
-                      {"transition", Value::object({{"alpha", 1}})},
-                      {"time", 2},
-                      {"lazyStart", true}}),
-       Value::object({{"id", "logo"}, {"name", "lx_logo"}, {"start", hidden(60, 50)}}),
-       Value::object({{"id", "btnBack"},
-                      {"name", "btn_back"},
-                      {"button", act(&SceneLoginBase::viewAccountLogin)},
-                      {"start", hidden(60, 1062)}}),
-       Value::object({{"id", "btnClose"},
-                      {"name", "btn_close"},
-                      {"button", act(&SceneLoginBase::showQuitQuestion)},
-                      {"start", hidden(2028, 50)}}),
-       Value::object({{"id", "loginForm"},
-                      {"inner", formInner},
-                      {"start", hidden(ScalePositon::toX(0), ScalePositon::toY(0))}}),
-       Value::object({{"id", "accountLogin"}, {"inner", accountInner}, {"start", hidden(0, 0)}}),
-       Value::object({{"id", "logout"}, {"inner", logoutInner}, {"start", hidden(0, 0)}})});
+  const double fullWidth = view ? view->fullWidth() : VIEW_WIDTH;
+  const double fullHeight = view ? view->fullHeight() : VIEW_HEIGHT;
+  // The drawn area's corner, left of and above the view by its margins: the background and the
+  // form are placed there, and the contents of the form and the lists are given from it.
+  const double left = ScalePositon::toX(0), top = ScalePositon::toY(0);
+  auto inView = [&](const Placement& at) { return PlanState{.x = at.x - left, .y = at.y - top}; };
+  auto hidden = [](const Placement& at) { return PlanState{.x = at.x, .y = at.y, .visible = false}; };
+  auto tap = [this](void (SceneLoginBase::*m)()) -> std::function<void()> { return UIFactory::tapped(bind(m)); };
+  return toPlan(
+      {{.id = "background", .quad = Box{fullWidth, fullHeight}, .color = 0xFFFFFF, .start = PlanState{.x = left, .y = top}},
+       {.id = "bgSelectAccount",
+        .quad = Box{fullWidth, AT.bandHeight},
+        .color = 0xFFF7C9,
+        .start = hidden({left, AT.bandTop})},
+       {.id = "openingLogo",
+        .name = "title_logo",
+        .pivotX = Value("center"),
+        .pivotY = Value("center"),
+        .start = PlanState{.x = AT.openingLogo.x, .y = AT.openingLogo.y, .alpha = 0},
+        .transition = PlanState{.alpha = 1},
+        .time = AT.logoFadeIn,
+        .lazyStart = true},
+       {.id = "logo", .name = "lx_logo", .start = hidden(AT.logo)},
+       {.id = "btnBack", .button = tap(&SceneLoginBase::viewAccountLogin), .name = "btn_back", .start = hidden(AT.back)},
+       {.id = "btnClose", .button = tap(&SceneLoginBase::showQuitQuestion), .name = "btn_close", .start = hidden(AT.close)},
+       {.id = "loginForm",
+        .inner = {{.name = "txt_login_info", .start = inView(AT.loginInfo)},
+                  {.name = "txt_member_id", .start = inView(AT.memberIdText)},
+                  {.name = "txt_password", .start = inView(AT.passwordText)},
+                  {.id = "btn_login",
+                   .button = tap(&SceneLoginBase::login),
+                   .name = "btn_login",
+                   .start = inView(AT.loginButton)}},
+        .start = hidden({left, top})},
+       {.id = "accountLogin",
+        .inner = {{.name = "txt_select_account", .start = inView(AT.selectAccountText)},
+                  {.id = "btn_add_and_logout",
+                   .button = tap(&SceneLoginBase::viewLogout),
+                   .name = "btn_add_and_logout",
+                   .start = inView(AT.listButton)}},
+        .start = hidden({0, 0})},
+       {.id = "logout",
+        .inner = {{.id = "btn_add_account",
+                   .button = UIFactory::tapped(bind(&SceneLoginBase::viewLogin, true)),
+                   .name = "btn_add_account",
+                   .start = inView(AT.listButton)}},
+        .start = hidden({0, 0})}});
 }
 
 // ---- life cycle ---------------------------------------------------------------------------
 
-void SceneLoginBase::createScene(Event&) {
-  stageCarpenter->create(std::static_pointer_cast<DisplayObjectContainer>(shared_from_this()), this);
-}
+void SceneLoginBase::createScene(Event&) { createStage(); }  // no header bar
 
 void SceneLoginBase::willEnterScene(Event& e) {
-  ++visit_;
+  visit_.begin();
   params_ = e.data().isObject() ? e.data() : Value::object();
   sceneParameter = e.data();
   isPreOpen_ = params_["isPreOpen"].truthy();
@@ -215,40 +215,33 @@ void SceneLoginBase::willEnterScene(Event& e) {
 void SceneLoginBase::makeInputs() {
   auto form = std::dynamic_pointer_cast<DisplayObjectContainer>(byId("loginForm"));
   if (!form) return;
-  double mx = -ScalePositon::toX(0), my = -ScalePositon::toY(0);
-  auto makeOne = [&](bool password, double y) {
+  const double left = ScalePositon::toX(0), top = ScalePositon::toY(0);
+  auto makeOne = [&](bool password, const Placement& at) {
     auto input = make<TextInput>();
     input->setBackgroundSkin(AssetLookup::getImage("box_member_id"));
     input->setFontFamily(fontName());
-    input->setFontSize(90);
-    input->setSize(760, 170);
-    if (password) input->setPadding(40, 40, 40, 40);
-    else input->setPadding(40, 40, 20, 40);
+    input->setFontSize(AT.inputTextSize);
+    input->setSize(at.box->width, at.box->height);
+    const double m = AT.inputMargin;
+    input->setPadding(m, m, password ? m : AT.inputIdBottomMargin, m);
     input->setDisplayAsPassword(password);
-    input->setPosition(mx + 590, my + y);
+    input->setPosition(at.x - left, at.y - top);
     form->addChild(input);
     stageCarpenter->addRemovePool(input);
     return input;
   };
   inputListeners_.clear();
-  inputId_ = makeOne(false, 435);
-  inputPass_ = makeOne(true, 620);
-  std::weak_ptr<SceneLoginBase> weak = weakSelf();
+  inputId_ = makeOne(false, AT.inputId);
+  inputPass_ = makeOne(true, AT.inputPass);
   for (const auto& input : {inputId_, inputPass_}) {
-    std::weak_ptr<TextInput> wi = input;
-    inputListeners_.push_back(input->addEventListener("enter", [weak](Event&) {
-      if (auto s = weak.lock()) s->submitFromKeyboard();
-    }));
-    inputListeners_.push_back(input->addEventListener("tab", [weak, wi](Event&) {
-      auto s = weak.lock();
-      auto i = wi.lock();
-      if (s && i) s->moveFocus(i);
-    }));
+    inputListeners_.push_back(input->addEventListener("enter", guard([this](Event&) { submitFromKeyboard(); })));
+    inputListeners_.push_back(
+        input->addEventListener("tab", guard([this, fromId = input == inputId_](Event&) { tabFrom(fromId); })));
   }
 }
 
-void SceneLoginBase::moveFocus(const TextInputPtr& from) {
-  if (from == inputId_ && inputPass_) inputPass_->setFocus();
+void SceneLoginBase::tabFrom(bool fromId) {
+  if (fromId && inputPass_) inputPass_->setFocus();
   else if (inputId_) inputId_->setFocus();
 }
 
@@ -258,11 +251,13 @@ void SceneLoginBase::submitFromKeyboard() {
   auto form = byId("loginForm");
   if (!button || !button->isActive() || !form || !form->visible() || LoadingIndicator::isShowing()) return;
   if (ModalLayer::modalCount() > 0) return;
-  SoundManager::commonButtonTapped();
+  UIFactory::tapSound();
   login();
 }
 
 void SceneLoginBase::enterScene(Event&) {
+  // The version line sizes itself to its text (the base style's auto size in both directions),
+  // which no label fit does.
   versionText_ = TypeWriter::textField(
       [] {
         try {
@@ -271,40 +266,31 @@ void SceneLoginBase::enterScene(Event&) {
           return std::string();
         }
       }(),
-      TypeWriter::STYLE_BASE, Value::object({{"size", 12}, {"color", 0x000000}, {"font", fontName()}}), 300, 30);
+      TypeWriter::STYLE_BASE, Value::object({{"size", AT.versionTextSize}, {"color", 0x000000}, {"font", fontName()}}),
+      AT.version.box->width, AT.version.box->height);
   if (deleteDataPushCount_ >= 5) return decideLayout();
-  int visit = visit_;
-  std::weak_ptr<SceneLoginBase> weak = weakSelf();
   ContentsFWWrapper::getInstance().checkForceUpdates(
-      [weak, visit](const std::string& version, const std::string& url) {
-        auto s = weak.lock();
-        if (!s || s->visit_ != visit) return;
-        ScenesPreference::gotoForceUpdate(version, url);
-      },
-      [weak, visit] {
-        auto s = weak.lock();
-        if (s && s->visit_ == visit) s->startOpening();
-      });
+      visit_.guard([](const std::string& version,
+                      const std::string& url) { ScenesPreference::gotoForceUpdate(version, url); },
+                   weak_from_this()),
+      visit_.bind(this, &SceneLoginBase::startOpening));
 }
 
 void SceneLoginBase::startOpening() {
   if (cut_) return decideLayout();
-  std::weak_ptr<SceneLoginBase> weak = weakSelf();
-  deleteDataBtn_ = UIFactory::newButton(nullptr, "", "Button_delete", "", [weak] {
-    if (auto s = weak.lock()) ++s->deleteDataPushCount_;
-  });
-  deleteDataBtn_->setWidth(500);
-  deleteDataBtn_->setHeight(150);
+  deleteDataBtn_ = UIFactory::newButton(nullptr, "", "Button_delete", "", guard([this] { ++deleteDataPushCount_; }));
+  deleteDataBtn_->setWidth(AT.tapTarget.box->width);
+  deleteDataBtn_->setHeight(AT.tapTarget.box->height);
   deleteDataBtn_->setAlpha(0);
-  deleteDataBtn_->setPosition(0, 0);
+  place(*deleteDataBtn_, AT.tapTarget);
   deleteDataBtn_->setScaleWhenDown(1);
   addChild(deleteDataBtn_);
   deleteDataBtn_->activate();
-  double wait = 1;
+  double wait = AT.shortOpeningWait;
   if (!skipLogo_) {
-    stageCarpenter->startById("openingLogo", 2, "easeOutBack");
+    stageCarpenter->startById("openingLogo", AT.logoFadeIn, "easeOutBack");
     if (versionText_) {
-      versionText_->setPosition(kViewWidth - 300 - 20, 1242 - 30 - 20);
+      place(*versionText_, AT.version);
       addChild(versionText_);
     }
     try {
@@ -313,16 +299,15 @@ void SceneLoginBase::startOpening() {
       // A missing effect leaves the opening silent.
       platform::trace("[SceneLogin] the opening sound se_logo_open cannot be played");
     }
-    wait = 2.5;
+    wait = AT.openingWait;
   }
-  int visit = visit_;
-  callOnGlobalJuggler(wait, [weak, visit] {
-    auto s = weak.lock();
-    if (!s || s->visit_ != visit) return;
-    s->stageCarpenter->unstartById("openingLogo", 0);
-    if (s->versionText_) s->versionText_->removeFromParent();
-    s->decideLayout();
-  });
+  callOnGlobalJuggler(wait, visit_.bind(this, &SceneLoginBase::openingEnded));
+}
+
+void SceneLoginBase::openingEnded() {
+  stageCarpenter->unstartById("openingLogo", 0);
+  if (versionText_) versionText_->removeFromParent();
+  decideLayout();
 }
 
 void SceneLoginBase::decideLayout() {
@@ -351,7 +336,7 @@ void SceneLoginBase::removeDeleteDataBtn() {
 }
 
 void SceneLoginBase::exitScene(Event&) {
-  ++visit_;  // nothing timed of this visit runs after it
+  visit_.end();  // nothing timed of this visit runs after it
   deactivateButtons();
 }
 
@@ -369,7 +354,8 @@ void SceneLoginBase::didExitScene(Event&) {
   stageCarpenter->removeRemovePool();
 }
 
-void SceneLoginBase::destroyScene(Event&) {}
+// The plan's own moves (the opening logo's) end with the scene.
+void SceneLoginBase::destroyScene(Event& e) { SceneContents::destroyScene(e); }
 
 void SceneLoginBase::onEnterFrame(double seconds) {
   elapsedTime += seconds;
@@ -390,29 +376,22 @@ void SceneLoginBase::buildDeleteDataScreen() {
   LoadingIndicator::hide();
   deactivateButtons();
   for (const char* id : {"accountLogin", "logout", "btnBack", "btnClose", "loginForm"}) setVisible(id, false);
-  std::weak_ptr<SceneLoginBase> weak = weakSelf();
   auto exitButton = UIFactory::newDebugButton(this, "終了", [] { Runtime::instance().exit(); });
-  Util::setPivot(*exitButton, "center", "center");
-  exitButton->setPosition(kViewWidth / 2, 621 + 250);
+  centreAt(*exitButton, AT.resetExit);
   Value style = StandardButton::STYLE_DEBUG;
   Value labelStyle = style["label_style"];
-  labelStyle.set("size", 26);
+  labelStyle.set("size", AT.resetLabelSize);
   style.set("label_style", labelStyle);
-  auto labelled = [&](const std::string& label, std::function<void()> f, double x) {
+  auto labelled = [&](const std::string& label, std::function<void()> f, const Placement& at) {
     auto b = make<StandardButton>(label, std::move(f), false, style);
     b->setAvoidFilter(true);
-    Util::setPivot(*b, "center", "center");
-    b->setPosition(x, 621);
+    centreAt(*b, at);
     addChild(b);
     b->activate();
     return b;
   };
-  auto contents = labelled("学習データを削除", [weak] {
-    if (auto s = weak.lock()) s->deleteContents();
-  }, kViewWidth / 2 - 400);
-  auto user = labelled("ユーザーデータを削除", [weak] {
-    if (auto s = weak.lock()) s->deleteUserData();
-  }, kViewWidth / 2 + 400);
+  auto contents = labelled("学習データを削除", bind(&SceneLoginBase::deleteContents), AT.resetContents);
+  auto user = labelled("ユーザーデータを削除", bind(&SceneLoginBase::deleteUserData), AT.resetUser);
   resetButtons_ = {exitButton, contents, user};
   removeDeleteDataBtn();
 }
@@ -423,11 +402,11 @@ void SceneLoginBase::setInfoText(const std::string& text) {
     deleteDataInfoText_.reset();
   }
   if (text.empty()) return;
-  deleteDataInfoText_ = TypeWriter::textField(
-      text, TypeWriter::STYLE_BASE,
-      Value::object({{"size", 26}, {"color", 0x000000}, {"hAlign", "center"}, {"font", fontName()}}), 1500, 60);
-  deleteDataInfoText_->setWidth(1500);
-  deleteDataInfoText_->setPosition((kViewWidth - 1500) / 2, 621 - 200);
+  const std::string font = fontName();
+  deleteDataInfoText_ = UIFactory::label(
+      text, {.size = AT.resultLineSize, .color = 0x000000, .hAlign = "center", .font = font.c_str()},
+      *AT.resultLine.box, Fit::Shrink);
+  place(*deleteDataInfoText_, AT.resultLine);
   addChild(deleteDataInfoText_);
 }
 
@@ -489,38 +468,34 @@ void SceneLoginBase::deleteUserData() {
 
 void SceneLoginBase::sessionKeyLogin() {
   LoadingIndicator::show(true);
-  std::weak_ptr<SceneLoginBase> weak = weakSelf();
+  ContentsFWWrapper::getInstance().getHttpsSessionKey(bind(&SceneLoginBase::onHttpsSessionKey));
+}
+
+// Each step runs only after the one before succeeded; the key of this first one is not used.
+void SceneLoginBase::onHttpsSessionKey(const std::optional<std::string>& key, int code, const std::string& message) {
+  if (!key) return sessionKeyFailed(static_cast<std::uint32_t>(code), message);
+  ContentsFWWrapper::getInstance().getSessionKey(bind(&SceneLoginBase::onSessionKey));
+}
+
+void SceneLoginBase::onSessionKey(const std::optional<std::string>& key, int code, const std::string& message) {
+  if (!key) return sessionKeyFailed(static_cast<std::uint32_t>(code), message);
+  apiClient_->getUniqueId(*key, bind(&SceneLoginBase::onUniqueId));
+}
+
+void SceneLoginBase::onUniqueId(bool ok, std::uint32_t code, const Text&, const Text&, const Text& message) {
+  if (ok) return updateUserSelectInfo();
   auto& fw = ContentsFWWrapper::getInstance();
-  // Without a form to return to, 102 and 103 show the dialog like any other code.
-  auto fail = [weak](std::uint32_t code, const std::optional<std::string>& message) {
-    auto s = weak.lock();
-    if (!s) return;
-    if (code == 102 || code == 103) return s->displayError(code, message);
-    s->onApiError(code, message);
-  };
-  fw.getHttpsSessionKey([weak, fail](const std::optional<std::string>& httpsKey, int code, const std::string& message) {
-    if (!weak.lock()) return;
-    if (!httpsKey) return fail(static_cast<std::uint32_t>(code), message);
-    ContentsFWWrapper::getInstance().getSessionKey(
-        [weak, fail](const std::optional<std::string>& key, int code2, const std::string& message2) {
-          auto s = weak.lock();
-          if (!s) return;
-          if (!key) return fail(static_cast<std::uint32_t>(code2), message2);
-          s->apiClient_->getUniqueId(*key, [weak, fail](bool ok, std::uint32_t rc, const LXQVServerAPIClient::Text&,
-                                                        const LXQVServerAPIClient::Text&,
-                                                        const LXQVServerAPIClient::Text& msg) {
-            auto s2 = weak.lock();
-            if (!s2) return;
-            if (ok) return s2->updateUserSelectInfo();
-            auto& w = ContentsFWWrapper::getInstance();
-            if (rc == 101 && w.homeLoadingAvailable()) {
-              w.callHomeLoading();
-              return;
-            }
-            fail(rc, msg);
-          });
-        });
-  });
+  if (code == 101 && fw.homeLoadingAvailable()) {
+    fw.callHomeLoading();
+    return;
+  }
+  sessionKeyFailed(code, message);
+}
+
+// Without a form to return to, 102 and 103 show the dialog like any other code.
+void SceneLoginBase::sessionKeyFailed(std::uint32_t code, const std::optional<std::string>& message) {
+  if (code == 102 || code == 103) return displayError(code, message);
+  onApiError(code, message);
 }
 
 // ---- layouts --------------------------------------------------------------------------------
@@ -591,35 +566,28 @@ void SceneLoginBase::layoutAccountButton(bool isLogout) {
   for (const auto& [key, entry] : account_.obj()) pairs.emplace_back(entry["uniq_id"].asString(key), entry["nickname"].asString());
   std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
   if (pairs.size() > 2) pairs.resize(2);
-  std::weak_ptr<SceneLoginBase> weak = weakSelf();
+  const std::string font = fontName();
   for (std::size_t i = 0; i < pairs.size(); ++i) {
-    const std::string uid = pairs[i].first;
-    auto button = UIFactory::newButton(nullptr, "", "btn_select_accout", "", [weak, uid, isLogout] {
-      auto s = weak.lock();
-      if (!s) return;
-      SoundManager::commonButtonTapped();
-      Value entry = s->account_[uid];
-      if (isLogout) s->logout(entry);
-      else s->accountLogin(entry);
-    });
+    const auto& [uid, nickname] = pairs[i];
+    auto button = UIFactory::tapButton(AssetLookup::getTexture("btn_select_accout"),
+                                       bind(&SceneLoginBase::accountTapped, uid, isLogout));
     button->setName(uid);
-    double w = button->width(), h = button->height();
-    auto label = TypeWriter::textField(
-        pairs[i].second, TypeWriter::STYLE_BASE,
-        Value::object({{"size", 65}, {"bold", true}, {"hAlign", "center"}, {"vAlign", "center"}, {"font", fontName()},
-                       {"autoScale", true}, {"autoSize", "none"}}),
-        w - 90, h);
-    label->setWidth(w - 90);
-    label->setHeight(h);
-    label->setPosition(45, 0);
+    const double w = button->width(), h = button->height(), inset = AT.accountNameInset;
+    auto label = UIFactory::label(nickname,
+                                  {.size = AT.accountNameSize,
+                                   .bold = true,
+                                   .hAlign = "center",
+                                   .vAlign = "center",
+                                   .font = font.c_str()},
+                                  Box{w - 2 * inset, h}, Fit::Shrink);
+    label->setPosition(inset, 0);
     button->contents()->addChild(label);
     if (isLogout) {
       auto badge = AssetLookup::getImage("login_logout");
-      badge->setPosition(w - badge->width() / 2 - 10, -badge->height() / 2 + 10);
+      badge->setPosition(w - badge->width() / 2 - AT.badgeInset, -badge->height() / 2 + AT.badgeInset);
       button->contents()->addChild(badge);
     }
-    Util::setPivot(*button, "center", "center");
-    button->setPosition(kViewWidth / 2, ACCOUNT_UPPER_SLOT_Y + static_cast<double>(i) * ACCOUNT_SLOT_GAP);
+    centreAt(*button, {AT.firstAccount.x, AT.firstAccount.y + static_cast<double>(i) * AT.accountStep});
     addChild(button);
     registerButtons(button);
     stageCarpenter->addRemovePool(button);
@@ -627,21 +595,25 @@ void SceneLoginBase::layoutAccountButton(bool isLogout) {
   }
 }
 
+void SceneLoginBase::accountTapped(const std::string& uid, bool isLogout) {
+  Value entry = account_[uid];
+  if (isLogout) logout(entry);
+  else accountLogin(entry);
+}
+
 void SceneLoginBase::showQuitQuestion() {
-  std::shared_ptr<PauseModalDialog> dialog;
+  // The question's own button reaches it only weakly: the question holds its buttons.
   auto holder = std::make_shared<std::weak_ptr<PauseModalDialog>>();
-  dialog = make<PauseModalDialog>(
+  auto dialog = make<PauseModalDialog>(
       Value::object(), [] {},
       [holder] {
         auto* fw = ContentsFWWrapper::instance();
         if (fw && fw->isFinalizable()) return fw->finalize();
-        auto d = holder->lock();
-        if (d)
+        if (auto d = holder->lock())
           for (const auto& b : d->buttons()) b->deactivate();
-        StoryBoard::gotoScene(Value(SceneNames::TRANSITION),
-                              paramsOf(Value::object({{"next", SceneNames::LOGIN}, {"option", Value::object()}})));
-        callOnGlobalJuggler(0.75, [holder] {
-          if (auto d2 = holder->lock()) d2->dismiss();
+        reenterLogin(Value());
+        callOnGlobalJuggler(AT.quitQuestionStay, [holder] {
+          if (auto d = holder->lock()) d->dismiss();
         });
       },
       false);
@@ -663,14 +635,13 @@ void SceneLoginBase::login() {
   std::string password = inputPass_ ? inputPass_->text() : std::string();
   // The password leaves the input as soon as the request has it.
   if (inputPass_) inputPass_->setText("");
-  std::weak_ptr<SceneLoginBase> weak = weakSelf();
-  apiClient_->login(id, password, [weak](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text& message) {
-    auto s = weak.lock();
-    if (!s) return;
-    if (ok) return s->updateAccountFile();
-    s->onApiError(code, message);
-  });
+  apiClient_->login(id, password, bind(&SceneLoginBase::onLoggedIn));
   std::fill(password.begin(), password.end(), '\0');
+}
+
+void SceneLoginBase::onLoggedIn(bool ok, std::uint32_t code, const Text& message) {
+  if (ok) return updateAccountFile();
+  onApiError(code, message);
 }
 
 void SceneLoginBase::accountLogin(const Value& entry) {
@@ -678,20 +649,19 @@ void SceneLoginBase::accountLogin(const Value& entry) {
   deactivateButtons();
   std::string uid = entry["uniq_id"].asString();
   apiClient_->unique_id(uid);
-  std::weak_ptr<SceneLoginBase> weak = weakSelf();
-  apiClient_->updateSession([weak, uid](bool ok, std::uint32_t code, const LXQVServerAPIClient::Text& message) {
-    auto s = weak.lock();
-    if (!s) return;
-    if (ok) return s->updateAccountFile();
-    if ((code == 102 || code == 103 || code == 503) && s->accounts_ && s->accounts_->existsData()) {
-      Value stored = s->accounts_->load();
-      if (stored.isObject() && stored.obj().erase(uid)) {
-        if (stored.obj().empty()) s->accounts_->remove();
-        else s->accounts_->save(stored);
-      }
+  apiClient_->updateSession(bind(&SceneLoginBase::onSessionUpdated, uid));
+}
+
+void SceneLoginBase::onSessionUpdated(const std::string& uid, bool ok, std::uint32_t code, const Text& message) {
+  if (ok) return updateAccountFile();
+  if ((code == 102 || code == 103 || code == 503) && accounts_ && accounts_->existsData()) {
+    Value stored = accounts_->load();
+    if (stored.isObject() && stored.obj().erase(uid)) {
+      if (stored.obj().empty()) accounts_->remove();
+      else accounts_->save(stored);
     }
-    s->onApiError(code, message);
-  });
+  }
+  onApiError(code, message);
 }
 
 void SceneLoginBase::logout(const Value& entry) {
@@ -699,22 +669,22 @@ void SceneLoginBase::logout(const Value& entry) {
   deactivateButtons();
   std::string uid = entry["uniq_id"].asString();
   apiClient_->unique_id(uid);
-  std::weak_ptr<SceneLoginBase> weak = weakSelf();
-  apiClient_->logout([weak, uid](bool, std::uint32_t, const LXQVServerAPIClient::Text&) {
-    auto s = weak.lock();
-    if (!s) return;
-    Value rest = Value::object();
-    for (const auto& [key, value] : s->account_.obj())
-      if (key != uid) rest.set(key, value);
-    if (!rest.obj().empty()) {
-      s->accounts_->save(rest);
-      s->viewAccountLogin();
-    } else {
-      s->accounts_->remove();
-      s->viewLogin(false);
-    }
-    LoadingIndicator::hide();
-  });
+  // Whatever the server answers, the account leaves the saved list.
+  apiClient_->logout(guard([this, uid](bool, std::uint32_t, const Text&) { onLoggedOut(uid); }));
+}
+
+void SceneLoginBase::onLoggedOut(const std::string& uid) {
+  Value rest = Value::object();
+  for (const auto& [key, value] : account_.obj())
+    if (key != uid) rest.set(key, value);
+  if (!rest.obj().empty()) {
+    accounts_->save(rest);
+    viewAccountLogin();
+  } else {
+    accounts_->remove();
+    viewLogin(false);
+  }
+  LoadingIndicator::hide();
 }
 
 void SceneLoginBase::updateAccountFile() {
@@ -736,66 +706,65 @@ void SceneLoginBase::updateUserSelectInfo() {
   userSelectContentsInfo_ = Value::object();
   auto id = memberId();
   LessonResults::removeUserSelectInfo(id);
-  std::weak_ptr<SceneLoginBase> weak = weakSelf();
-  apiClient_->getObjectLevelSetting([weak](bool ok, std::uint32_t code, std::shared_ptr<ObjectLevelSetting> setting) {
-    auto s = weak.lock();
-    if (!s) return;
-    if (!ok || !setting) return s->onPostLoginFailure(code);
-    Value levels = Value::array();
-    for (const auto& l : setting->objectLevelList)
-      levels.push(Value::object({{"id", l.id},
-                                 {"objectLevel", l.objectLevel},
-                                 {"courseId", l.courseId},
-                                 {"standardLevelFlg", l.standardLevelFlg},
-                                 {"name", l.name}}));
-    Value vogr = Value::array();
-    for (const auto& l : setting->voGrLevelList)
-      vogr.push(Value::object({{"id", l.id}, {"voGrLevel", l.voGrLevel}, {"courseId", l.courseId}, {"name", l.name}}));
-    std::uint32_t level = 0;
-    if (setting->levelId == 0) s->firstGoalSettingFlg_ = false;
-    else if (setting->levelId <= setting->objectLevelList.size())
-      level = setting->objectLevelList[setting->levelId - 1].objectLevel;
-    s->levelId_ = setting->levelId;
-    s->userSelectInfo_.set("level", level);
-    s->userSelectInfo_.set("levelId", setting->levelId);
-    s->userSelectInfo_.set("date", setting->date ? Value(*setting->date) : Value::null());
-    s->userSelectInfo_.set("objectLevelList", levels);
-    s->userSelectInfo_.set("voGrLevelList", vogr);
-    s->apiClient_->getModeContents([weak](bool ok2, std::uint32_t code2, const LXQVServerAPIClient::Text&,
-                                          const LXQVServerAPIClient::Text&, std::shared_ptr<ModeContents> mc) {
-      auto s2 = weak.lock();
-      if (!s2) return;
-      if (!ok2 || !mc) return s2->onPostLoginFailure(code2);
-      if (mc->selectedModeId == 1 || mc->selectedModeId == 2) {
-        s2->selectedMode_ = mc->selectedModeId;
-        s2->userSelectInfo_.set("selectedModeId", mc->selectedModeId);
-      } else {
-        s2->userSelectInfo_.set("selectedModeId", Value::null());
-      }
-      Value modes = Value::array();
-      for (const auto& m : mc->modeList)
-        modes.push(Value::object({{"modeId", m.modeId}, {"modeName", m.modeName}, {"displayOrder", m.displayOrder}}));
-      Value contents = Value::array();
-      for (const auto& c : mc->contentList)
-        contents.push(Value::object(
-            {{"contentTypeId", c.contentTypeId}, {"contentName", c.contentName}, {"displayOrder", c.displayOrder}}));
-      s2->userSelectInfo_.set("modeList", sortedByDisplayOrder(modes));
-      auto mid = s2->memberId();
-      LessonResults::saveUserSelectInfo(mid, s2->userSelectInfo_);
-      Value base = LessonResults::getUserSelectContentsInfo(mid);
-      s2->userSelectContentsInfo_ = base.isObject() ? base : Value::object();
-      s2->userSelectContentsInfo_.set("contentsList", sortedByDisplayOrder(contents));
-      s2->userSelectContentsInfo_.set("listeningFlg", mc->listeningFlg);
-      s2->userSelectContentsInfo_.set("readingFlg", mc->readingFlg);
-      s2->userSelectContentsInfo_.set("writingFlg", mc->writingFlg);
-      s2->userSelectContentsInfo_.set("speakingEikenFlg", mc->speakingEikenFlg);
-      s2->userSelectContentsInfo_.set("speakingPlixFlg", mc->speakingPlixFlg);
-      s2->userSelectContentsInfo_.set("vocabularyFlg", mc->vocabularyFlg);
-      s2->userSelectContentsInfo_.set("grammerFlg", mc->grammerFlg);
-      LessonResults::saveUserSelectContentsInfo(mid, s2->userSelectContentsInfo_);
-      s2->gotoNext();
-    });
-  });
+  apiClient_->getObjectLevelSetting(bind(&SceneLoginBase::onLevelSetting));
+}
+
+void SceneLoginBase::onLevelSetting(bool ok, std::uint32_t code, std::shared_ptr<ObjectLevelSetting> setting) {
+  if (!ok || !setting) return onPostLoginFailure(code);
+  Value levels = Value::array();
+  for (const auto& l : setting->objectLevelList)
+    levels.push(Value::object({{"id", l.id},
+                               {"objectLevel", l.objectLevel},
+                               {"courseId", l.courseId},
+                               {"standardLevelFlg", l.standardLevelFlg},
+                               {"name", l.name}}));
+  Value vogr = Value::array();
+  for (const auto& l : setting->voGrLevelList)
+    vogr.push(Value::object({{"id", l.id}, {"voGrLevel", l.voGrLevel}, {"courseId", l.courseId}, {"name", l.name}}));
+  std::uint32_t level = 0;
+  if (setting->levelId == 0) firstGoalSettingFlg_ = false;
+  else if (setting->levelId <= setting->objectLevelList.size())
+    level = setting->objectLevelList[setting->levelId - 1].objectLevel;
+  levelId_ = setting->levelId;
+  userSelectInfo_.set("level", level);
+  userSelectInfo_.set("levelId", setting->levelId);
+  userSelectInfo_.set("date", setting->date ? Value(*setting->date) : Value::null());
+  userSelectInfo_.set("objectLevelList", levels);
+  userSelectInfo_.set("voGrLevelList", vogr);
+  apiClient_->getModeContents(bind(&SceneLoginBase::onModeContents));
+}
+
+void SceneLoginBase::onModeContents(bool ok, std::uint32_t code, const Text&, const Text&,
+                                    std::shared_ptr<ModeContents> mc) {
+  if (!ok || !mc) return onPostLoginFailure(code);
+  if (mc->selectedModeId == 1 || mc->selectedModeId == 2) {
+    selectedMode_ = mc->selectedModeId;
+    userSelectInfo_.set("selectedModeId", mc->selectedModeId);
+  } else {
+    userSelectInfo_.set("selectedModeId", Value::null());
+  }
+  Value modes = Value::array();
+  for (const auto& m : mc->modeList)
+    modes.push(Value::object({{"modeId", m.modeId}, {"modeName", m.modeName}, {"displayOrder", m.displayOrder}}));
+  Value contents = Value::array();
+  for (const auto& c : mc->contentList)
+    contents.push(Value::object(
+        {{"contentTypeId", c.contentTypeId}, {"contentName", c.contentName}, {"displayOrder", c.displayOrder}}));
+  userSelectInfo_.set("modeList", sortedByDisplayOrder(modes));
+  auto mid = memberId();
+  LessonResults::saveUserSelectInfo(mid, userSelectInfo_);
+  Value base = LessonResults::getUserSelectContentsInfo(mid);
+  userSelectContentsInfo_ = base.isObject() ? base : Value::object();
+  userSelectContentsInfo_.set("contentsList", sortedByDisplayOrder(contents));
+  userSelectContentsInfo_.set("listeningFlg", mc->listeningFlg);
+  userSelectContentsInfo_.set("readingFlg", mc->readingFlg);
+  userSelectContentsInfo_.set("writingFlg", mc->writingFlg);
+  userSelectContentsInfo_.set("speakingEikenFlg", mc->speakingEikenFlg);
+  userSelectContentsInfo_.set("speakingPlixFlg", mc->speakingPlixFlg);
+  userSelectContentsInfo_.set("vocabularyFlg", mc->vocabularyFlg);
+  userSelectContentsInfo_.set("grammerFlg", mc->grammerFlg);
+  LessonResults::saveUserSelectContentsInfo(mid, userSelectContentsInfo_);
+  gotoNext();
 }
 
 void SceneLoginBase::onPostLoginFailure(std::uint32_t code) {
@@ -806,24 +775,23 @@ void SceneLoginBase::onPostLoginFailure(std::uint32_t code) {
 void SceneLoginBase::gotoNext() { transitionNextScene(); }
 
 void SceneLoginBase::transitionNextScene() {
-  std::weak_ptr<SceneLoginBase> weak = weakSelf();
-  ResourceDownloader::updateFileModifiedList([weak](auto&&...) {
-    auto s = weak.lock();
-    if (!s) return;
-    auto id = s->memberId();
-    LessonResults::removeCurrentCourseInfo(id);
-    auto summary = s->apiClient_->summary();
-    std::uint32_t course = LXQVApiUtils::getCourseFromLevel(s->userSelectInfo_["objectLevelList"], s->levelId_);
-    LessonResults::updateCurrentCourseInfo(id, course, summary ? summary->contract.latestYear : 0,
-                                           summary ? summary->contract.latestMonthId : 0);
-    LoadingIndicator::hide();
-    LessonResults::saveUserSelectInfo(id, s->userSelectInfo_);
-    if (s->levelId_ != 0 && s->selectedMode_ == 1u) return gotoScene(SceneNames::APP_TOP, Value::object());
-    if (s->levelId_ != 0 && s->selectedMode_ == 2u) return gotoScene(SceneNames::SHORT_TERM_APP_TOP, Value::object());
-    if (LessonResults::isPlayedTutorial(id, TUTORIAL_NAME))
-      return gotoScene(SceneNames::FIRST_GOAL_SETTING, Value::object({{"skipFlg", 0}}));
-    gotoSceneWithoutParams(SceneNames::MOVIE_HOW_TO_USE);
-  });
+  ResourceDownloader::updateFileModifiedList(bind(&SceneLoginBase::routeAfterLogin));
+}
+
+void SceneLoginBase::routeAfterLogin() {
+  auto id = memberId();
+  LessonResults::removeCurrentCourseInfo(id);
+  auto summary = apiClient_->summary();
+  std::uint32_t course = LXQVApiUtils::getCourseFromLevel(userSelectInfo_["objectLevelList"], levelId_);
+  LessonResults::updateCurrentCourseInfo(id, course, summary ? summary->contract.latestYear : 0,
+                                         summary ? summary->contract.latestMonthId : 0);
+  LoadingIndicator::hide();
+  LessonResults::saveUserSelectInfo(id, userSelectInfo_);
+  if (levelId_ != 0 && selectedMode_ == 1u) return gotoScene(SceneNames::APP_TOP, Value::object());
+  if (levelId_ != 0 && selectedMode_ == 2u) return gotoScene(SceneNames::SHORT_TERM_APP_TOP, Value::object());
+  if (LessonResults::isPlayedTutorial(id, TUTORIAL_NAME))
+    return gotoScene(SceneNames::FIRST_GOAL_SETTING, Value::object({{"skipFlg", 0}}));
+  gotoSceneWithoutParams(SceneNames::MOVIE_HOW_TO_USE);
 }
 
 void SceneLoginBase::pushNotificeCallback(const std::string& token, const std::optional<std::string>& errorCode,
@@ -851,14 +819,12 @@ void SceneLoginBase::onApiError(std::uint32_t resultCode, const std::optional<st
 void SceneLoginBase::displayError(std::uint32_t resultCode, const std::optional<std::string>& errorText) {
   LoadingIndicator::hide();
   if (resultCode == 400) return gotoScene(SceneNames::MAINTENANCE, Value::object({{"error", errorText.value_or("")}}));
-  std::weak_ptr<SceneLoginBase> weak = weakSelf();
-  int visit = visit_;
-  callOnGlobalJuggler(0.5, [weak, visit, resultCode] {
-    auto s = weak.lock();
-    if (!s || s->visit_ != visit) return;
-    s->openDialog(resultCode);
-    s->activateButtons();
-  });
+  callOnGlobalJuggler(AT.dialogDelay, visit_.bind(this, &SceneLoginBase::errorDialogDue, resultCode));
+}
+
+void SceneLoginBase::errorDialogDue(std::uint32_t resultCode) {
+  openDialog(resultCode);
+  activateButtons();
 }
 
 std::string SceneLoginBase::messageForResultCode(const LXQVServerAPIClient& client, std::uint32_t code) {
@@ -878,75 +844,64 @@ std::string SceneLoginBase::memberPageAddress(const std::string& ssoUrl, const s
 void SceneLoginBase::openDialog(std::uint32_t resultCode) {
   Value reentry = resultCode == 503 ? Value::object({{"cut", true}, {"kickout", true}}) : Value::object({{"cut", true}});
   std::string message = messageForResultCode(apiClient_ ? *apiClient_ : LXQVServerAPIClient::getInstance(), resultCode);
-  std::weak_ptr<SceneLoginBase> weak = weakSelf();
-  ModalLayer::waitModalLayerDismissed([weak, resultCode, reentry, message] {
-    auto s = weak.lock();
-    if (!s) return;
-    auto dialog = make<ModalDialog>(Value::object({{"setCloseButton", resultCode == 111}}));
-    std::weak_ptr<ModalDialog> wd = dialog;
-    auto text = TypeWriter::textField(
-        message, TypeWriter::STYLE_BASE,
-        Value::object({{"size", 44}, {"bold", true}, {"color", 0x666666}, {"hAlign", "center"}, {"vAlign", "center"},
-                       {"font", fontName()}, {"autoSize", "none"}}),
-        1400, 500);
-    text->setWidth(1400);
-    text->setHeight(500);
-    text->setPosition(-700, -330);
-    dialog->contents()->addChild(text);
-    auto ok = [wd, resultCode, reentry] {
-      SoundManager::commonButtonTapped();
-      if (auto d = wd.lock()) d->dismiss();
-      if (resultCode == 109) return ScenesPreference::exitApplication();
-      reenterLogin(reentry);
-    };
-    auto myPage = [wd, weak] {
-      SoundManager::commonButtonTapped();
-      if (auto d = wd.lock()) d->dismiss();
-      if (auto s2 = weak.lock()) s2->openMyPage();
-    };
-    std::vector<ActivatableButtonPtr> buttons;
-    if (resultCode == 504 || resultCode == 505) {
-      auto b1 = UIFactory::newButton(nullptr, "", "btnOk", "", ok);
-      auto b2 = UIFactory::newButton(nullptr, "", resultCode == 504 ? "btnMypage" : "btn_profile", "", myPage);
-      Util::setPivot(*b1, "center", "center");
-      Util::setPivot(*b2, "center", "center");
-      b1->setName("btnOk");
-      b2->setName(resultCode == 504 ? "btnMypage" : "btn_profile");
-      b1->setPosition(-260, 260);
-      b2->setPosition(260, 260);
-      buttons = {b1, b2};
-    } else {
-      auto b = UIFactory::newButton(nullptr, "", "login_ok", "", ok);
-      Util::setPivot(*b, "center", "center");
-      b->setName("login_ok");
-      b->setPosition(0, 260);
-      buttons = {b};
-    }
-    for (const auto& b : buttons) dialog->contents()->addChild(b);
-    dialog->setOnStarted([buttons] {
-      for (const auto& b : buttons) b->activate();
-    });
-    dialog->setOnDismiss([buttons] {
-      for (const auto& b : buttons) b->deactivate();
-      return Value();
-    });
-    if (resultCode == 111)
-      dialog->setOnClosePushed([ok] {
-        ok();
-        return Value(false);  // ok has closed the dialog already
-      });
-    s->dialog_ = dialog;
-    s->dialogButtons_ = buttons;
-    dialog->start();
-  });
+  ModalLayer::waitModalLayerDismissed(bind(&SceneLoginBase::showDialog, resultCode, reentry, message));
 }
 
-void SceneLoginBase::openMyPage() {
-  std::weak_ptr<SceneLoginBase> weak = weakSelf();
-  openMemberPage(*apiClient_, [weak](std::uint32_t code, const std::optional<std::string>& message) {
-    if (auto s = weak.lock()) s->onApiError(code, message);
+void SceneLoginBase::showDialog(std::uint32_t resultCode, const Value& reentry, const std::string& message) {
+  auto dialog = make<ModalDialog>(Value::object({{"setCloseButton", resultCode == 111}}));
+  // The dialog holds its buttons, and they the dialog only weakly.
+  std::weak_ptr<ModalDialog> wd = dialog;
+  const std::string font = fontName();
+  auto text = UIFactory::label(message,
+                               {.size = AT.dialogTextSize,
+                                .color = 0x666666,
+                                .bold = true,
+                                .hAlign = "center",
+                                .vAlign = "center",
+                                .font = font.c_str()},
+                               *AT.dialogText.box, Fit::Clip);
+  place(*text, AT.dialogText);
+  dialog->contents()->addChild(text);
+  auto ok = [wd, resultCode, reentry] {
+    if (auto d = wd.lock()) d->dismiss();
+    if (resultCode == 109) return ScenesPreference::exitApplication();
+    reenterLogin(reentry);
+  };
+  auto myPage = [wd, open = std::function<void()>(bind(&SceneLoginBase::openMyPage))] {
+    if (auto d = wd.lock()) d->dismiss();
+    open();
+  };
+  auto button = [](const char* name, std::function<void()> onTap, const Placement& at) {
+    auto b = UIFactory::tapButton(AssetLookup::getTexture(name), std::move(onTap));
+    centreAt(*b, at);
+    b->setName(name);
+    return b;
+  };
+  std::vector<ActivatableButtonPtr> buttons;
+  if (resultCode == 504 || resultCode == 505)
+    buttons = {button("btnOk", ok, AT.dialogLeftButton),
+               button(resultCode == 504 ? "btnMypage" : "btn_profile", myPage, AT.dialogRightButton)};
+  else
+    buttons = {button("login_ok", ok, AT.dialogButton)};
+  for (const auto& b : buttons) dialog->contents()->addChild(b);
+  dialog->setOnStarted([buttons] {
+    for (const auto& b : buttons) b->activate();
   });
+  dialog->setOnDismiss([buttons] {
+    for (const auto& b : buttons) b->deactivate();
+    return Value();
+  });
+  if (resultCode == 111)
+    dialog->setOnClosePushed([ok = UIFactory::tapped(ok)] {
+      ok();
+      return Value(false);  // ok has closed the dialog already
+    });
+  dialog_ = dialog;
+  dialogButtons_ = buttons;
+  dialog->start();
 }
+
+void SceneLoginBase::openMyPage() { openMemberPage(*apiClient_, bind(&SceneLoginBase::onApiError)); }
 
 void SceneLoginBase::openMemberPage(LXQVServerAPIClient& client,
                                     std::function<void(std::uint32_t, const std::optional<std::string>&)> onFailure) {

@@ -13,6 +13,7 @@
 
 #include "WyPlatform/button/ActivatableButton.h"
 #include "config/LessonResults.h"
+#include "home/Visit.h"
 #include "platform/core/Value.h"
 #include "platform/display/text/TextField.h"
 #include "platform/uikit/TextInput.h"
@@ -22,6 +23,8 @@ namespace lexoria {
 
 class LXQVServerAPIClient;
 class ModalDialog;
+struct ModeContents;
+struct ObjectLevelSetting;
 
 class SceneLoginBase : public SceneContents {
 public:
@@ -104,8 +107,11 @@ protected:
   void transitionNextScene();
 
 private:
+  using Text = std::optional<std::string>;  // the facade's optional texts
+
   void makeInputs();
   void startOpening();
+  void openingEnded();
   void decideLayout();
   void buildDeleteDataScreen();
   void deleteContents();
@@ -113,16 +119,28 @@ private:
   void setInfoText(const std::string& text);
   void removeDeleteDataBtn();
   void sessionKeyLogin();
+  void onHttpsSessionKey(const std::optional<std::string>& key, int code, const std::string& message);
+  void onSessionKey(const std::optional<std::string>& key, int code, const std::string& message);
+  void onUniqueId(bool ok, std::uint32_t code, const Text&, const Text&, const Text& message);
+  void sessionKeyFailed(std::uint32_t code, const std::optional<std::string>& message);
   void showQuitQuestion();
   void setVisible(const std::string& id, bool visible);
   void beginLayout();
   void endLayout();
   void removeAccountButtons();
+  void accountTapped(const std::string& uid, bool isLogout);
   void submitFromKeyboard();
-  void moveFocus(const platform::TextInputPtr& from);
+  void tabFrom(bool fromId);
+  void onLoggedIn(bool ok, std::uint32_t code, const Text& message);
+  void onSessionUpdated(const std::string& uid, bool ok, std::uint32_t code, const Text& message);
+  void onLoggedOut(const std::string& uid);
+  void onLevelSetting(bool ok, std::uint32_t code, std::shared_ptr<ObjectLevelSetting> setting);
+  void onModeContents(bool ok, std::uint32_t code, const Text&, const Text&, std::shared_ptr<ModeContents> contents);
   void onPostLoginFailure(std::uint32_t code);
+  void routeAfterLogin();
+  void errorDialogDue(std::uint32_t resultCode);
+  void showDialog(std::uint32_t resultCode, const platform::Value& reentry, const std::string& message);
   std::optional<std::string> memberId() const;
-  std::weak_ptr<SceneLoginBase> weakSelf();
 
   // Entry state.
   platform::Value params_;
@@ -131,7 +149,7 @@ private:
   bool kickout_ = false;
   bool skipLogo_ = false;
   int deleteDataPushCount_ = 0;
-  int visit_ = 0;  // drops the timed steps of an earlier visit
+  Visit visit_;  // the timed steps and the update check of one entry
   ActivatableButtonPtr deleteDataBtn_;
   platform::TextFieldPtr deleteDataInfoText_;
   platform::TextFieldPtr versionText_;

@@ -44,9 +44,12 @@ void SceneContents::init() {
   pauseManager->add(juggler);
 }
 
+void SceneContents::createStage() {
+  stageCarpenter->create(std::static_pointer_cast<SceneContents>(shared_from_this()), this);
+}
+
 void SceneContents::createScene(Event&) {
-  auto self = std::static_pointer_cast<SceneContents>(shared_from_this());
-  stageCarpenter->create(self, this);
+  createStage();
   if (headerBarFactory()) {
     _headerBar = headerBarFactory()(*this, juggler);
     if (_headerBar) addChild(_headerBar);

@@ -73,6 +73,9 @@ public:
 protected:
   // Places the scene, builds the plan's builder and registers the handlers.
   virtual void init();
+  // Builds the plan into the scene, its buttons registered with it: the first step of
+  // createScene, and the whole of it for a scene without a header bar.
+  void createStage();
 
   // The speech that plays is this scene's: the pause pauses it, the resume resumes it, and
   // leaving from the pause drops the scene's tweens and stops it.

@@ -31,6 +31,15 @@ protected:
     type(scene()->inputPass(), password);
     tapObject(scene()->byId("btn_login"));
   }
+  // A key pressed on the keyboard, as it reaches the focused input.
+  void press(SDL_Scancode place, SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = place;
+    e.key.keysym.sym = key;
+    headless->pushEvent(e);
+    headless->step();
+  }
   bool reachEntered(int frames = 3000) {
     return pumpUntil([] { return !entered().empty() && stackIdle(); }, frames);
   }
@@ -213,6 +222,34 @@ TEST_F(SceneLoginTest, TypedFormLoginStoresTheFourRecords) {
             R"("speakingEikenFlg":0,"speakingPlixFlg":1,"vocabularyFlg":0,"grammerFlg":1})");
   EXPECT_EQ(platform::toJson(LessonResults::getCurrentCourseInfo(id)), R"({"courseId":2,"year":2016,"month":3})");
   EXPECT_EQ(entered()[0].scene, SceneNames::SHORT_TERM_APP_TOP);
+}
+
+// Tab moves the focus between the two inputs; Enter logs in as the button does, but only while
+// the form is on show.
+TEST_F(SceneLoginTest, TabMovesBetweenTheInputsAndEnterLogsInWhileTheFormShows) {
+  saveAccounts(Value::object({{"U-2", Value::object({{"uniq_id", "U-2"}, {"nickname", "Zed"}})}}));
+  enter(Value::object({{"cut", true}}));
+  ASSERT_TRUE(reachLayout("accountLogin"));
+  scene()->inputId()->setFocus();
+  press(SDL_SCANCODE_RETURN, SDLK_RETURN);
+  EXPECT_EQ(server.countFor("account/login"), 0u);
+  EXPECT_EQ(scene()->layout(), "accountLogin");
+
+  enter(Value::object({{"cut", true}, {"kickout", true}}));
+  ASSERT_TRUE(reachLayout("login"));
+  scene()->inputId()->setFocus();
+  press(SDL_SCANCODE_TAB, SDLK_TAB);
+  EXPECT_EQ(platform::TextInput::focused(), scene()->inputPass().get());
+  press(SDL_SCANCODE_TAB, SDLK_TAB);
+  EXPECT_EQ(platform::TextInput::focused(), scene()->inputId().get());
+
+  type(scene()->inputId(), "member01");
+  type(scene()->inputPass(), "pa$s-word");
+  press(SDL_SCANCODE_RETURN, SDLK_RETURN);
+  ASSERT_TRUE(reachEntered());
+  auto logins = server.requestsFor("account/login");
+  ASSERT_EQ(logins.size(), 1u);
+  EXPECT_EQ(logins[0].value("userId").value_or(""), "member01");
 }
 
 TEST_F(SceneLoginTest, RoutingByGoalLevelModeAndTutorial) {

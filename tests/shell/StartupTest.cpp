@@ -25,6 +25,20 @@ std::shared_ptr<ButtonsModalDialog> lastButtonsDialog() {
 
 }  // namespace
 
+// The window's first frame goes out before the start-up reads or opens anything (the sound list,
+// the initial configuration file, the network library): it shows the loading backdrop, and the
+// start-up's own work begins on the frame after it.
+TEST_F(StartupFixture, TheFirstFrameShowsTheBackdropBeforeTheStartUpBegins) {
+  start();
+  headless->step();
+  EXPECT_EQ(app->phase(), "constructed");
+  EXPECT_TRUE(Preference::soundInfoList().isNull()) << "the sound list is read after the first frame";
+  EXPECT_EQ(headless->engine().readPixel(1104, 400), 0xFF000000u | LXMain::LOADING_BACKGROUND);
+  headless->step();
+  EXPECT_NE(app->phase(), "constructed");
+  EXPECT_TRUE(Preference::soundInfoList().isArray());
+}
+
 TEST_F(StartupFixture, ReachesTheLoginSceneWithIsPreOpenFromTheFile) {
   struct Case {
     const char* file;  // nullptr: no file

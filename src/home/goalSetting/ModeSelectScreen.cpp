@@ -3,7 +3,7 @@
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/AssetLookup.h"
 #include "WyPlatform/Util.h"
-#include "content/sound/SoundManager.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "home/goalSetting/GoalSettingValues.h"
 #include "home/goalSetting/SceneFirstGoalSetting.h"
 
@@ -72,7 +72,7 @@ void ModeSelectScreen::selectionChanged() {
   if (index < 0) return;
   group_->setIsSelectionRequired(true);
   selectedModeId_ = std::to_string(index + 1);
-  SoundManager::commonButtonTapped();
+  UIFactory::tapSound();
   ok_->activate();
 }
 

@@ -94,7 +94,7 @@ void SceneFirstGoalSetting::createScene(Event& e) {
   modeSelectScreen_ = ModeSelectScreen::create();
   contentsSelectScreen_ = ContentsSelectScreen::create();
   for (Screen s : {Screen::Follow, Screen::Level, Screen::Mode, Screen::Contents})
-    addChild(std::static_pointer_cast<DisplayObject>(screen(s)->shared_from_this()));
+    addChild(screen(s)->self());
   // The header bar stays above the screens; the wizard cannot pause.
   if (headerBar()) addChild(headerBar());
   setIsPausable(false);
@@ -177,8 +177,8 @@ void SceneFirstGoalSetting::slide(Screen out, double outX, Screen in, double inX
   auto* a = screen(out);
   auto* b = screen(in);
   b->setX(inX);
-  tween(std::static_pointer_cast<DisplayObject>(a->shared_from_this()), SLIDE_TIME, {.x = outX, .transition = "linear"});
-  tween(std::static_pointer_cast<DisplayObject>(b->shared_from_this()), SLIDE_TIME, {.x = 0, .transition = "linear"});
+  tween(a->self(), SLIDE_TIME, {.x = outX, .transition = "linear"});
+  tween(b->self(), SLIDE_TIME, {.x = 0, .transition = "linear"});
   current_ = in;
   // The screen coming in works while it slides.
   startScreen(in);

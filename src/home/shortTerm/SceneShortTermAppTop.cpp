@@ -151,8 +151,7 @@ Value SceneShortTermAppTop::getSceneSprites() {
 }
 
 void SceneShortTermAppTop::createScene(Event&) {
-  // The plan only: this home has no header bar.
-  stageCarpenter->create(std::static_pointer_cast<SceneContents>(shared_from_this()), this);
+  createStage();  // this home has no header bar
   for (std::size_t i = 0; i < CONTENTS().size(); ++i)
     gauges_[i] = std::dynamic_pointer_cast<CircleGauge>(byId(CONTENTS()[i].gaugeId));
   paceBar_ = std::dynamic_pointer_cast<ColoredSprite>(byId("paceProgressBar"));

@@ -21,8 +21,8 @@ void DoneEffect::doneAnimation(const DisplayObject& button) {
   burst(b.x + BURST_OFFSET_X, b.y + b.height / 2, AssetLookup::getImage("done01_icon"), true);
 }
 
+// The effect is held by no one but its own steps while it plays: each keeps it until it closes.
 void DoneEffect::burst(double x, double y, const std::shared_ptr<Image>& icon, bool stars) {
-  auto self = std::static_pointer_cast<DoneEffect>(shared_from_this());
   icon->setPivot(icon->width() / icon->scaleX() / 2, icon->height() / icon->scaleY() / 2);
   icon->setScale(1);
   icon->setAlpha(1);
@@ -37,13 +37,13 @@ void DoneEffect::burst(double x, double y, const std::shared_ptr<Image>& icon, b
   t->animate("scaleY", 2);
   t->animate("alpha", 0);
   std::weak_ptr<Image> weakIcon = icon;
-  t->setOnComplete([self, weakIcon] {
+  t->setOnComplete([this, keep = shared_from_this(), weakIcon] {
     trace("DONEアニメーション終了コールバック");
     if (auto i = weakIcon.lock()) i->removeFromParent(true);
-    if (self->onStageChange) {
-      self->juggler->delayedCall([self] { self->stageChangeAnimation(); }, self->stageChangeStartWaitTime());
+    if (onStageChange) {
+      juggler->delayedCall([this, keep] { stageChangeAnimation(); }, stageChangeStartWaitTime());
     } else {
-      self->dismiss();
+      dismiss();
     }
   });
   juggler->add(t);
@@ -67,7 +67,7 @@ void DoneEffect::launchStar(double x, double y) {
 }
 
 void DoneEffect::stageChangeAnimation() {
-  auto self = std::static_pointer_cast<DoneEffect>(shared_from_this());
+  auto keep = shared_from_this();
   const double w = effectView::width(), h = effectView::height();
   auto white = make<Quad>(w, h, 0xFFFFFF);
   white->setPivot(w / 2, h / 2);
@@ -76,18 +76,18 @@ void DoneEffect::stageChangeAnimation() {
   contents_->addChild(white);
   auto in = make<Tween>(white, 0.2);
   in->animate("alpha", 1);
-  in->setOnComplete([self, white] {
-    self->juggler->delayedCall(
-        [self, white] {
-          if (self->onStageChange) self->onStageChange();
+  in->setOnComplete([this, keep, white] {
+    juggler->delayedCall(
+        [this, keep, white] {
+          if (onStageChange) onStageChange();
           auto out = make<Tween>(white, 1.0);
           out->animate("alpha", 0);
-          out->setOnComplete([self, white] {
+          out->setOnComplete([this, keep, white] {
             trace("ステージチェンジのmaskアニメーション終了コールバック");
             white->removeFromParent(true);
-            self->dismiss();
+            dismiss();
           });
-          self->juggler->add(out);
+          juggler->add(out);
         },
         WHITE_OUT_TIME);
   });

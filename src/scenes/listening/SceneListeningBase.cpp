@@ -10,7 +10,6 @@
 #include "dialog/HelpDialog.h"
 #include "lesson/LessonDataManager.h"
 #include "config/Preference.h"
-#include "WyPlatform/text/TypeWriter.h"
 #include "content/sound/SoundManager.h"
 #include "lesson/doneAnimation/AnswerEffect.h"
 #include "scenes/listening/subControls/PanelPlan.h"
@@ -121,9 +120,7 @@ ResultBoard::RowLine SceneListeningBase::resultBoardCallback(const Value& data, 
   const auto jp = nonEmptyText(q["jpText"]);
   const auto en = nonEmptyText(q["enText"]);
   const bool english = !jp && en;
-  line.text = TypeWriter::textField(jp ? *jp : en ? *en : std::string("No question text."),
-                                    english ? TypeWriter::STYLE_RESULT_ENGLISH : TypeWriter::STYLE_RESULT_JAPANESE,
-                                    Value(), ResultBoard::TEXT_MAXWIDTH, 60);
+  line.text = ResultBoard::rowText(jp ? *jp : en ? *en : std::string("No question text."), english);
   if (auto sound = nonEmptyText(q["soundFile"])) line.speech = *sound;
   if (data["commentary"].isObject()) line.popup = data["commentary"];
   return line;

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <utility>
 
-#include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/AssetLookup.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "WyPlatform/stage/UIFactory.h"
@@ -29,9 +28,7 @@ using namespace panelmotion;
 
 namespace {
 
-constexpr double kViewWidth = ApplicationView::kLogicalWidth;
-constexpr double kViewHeight = ApplicationView::kLogicalHeight;
-constexpr double kBandY = 149, kBandHeight = 76, kLowerTop = 662, kHintUp = 462;
+constexpr double kLowerTop = 662, kHintUp = 462;
 constexpr double kResultX = 181, kScoresY = 845, kTextY = 1030, kArrowGap = 34;
 constexpr double kButtonsY = 562;
 
@@ -41,17 +38,13 @@ bool digitsOnly(const std::string& s) {
 
 }  // namespace
 
-std::shared_ptr<ScenePatternPractice> ScenePatternPractice::create() {
-  return SceneContents::makeScene<ScenePatternPractice>();
-}
-
 void ScenePatternPractice::registerClass() {
   ClassRegistry::instance().add(SceneNames::PATTERN_PRACTICE, [] { return std::static_pointer_cast<Object>(create()); });
 }
 
 std::string ScenePatternPractice::className() const { return SceneNames::PATTERN_PRACTICE; }
 
-ScenePatternPractice::ScenePatternPractice() : SpeakingLessonScene({.says = PausedExit::Says::Ended}) {}
+ScenePatternPractice::ScenePatternPractice() : SpeakingLessonSceneOf({.says = PausedExit::Says::Ended}) {}
 
 Value ScenePatternPractice::requiredAssetsList() const {
   return speakingAssets({"images/v1/v1_pattern_practice_0", "images/v1/v1_rehearsal_screen_0", "images/v2/v2_rehearsal_screen_0"},
@@ -62,24 +55,14 @@ Value ScenePatternPractice::requiredAssetsList() const {
                          "sounds/result/decision24.mp3"});
 }
 
-Value ScenePatternPractice::getDisplayAssetsList(const Value& params) {
-  std::string id;
-  Value document = lessonDocument(params, id);
-  hold(player_, LessonDataPlayerPatternPractice::create(this, std::move(document), id));
-  return playerAssets(*player_);
-}
-
 void ScenePatternPractice::createScene(Event& e) {
-  SpeakingLessonScene::createScene(e);
+  SpeakingLessonSceneOf::createScene(e);
   background_ = make<Quad>(kViewWidth, kViewHeight, 0xFFF7C9);
   backgroundWhite_ = make<Quad>(kViewWidth, kViewHeight, 0xFFFFFF);
   backgroundWhite_->setAlpha(0);
 
   lessonMain_ = make<Sprite>();
-  lessonMain_->addChild(make<Quad>(kViewWidth, kBandHeight, 0x747474))->setPosition(0, kBandY);
-  statusLabel_ = TypeWriter::textField("", TypeWriter::STYLE_DIRECTIVETEXT_JAPANESE, {}, 2100, kBandHeight);
-  statusLabel_->setPosition(30, kBandY);
-  lessonMain_->addChild(statusLabel_);
+  statusLabel_ = addDirectiveBand(*lessonMain_);
 
   questionJapaneseText_ = TypeWriter::textField("", TypeWriter::STYLE_LESSONQUESTION_JAPANESE,
                                                 Value{{"hAlign", "center"}, {"autoSize", "vertical"}}, 1900, 80);
@@ -149,7 +132,7 @@ void ScenePatternPractice::createScene(Event& e) {
 }
 
 void ScenePatternPractice::willEnterScene(Event& e) {
-  SpeakingLessonScene::willEnterScene(e);
+  SpeakingLessonSceneOf::willEnterScene(e);
   openVisit(PAGE_NAME);
   playHintVoice_ = nullptr;
   backgroundWhite_->setAlpha(0);
@@ -246,7 +229,6 @@ void ScenePatternPractice::performQuestion(Value& question, Continuation next) {
   const double limit = SpeakingLesson::timeLimit(q["question"]["time"]);
   const std::vector<std::string> words = SpeakingLesson::expectedWords(q["question"]["tokens"], q["question"]["enText"].toString());
   const std::string grammar = q["question"]["grammarFile"].toString();
-  std::weak_ptr<SpeakingJudgeUtil> weakJudge = judge;
 
   SpeakingJudgeUtil::Callbacks c;
   c.onStart = guard([this] {
@@ -260,14 +242,11 @@ void ScenePatternPractice::performQuestion(Value& question, Continuation next) {
     buttonHint_->cancel();
     buttonReplay_->deactivate();
   });
-  c.onResult = guard([this, weakJudge, words](const std::string&, double, double) {
-    auto j = weakJudge.lock();
-    if (j) displayResult(j->currentResult, words);
+  c.onResult = withJudge(judge, [this, words](const auto& j, const std::string&, double, double) {
+    displayResult(j->currentResult, words);
   });
   setFeedback(c);
-  c.onFinish = guard([this, weakJudge, next] {
-    auto j = weakJudge.lock();
-    if (!j) return;
+  c.onFinish = withJudge(judge, [this, next](const auto& j) {
     ignoreHintPushed_ = true;
     buttonHint_->cancel();
     buttonHint_->deactivate();
@@ -276,9 +255,7 @@ void ScenePatternPractice::performQuestion(Value& question, Continuation next) {
     if (auto* b = bar()) b->activateButtons();
     armNextButton(next);
   });
-  SoundManager::playSpeech("se_speaking_start", guard([this, weakJudge, grammar, words, limit, c](bool) {
-    auto j = weakJudge.lock();
-    if (!j) return;
+  SoundManager::playSpeech("se_speaking_start", withJudge(judge, [grammar, words, limit, c](const auto& j, bool) {
     j->start(0, grammar, static_cast<std::int32_t>(words.size()), limit, c);
   }));
 }
@@ -315,13 +292,9 @@ void ScenePatternPractice::replayPushed() {
   buttonReplay_->deactivate();
   if (currentJudge_) {
     if (soundNameForReplayButton_.empty()) return;
-    std::weak_ptr<SpeakingJudgeUtil> weakJudge = currentJudge_;
     const std::string voice = soundNameForReplayButton_;
-    currentJudge_->pauseAndWaitMicrophoneDeactivation(guard([weakJudge, voice] {
-      SoundManager::playSpeech(voice, [weakJudge](bool) {
-        if (auto j = weakJudge.lock()) j->retry();
-      });
-    }));
+    auto retry = withJudge(currentJudge_, [](const auto& j, bool) { j->retry(); });
+    currentJudge_->pauseAndWaitMicrophoneDeactivation(guard([voice, retry] { SoundManager::playSpeech(voice, retry); }));
     return;
   }
   // Finished: the question runs again from its voice and records a further result.
@@ -457,11 +430,6 @@ void ScenePatternPractice::backToRehearsal() {
 }
 
 // --- leaving and pausing --------------------------------------------------------------------
-
-void ScenePatternPractice::didExitScene(Event& e) {
-  endVisit(player_);
-  SpeakingLessonScene::didExitScene(e);
-}
 
 std::vector<DisplayObjectPtr> ScenePatternPractice::disposables() const { return {rehearsalScreen_, lessonMain_}; }
 

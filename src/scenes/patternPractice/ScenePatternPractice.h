@@ -18,22 +18,19 @@
 
 namespace lexoria {
 
-class ScenePatternPractice : public SpeakingLessonScene, public IPatternPracticeScene {
+class ScenePatternPractice : public SpeakingLessonSceneOf<ScenePatternPractice, LessonDataPlayerPatternPractice>,
+                             public IPatternPracticeScene {
 public:
-  static constexpr double DEFAULT_TIMELIMIT_FOR_SPEECH = 60;
   static constexpr double RESULT_MAX_WIDTH = 1460;
   static constexpr const char* PAGE_NAME = "PatternPractice";
 
-  static std::shared_ptr<ScenePatternPractice> create();
   static void registerClass();
   std::string className() const override;
 
   ScenePatternPractice();
   platform::Value requiredAssetsList() const override;
-  platform::Value getDisplayAssetsList(const platform::Value& params) override;
   void createScene(platform::Event& e) override;
   void willEnterScene(platform::Event& e) override;
-  void didExitScene(platform::Event& e) override;
 
   // Steps, called by the player.
   void startPart(platform::Value& part, Continuation next) override;
@@ -52,7 +49,6 @@ public:
   static Marks markPositions(const std::vector<double>& prefixWidths);
 
   // What the screen holds, for tests and the screens tour.
-  const std::shared_ptr<LessonDataPlayerPatternPractice>& player() const { return player_; }
   const std::shared_ptr<RehearsalScreenPatternPractice>& rehearsalScreen() const { return rehearsalScreen_; }
   const ActivatableButtonPtr& buttonNext() const { return buttonNext_; }
   const ActivatableButtonPtr& buttonReplay() const { return buttonReplay_; }
@@ -82,7 +78,6 @@ private:
   // Whether a part's record holds any question played (an empty one is never posted).
   static bool recordsAnything(const LessonInfo& record);
 
-  std::shared_ptr<LessonDataPlayerPatternPractice> player_;
   std::shared_ptr<platform::Quad> background_, backgroundWhite_;
   std::shared_ptr<platform::Sprite> lessonMain_, questionEnglishArea_, scores_, arrows_, resultTextBox_;
   platform::TextFieldPtr statusLabel_, questionEnglishText_, questionJapaneseText_;

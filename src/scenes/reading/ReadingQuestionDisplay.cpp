@@ -320,12 +320,8 @@ std::function<void(std::function<void()>)> ReadingQuestionDisplay::layoutAnswers
       c.button->deactivate(false);
     }
     if (!scheduler_) return next();
-    // Held weakly: the wait sits on the scheduler it would otherwise keep.
-    std::weak_ptr<Juggler> weakScheduler = scheduler_;
     scheduler_->delayedCall(
-        guard([this, first, weakScheduler, next] {
-          auto scheduler = weakScheduler.lock();
-          if (!scheduler) return;
+        guard([this, first, next] {
           auto pending = std::make_shared<int>(2);
           auto release = [pending, next] {
             if (--*pending == 0) next();
@@ -338,7 +334,7 @@ std::function<void(std::function<void()>)> ReadingQuestionDisplay::layoutAnswers
           }
           if (correct) play(*correct, release);
           else release();
-          scheduler->delayedCall(release, DELAY_AFTER_SHOW_ANSWER);
+          scheduler_->delayedCall(release, DELAY_AFTER_SHOW_ANSWER);
         }),
         DELAY_BEFORE_SHOW_ANSWER);
   });

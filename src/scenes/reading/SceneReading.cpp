@@ -6,7 +6,6 @@
 
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/Util.h"
-#include "WyPlatform/text/TypeWriter.h"
 #include "WyPlatform/stage/UIFactory.h"
 #include "content/sound/SoundManager.h"
 #include "chrome/CommonHeaderBar.h"
@@ -368,15 +367,15 @@ void SceneReading::showPreview() {
 ResultBoard::RowLine SceneReading::resultBoardCallback(const Value& entry, const std::string&) const {
   ResultBoard::RowLine line;
   const Value& q = entry["question"];
-  Value style = TypeWriter::STYLE_RESULT_JAPANESE;
   std::string text = "No question text.";
+  bool english = false;
   if (q.has("jpText")) {
     text = q["jpText"].toString();
   } else if (q.has("enText")) {
     text = q["enText"].toString();
-    style = TypeWriter::STYLE_RESULT_ENGLISH;
+    english = true;
   }
-  line.text = TypeWriter::textField(text, style, {}, ResultBoard::TEXT_MAXWIDTH, 60);
+  line.text = ResultBoard::rowText(text, english);
   if (q.has("soundFile")) line.speech = q["soundFile"].toString();
   if (entry.has("commentary")) line.popup = entry["commentary"];
   return line;

@@ -7,6 +7,7 @@
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/AssetLookup.h"
 #include "WyPlatform/stage/UIFactory.h"
+#include "WyPlatform/text/TypeWriter.h"
 #include "content/sound/SoundManager.h"
 #include "chrome/CommonHeaderBar.h"
 #include "dialog/ButtonsModalDialog.h"
@@ -43,6 +44,12 @@ std::string ResultBoard::markTexture(const std::string& result) {
   return it == marks.end() ? std::string() : it->second;
 }
 
+DisplayObjectPtr ResultBoard::rowText(const std::string& text, bool english) {
+  return UIFactory::label(
+      text, {.style = english ? &TypeWriter::STYLE_RESULT_ENGLISH : &TypeWriter::STYLE_RESULT_JAPANESE, .touchable = true},
+      {TEXT_MAXWIDTH, 60}, Fit::Wrap);
+}
+
 ActivatableButtonPtr ResultBoard::button(const char* texture) {
   return make<ActivatableButton>(AssetLookup::getTexture(texture));
 }
@@ -54,10 +61,10 @@ ResultBoard::ResultBoard(JugglerPtr scheduler, RowCallback rowCallback, std::uin
       borderColor_(borderColor) {
   double listY = LIST_Y, listHeight = LIST_HEIGHT;
   if (headline) {
-    auto title = make<TextField>(LIST_WIDTH, HEADLINE_HEIGHT, *headline, FontRegistry::kJapanese, HEADLINE_SIZE,
-                                 0x333333, true);
-    title->setHAlign("left");
-    title->setAutoScale(true);
+    auto title = UIFactory::label(*headline,
+                                  {.size = HEADLINE_SIZE, .color = 0x333333, .bold = true, .hAlign = "left",
+                                   .vAlign = "center", .touchable = true},
+                                  {LIST_WIDTH, HEADLINE_HEIGHT}, Fit::Shrink);
     title->setPosition(LIST_X, LIST_Y);
     addChild(title);
     listY += HEADLINE_HEIGHT;
@@ -91,7 +98,7 @@ ResultBoard::ResultBoard(JugglerPtr scheduler, RowCallback rowCallback, std::uin
     deactivate();
     if (onBackToRehearsalPushed) onBackToRehearsalPushed();
   }));
-  _tryAgainButton->setListener(listenerOf([this] { askRetry(); }));
+  _tryAgainButton->setListener(listenerOf(UIFactory::tapped([this] { askRetry(); })));
 
   _headerOverlay = make<Sprite>();
 }
@@ -180,8 +187,10 @@ void ResultBoard::drawCellBackgroundForQuestion(bool hasPartNo, double cellHeigh
 void ResultBoard::drawPartNo(int partNo, double cellHeight, double offset, DisplayObjectContainer& container) {
   // The digits stand on the border colour, which may be too light for white.
   constexpr double size = 56;
-  auto t = make<TextField>(PART_COLUMN, cellHeight, std::to_string(partNo), FontRegistry::kEnglish, size,
-                           ink::on(borderColor_, size), true);
+  auto t = UIFactory::label(std::to_string(partNo),
+                            {.size = size, .color = ink::on(borderColor_, size), .bold = true, .hAlign = "center",
+                             .vAlign = "center", .font = FontRegistry::kEnglish, .touchable = true},
+                            {PART_COLUMN, cellHeight}, Fit::Shrink);
   t->setPosition(0, offset);
   container.addChild(t);
 }
@@ -284,28 +293,22 @@ void ResultBoard::showScore(double score) {
   if (!_juggler) return;
   auto chart = chart_;
   auto corner = corner_;
-  // The waits sit on the scheduler, so they hold it weakly: a board left before its score has
-  // docked must not keep the scheduler and itself alive.
-  std::weak_ptr<Juggler> weakJuggler = _juggler;
-  auto dock = [weakJuggler, chart, corner] {
-    auto juggler = weakJuggler.lock();
-    if (!juggler) return;
-    juggler->delayedCall(
-        [weakJuggler, chart, corner] {
-          auto j = weakJuggler.lock();
-          if (!j) return;
-          auto move = make<Tween>(chart, 0.3);
-          move->animate("x", CORNER_SIZE / 2);
-          move->animate("y", CORNER_SIZE / 2);
-          move->animate("radius", CORNER_SIZE / 2 - 8);
-          j->add(move);
-          if (auto rim = rimTween(chart, CORNER_SIZE / 2 - 8, 0.3)) j->add(rim);
-          auto white = make<Tween>(corner, 0.3);
-          white->animate("alpha", 1);
-          j->add(white);
-        },
-        0.5);
-  };
+  // The steps sit on the board's scheduler and die with the board: one left before its score
+  // has docked keeps neither alive.
+  auto dock = guard([this, chart, corner] {
+    _juggler->delayedCall(guard([this, chart, corner] {
+                            auto move = make<Tween>(chart, 0.3);
+                            move->animate("x", CORNER_SIZE / 2);
+                            move->animate("y", CORNER_SIZE / 2);
+                            move->animate("radius", CORNER_SIZE / 2 - 8);
+                            _juggler->add(move);
+                            if (auto rim = rimTween(chart, CORNER_SIZE / 2 - 8, 0.3)) _juggler->add(rim);
+                            auto white = make<Tween>(corner, 0.3);
+                            white->animate("alpha", 1);
+                            _juggler->add(white);
+                          }),
+                          0.5);
+  });
   auto count = make<Tween>(chart_, score);
   count->animate("rate", score);
   count->setOnComplete(dock);
@@ -332,10 +335,9 @@ void ResultBoard::openCommentaryPopup(const Value& commentary) {
     field->setScrollY(0);
   }
   _scrollField->scrollLock();
-  std::weak_ptr<ScrollField> list = _scrollField;
   std::weak_ptr<CommentaryView> weakView = view;
-  dialog->setOnDismissed([list, weakView] {
-    if (auto l = list.lock()) l->scrollUnlock();
+  dialog->setOnDismissed([unlock = guard([this] { _scrollField->scrollUnlock(); }), weakView] {
+    unlock();
     // Releasing the view releases its voice player, which stops the voice.
     if (auto v = weakView.lock()) v->dispose();
   });
@@ -346,7 +348,6 @@ void ResultBoard::openCommentaryPopup(const Value& commentary) {
 
 void ResultBoard::askRetry() {
   SoundManager::stopSpeech();
-  SoundManager::commonButtonTapped();
   retryDialog_ = std::make_shared<ButtonsModalDialog>(
       "リトライしますか？", std::vector<std::string>{"はい", "いいえ"},
       UIFactory::tapped([this](int index) {

@@ -63,6 +63,8 @@ public:
     platform::Value popup;
   };
   using RowCallback = std::function<RowLine(const platform::Value& data, const std::string& result)>;
+  // A row's question text in the board's result style, wrapped at TEXT_MAXWIDTH.
+  static platform::DisplayObjectPtr rowText(const std::string& text, bool english);
 
   ResultBoard(platform::JugglerPtr scheduler, RowCallback rowCallback, std::uint32_t borderColor,
               const std::optional<std::string>& headline = std::nullopt);

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "lesson/Shade.h"
-#include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/AssetLookup.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "WyPlatform/stage/UIFactory.h"
@@ -31,9 +30,7 @@ using namespace panelmotion;
 
 namespace {
 
-constexpr double kViewWidth = ApplicationView::kLogicalWidth;
-constexpr double kViewHeight = ApplicationView::kLogicalHeight;
-constexpr double kBandY = 149, kBandHeight = 76, kSkitWidth = 1600;
+constexpr double kSkitWidth = 1600;
 constexpr double kRowPitch = SceneRoleplay::phrasesTableCellHeight + SceneRoleplay::phrasesTableCellSpacing;
 
 std::optional<std::string> uniqueId() {
@@ -46,15 +43,13 @@ bool present(const Value& v) { return !v.isUndefined() && !v.isNull(); }
 
 }  // namespace
 
-std::shared_ptr<SceneRoleplay> SceneRoleplay::create() { return SceneContents::makeScene<SceneRoleplay>(); }
-
 void SceneRoleplay::registerClass() {
   ClassRegistry::instance().add(SceneNames::ROLEPLAY, [] { return std::static_pointer_cast<Object>(create()); });
 }
 
 std::string SceneRoleplay::className() const { return SceneNames::ROLEPLAY; }
 
-SceneRoleplay::SceneRoleplay() : SpeakingLessonScene({}) {}
+SceneRoleplay::SceneRoleplay() : SpeakingLessonSceneOf({}) {}
 
 Value SceneRoleplay::requiredAssetsList() const {
   return speakingAssets({"images/v1/v1_roleplay_0", "images/v1/v1_lesson_result_0", "images/v1/v1_rehearsal_screen_0",
@@ -65,30 +60,21 @@ Value SceneRoleplay::requiredAssetsList() const {
                          "sounds/common/se_speaking_start.mp3", "sounds/common/se_Wrong.mp3", "sounds/result/decision24.mp3"});
 }
 
-Value SceneRoleplay::getDisplayAssetsList(const Value& params) {
-  std::string id;
-  Value document = lessonDocument(params, id);
-  hold(player_, LessonDataPlayerRoleplay::create(this, std::move(document), id));
-  return playerAssets(*player_);
-}
-
 std::string SceneRoleplay::title() const {
   if (!player_) return "";
   return player_->lessonData().keyPhrase.title.jpText;
 }
 
 void SceneRoleplay::createScene(Event& e) {
-  SpeakingLessonScene::createScene(e);
+  SpeakingLessonSceneOf::createScene(e);
   background_ = make<Quad>(kViewWidth, kViewHeight, 0xFFF7C9);
   backgroundYellow_ = make<Quad>(kViewWidth, kViewHeight, 0xFFD441);
   backgroundYellow_->setAlpha(0);
 
   lessonMain_ = make<Sprite>();
-  lessonMain_->addChild(make<Quad>(kViewWidth, kBandHeight, 0x747474))->setPosition(0, kBandY);
-  directiveText_ = TypeWriter::textField("", TypeWriter::STYLE_DIRECTIVETEXT_JAPANESE, {}, 2100, kBandHeight);
+  directiveText_ = addDirectiveBand(*lessonMain_);
   directiveText_->setPivotY(directiveText_->height() / 2);
-  directiveText_->setPosition(30, kBandY + kBandHeight / 2);
-  lessonMain_->addChild(directiveText_);
+  directiveText_->setY(kBandY + kBandHeight / 2);
   const double skitTop = kBandY + kBandHeight;
   skitView_ = ScrollField::create(kSkitWidth, kViewHeight - skitTop, kSkitWidth, 0, 0xFFFFFF, 0, juggler);
   skitView_->setPosition(0, skitTop);
@@ -142,7 +128,7 @@ void SceneRoleplay::createScene(Event& e) {
 }
 
 void SceneRoleplay::willEnterScene(Event& e) {
-  SpeakingLessonScene::willEnterScene(e);
+  SpeakingLessonSceneOf::willEnterScene(e);
   lessonfinished_ = false;
   indicatorHaveResult_ = false;
   recordedUserSpeeches_.clear();
@@ -387,55 +373,49 @@ void SceneRoleplay::listenUsersSpeechTurn(Value& turn, Continuation next) {
   const double limit = SpeakingLesson::timeLimit(t["speech"]["time"]);
   const std::int32_t words = SpeakingLesson::expectedWordCount(t["speech"]["tokens"], t["speech"]["text"].toString());
   const std::string grammar = t["speech"]["grammarFile"].toString();
-  std::weak_ptr<SpeakingJudgeUtil> weakJudge = judge;
 
   // The turn's closures reach one another through the turn the scene holds, never by owning
-  // each other: the scene drops the turn when it ends or the scene leaves.
-  auto speechTurn = std::make_shared<SpeechTurn>();
-  speechTurn_ = speechTurn;
-  std::weak_ptr<SpeechTurn> weakTurn = speechTurn;
+  // each other: the scene drops the turn when it ends or the scene leaves, and with it their life.
+  speechTurn_ = std::make_unique<SpeechTurn>();
   auto callbacks = std::make_shared<SpeakingJudgeUtil::Callbacks>();
-  auto modelAndChime = guard([this, t, voice, weakTurn] {
+  auto startListening = turnGuard([this](bool stopped) {
+    if (stopped || !speechTurn_->listen) return;
+    auto listen = speechTurn_->listen;
+    listen();
+  });
+  auto modelAndChime = guard([this, t, voice, startListening] {
     highlight(t);
     SoundManager::playSpeechSequence(
         {SoundManager::SpeechStep{0, voice, {},
                                   guard([this](bool stopped) {
                                     if (!stopped) buttonReplay_->deactivate();
                                   })},
-         SoundManager::SpeechStep{DELAY_BEFORE_SPEECH, "se_speaking_start", {}, [weakTurn](bool stopped) {
-                                    auto held = weakTurn.lock();
-                                    if (stopped || !held || !held->listen) return;
-                                    auto listen = held->listen;
-                                    listen();
-                                  }}});
+         SoundManager::SpeechStep{DELAY_BEFORE_SPEECH, "se_speaking_start", {}, startListening}});
   });
-  speechTurn->listen = guard([this, weakJudge, weakTurn, callbacks, grammar, words, limit] {
-    auto j = weakJudge.lock();
-    auto held = weakTurn.lock();
-    if (!j || !held) return;
+  speechTurn_->listen = turnGuard(withJudge(judge, [this, callbacks, grammar, words, limit](const auto& j) {
     j->start(1, grammar, words, limit, *callbacks);
-    setReplayAction(held->pauseAndReplay);
-  });
-  speechTurn->pauseAndReplay = guard([this, weakJudge, weakTurn, t, voice] {
-    auto j = weakJudge.lock();
-    if (!j) return;
+    setReplayAction(speechTurn_->pauseAndReplay);
+  }));
+  // The replay button while the member speaks: the microphone pauses, the model voice plays
+  // again, then the judge listens anew.
+  auto afterVoice = turnGuard([this, retry = withJudge(judge, [](const auto& j) { j->retry(); })](bool stopped) {
+    if (stopped) return;
     buttonReplay_->deactivate();
-    j->pauseAndWaitMicrophoneDeactivation(guard([this, weakJudge, weakTurn, t, voice] {
-      if (weakTurn.expired()) return;
-      auto voiceReplay = guard([this, weakJudge, weakTurn, t, voice] {
-        highlight(t);
-        SoundManager::playSpeech(voice, guard([this, weakJudge, weakTurn](bool stopped) {
-          auto held = weakTurn.lock();
-          if (stopped || !held) return;
-          buttonReplay_->deactivate();
-          setReplayAction(held->pauseAndReplay);
-          if (auto jj = weakJudge.lock()) jj->retry();
-        }));
-      });
-      setReplayAction(voiceReplay);
-      voiceReplay();
-      buttonReplay_->activate();
-    }));
+    setReplayAction(speechTurn_->pauseAndReplay);
+    retry();
+  });
+  auto voiceReplay = guard([this, t, voice, afterVoice] {
+    highlight(t);
+    SoundManager::playSpeech(voice, afterVoice);
+  });
+  auto replayWhenPaused = turnGuard([this, voiceReplay] {
+    setReplayAction(voiceReplay);
+    voiceReplay();
+    buttonReplay_->activate();
+  });
+  speechTurn_->pauseAndReplay = withJudge(judge, [this, replayWhenPaused](const auto& j) {
+    buttonReplay_->deactivate();
+    j->pauseAndWaitMicrophoneDeactivation(replayWhenPaused);
   });
 
   callbacks->onStart = guard([this] {
@@ -450,9 +430,7 @@ void SceneRoleplay::listenUsersSpeechTurn(Value& turn, Continuation next) {
     if (judgeAgent_)
       if (auto rec = judgeAgent_->getLastRecording()) recordedUserSpeeches_[turnNo] = rec;
   });
-  callbacks->onFinish = guard([this, weakJudge, next] {
-    auto j = weakJudge.lock();
-    if (!j) return;
+  callbacks->onFinish = withJudge(judge, [this, next](const auto& j) {
     if (player_) player_->addResultForSpeech(j->confidence(), j->tried());
     judgeFinished(j);
     endSpeechTurn();
@@ -525,8 +503,7 @@ void SceneRoleplay::showRehearsalResult() {
 
 ResultBoard::RowLine SceneRoleplay::resultBoardCallback(const Value& turn, const std::string&) const {
   ResultBoard::RowLine line;
-  line.text = TypeWriter::textField(turn["speech"]["text"].toString(), TypeWriter::STYLE_RESULT_ENGLISH, {},
-                                    ResultBoard::TEXT_MAXWIDTH, 60);
+  line.text = ResultBoard::rowText(turn["speech"]["text"].toString(), true);
   if (present(turn["speech"]["soundFile"])) line.speech = turn["speech"]["soundFile"].toString();
   if (present(turn["commentary"])) line.popup = turn["commentary"];
   return line;
@@ -534,11 +511,9 @@ ResultBoard::RowLine SceneRoleplay::resultBoardCallback(const Value& turn, const
 
 // --- leaving and pausing --------------------------------------------------------------------
 
-void SceneRoleplay::didExitScene(Event& e) {
-  endVisit(player_);
+void SceneRoleplay::visitEnded() {
   recordedUserSpeeches_.clear();
   endSpeechTurn();
-  SpeakingLessonScene::didExitScene(e);
 }
 
 std::vector<DisplayObjectPtr> SceneRoleplay::disposables() const { return {rehearsalScreen_, lessonMain_, micIndicator_}; }

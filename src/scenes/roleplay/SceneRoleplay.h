@@ -19,24 +19,20 @@
 
 namespace lexoria {
 
-class SceneRoleplay : public SpeakingLessonScene, public IRoleplayScene {
+class SceneRoleplay : public SpeakingLessonSceneOf<SceneRoleplay, LessonDataPlayerRoleplay>, public IRoleplayScene {
 public:
   static constexpr double DELAY_BEFORE_SPEECH = 0.8;
-  static constexpr double DEFAULT_TIMELIMIT_FOR_SPEECH = 60;
   static constexpr double sceneImageFrameWidth = 589, sceneImageFrameHeight = 375;
   static constexpr double phrasesTableCellHeight = 231, phrasesTableCellSpacing = 7;
   static constexpr const char* PAGE_NAME = "Roleplay";
 
-  static std::shared_ptr<SceneRoleplay> create();
   static void registerClass();
   std::string className() const override;
 
   SceneRoleplay();
   platform::Value requiredAssetsList() const override;
-  platform::Value getDisplayAssetsList(const platform::Value& params) override;
   void createScene(platform::Event& e) override;
   void willEnterScene(platform::Event& e) override;
-  void didExitScene(platform::Event& e) override;
 
   // Steps, called by the player.
   void startPart(platform::Value& part, Continuation next) override;
@@ -51,7 +47,6 @@ public:
   void performFinish() override;
 
   // What the screen holds, for tests and the screens tour.
-  const std::shared_ptr<LessonDataPlayerRoleplay>& player() const { return player_; }
   const std::shared_ptr<RehearsalScreen>& rehearsalScreen() const { return rehearsalScreen_; }
   const std::shared_ptr<ResultBoard>& resultBoard() const { return resultBoard_; }
   const std::shared_ptr<ScrollField>& skitView() const { return skitView_; }
@@ -66,6 +61,7 @@ public:
 
 protected:
   void onScenePrepared() override;
+  void visitEnded() override;
   std::vector<platform::DisplayObjectPtr> disposables() const override;
   ResultBoard::RowLine resultBoardCallback(const platform::Value& turn, const std::string& rank) const;
 
@@ -89,7 +85,6 @@ private:
   void restart();
   std::string title() const;
 
-  std::shared_ptr<LessonDataPlayerRoleplay> player_;
   std::shared_ptr<platform::Quad> background_, backgroundYellow_, intertitleBackground_, phraseHilight_;
   std::shared_ptr<platform::Sprite> lessonMain_, sceneImageFrame_;
   platform::TextFieldPtr directiveText_, intertitleText_;
@@ -101,11 +96,14 @@ private:
   std::map<double, std::shared_ptr<platform::Sound>> recordedUserSpeeches_;
   std::function<void()> replayAction_;
   // The member turn being judged: its listening start and its pause-and-replay, which each
-  // hand the replay button the other.
+  // hand the replay button the other, and the life of the turn's callbacks.
   struct SpeechTurn {
     std::function<void()> listen, pauseAndReplay;
+    Lifetime life;
   };
-  std::shared_ptr<SpeechTurn> speechTurn_;
+  // `f` while the scene and the member turn being judged now live.
+  template <class F> auto turnGuard(F f) { return guard(speechTurn_->life.guard(std::move(f))); }
+  std::unique_ptr<SpeechTurn> speechTurn_;
   bool indicatorHaveResult_ = false;
   double highlightedTurn_ = -1;  // none
 };

@@ -1,12 +1,14 @@
 #include "scenes/roleplay/SpeakingLessonScene.h"
 
 #include "WyPlatform/Util.h"
+#include "WyPlatform/text/TypeWriter.h"
 #include "chrome/CommonHeaderBar.h"
 #include "config/Preference.h"
 #include "content/sound/SoundManager.h"
 #include "dialog/HelpDialog.h"
 #include "lesson/LessonDataManager.h"
 #include "platform/display/animation/Tween.h"
+#include "platform/display/objects/Quad.h"
 #include "scenes/reading/PanelMotion.h"
 #include "scenes/roleplay/MicIndicatorLink.h"
 #include "scenes/roleplay/SpeakingLesson.h"
@@ -47,6 +49,14 @@ Value SpeakingLessonScene::playerAssets(LessonDataPlayer& player) {
 
 CommonHeaderBar* SpeakingLessonScene::bar() const { return dynamic_cast<CommonHeaderBar*>(_headerBar.get()); }
 
+TextFieldPtr SpeakingLessonScene::addDirectiveBand(Sprite& lessonMain) {
+  lessonMain.addChild(make<Quad>(kViewWidth, kBandHeight, 0x747474))->setPosition(0, kBandY);
+  auto text = TypeWriter::textField("", TypeWriter::STYLE_DIRECTIVETEXT_JAPANESE, {}, 2100, kBandHeight);
+  text->setPosition(30, kBandY);
+  lessonMain.addChild(text);
+  return text;
+}
+
 void SpeakingLessonScene::awaitMicrophone() {
   startCondition_ = std::make_unique<MultiCondition>(std::vector<std::string>{"enterScene", "judgeAgent"},
                                                      bind(&SpeakingLessonScene::onScenePrepared));
@@ -78,8 +88,7 @@ void SpeakingLessonScene::delayForIOS(Continuation next) { SpeakingLesson::delay
 std::shared_ptr<SpeakingJudgeUtil> SpeakingLessonScene::newJudge() {
   micIndicator_->reset();
   finishedJudge_.reset();
-  auto judge = std::make_shared<SpeakingJudgeUtil>(std::static_pointer_cast<DisplayObject>(shared_from_this()),
-                                                   judgeAgent_, micLink_);
+  auto judge = std::make_shared<SpeakingJudgeUtil>(self(), judgeAgent_, micLink_);
   currentJudge_ = judge;
   pauseManager->add(judge);
   return judge;

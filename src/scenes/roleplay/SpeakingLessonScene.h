@@ -1,20 +1,24 @@
 #pragma once
 // What the spoken lesson scenes (role play, pattern practice) share: the assets and the player
 // made for a visit, the microphone check on entry that holds the lesson until the judge agent
-// is there, one speaking judge per spoken question with the feedback sounds of its results, and
-// leaving (the agent returns the microphone).
+// is there, the grey directive band, one speaking judge per spoken question with the feedback
+// sounds of its results, and leaving (the agent returns the microphone).
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/flow/MultiCondition.h"
 #include "chrome/LessonFinishButtons.h"
 #include "control/speaking/SpeakingMicIndicator.h"
 #include "lesson/lessonDataPlayer/LessonDataPlayer.h"
 #include "platform/core/Value.h"
+#include "platform/display/objects/Sprite.h"
+#include "platform/display/text/TextField.h"
 #include "scenes/base/LessonScene.h"
+#include "scenes/roleplay/SpeakingLesson.h"
 #include "speech/SpeakingJudgeAgent.h"
 #include "speech/SpeakingJudgeUtil.h"
 
@@ -25,6 +29,8 @@ class MicIndicatorLink;
 
 class SpeakingLessonScene : public LessonScene {
 public:
+  static constexpr double DEFAULT_TIMELIMIT_FOR_SPEECH = SpeakingLesson::DEFAULT_TIMELIMIT_FOR_SPEECH;
+
   explicit SpeakingLessonScene(PausedExit pausedExit);
 
   void enterScene(platform::Event& e) override;
@@ -47,6 +53,11 @@ protected:
   static platform::Value playerAssets(LessonDataPlayer& player);
   CommonHeaderBar* bar() const;
 
+  static constexpr double kViewWidth = ApplicationView::kLogicalWidth, kViewHeight = ApplicationView::kLogicalHeight;
+  // The grey band under the header with the directive's text field (empty, at x 30, y kBandY).
+  static constexpr double kBandY = 149, kBandHeight = 76;
+  platform::TextFieldPtr addDirectiveBand(platform::Sprite& lessonMain);
+
   // The microphone check: `onScenePrepared` runs once the scene has entered and the agent is
   // there; the microphone dialog's buttons check again (by entering again) or go home.
   void awaitMicrophone();
@@ -55,6 +66,13 @@ protected:
   // A new judge for one spoken question, with the scene's frames and microphone dial; the one
   // that finished before goes.
   std::shared_ptr<SpeakingJudgeUtil> newJudge();
+  // `f(judge, args...)` while the scene and `judge` live. The judge holds the callbacks it is
+  // handed, so they hold it weakly.
+  template <class F> auto withJudge(const std::shared_ptr<SpeakingJudgeUtil>& judge, F f) {
+    return guard([weak = std::weak_ptr<SpeakingJudgeUtil>(judge), f = std::move(f)](auto&&... args) mutable -> void {
+      if (auto j = weak.lock()) f(j, std::forward<decltype(args)>(args)...);
+    });
+  }
   // A judge that has reported its finish leaves the pause manager; it may still report, so it
   // is kept until the next question's judge.
   void judgeFinished(const std::shared_ptr<SpeakingJudgeUtil>& judge);
@@ -79,6 +97,34 @@ protected:
   std::shared_ptr<SpeakingJudgeAgent> judgeAgent_;
   std::shared_ptr<SpeakingJudgeUtil> currentJudge_, finishedJudge_;
   std::unique_ptr<MultiCondition> startCondition_;
+};
+
+// A spoken lesson scene with its player: made for the visit from the lesson document, released
+// when the visit ends.
+template <class Self, class Player> class SpeakingLessonSceneOf : public SpeakingLessonScene {
+public:
+  static std::shared_ptr<Self> create() { return SceneContents::makeScene<Self>(); }
+
+  platform::Value getDisplayAssetsList(const platform::Value& params) override {
+    std::string id;
+    platform::Value document = lessonDocument(params, id);
+    hold(player_, Player::create(static_cast<Self*>(this), std::move(document), id));
+    return playerAssets(*player_);
+  }
+  void didExitScene(platform::Event& e) override {
+    endVisit(player_);
+    visitEnded();
+    SpeakingLessonScene::didExitScene(e);
+  }
+
+  const std::shared_ptr<Player>& player() const { return player_; }
+
+protected:
+  using SpeakingLessonScene::SpeakingLessonScene;
+  // After the visit's end, before the scene's own leaving.
+  virtual void visitEnded() {}
+
+  std::shared_ptr<Player> player_;
 };
 
 }  // namespace lexoria

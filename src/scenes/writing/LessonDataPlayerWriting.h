@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "lesson/lessonDataPlayer/LessonDataPlayerOf.h"
+#include "scenes/writing/WritingDataPlayerOf.h"
 #include "scenes/writing/IWritingScene.h"
 
 namespace lexoria {
 
-class LessonDataPlayerWriting : public LessonDataPlayerOf<LessonDataPlayerWriting, IWritingScene> {
+class LessonDataPlayerWriting : public WritingDataPlayerOf<LessonDataPlayerWriting, IWritingScene> {
 public:
   static constexpr const char* CLASS_NAME = "LessonDataPlayerWriting";
   std::vector<std::string> getResourcesList() override;
@@ -20,9 +20,9 @@ public:
 
 protected:
   friend LessonDataPlayerOf;
-  using LessonDataPlayerOf::LessonDataPlayerOf;
-  Queue queueFromData(LessonDocument& document) override;
-  void finish() override;
+  using WritingDataPlayerOf::WritingDataPlayerOf;
+  void startPart(IWritingScene& scene, platform::Value& part, const Continuation& next) override;
+  void questionSteps(Queue& queue, std::size_t pi, std::size_t qi, double limit) override;
 };
 
 }  // namespace lexoria

@@ -6,6 +6,7 @@
 #include "WyPlatform/Util.h"
 #include "WyPlatform/modal/LoadingIndicator.h"
 #include "WyPlatform/modal/ModalLayer.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "content/sound/SoundManager.h"
 #include "dialog/HelpDialog.h"
 #include "lesson/LessonDataManager.h"
@@ -143,7 +144,7 @@ void SceneWriting::showHelp(const std::string& type, std::function<void()> then)
   setIsPausable(false);
   ModalLayer::waitModalLayerDismissed(guard([this, type, then] {
     if (!player_) return;
-    SoundManager::commonButtonTapped();
+    UIFactory::tapSound();
     std::shared_ptr<HelpDialog> dialog;
     try {
       dialog = HelpDialog::create(type);

@@ -205,12 +205,9 @@ void WritingPartDisplay::clear(std::function<void()> onDone) {
   if (answer_) answer_->setVisible(false);
   directiveTextField_->setVisible(false);
   directiveCommentaryTextField_->setVisible(false);
-  for (auto& header : {partHeader_, partHeaderCommentary_}) {
-    std::weak_ptr<platform::Sprite> weak = header;
-    tween(header, TRANSITION, Value{{"scaleY", 0}}, [weak] {
-      if (auto h = weak.lock()) h->setVisible(false);
-    });
-  }
+  // The headers are the display's own: its guarded tweens find them there.
+  for (auto& header : {partHeader_, partHeaderCommentary_})
+    tween(header, TRANSITION, Value{{"scaleY", 0}}, [h = header.get()] { h->setVisible(false); });
   tween(partMain_, TRANSITION, Value{{"alpha", 0}}, [this, onDone] {
     textHolder_->removeChildren(0, -1, true);
     textScrollField_->setVisible(false);

@@ -159,21 +159,11 @@ void WritingQuestionDisplay::tween(const std::shared_ptr<platform::DisplayObject
   if (transition) p.set("transition", transition);
   auto t = juggler_->tween(target, time, p);
   if (delay > 0) t->setDelay(delay);
-  if (done) {
-    std::weak_ptr<int> gen = generation_;
-    const int at = *generation_;
-    t->setOnComplete([gen, at, done] {
-      if (auto g = gen.lock(); g && *g == at) done();
-    });
-  }
+  if (done) t->setOnComplete(question_->guard(std::move(done), weak_from_this()));
 }
 
 void WritingQuestionDisplay::later(double seconds, std::function<void()> f) {
-  std::weak_ptr<int> gen = generation_;
-  const int at = *generation_;
-  juggler_->delayedCall([gen, at, f] {
-    if (auto g = gen.lock(); g && *g == at) f();
-  }, seconds);
+  juggler_->delayedCall(question_->guard(std::move(f), weak_from_this()), seconds);
 }
 
 void WritingQuestionDisplay::closeOrderingFrames() {
@@ -193,7 +183,7 @@ void WritingQuestionDisplay::clear(std::function<void()> onDone) {
   }
   hasReveal_ = false;
   displayed_ = false;
-  ++*generation_;
+  question_ = std::make_unique<Lifetime>();
   tween(questionArea_, TRANSITION, Value{{"scaleY", 0}});
   questionAreaTyping_->setVisible(false);
   giveUpBtn_->deactivate();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "WyPlatform/button/ActivatableButton.h"
+#include "WyPlatform/scene/Lifetime.h"
 #include "control/ScrollField.h"
 #include "platform/core/Value.h"
 #include "platform/display/animation/Juggler.h"
@@ -117,7 +118,8 @@ private:
   std::vector<std::size_t> slotOfPiece_;
   double passageBottom_ = 0, contentsBottom_ = 0;
   std::uint32_t pieceColor_ = 0xFFFCE9;
-  std::shared_ptr<int> generation_ = std::make_shared<int>(0);
+  // The shown question's tweens and waits: clearing the question ends them.
+  std::unique_ptr<Lifetime> question_ = std::make_unique<Lifetime>();
 };
 
 using WritingQuestionDisplayPtr = std::shared_ptr<WritingQuestionDisplay>;

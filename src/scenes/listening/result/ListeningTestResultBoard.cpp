@@ -39,10 +39,9 @@ private:
   std::function<void(double)> handler_;
 };
 
-// The board's own lines: bold, centred in their box and shrunk to fit it.
-TextFieldPtr boxText(const std::string& text, double w, double h, double size, std::uint32_t color, const char* align) {
-  return UIFactory::label(text, {.size = size, .color = color, .bold = true, .hAlign = align, .vAlign = "center"}, {w, h},
-                          Fit::Shrink);
+// The look of the board's own lines, which are bold, centred upright in their box and shrunk to fit it.
+TextLook boxLook(double size, std::uint32_t color, const char* align) {
+  return {.size = size, .color = color, .bold = true, .hAlign = align, .vAlign = "center"};
 }
 
 std::string scoreText(std::int32_t correct, std::int32_t size) {
@@ -116,8 +115,8 @@ double ListeningTestResultBoard::drawResult(Value& row, DisplayObjectContainer& 
 
 void ListeningTestResultBoard::drawPartNo(int partNo, double cellHeight, double offset,
                                           DisplayObjectContainer& container) {
-  auto t = boxText(std::to_string(partNo), NUMBER_WIDTH, cellHeight, NUMBER_SIZE, ink::on(BORDER_COLOR, NUMBER_SIZE),
-                   "center");
+  auto t = UIFactory::label(std::to_string(partNo), boxLook(NUMBER_SIZE, ink::on(BORDER_COLOR, NUMBER_SIZE), "center"),
+                            {NUMBER_WIDTH, cellHeight}, Fit::Shrink);
   t->setPosition(NUMBER_LEFT, offset);
   container.addChild(t);
 }
@@ -128,8 +127,8 @@ void ListeningTestResultBoard::drawPartName(const std::string& letter, double of
   tab->setPosition(0, offset);
   tab->setTouchable(false);
   container.addChild(tab);
-  auto text = boxText("Part " + letter, TAB_WIDTH - 13, TAB_HEIGHT, TAB_TEXT_SIZE, ink::on(BORDER_COLOR, TAB_TEXT_SIZE),
-                      "left");
+  auto text = UIFactory::label("Part " + letter, boxLook(TAB_TEXT_SIZE, ink::on(BORDER_COLOR, TAB_TEXT_SIZE), "left"),
+                               {TAB_WIDTH - 13, TAB_HEIGHT}, Fit::Shrink);
   text->setPosition(13, offset);
   container.addChild(text);
   tabs_.push_back(letter);
@@ -142,10 +141,11 @@ ListeningTestResultBoard::ScoreBox ListeningTestResultBoard::createPartResult(co
   box.view = make<Sprite>();
   box.view->addChild(make<Quad>(SCORE_WIDTH, SCORE_HEIGHT, 0xFFFFFF));
   box.view->addChild(make<Quad>(SCORE_WIDTH, SCORE_BAND, BORDER_COLOR));
-  box.view->addChild(boxText("Part " + letter, SCORE_WIDTH, SCORE_BAND, BOX_TEXT_SIZE, ink::on(BORDER_COLOR, BOX_TEXT_SIZE),
-                             "center"));
-  box.countText =
-      boxText(scoreText(correct, size), SCORE_WIDTH, SCORE_HEIGHT - SCORE_BAND, BOX_TEXT_SIZE, ink::kDark, "center");
+  box.view->addChild(UIFactory::label("Part " + letter,
+                                       boxLook(BOX_TEXT_SIZE, ink::on(BORDER_COLOR, BOX_TEXT_SIZE), "center"),
+                                       {SCORE_WIDTH, SCORE_BAND}, Fit::Shrink));
+  box.countText = UIFactory::label(scoreText(correct, size), boxLook(BOX_TEXT_SIZE, ink::kDark, "center"),
+                                   {SCORE_WIDTH, SCORE_HEIGHT - SCORE_BAND}, Fit::Shrink);
   box.countText->setY(SCORE_BAND);
   box.view->addChild(box.countText);
   auto shown = std::make_shared<std::int32_t>(correct);
@@ -188,8 +188,8 @@ std::shared_ptr<Sprite> ListeningTestResultBoard::createClearedStatus(double rat
   auto box = make<Sprite>();
   box->addChild(make<Quad>(STATUS_WIDTH, STATUS_HEIGHT, look.color));
   // White as a rule; the light status colours take the dark ink.
-  box->addChild(boxText(look.text, STATUS_WIDTH, STATUS_HEIGHT, STATUS_TEXT_SIZE, ink::on(look.color, STATUS_TEXT_SIZE),
-                        "center"));
+  box->addChild(UIFactory::label(look.text, boxLook(STATUS_TEXT_SIZE, ink::on(look.color, STATUS_TEXT_SIZE), "center"),
+                                 {STATUS_WIDTH, STATUS_HEIGHT}, Fit::Shrink));
   box->setAlpha(0);
   _headerOverlay->addChild(box);
   return box;
@@ -210,9 +210,8 @@ void ListeningTestResultBoard::showScoreForListeningTest(double rate, const Less
     displayScoresAnimation(p);
   }));
   if (!_juggler) return;
-  // The steps sit on the scheduler, so they hold it weakly (a strong hold would keep both alive
-  // once the board is left before the score has docked).
-  std::weak_ptr<Juggler> weakJuggler = _juggler;
+  // The steps die with the board: one left before its score has docked keeps neither itself
+  // nor its scheduler alive.
   auto chart = testChart_;
   auto status = statusBox_;
   auto count = make<Tween>(progress_, rate);
@@ -220,33 +219,28 @@ void ListeningTestResultBoard::showScoreForListeningTest(double rate, const Less
   _juggler->add(count);
   auto grow = make<Tween>(chart, rate);
   grow->animate("rate", rate);
-  grow->setOnComplete([weakJuggler, chart, status] {
+  grow->setOnComplete(guard([this, chart, status] {
     auto* engine = Engine::current();
     if (!engine) return;
-    engine->juggler().delayedCall(
-        [weakJuggler, chart, status] {
-          auto juggler = weakJuggler.lock();
-          if (!juggler) return;
-          auto dock = make<Tween>(chart, 0.3);
-          dock->moveTo(STATUS_WIDTH / 2, 74);
-          dock->animate("radius", 55);
-          if (auto rim = rimTween(chart, 55, 0.3)) juggler->add(rim);
-          dock->setOnComplete([weakJuggler, status, chart] {
-            auto j = weakJuggler.lock();
-            if (!j) return;
-            auto fade = make<Tween>(status, 0.5);
-            fade->fadeTo(1);
-            // Once covered by the status box, the docked chart is not drawn under it.
-            std::weak_ptr<ScoreChart> covered = chart;
-            fade->setOnComplete([covered] {
-              if (auto c = covered.lock()) c->setVisible(false);
-            });
-            j->add(fade);
-          });
-          juggler->add(dock);
-        },
-        0.5);
-  });
+    engine->juggler().delayedCall(guard([this, chart, status] {
+                                    auto dock = make<Tween>(chart, 0.3);
+                                    dock->moveTo(STATUS_WIDTH / 2, 74);
+                                    dock->animate("radius", 55);
+                                    if (auto rim = rimTween(chart, 55, 0.3)) _juggler->add(rim);
+                                    dock->setOnComplete(guard([this, status, chart] {
+                                      auto fade = make<Tween>(status, 0.5);
+                                      fade->fadeTo(1);
+                                      // Once covered by the status box, the docked chart is not drawn under it.
+                                      std::weak_ptr<ScoreChart> covered = chart;
+                                      fade->setOnComplete([covered] {
+                                        if (auto c = covered.lock()) c->setVisible(false);
+                                      });
+                                      _juggler->add(fade);
+                                    }));
+                                    _juggler->add(dock);
+                                  }),
+                                  0.5);
+  }));
   _juggler->add(grow);
 }
 

@@ -1,10 +1,8 @@
 #include "scenes/writing/wordsort/LessonDataPlayerWordSortsAndFillInTheBlanks.h"
 
-#include <cmath>
 #include <stdexcept>
 #include <utility>
 
-#include "scenes/writing/QuestionOrder.h"
 #include "scenes/writing/wordsort/WordSortPlaceholder.h"
 
 namespace lexoria {
@@ -13,67 +11,48 @@ using platform::Array;
 using platform::Value;
 
 void LessonDataPlayerWordSortsAndFillInTheBlanks::validate(const LessonDocument& doc) {
-  for (std::size_t pi = 0; pi < doc.parts.size(); ++pi) {
-    const std::vector<LessonQuestion>& questions = doc.parts[pi].questions();
-    for (std::size_t qi = 0; qi < questions.size(); ++qi) {
-      const LessonQuestion& q = questions[qi];
-      const std::string where = " (part " + std::to_string(pi + 1) + ", question " + std::to_string(qi + 1) + ")";
-      if (!q.placeHolderText.isString())
-        throw std::runtime_error("a question has no placeHolder.text in data.json." + where);
-      if (!q.hasChoices()) throw std::runtime_error("a question has no choices in data.json." + where);
-      if (!q.answer.isArray()) throw std::runtime_error("a question has no answer list in data.json." + where);
-      if (q.answer.size() != WordSortPlaceholder::blankCount(q.placeHolderText.asString()))
-        throw std::runtime_error("number of answers and blanks are unmatched in data.json." + where);
-      for (const Value& a : q.answer.arr()) {
-        bool found = false;
-        for (const LessonChoice& c : q.choices())
-          if (c.choiceNo == a.toNumber()) found = true;
-        if (!found) throw std::runtime_error("an answer names no choice in data.json." + where);
-      }
+  eachQuestion(doc, [](const LessonQuestion& q, const std::string& where) {
+    if (!q.placeHolderText.isString()) throw std::runtime_error("a question has no placeHolder.text in data.json." + where);
+    if (!q.hasChoices()) throw std::runtime_error("a question has no choices in data.json." + where);
+    if (!q.answer.isArray()) throw std::runtime_error("a question has no answer list in data.json." + where);
+    if (q.answer.size() != WordSortPlaceholder::blankCount(q.placeHolderText.asString()))
+      throw std::runtime_error("number of answers and blanks are unmatched in data.json." + where);
+    for (const Value& a : q.answer.arr()) {
+      bool found = false;
+      for (const LessonChoice& c : q.choices())
+        if (c.choiceNo == a.toNumber()) found = true;
+      if (!found) throw std::runtime_error("an answer names no choice in data.json." + where);
     }
-  }
+  });
 }
 
-LessonDataPlayer::Queue LessonDataPlayerWordSortsAndFillInTheBlanks::queueFromData(LessonDocument& document) {
-  validate(document);
-  Queue queue;
-  std::vector<LessonPart>& parts = document.parts;
-  numberOfQuestions_ = QuestionOrder::numberQuestions(parts);
-  const bool shuffle = document.meta.questionOrder == kRandomOrder;
-  const double limit = std::isnan(document.meta.limitTimeQuestion) ? 0 : document.meta.limitTimeQuestion;
-  std::vector<std::size_t> partOrder = shuffle ? shuffledIndexes(parts.size()) : std::vector<std::size_t>{};
-  if (!shuffle)
-    for (std::size_t i = 0; i < parts.size(); ++i) partOrder.push_back(i);
+std::vector<std::size_t> LessonDataPlayerWordSortsAndFillInTheBlanks::partOrder(std::vector<LessonPart>& parts,
+                                                                                bool shuffle) {
+  std::vector<std::size_t> order = shuffle ? shuffledIndexes(parts.size()) : WritingDataPlayerOf::partOrder(parts, shuffle);
   int playNo = 0;
-  for (std::size_t pi : partOrder) {
-    parts[pi].setPartNo(++playNo);
-    const std::vector<std::size_t> order = QuestionOrder::of(parts[pi], shuffle);
-    queue.push_back({"startPart", [this, pi](const Continuation& next) {
-                       const LessonPart& p = data_.parts[pi];
-                       setCurrentPart(p.partNo ? Value(*p.partNo) : Value());
-                       Value& arg = stepArgument(p.json());
-                       if (scene_) scene_->startPart(arg, next);
-                     }});
-    for (std::size_t qi : order) {
-      queue.push_back({"performQuestionIntro", [this, pi, qi](const Continuation& next) {
-                         const LessonPart& p = data_.parts[pi];
-                         Value& part = stepArgument(p.json());
-                         Value& question = stepArgument(p.questions()[qi].json());
-                         if (scene_) scene_->performQuestionIntro(part, question, next);
-                       }});
-      queue.push_back({"performQuestion", [this, pi, qi, limit](const Continuation& next) {
-                         const LessonQuestion& q = data_.parts[pi].questions()[qi];
-                         setCurrentQuestion(q.questionNo, &q.json());
-                         Value& arg = stepArgument(q.json());
-                         if (scene_) scene_->performQuestion(arg, limit, next);
-                       }});
-    }
-  }
-  return queue;
+  for (std::size_t pi : order) parts[pi].setPartNo(++playNo);
+  return order;
 }
 
-void LessonDataPlayerWordSortsAndFillInTheBlanks::finish() {
-  if (scene_) scene_->performFinish();
+void LessonDataPlayerWordSortsAndFillInTheBlanks::startPart(IWordSortScene& scene, Value& part,
+                                                            const Continuation& next) {
+  scene.startPart(part, next);
+}
+
+void LessonDataPlayerWordSortsAndFillInTheBlanks::questionSteps(Queue& queue, std::size_t pi, std::size_t qi,
+                                                                double limit) {
+  queue.push_back({"performQuestionIntro", [this, pi, qi](const Continuation& next) {
+                     const LessonPart& p = data_.parts[pi];
+                     Value& part = stepArgument(p.json());
+                     Value& question = stepArgument(p.questions()[qi].json());
+                     if (scene_) scene_->performQuestionIntro(part, question, next);
+                   }});
+  queue.push_back({"performQuestion", [this, pi, qi, limit](const Continuation& next) {
+                     const LessonQuestion& q = data_.parts[pi].questions()[qi];
+                     setCurrentQuestion(q.questionNo, &q.json());
+                     Value& arg = stepArgument(q.json());
+                     if (scene_) scene_->performQuestion(arg, limit, next);
+                   }});
 }
 
 std::vector<std::string> LessonDataPlayerWordSortsAndFillInTheBlanks::getResourcesList() {

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "lesson/lessonDataPlayer/LessonDataPlayerOf.h"
+#include "scenes/writing/WritingDataPlayerOf.h"
 #include "scenes/writing/wordsort/IWordSortScene.h"
 
 namespace lexoria {
 
 class LessonDataPlayerWordSortsAndFillInTheBlanks
-    : public LessonDataPlayerOf<LessonDataPlayerWordSortsAndFillInTheBlanks, IWordSortScene> {
+    : public WritingDataPlayerOf<LessonDataPlayerWordSortsAndFillInTheBlanks, IWordSortScene> {
 public:
   static constexpr const char* CLASS_NAME = "LessonDataPlayerWordSortsAndFillInTheBlanks";
   std::vector<std::string> getResourcesList() override;
@@ -21,9 +21,11 @@ public:
 
 protected:
   friend LessonDataPlayerOf;
-  using LessonDataPlayerOf::LessonDataPlayerOf;
-  Queue queueFromData(LessonDocument& document) override;
-  void finish() override;
+  using WritingDataPlayerOf::WritingDataPlayerOf;
+  // Shuffled with question order 2; the parts are renumbered in play order.
+  std::vector<std::size_t> partOrder(std::vector<LessonPart>& parts, bool shuffle) override;
+  void startPart(IWordSortScene& scene, platform::Value& part, const Continuation& next) override;
+  void questionSteps(Queue& queue, std::size_t pi, std::size_t qi, double limit) override;
 };
 
 }  // namespace lexoria

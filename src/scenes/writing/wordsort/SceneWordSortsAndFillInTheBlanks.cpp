@@ -524,8 +524,7 @@ void SceneWordSortsAndFillInTheBlanks::startResultBoard(std::function<void()> on
 
 ResultBoard::RowLine SceneWordSortsAndFillInTheBlanks::resultBoardCallback(const Value& question, const std::string&) {
   ResultBoard::RowLine line;
-  line.text = TypeWriter::textField(question["question"]["enText"].asString(), TypeWriter::STYLE_RESULT_ENGLISH, Value(),
-                                    1366, 60);
+  line.text = ResultBoard::rowText(question["question"]["enText"].asString(), true);
   if (question["question"].has("soundFile") && question["question"]["soundFile"].isString())
     line.speech = question["question"]["soundFile"].asString();
   line.popup = question.has("commentary") ? question["commentary"] : Value();
