@@ -30,19 +30,16 @@ constexpr std::uint32_t kFill = 0xB8E3FF;
 // The total stands on the header band, white like the title (the light blue did not read there).
 constexpr std::uint32_t kScoreColor = ink::kWhite;
 constexpr double kHeadingX = 1388, kTitleGap = 60;
-// The board's numbers: the bottom band, the question field (the list kind's as wide as the view,
-// the chart kind's clear of the header band), the OK, close and help buttons, the directive,
-// the total on the header band and the title.
+// The board's numbers besides its header band's: the bottom band, the question field (the list
+// kind's as wide as the view, the chart kind's clear of the header band), the OK button, the
+// directive, the total's heading and the title.
 constexpr struct {
   double bottomBandHeight = 210;
   Placement listField{0, 380};
   Placement chartField{1104 - 940, 170};
   Placement ok{1989, 1147, Anchor::Centre};
   Placement message{160, 190};
-  Placement close{2126.5, 72, Anchor::Centre};
-  Placement help{1972, 72, Anchor::Centre};
   Placement heading{kHeadingX, 64, Anchor::Left};
-  Placement score{1853, 64.5, Anchor::Right};
   double titleY = 35;
 } AT;
 
@@ -99,11 +96,11 @@ void Board::build() {
   btnClose_ = ResourcesSplitStageCarpenter::newButton(this, "", "btn_close_n227_n235", "", guard([this] {
     onClose();
   }));
-  place(*btnClose_, AT.close);
+  place(*btnClose_, BOARD_HEADER.close);
   btnHelp_ = ResourcesSplitStageCarpenter::newButton(this, "", "btn_help_n227_n235", "", guard([this] {
     onHelp();
   }));
-  place(*btnHelp_, AT.help);
+  place(*btnHelp_, BOARD_HEADER.help);
   for (const auto& b : {btnOk_, btnClose_, btnHelp_}) b->activate();
 
   if (hasScore()) {
@@ -112,7 +109,7 @@ void Board::build() {
     place(*heading, AT.heading);
     addChild(heading);
     _scoreText = text(90, kScoreColor);
-    place(*_scoreText, AT.score);
+    place(*_scoreText, BOARD_HEADER.score);
     addChild(_scoreText);
   }
 }
@@ -167,7 +164,7 @@ void Board::updateUI(const std::string& title, const Value& part, const std::sha
   }
   if (_scoreText && totalScore != -1) {
     _scoreText->setText(std::to_string(totalScore));
-    place(*_scoreText, AT.score);
+    place(*_scoreText, BOARD_HEADER.score);
   }
 }
 

@@ -26,14 +26,11 @@ namespace {
 constexpr std::uint32_t kScoreColor = ink::kWhite;
 constexpr double kScrollWidth = 1880, kScrollHeight = 800;
 constexpr double kHeadingX = 1390, kTitleGap = 60;
-// The board's numbers: the part strip under the header, the close and help buttons and the
-// total on the header band, the second background part, the scroll field and the title.
+// The board's numbers besides its header band's: the part strip under the header, the total's
+// heading, the second background part, the scroll field and the title.
 constexpr struct {
   Placement strip{162, 276};
-  Placement close{2126.5, 72, Anchor::Centre};
-  Placement help{1972, 72, Anchor::Centre};
   Placement heading{kHeadingX, 62, Anchor::Left};
-  Placement score{1853, 64.5, Anchor::Right};
   double secondPartX = 347;
   double scrollCentreX = 1104, scrollCentreY = 820;
   double titleY = 35;
@@ -124,8 +121,8 @@ void Board::setCommonbutton(bool activate) {
   if (!_stageCarpenter) return;
   _btnClose = std::dynamic_pointer_cast<ActivatableButton>(_stageCarpenter->getById("btnClose"));
   _btnHelp = std::dynamic_pointer_cast<ActivatableButton>(_stageCarpenter->getById("btnHelp"));
-  if (_btnClose) place(*_btnClose, AT.close);
-  if (_btnHelp) place(*_btnHelp, AT.help);
+  if (_btnClose) place(*_btnClose, BOARD_HEADER.close);
+  if (_btnHelp) place(*_btnHelp, BOARD_HEADER.help);
   for (const auto& b : {_btnClose, _btnHelp}) {
     if (!b) continue;
     if (activate) b->activate();
@@ -153,7 +150,7 @@ void Board::updateScore(int score, bool erase) {
   if (scoreHeading_) scoreHeading_->setText(erase ? " " : "総合得点");
   if (!_scoreText) return;
   _scoreText->setText(erase ? " " : std::to_string(score));
-  place(*_scoreText, AT.score);
+  place(*_scoreText, BOARD_HEADER.score);
 }
 
 // --- Public -----------------------------------------------------------------------------------

@@ -24,6 +24,14 @@
 
 namespace lexoria {
 
+// The result boards' header band: the close and help buttons and the total's right end.
+struct BoardHeader {
+  Placement close{2126.5, 72, Anchor::Centre};
+  Placement help{1972, 72, Anchor::Centre};
+  Placement score{1853, 64.5, Anchor::Right};
+};
+inline constexpr BoardHeader BOARD_HEADER{};
+
 class SpeakingTaskSceneKit {
 public:
   SpeakingTaskSceneKit() = delete;
