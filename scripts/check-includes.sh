@@ -3,8 +3,8 @@
 # - The layers: the folders of src/ stand in the table below, bottom to top; a file includes
 #   headers of its own folder's layer and of lower ranks only, never of a higher rank nor of
 #   another folder of the same rank. Read from the sources alone.
-# - SDL: its headers are included in src/platform/backend only, and in the display engine's files
-#   that still draw through SDL's renderer (listed below).
+# - SDL: its headers (SDL2, SDL2_image, SDL2_ttf) are included in src/platform/backend only; the
+#   display engine draws through the backend's render device, pictures and fonts.
 # - The module graph: an include reaches only headers of the including module, of its declared
 #   dependencies, or of the shared test fixtures. It reads what the configure step writes: one
 #   include tree per module (build/<preset>/include/<module>) and, per target, its include path
@@ -38,23 +38,8 @@ LAYERS=(
   main.cpp=16
 )
 
-# The one folder that speaks to SDL, and the files of the display engine that draw through SDL's
-# renderer, textures, fonts and pictures themselves.
+# The one folder that speaks to SDL.
 SDL_FOLDER=platform/backend
-SDL_DRAWING=(
-  platform/display/Engine.cpp
-  platform/display/rendering/Painter.cpp
-  platform/display/textures/Texture.cpp
-  platform/display/textures/TexturePages.cpp
-  platform/display/text/FontRegistry.cpp
-  platform/display/text/TextField.cpp
-  platform/display/text/TextLayout.cpp
-  platform/video/AnimationClip.cpp
-  platform/video/VideoStream.cpp
-  platform/video/VideoView.cpp
-)
-declare -A sdlDrawing
-for f in "${SDL_DRAWING[@]}"; do sdlDrawing[$f]=1; done
 declare -A rank
 for entry in "${LAYERS[@]}"; do rank[${entry%=*}]=${entry#*=}; done
 
@@ -108,7 +93,6 @@ check_layers() {
       fi
     done < <(grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
     case $rel in "$SDL_FOLDER"/*) continue ;; esac
-    [ -n "${sdlDrawing[$rel]:-}" ] && continue
     while IFS= read -r inc; do
       echo "$file: $inc: SDL is included in $SDL_FOLDER only"
       layerFaults=$((layerFaults + 1))
@@ -116,28 +100,32 @@ check_layers() {
   done < <(find "$src" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' \) | sort)
 }
 
-# A scratch tree with one include of each kind: the check must name exactly the three faults.
+# A scratch tree with one include of each kind: the check must name exactly the four faults (SDL
+# in a widget's header and in the display engine, which once drew through SDL itself).
 self_test() {
   local tmp out
   tmp=$(mktemp -d)
   trap 'rm -rf "$tmp"' RETURN
-  mkdir -p "$tmp/src/platform/core" "$tmp/src/platform/backend" "$tmp/src/shell" "$tmp/src/speech" "$tmp/src/dialog"
+  mkdir -p "$tmp/src/platform/core" "$tmp/src/platform/backend" "$tmp/src/platform/display/text" "$tmp/src/shell" \
+    "$tmp/src/speech" "$tmp/src/dialog"
   printf '#include "shell/High.h"\n' > "$tmp/src/platform/core/Low.h"
   printf '#include "platform/core/Low.h"\n#include "dialog/Side.h"\n' > "$tmp/src/speech/Mid.h"
   printf '#include "platform/core/Low.h"\n#include "speech/Mid.h"\n' > "$tmp/src/shell/High.h"
   printf '#pragma once\n#include <SDL.h>\n' > "$tmp/src/dialog/Side.h"
   printf '#include <SDL.h>\n#include "platform/core/Low.h"\n' > "$tmp/src/platform/backend/Sdl.cpp"
+  printf '#include "platform/core/Low.h"\n#include <SDL_ttf.h>\n' > "$tmp/src/platform/display/text/Fonts.cpp"
   check_layers "$tmp" > "$tmp/findings"
   out=$(cat "$tmp/findings")
   if ! grep -qF "platform/core/Low.h: \"shell/High.h\" runs up from platform/core (rank ${rank[platform/core]}) to shell (rank ${rank[shell]})" <<<"$out" ||
      ! grep -qF "speech/Mid.h: \"dialog/Side.h\" runs sideways from speech to dialog (both rank ${rank[speech]})" <<<"$out" ||
      ! grep -qF "dialog/Side.h: <SDL.h>: SDL is included in $SDL_FOLDER only" <<<"$out" ||
-     [ "$layerFaults" -ne 3 ]; then
+     ! grep -qF "platform/display/text/Fonts.cpp: <SDL_ttf.h>: SDL is included in $SDL_FOLDER only" <<<"$out" ||
+     [ "$layerFaults" -ne 4 ]; then
     echo "check-includes self-test: unexpected findings:"
     echo "$out"
     return 1
   fi
-  echo "check-includes self-test: an include running up, one running sideways and SDL outside the backend all fail"
+  echo "check-includes self-test: an include running up, one running sideways and SDL outside the backend (a widget's and the display engine's) all fail"
 }
 
 # The layer check proves itself on the scratch tree first, then reads ours.

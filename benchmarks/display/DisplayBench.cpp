@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/SdlHandles.h"
 #include "platform/display/Engine.h"
 #include "platform/display/objects/Image.h"
 #include "platform/display/objects/Quad.h"
@@ -86,9 +87,8 @@ struct EngineScene {
   EngineScene(Stage& stage, const Layout& layout) {
     FontRegistry::shared().registerEmbeddedFaces();
     for (int a = 0; a < kAtlases; ++a) {
-      SDL_Surface* s = atlasPixels(a);
+      const backend::Surface s = backend::Surface::adopt(backend::handle(atlasPixels(a)));
       auto atlas = std::make_unique<TextureAtlas>(Texture::fromSurface(s));
-      SDL_FreeSurface(s);
       for (int i = 0; i < 64; ++i)
         atlas->addRegion("cell" + std::to_string(i), {double((i % 8) * 64), double((i / 8) * 64), 64, 64});
       // One layer per atlas, so each atlas is one run.
@@ -254,15 +254,15 @@ void BM_GLFrame(benchmark::State& state) {
   EngineScene scene(e->stage(), layout);
   e->drawFrame();
   SDL_RendererInfo info{};
-  SDL_GetRendererInfo(e->renderer(), &info);
+  SDL_GetRendererInfo(backend::sdl(e->renderer()), &info);
   state.SetLabel(info.name ? info.name : "");
   {
-    Anchor anchor(e->renderer(), layout, scene);
+    Anchor anchor(backend::sdl(e->renderer()), layout, scene);
     // Drawing may end after the calls return: a one-pixel read waits for it.
     auto finish = [&] {
       std::uint32_t p;
       SDL_Rect px{0, 0, 1, 1};
-      SDL_RenderReadPixels(e->renderer(), &px, SDL_PIXELFORMAT_ARGB8888, &p, 4);
+      SDL_RenderReadPixels(backend::sdl(e->renderer()), &px, SDL_PIXELFORMAT_ARGB8888, &p, 4);
       benchmark::DoNotOptimize(p);
     };
     alternate(

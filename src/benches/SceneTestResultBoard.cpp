@@ -113,7 +113,7 @@ void SceneTestResultBoard::willEnterScene(Event& e) {
   counter_ = 0;
   stageCarpenter->startById("background");
   prepareVisit();
-  if (auto* h = commonHeaderBar()) {
+  if (auto* h = bar()) {
     h->show(false);
     h->setProgressMax(5);
     h->setProgress(5);

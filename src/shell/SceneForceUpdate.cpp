@@ -62,7 +62,7 @@ Value SceneForceUpdate::systemPlan(const std::string& messageText, const Message
     plan.push_back(Value::object(
         {{"id", "message"},
          {"creator", Value::function([messageText, message](const Array&) {
-            // The text takes the touches on it, as the box's own text.
+            // Touchable as it always was: on the see-through form it stops the touches on it.
             auto f = UIFactory::label(messageText,
                                       {.size = message.size, .color = TEXT_COLOR, .bold = false, .hAlign = "center",
                                        .vAlign = "top", .leading = AT.messageLeading, .touchable = true},

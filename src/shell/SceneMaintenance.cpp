@@ -37,6 +37,7 @@ Value SceneMaintenance::plan() {
   double w = view ? view->width() : 2208;
   p.push(Value::object({{"id", "error"},
                         {"creator", Value::function(guard([this](const Array&) {
+                           // Touchable as it always was.
                            error_ = UIFactory::label("",
                                                      {.size = AT.errorSize, .bold = true, .hAlign = "center",
                                                       .vAlign = "top", .leading = AT.errorLeading, .touchable = true},

@@ -170,7 +170,7 @@ const Section kWriting(50, "writing", [] {
          auto s = currentScene<lexoria::SceneWordSortsAndFillInTheBlanks>();
          if (!s) return false;
          s->rehearsalScreen()->pushNextButton();
-         bool ok = t.waitUntil([&] { return !s->choiceButtons().empty() && s->okButton() && s->header()->isTimerShowing(); }, 20);
+         bool ok = t.waitUntil([&] { return !s->choiceButtons().empty() && s->okButton() && s->bar()->isTimerShowing(); }, 20);
          t.settle(0.5);
          for (const char* w : {"usually", "walk"})
            for (const auto& b : s->choiceButtons())

@@ -100,7 +100,7 @@ void HomehageDialog::start() {
 void HomehageDialog::closePushed() {
   if (onClosePushed_) onClosePushed_();
   closeButton_->deactivate();
-  // The fade holds the picture until it has gone, even when the dialog is dismissed meanwhile.
+  // The fade holds the dialog: its end disposes the picture and dismisses even if nothing else holds it.
   tweenTo(homehage_, 0, [keep = shared_from_this(), this] { fadedOut(); });
 }
 

@@ -43,12 +43,8 @@ constexpr struct {
 } AT;
 
 Value recordOptions() {
-  return Value::object({{"width", AT.size.width},
-                        {"height", AT.size.height},
-                        {"x", 0},
-                        {"y", 0},
-                        {"setCloseButton", true},
-                        {"zoomScale", 1.05}});
+  return Value::object({{"width", AT.size.width}, {"height", AT.size.height}, {"x", 0}, {"y", 0},
+                        {"setCloseButton", true}, {"zoomScale", 1.05}});
 }
 
 template <class T> void byDisplayOrder(std::vector<T>& v) {

@@ -49,10 +49,7 @@ bool hasText(const std::optional<std::string>& s) { return s && !s->empty(); }
 
 Value formOptions(const Notice& notice) {
   if (hasText(notice.imgUrl))
-    return Value::object({{"width", AT.pictureForm.width},
-                          {"height", AT.pictureForm.height},
-                          {"x", 0},
-                          {"y", 0},
+    return Value::object({{"width", AT.pictureForm.width}, {"height", AT.pictureForm.height}, {"x", 0}, {"y", 0},
                           {"setCloseButton", true}});
   return Value::object({{"x", 0}, {"y", 0}, {"setCloseButton", true}});
 }

@@ -102,16 +102,17 @@ std::vector<std::string> LessonDataPlayer::queuedOperations() const {
 }
 
 Continuation LessonDataPlayer::makeContinuation() {
-  std::weak_ptr<LessonDataPlayer> weak = weak_from_this();
   auto used = std::make_shared<bool>(false);
-  return [weak, used] {
-    if (*used) {
-      platform::trace("[LessonDataPlayer] a step's continuation was called again; ignored");
-      return;
-    }
-    *used = true;
-    if (auto self = weak.lock()) self->next();
-  };
+  return life_.guard(
+      [this, used] {
+        if (*used) {
+          platform::trace("[LessonDataPlayer] a step's continuation was called again; ignored");
+          return;
+        }
+        *used = true;
+        next();
+      },
+      weak_from_this());
 }
 
 Value& LessonDataPlayer::stepArgument(Value object) { return stepArguments_.emplace_back(std::move(object)); }

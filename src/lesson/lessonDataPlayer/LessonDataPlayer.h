@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "WyPlatform/flow/IPausable.h"
+#include "WyPlatform/scene/Lifetime.h"
 #include "lesson/LessonID.h"
 #include "lesson/Stopwatches.h"
 #include "lesson/lessonDataPlayer/LessonDocument.h"
@@ -139,6 +140,8 @@ private:
   std::deque<platform::Value> partObjects_;
   bool disposed_ = false;
   std::string itemSerialSource(const Result& r) const;
+  // The steps' continuations do nothing once the player has gone.
+  Lifetime life_;
 };
 
 // Randomly permuted 0..n-1 (every order equally likely).

@@ -1,7 +1,5 @@
 #include "platform/display/Engine.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <malloc.h>
 
 #include <algorithm>
@@ -12,6 +10,8 @@
 #include <utility>
 
 #include "platform/backend/Events.h"
+#include "platform/backend/Pictures.h"
+#include "platform/backend/Render.h"
 #include "platform/backend/TextEntry.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Trace.h"
@@ -67,14 +67,7 @@ void callHooks(const std::vector<std::shared_ptr<Hook>>& list, Arg& arg) {
   }
 }
 // Whether the rectangle's centre lies on one of the displays (a monitor may have gone since).
-bool onSomeDisplay(const WindowPlacement& p) {
-  const SDL_Point centre{p.x + p.width / 2, p.y + p.height / 2};
-  for (int d = 0, n = SDL_GetNumVideoDisplays(); d < n; ++d) {
-    SDL_Rect bounds{};
-    if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_PointInRect(&centre, &bounds)) return true;
-  }
-  return false;
-}
+bool onSomeDisplay(const WindowPlacement& p) { return backend::onSomeDisplay(p.x + p.width / 2, p.y + p.height / 2); }
 
 // A screen's pictures take megabytes each and come and go with its scenes. glibc raises its mmap
 // threshold to the largest block freed; from then on picture-sized blocks come from the heap,
@@ -93,23 +86,19 @@ void returnLargeBlocksWhenFreed() {
 
 Engine* Engine::current() { return gCurrent; }
 
-bool Engine::fullscreen() const {
-  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-}
+bool Engine::fullscreen() const { return backend::isFullscreen(window_); }
 
 void Engine::setFullscreen(bool on) {
   if (!window_ || on == fullscreen()) return;
-  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
-    trace(std::string("cannot switch full screen: ") + SDL_GetError());
+  if (!backend::setFullscreen(window_, on)) trace("cannot switch full screen: " + backend::lastError());
   refit();
 }
 
 void Engine::notePlacement() {
   if (!window_) return;
-  const Uint32 f = SDL_GetWindowFlags(window_);
-  if (f & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
-  SDL_GetWindowPosition(window_, &restored_.x, &restored_.y);
-  SDL_GetWindowSize(window_, &restored_.width, &restored_.height);
+  if (!backend::isRestored(window_)) return;
+  backend::windowPosition(window_, restored_.x, restored_.y);
+  backend::windowSize(window_, restored_.width, restored_.height);
 }
 
 std::optional<WindowPlacement> Engine::windowPlacement() const {
@@ -122,92 +111,85 @@ std::optional<WindowPlacement> Engine::windowPlacement() const {
 Engine::Engine() : alive_(std::make_shared<bool>(true)) {}
 
 std::unique_ptr<Engine> Engine::create(const EngineOptions& o) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-    throw DisplayError(std::string("cannot start video: ") + SDL_GetError());
-  Uint32 flags = SDL_WINDOW_SHOWN | (o.resizable ? SDL_WINDOW_RESIZABLE : 0);
-  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, width = o.windowWidth, height = o.windowHeight;
+  std::string err;
+  if (!backend::startVideo(backend::VideoScope::Windows, err)) throw DisplayError("cannot start video: " + err);
+  backend::WindowSpec spec{.title = o.title, .width = o.windowWidth, .height = o.windowHeight, .resizable = o.resizable};
   if (o.placement && o.placement->width > 0 && o.placement->height > 0) {
-    width = o.placement->width;
-    height = o.placement->height;
+    spec.width = o.placement->width;
+    spec.height = o.placement->height;
     if (onSomeDisplay(*o.placement)) {
-      x = o.placement->x;
-      y = o.placement->y;
+      spec.x = o.placement->x;
+      spec.y = o.placement->y;
     }
-    if (o.placement->fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    spec.fullscreen = o.placement->fullscreen;
   }
-  SDL_Window* w = SDL_CreateWindow(o.title.c_str(), x, y, width, height, flags);
+  backend::Window* w = backend::openWindow(spec, err);
   if (!w) {
-    std::string err = SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    backend::stopVideo(backend::VideoScope::Windows);
     throw DisplayError("cannot open window: " + err);
   }
-  if (!o.iconPath.empty()) {
-    if (SDL_Surface* icon = IMG_Load(o.iconPath.c_str())) {
-      SDL_SetWindowIcon(w, icon);
-      SDL_FreeSurface(icon);
-    } else {
-      trace("no window icon: " + std::string(IMG_GetError()));
-    }
-  }
+  if (!o.iconPath.empty())
+    if (std::string why = backend::setWindowIcon(w, o.iconPath); !why.empty()) trace("no window icon: " + why);
   bool software = o.deviceKind == "Desktop_NoGPU";
-  SDL_Renderer* r = nullptr;
+  backend::Renderer* r = nullptr;
   if (!software) {
-    r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED);
+    r = backend::createRenderer(w, true);
     if (!r) {
-      trace(std::string("no accelerated renderer, drawing in software: ") + SDL_GetError());
+      trace("no accelerated renderer, drawing in software: " + backend::lastError());
       software = true;
     }
   }
-  if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+  if (!r) r = backend::createRenderer(w, false);
   if (!r) {
-    std::string err = SDL_GetError();
-    SDL_DestroyWindow(w);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    err = backend::lastError();
+    backend::closeWindow(w);
+    backend::stopVideo(backend::VideoScope::Windows);
     throw DisplayError("cannot create renderer: " + err);
   }
   std::unique_ptr<Engine> e(new Engine());
-  e->sdlInitFlags_ = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+  e->video_ = backend::VideoScope::Windows;
   e->frameRate_ = o.frameRate;
-  e->init(w, r, nullptr, software, software ? "Desktop_NoGPU" : o.deviceKind, o.stageWidth, o.stageHeight);
+  e->init(w, r, {}, software, software ? "Desktop_NoGPU" : o.deviceKind, o.stageWidth, o.stageHeight);
   // A remembered rectangle stays the restored one even when the window opens full screen.
-  e->restored_ = WindowPlacement{x, y, width, height, false};
+  e->restored_ = WindowPlacement{spec.x, spec.y, spec.width, spec.height, false};
   e->notePlacement();
   return e;
 }
 
 std::unique_ptr<Engine> Engine::createHeadless(int width, int height, int stageWidth, int stageHeight) {
-  if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) throw DisplayError(std::string("cannot start SDL: ") + SDL_GetError());
+  std::string err;
+  if (!backend::startVideo(backend::VideoScope::Events, err)) throw DisplayError("cannot start SDL: " + err);
   width = std::max(1, width);
   height = std::max(1, height);
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* r = s ? SDL_CreateSoftwareRenderer(s) : nullptr;
+  backend::Surface s = backend::Surface::create(width, height);
+  backend::Renderer* r = backend::createSoftwareRenderer(s);
   if (!r) {
-    std::string err = SDL_GetError();
-    if (s) SDL_FreeSurface(s);
-    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    err = backend::lastError();
+    s = {};
+    backend::stopVideo(backend::VideoScope::Events);
     throw DisplayError("cannot create software renderer: " + err);
   }
   std::unique_ptr<Engine> e(new Engine());
-  e->sdlInitFlags_ = SDL_INIT_EVENTS;
-  e->init(nullptr, r, s, true, "Desktop_NoGPU", stageWidth, stageHeight);
+  e->video_ = backend::VideoScope::Events;
+  e->init(nullptr, r, std::move(s), true, "Desktop_NoGPU", stageWidth, stageHeight);
   return e;
 }
 
-void Engine::init(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* surface, bool software,
+void Engine::init(backend::Window* window, backend::Renderer* renderer, backend::Surface surface, bool software,
                   const std::string& deviceKind, int stageWidth, int stageHeight) {
   returnLargeBlocksWhenFreed();
   window_ = window;
   renderer_ = renderer;
-  surface_ = surface;
+  surface_ = std::move(surface);
   software_ = software;
   deviceKind_ = deviceKind;
   if (stageWidth <= 0 || stageHeight <= 0) {
     int w = 0, h = 0;
     if (window) {
-      SDL_GetWindowSize(window, &w, &h);
-    } else if (surface) {
-      w = surface->w;
-      h = surface->h;
+      backend::windowSize(window, w, h);
+    } else if (surface_) {
+      w = surface_.width();
+      h = surface_.height();
     }
     stageWidth = std::max(1, w);
     stageHeight = std::max(1, h);
@@ -215,7 +197,7 @@ void Engine::init(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* surfa
   stage_ = std::make_shared<Stage>(stageWidth, stageHeight);
   juggler_ = std::make_shared<Juggler>();
   painter_ = std::make_unique<Painter>(renderer_);
-  painter_->setTargetSurface(surface_);
+  painter_->setTargetSurface(surface_ ? &surface_ : nullptr);
   touches_ = std::make_unique<TouchProcessor>(*stage_);
   refit();
   registerPhases();
@@ -240,8 +222,8 @@ Engine::~Engine() {
   }
   juggler_->purge();
   releaseRenderer();
-  if (window_) SDL_DestroyWindow(window_);
-  if (sdlInitFlags_) SDL_QuitSubSystem(sdlInitFlags_);
+  backend::closeWindow(window_);
+  if (video_) backend::stopVideo(*video_);
   if (gCurrent == this) gCurrent = nullptr;
 }
 
@@ -249,10 +231,9 @@ void Engine::releaseRenderer() {
   painter_.reset();
   // Every texture uploaded to this renderer goes with it; drop the handles first.
   Texture::releaseUploads(renderer_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
+  backend::destroyRenderer(renderer_);
   renderer_ = nullptr;
-  if (surface_) SDL_FreeSurface(surface_);
-  surface_ = nullptr;
+  surface_ = {};
 }
 
 bool Engine::multitouchEnabled() const { return touches_->multitouchEnabled(); }
@@ -291,7 +272,7 @@ void Engine::registerPhases() {
   }));
   phaseTokens_.push_back(loop.add(FramePhase::Present, [this](double) {
     // A frame that draws what the screen already shows costs neither drawing nor presenting.
-    if (renderer_ && !drawOnDemand_ && submitFrame(false)) SDL_RenderPresent(renderer_);
+    if (renderer_ && !drawOnDemand_ && submitFrame(false)) backend::present(renderer_);
     Juggler::endFrame();
   }));
 }
@@ -322,22 +303,23 @@ bool Engine::submitFrame(bool force) {
     painter_->endFrame();
     return false;
   }
-  SDL_SetRenderTarget(renderer_, nullptr);
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_Rect v{static_cast<int>(std::lround(viewport_.x)), static_cast<int>(std::lround(viewport_.y)),
+  backend::setRenderTarget(renderer_, nullptr);
+  backend::setClip(renderer_, nullptr);
+  backend::setDrawBlend(renderer_, backend::Blend::None);
+  const backend::Rect v{static_cast<int>(std::lround(viewport_.x)), static_cast<int>(std::lround(viewport_.y)),
              static_cast<int>(std::lround(viewport_.width)), static_cast<int>(std::lround(viewport_.height))};
   // A screen whose first picture is an opaque one over the whole view paints every pixel of it:
   // clearing and filling it first would only be painted over (on the software renderer, two
   // passes over every pixel).
   const bool paintedOver = painter_->beginsOpaqueOver(v);
   if (!paintedOver || v.x != 0 || v.y != 0 || v.w != windowW_ || v.h != windowH_) {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    backend::setDrawColor(renderer_, {0, 0, 0, 255});
+    backend::clear(renderer_);
   }
   if (!paintedOver) {
-    SDL_SetRenderDrawColor(renderer_, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF, 255);
-    SDL_RenderFillRect(renderer_, &v);
+    backend::setDrawColor(renderer_, {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                                      static_cast<std::uint8_t>(c), 255});
+    backend::fillRect(renderer_, v);
   }
   painter_->submit();
   painter_->endFrame();
@@ -356,7 +338,7 @@ void Engine::drawFrame() {
   submitFrame(true);
   // A window shows this frame only once presented: the loop's next frame does that.
   if (window_) redrawNeeded_ = true;
-  if (renderer_) SDL_RenderFlush(renderer_);
+  if (renderer_) backend::flush(renderer_);
 }
 
 void Engine::drawIfPending() {
@@ -448,8 +430,8 @@ void Engine::handleInput(const InputEvent& e) {
     double sx = 1, sy = 1;
     if (window_) {
       int pw = 0, ph = 0, ww = 0, wh = 0;
-      SDL_GetRendererOutputSize(renderer_, &pw, &ph);
-      SDL_GetWindowSize(window_, &ww, &wh);
+      backend::outputSize(renderer_, pw, ph);
+      backend::windowSize(window_, ww, wh);
       if (ww > 0 && wh > 0) {
         sx = double(pw) / ww;
         sy = double(ph) / wh;
@@ -513,10 +495,10 @@ void Engine::handleInput(const InputEvent& e) {
 
 void Engine::refit() {
   if (surface_) {
-    windowW_ = surface_->w;
-    windowH_ = surface_->h;
+    windowW_ = surface_.width();
+    windowH_ = surface_.height();
   } else if (renderer_) {
-    SDL_GetRendererOutputSize(renderer_, &windowW_, &windowH_);
+    backend::outputSize(renderer_, windowW_, windowH_);
   }
   double sw = stage_->stageWidth(), sh = stage_->stageHeight();
   double w = windowW_, h = windowH_;
@@ -550,16 +532,16 @@ void Engine::resizeWindow(int w, int h) {
   w = std::max(1, w);
   h = std::max(1, h);
   if (window_) {
-    SDL_SetWindowSize(window_, w, h);
+    backend::setWindowSize(window_, w, h);
     refit();
     return;
   }
   releaseRenderer();
-  surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
-  if (!renderer_) throw DisplayError(std::string("cannot create software renderer: ") + SDL_GetError());
+  surface_ = backend::Surface::create(w, h);
+  renderer_ = backend::createSoftwareRenderer(surface_);
+  if (!renderer_) throw DisplayError("cannot create software renderer: " + backend::lastError());
   painter_ = std::make_unique<Painter>(renderer_);
-  painter_->setTargetSurface(surface_);
+  painter_->setTargetSurface(&surface_);
   redrawNeeded_ = true;
   refit();
   // Whoever made textures of their own on the old renderer must make them again.
@@ -579,7 +561,7 @@ void Engine::run() {
     // With frame handlers stopped, events and drawing still go on at a low rate.
     double period = 1.0 / (frameRate_ > 0 ? frameRate_ : 30);
     double left = period - (clock.now() - start);
-    if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000));
+    if (left > 0.001) backend::delayMs(static_cast<unsigned>(left * 1000));
   }
 }
 
@@ -587,40 +569,37 @@ std::uint32_t Engine::readPixel(int x, int y) {
   if (x < 0 || y < 0 || x >= windowW_ || y >= windowH_ || !renderer_) return 0;
   if (surface_) {
     drawIfPending();
-    SDL_RenderFlush(renderer_);
-    const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch;
+    backend::flush(renderer_);
+    const std::uint8_t* row = surface_.pixels() + y * surface_.pitch();
     std::uint32_t p;
     std::memcpy(&p, row + x * 4, 4);
     return p;
   }
   // A presented back buffer is undefined: draw the frame again and read before presenting.
   drawFrame();
-  SDL_Rect r{x, y, 1, 1};
+  const backend::Rect r{x, y, 1, 1};
   std::uint32_t p = 0;
-  SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, &p, 4);
+  backend::readPixels(renderer_, &r, &p, 4);
   return p;
 }
 
 bool Engine::saveScreenshot(const std::string& path) {
   if (!renderer_) return false;
-  SDL_Surface* shot = nullptr;
+  backend::Surface shot;
   if (surface_) {
     drawIfPending();
-    SDL_RenderFlush(renderer_);
-    shot = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_ARGB8888, 0);
+    backend::flush(renderer_);
+    shot = surface_.toArgb();
   } else {
     drawFrame();
-    shot = SDL_CreateRGBSurfaceWithFormat(0, windowW_, windowH_, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) != 0) {
-      SDL_FreeSurface(shot);
-      shot = nullptr;
-    }
+    shot = backend::Surface::create(windowW_, windowH_);
+    if (shot && !backend::readPixels(renderer_, nullptr, shot.pixels(), shot.pitch())) shot = {};
   }
   if (!shot) return false;
   // Written next to the target, then renamed, so a reader never sees half a file.
   std::string tmp = path + ".tmp";
-  bool ok = IMG_SavePNG(shot, tmp.c_str()) == 0;
-  SDL_FreeSurface(shot);
+  bool ok = backend::savePng(shot, tmp);
+  shot = {};
   std::error_code ec;
   if (ok) std::filesystem::rename(tmp, path, ec);
   if (!ok || ec) {

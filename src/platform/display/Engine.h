@@ -10,15 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/Pixels.h"
+#include "platform/backend/Window.h"
 #include "platform/core/RunLoop.h"
 #include "platform/display/Geometry.h"
 #include "platform/display/animation/Juggler.h"
 #include "platform/display/objects/Stage.h"
 #include "platform/input/InputEvent.h"
-
-struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Surface;
 
 namespace platform {
 
@@ -70,8 +68,8 @@ public:
   const std::shared_ptr<Stage>& stagePtr() const { return stage_; }
   Juggler& juggler() { return *juggler_; }
   const JugglerPtr& jugglerPtr() const { return juggler_; }
-  SDL_Renderer* renderer() const { return renderer_; }
-  SDL_Window* window() const { return window_; }
+  backend::Renderer* renderer() const { return renderer_; }
+  backend::Window* window() const { return window_; }
   bool isHeadless() const { return window_ == nullptr; }
   bool isSoftware() const { return software_; }
   const std::string& deviceKind() const { return deviceKind_; }
@@ -129,7 +127,7 @@ public:
 
 private:
   Engine();
-  void init(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* surface, bool software,
+  void init(backend::Window* window, backend::Renderer* renderer, backend::Surface surface, bool software,
             const std::string& deviceKind, int stageWidth, int stageHeight);
   void registerPhases();
   void pollEvents();
@@ -145,9 +143,9 @@ private:
   void drawIfPending();
   bool submitFrame(bool force);
 
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Surface* surface_ = nullptr;
+  backend::Window* window_ = nullptr;
+  backend::Renderer* renderer_ = nullptr;
+  backend::Surface surface_;  // headless: the pixels the software renderer draws on
   bool software_ = true;
   std::string deviceKind_;
   int windowW_ = 0, windowH_ = 0;
@@ -172,7 +170,7 @@ private:
   std::vector<std::shared_ptr<OverlayHook>> overlays_;
   std::vector<LoopToken> phaseTokens_;
   std::shared_ptr<bool> alive_;
-  std::uint32_t sdlInitFlags_ = 0;
+  std::optional<backend::VideoScope> video_;  // what this engine started
   std::vector<InputEvent> pendingInput_;
 };
 

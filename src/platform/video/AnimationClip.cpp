@@ -1,13 +1,11 @@
 #include "platform/video/AnimationClip.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 #include "platform/audio/SoundMixer.h"
+#include "platform/backend/Pictures.h"
 #include "platform/video/AnimationPackage.h"
 
 namespace platform {
@@ -17,26 +15,18 @@ constexpr double kDefaultDelay = 0.1;  // what viewers use for a delay of 0
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::load(std::span<const std::uint8_t> bytes, RunLoop* loop) {
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  IMG_Animation* anim = rw ? IMG_LoadAnimation_RW(rw, 1) : nullptr;
-  if (!anim || anim->count <= 0) {
-    if (anim) IMG_FreeAnimation(anim);
-    throw std::runtime_error(std::string("AnimationClip: not an animation: ") + SDL_GetError());
-  }
+  backend::Animation anim;
+  std::string error;
+  if (!backend::decodeAnimation(bytes, anim, error))
+    throw std::runtime_error("AnimationClip: not an animation: " + error);
   std::vector<TexturePtr> frames;
   std::vector<double> delays;
-  try {
-    for (int i = 0; i < anim->count; ++i) {
-      frames.push_back(Texture::fromSurface(anim->frames[i]));
-      const int ms = anim->delays ? anim->delays[i] : 0;
-      delays.push_back(ms > 0 ? ms / 1000.0 : kDefaultDelay);
-    }
-  } catch (...) {
-    IMG_FreeAnimation(anim);
-    throw;
+  for (std::size_t i = 0; i < anim.frames.size(); ++i) {
+    frames.push_back(Texture::fromSurface(anim.frames[i]));
+    const int ms = anim.delaysMs[i];
+    delays.push_back(ms > 0 ? ms / 1000.0 : kDefaultDelay);
   }
-  const int w = anim->w, h = anim->h;
-  IMG_FreeAnimation(anim);
+  const int w = anim.width, h = anim.height;
   return std::make_shared<AnimationClip>(std::move(frames), std::move(delays), w, h, loop ? *loop : RunLoop::main());
 }
 

@@ -18,7 +18,7 @@ class SoundMixer;
 
 class AnimationClip : public OverlayObject {
 public:
-  // Throws std::runtime_error when the bytes are not a picture SDL_image can read.
+  // Throws std::runtime_error when the bytes are not a picture the picture decoder reads.
   static std::shared_ptr<AnimationClip> load(std::span<const std::uint8_t> bytes, RunLoop* loop = nullptr);
   // An animation package; its sound plays through `mixer` (SoundMixer::shared() when null).
   // Throws std::runtime_error when the package is refused.

@@ -1,7 +1,5 @@
 #include "platform/video/VideoStream.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -242,7 +240,8 @@ VideoStream::~VideoStream() {
   token_.reset();
   // Destroy the texture only while its renderer is known to be alive; a destroyed renderer
   // has already freed it.
-  if (texture_ && Engine::current() && Engine::current()->renderer() == textureRenderer_) SDL_DestroyTexture(texture_);
+  if (texture_ && Engine::current() && Engine::current()->renderer() == textureRenderer_)
+    backend::destroyTexture(texture_);
 }
 
 bool VideoStream::isOpen() const { return d_ != nullptr; }
@@ -385,48 +384,51 @@ void VideoStream::update() {
   }
 }
 
-SDL_Texture* VideoStream::texture(SDL_Renderer* renderer) {
+backend::GpuTexture* VideoStream::texture(backend::Renderer* renderer) {
   if (!hasCurrent_ || !renderer) return nullptr;
-  const Uint32 format = current_.yuv ? SDL_PIXELFORMAT_IYUV : SDL_PIXELFORMAT_RGBA32;
+  const backend::TextureFormat format = current_.yuv ? backend::TextureFormat::Iyuv : backend::TextureFormat::Rgba32;
   int w = 0, h = 0;
-  Uint32 have = 0;
-  if (texture_ && textureRenderer_ == renderer) SDL_QueryTexture(texture_, &have, nullptr, &w, &h);
+  backend::TextureFormat have = backend::TextureFormat::Other;
+  if (texture_ && textureRenderer_ == renderer) {
+    have = backend::textureFormat(texture_);
+    backend::textureSize(texture_, w, h);
+  }
   if (!texture_ || textureRenderer_ != renderer || have != format || w != current_.width || h != current_.height) {
-    if (texture_ && textureRenderer_ == renderer) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, current_.width, current_.height);
+    if (texture_ && textureRenderer_ == renderer) backend::destroyTexture(texture_);
+    texture_ = backend::createTexture(renderer, format, backend::TextureAccess::Streaming, current_.width, current_.height);
     textureRenderer_ = renderer;
     textureStale_ = true;
     if (!texture_) {
-      trace(std::string("VideoStream: no texture: ") + SDL_GetError());
+      trace("VideoStream: no texture: " + backend::lastError());
       return nullptr;
     }
   }
   if (textureStale_) {
     if (current_.yuv)
-      SDL_UpdateYUVTexture(texture_, nullptr, current_.planes[0].data(), current_.pitches[0], current_.planes[1].data(),
-                           current_.pitches[1], current_.planes[2].data(), current_.pitches[2]);
+      backend::updateYuvTexture(texture_, current_.planes[0].data(), current_.pitches[0], current_.planes[1].data(),
+                                current_.pitches[1], current_.planes[2].data(), current_.pitches[2]);
     else
-      SDL_UpdateTexture(texture_, nullptr, current_.planes[0].data(), current_.pitches[0]);
+      backend::updateTexture(texture_, nullptr, current_.planes[0].data(), current_.pitches[0]);
     textureStale_ = false;
   }
   return texture_;
 }
 
-SDL_Surface* VideoStream::snapshot(int width, int height) const {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_RGBA32);
-  if (!s) return nullptr;
-  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+backend::Surface VideoStream::snapshot(int width, int height) const {
+  backend::Surface s = backend::Surface::create(std::max(1, width), std::max(1, height), backend::PixelFormat::Rgba32);
+  if (!s) return s;
+  s.fill(s.mapRgba(255, 255, 255, 255));
   const FfmpegApi* api = hasCurrent_ ? ffmpeg() : nullptr;
   if (!api) return s;
   const FfmpegApi& av = *api;
   const AVPixelFormat src = current_.yuv ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_RGBA;
-  SwsContext* sws = av.sws_getContext(current_.width, current_.height, src, s->w, s->h, AV_PIX_FMT_RGBA, SWS_BILINEAR,
+  SwsContext* sws = av.sws_getContext(current_.width, current_.height, src, s.width(), s.height(), AV_PIX_FMT_RGBA, SWS_BILINEAR,
                                    nullptr, nullptr, nullptr);
   if (sws) {
     const std::uint8_t* in[4] = {current_.planes[0].data(), current_.planes[1].data(), current_.planes[2].data(), nullptr};
     const int inPitch[4] = {current_.pitches[0], current_.pitches[1], current_.pitches[2], 0};
-    std::uint8_t* out[4] = {static_cast<std::uint8_t*>(s->pixels), nullptr, nullptr, nullptr};
-    const int outPitch[4] = {s->pitch, 0, 0, 0};
+    std::uint8_t* out[4] = {s.pixels(), nullptr, nullptr, nullptr};
+    const int outPitch[4] = {s.pitch(), 0, 0, 0};
     av.sws_scale(sws, in, inPitch, 0, current_.height, out, outPitch);
     av.sws_freeContext(sws);
   }

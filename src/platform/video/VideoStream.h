@@ -2,19 +2,17 @@
 // A video file decoded with FFmpeg on the main thread, a step at a time: each frame decodes
 // only what the clock has reached (plus a little sound ahead for the mixer). Its sound plays
 // through the SoundMixer; its picture is read as the current frame or uploaded into a
-// streaming SDL texture. Only local files are opened.
+// streaming texture of the render device. Only local files are opened.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/audio/SoundMixer.h"
+#include "platform/backend/Pixels.h"
+#include "platform/backend/Render.h"
 #include "platform/core/Event.h"
 #include "platform/core/RunLoop.h"
-
-struct SDL_Renderer;
-struct SDL_Texture;
-struct SDL_Surface;
 
 namespace platform {
 
@@ -72,12 +70,12 @@ public:
 
   // The current picture in a streaming texture of `renderer` (re-uploaded only when it
   // changed); null without a picture. The stream owns the texture.
-  SDL_Texture* texture(SDL_Renderer* renderer);
+  backend::GpuTexture* texture(backend::Renderer* renderer);
   // Drops the texture without destroying it (its renderer already did).
   void forgetTexture() { texture_ = nullptr; }
-  // A new RGBA surface of the given size with the current picture scaled into it (white
-  // without one); the caller frees it.
-  SDL_Surface* snapshot(int width, int height) const;
+  // A new RGBA buffer of the given size with the current picture scaled into it (white
+  // without one); empty when it cannot be made.
+  backend::Surface snapshot(int width, int height) const;
 
   // Decodes what the clock needs now (the run loop does this every frame).
   void update();
@@ -103,8 +101,8 @@ private:
   VideoFrame current_;
   std::uint64_t framesShown_ = 0;
   std::uint64_t pictureSerial_ = 0;
-  SDL_Texture* texture_ = nullptr;
-  SDL_Renderer* textureRenderer_ = nullptr;
+  backend::GpuTexture* texture_ = nullptr;
+  backend::Renderer* textureRenderer_ = nullptr;
   bool textureStale_ = true;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -1,6 +1,7 @@
 #include "scenes/base/LessonScene.h"
 
 #include "WyPlatform/Util.h"
+#include "chrome/CommonHeaderBar.h"
 #include "content/sound/SoundManager.h"
 #include "shell/ScenesPreference.h"
 
@@ -11,6 +12,8 @@ using namespace platform;
 LessonScene::LessonScene() : LessonScene(PausedExit{}) {}
 
 LessonScene::LessonScene(PausedExit pausedExit) : pausedExit_(pausedExit) { ownSpeech(); }
+
+CommonHeaderBar* LessonScene::bar() const { return dynamic_cast<CommonHeaderBar*>(_headerBar.get()); }
 
 void LessonScene::openVisit(const char* pageName) {
   Util::disableSleep();

@@ -11,6 +11,8 @@
 
 namespace lexoria {
 
+class CommonHeaderBar;
+
 class LessonScene : public SceneContents {
 public:
   // What leaving from the pause tells the door.
@@ -27,6 +29,8 @@ public:
   void exitPausedScene(platform::Event& e) override;
 
   const std::shared_ptr<LessonFinishButtons>& lessonFinishButtons() const { return lessonFinishButtons_; }
+  // The lesson's header bar; none without a header bar factory.
+  CommonHeaderBar* bar() const;
 
 protected:
   // Entering: the device kept awake and the finish buttons (hidden) made for `pageName`.

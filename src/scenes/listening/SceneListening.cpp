@@ -61,7 +61,7 @@ void SceneListening::createScene(Event& e) { SceneListeningBase::createScene(e);
 void SceneListening::willEnterScene(Event& e) {
   SceneListeningBase::willEnterScene(e);
   prepareVisit();
-  if (auto* h = commonHeaderBar()) {
+  if (auto* h = bar()) {
     h->show(false);
     h->setGlittering(false);
     h->setProgressMax(player_ ? player_->numberOfQuestions() : 0);
@@ -92,7 +92,7 @@ void SceneListening::enterScene(Event& e) {
 }
 
 void SceneListening::startReview() {
-  if (auto* h = commonHeaderBar()) h->hideTitle(true);
+  if (auto* h = bar()) h->hideTitle(true);
   stageCarpenter->dismissById("rehearsalScreen");
   Array questions = player_ ? player_->lessonData().questionsForReview() : Array{};
   std::stable_sort(questions.begin(), questions.end(), [](const Value& a, const Value& b) {
@@ -110,7 +110,7 @@ void SceneListening::startReview() {
     _resultBoard->activate();
     activateButtons();
   }));
-  if (auto* h = commonHeaderBar()) h->showTitle(lessonTitle(), "center", true);
+  if (auto* h = bar()) h->showTitle(lessonTitle(), "center", true);
   setIsPausable(false);
 }
 
@@ -132,7 +132,7 @@ void SceneListening::performFinish() {
   }));
   startResultBoard(bind(&SceneListening::post));
   setIsPausable(false);
-  if (auto* h = commonHeaderBar()) h->showTitle(lessonTitle(), "center", true);
+  if (auto* h = bar()) h->showTitle(lessonTitle(), "center", true);
 }
 
 void SceneListening::post() {

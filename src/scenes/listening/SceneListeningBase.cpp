@@ -209,7 +209,7 @@ void SceneListeningBase::startResultBoard(std::function<void()> onComplete) {
 
 void SceneListeningBase::performPartStep(const Value& part, Continuation next, const std::optional<std::string>& partName,
                                          bool isActual) {
-  if (auto* h = commonHeaderBar()) h->hideTimer(true);
+  if (auto* h = bar()) h->hideTimer(true);
   _questionDisplay->clear({});
   const int type = static_cast<int>(part["partType"].toNumber());
   const Value& body = part["part"];
@@ -223,7 +223,7 @@ void SceneListeningBase::performPartStep(const Value& part, Continuation next, c
 
 void SceneListeningBase::performQuestionStep(bool isActual, Value& question, double timeLimit, Continuation next) {
   const Answer correct = normalizeAnswer(question["answer"]);
-  auto* header = commonHeaderBar();
+  auto* header = bar();
   if (header) {
     if (isActual) header->setGlittering(true);
     header->setTimeMax(timeLimit);
@@ -240,7 +240,7 @@ void SceneListeningBase::performQuestionStep(bool isActual, Value& question, dou
   });
   dropCountdown();
   countdown_ = std::make_shared<LessonTimer>(timeLimit, guard([this, finish](std::int32_t secondsLeft) {
-    auto* h = commonHeaderBar();
+    auto* h = bar();
     if (secondsLeft <= 0) {
       if (h) h->setTime(0);
       finish(nullptr);
@@ -312,7 +312,7 @@ void SceneListeningBase::endQuestion(bool isActual, const Value& question, const
   SoundManager::stopSpeech();
   if (auto se = SoundManager::se()) right ? se->lessonCorrectAnswer() : se->lessonWrongAnswer();
   if (!isActual) return;
-  if (auto* h = commonHeaderBar()) {
+  if (auto* h = bar()) {
     h->setGlittering(false);
     h->addProgress();
   }
@@ -364,7 +364,7 @@ void SceneListeningBase::endVisit() {
 
 std::function<void()> SceneListeningBase::lessonStarter() {
   return guard([this] {
-    if (auto* h = commonHeaderBar()) h->hideTitle(true);
+    if (auto* h = bar()) h->hideTitle(true);
     startLessonMain();
     if (auto* player = lessonPlayer()) player->start();
   });
@@ -372,7 +372,7 @@ std::function<void()> SceneListeningBase::lessonStarter() {
 
 std::function<void()> SceneListeningBase::helpOpener() {
   return guard([this] {
-    if (auto* h = commonHeaderBar()) h->helpButtonPushed();
+    if (auto* h = bar()) h->helpButtonPushed();
   });
 }
 

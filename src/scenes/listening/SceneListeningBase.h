@@ -46,7 +46,6 @@ public:
   const std::shared_ptr<ListeningPartDisplay>& partDisplay() const { return _partDisplay; }
   const std::shared_ptr<ListeningQuestionDisplay>& questionDisplay() const { return _questionDisplay; }
   const std::shared_ptr<ResultBoard>& resultBoard() const { return _resultBoard; }
-  CommonHeaderBar* commonHeaderBar() const { return dynamic_cast<CommonHeaderBar*>(_headerBar.get()); }
   // The countdown of the question asked, while it runs.
   const std::shared_ptr<LessonTimer>& countdown() const { return countdown_; }
   const std::shared_ptr<ModalLayer>& answerEffect() const { return answerEffect_; }

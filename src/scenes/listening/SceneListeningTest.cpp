@@ -62,7 +62,7 @@ Value SceneListeningTest::getDisplayAssetsList(const Value& params) {
 void SceneListeningTest::willEnterScene(Event& e) {
   SceneListeningBase::willEnterScene(e);
   prepareVisit();
-  if (auto* h = commonHeaderBar()) {
+  if (auto* h = bar()) {
     h->setColor(HEADER_COLOR);
     h->show(false);
     h->setGlittering(false);
@@ -105,7 +105,7 @@ void SceneListeningTest::performFinish() {
   startResultBoard(guard([this] {
     post();
   }));
-  if (auto* h = commonHeaderBar()) {
+  if (auto* h = bar()) {
     const std::string title = lessonTitle();
     if (board) h->setTitleOffset(board->headerBarWidth() + 47);
     if (!title.empty()) h->showTitle(title, "left", true);

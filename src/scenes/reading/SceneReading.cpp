@@ -130,8 +130,6 @@ Value SceneReading::getDisplayAssetsList(const Value& params) {
   return Value::array({Value::object({{"scaleFactor", 1}, {"resources", resources}})});
 }
 
-CommonHeaderBar* SceneReading::bar() const { return dynamic_cast<CommonHeaderBar*>(_headerBar.get()); }
-
 std::string SceneReading::title() const {
   if (!player_) return "";
   return player_->lessonData().keyPhrase.title.jpText;

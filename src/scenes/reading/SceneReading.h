@@ -75,7 +75,6 @@ private:
   void slide(const platform::DisplayObjectPtr& target, double toX, std::function<void()> done = {});
   void whiteBackground(bool white);
   void disposeTimer();
-  CommonHeaderBar* bar() const;
   std::string title() const;
   std::string helpType() const;
 

@@ -47,8 +47,6 @@ Value SpeakingLessonScene::playerAssets(LessonDataPlayer& player) {
   return Value::array({Value::object({{"scaleFactor", 1}, {"resources", resources}})});
 }
 
-CommonHeaderBar* SpeakingLessonScene::bar() const { return dynamic_cast<CommonHeaderBar*>(_headerBar.get()); }
-
 TextFieldPtr SpeakingLessonScene::addDirectiveBand(Sprite& lessonMain) {
   lessonMain.addChild(make<Quad>(kViewWidth, kBandHeight, 0x747474))->setPosition(0, kBandY);
   auto text = TypeWriter::textField("", TypeWriter::STYLE_DIRECTIVETEXT_JAPANESE, {}, 2100, kBandHeight);

@@ -51,7 +51,6 @@ protected:
   static platform::Value lessonDocument(const platform::Value& params, std::string& lessonId);
   // The media of the player just held.
   static platform::Value playerAssets(LessonDataPlayer& player);
-  CommonHeaderBar* bar() const;
 
   static constexpr double kViewWidth = ApplicationView::kLogicalWidth, kViewHeight = ApplicationView::kLogicalHeight;
   // The grey band under the header with the directive's text field (empty, at x 30, y kBandY).

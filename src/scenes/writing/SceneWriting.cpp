@@ -51,8 +51,6 @@ void SceneWriting::registerClass() {
 
 std::string SceneWriting::className() const { return SceneNames::WRITING; }
 
-CommonHeaderBar* SceneWriting::header() const { return dynamic_cast<CommonHeaderBar*>(_headerBar.get()); }
-
 std::string SceneWriting::lessonId() const { return player_ ? player_->lessonId().string() : ""; }
 
 Value SceneWriting::requiredAssetsList() const {
@@ -103,7 +101,7 @@ void SceneWriting::willEnterScene(Event& e) {
   openVisit(PAGE_NAME);
   // Typed letters are read as keys: the input method stays off for the whole lesson.
   platform::Runtime::instance().setSoftKeyboardVisible(false);
-  if (auto* h = header()) {
+  if (auto* h = bar()) {
     h->show(false);
     h->setGlittering(false);
     h->setProgressMax(player_ ? player_->numberOfQuestions() : 0);
@@ -189,7 +187,7 @@ void SceneWriting::disposeTimer() {
 }
 
 void SceneWriting::startPart(const std::string& subType, Value& part, Continuation next) {
-  if (auto* h = header()) h->hideTimer(true);
+  if (auto* h = bar()) h->hideTimer(true);
   removeTyping();
   const Value p = part;
   partDisplay_->clear(guard([this, subType, p, next] {
@@ -215,7 +213,7 @@ void SceneWriting::startPart(const std::string& subType, Value& part, Continuati
       });
       if (subType == "WF" && player_) {
         const std::string type = HelpDialog::typeFromLessonID(player_->lessonId(), partType);
-        if (auto* h = header()) h->setCustomHelpButtonHandler([type] { return HelpDialog::create(type); });
+        if (auto* h = bar()) h->setCustomHelpButtonHandler([type] { return HelpDialog::create(type); });
         if (offerHelpOnce(type, draw)) return;
       }
       draw();
@@ -232,7 +230,7 @@ void SceneWriting::startQuestion(const std::string& subType, Value& question, do
   removeTyping();
   const Value q = question;
   const Value& time = q["question"]["time"];
-  auto* h = header();
+  auto* h = bar();
   if (h) {
     if (time.isNumber()) {
       h->setTimeMax(time.asNumber());
@@ -245,7 +243,7 @@ void SceneWriting::startQuestion(const std::string& subType, Value& question, do
   disposeTimer();
   timer_ = std::make_shared<LessonTimer>(
       time.isNumber() ? time.asNumber() : std::numeric_limits<double>::quiet_NaN(), guard([this, step](std::int32_t left) {
-        if (auto* hb = header()) hb->setTime(left);
+        if (auto* hb = bar()) hb->setTime(left);
         if (left == 0) takeAnswer(step, nullptr, true);
       }));
   pauseManager->add(timer_);
@@ -345,7 +343,7 @@ void SceneWriting::takeAnswer(const std::shared_ptr<QuestionStep>& step, const A
   if (keyboard_) keyboard_->finishQuestion();
   const auto outcome = WritingAnswers::judge(step->kind, step->answers, answered, timedOut);
   player_->addResult(outcome.result, outcome.selectedOption.value_or(-1));
-  auto* h = header();
+  auto* h = bar();
   if (WritingAnswers::isPage(step->kind)) {
     if (h) {
       h->addProgress(1);
@@ -389,7 +387,7 @@ void SceneWriting::showMark(const std::shared_ptr<QuestionStep>& step, bool corr
 void SceneWriting::performFinish() {
   LoadingIndicator::show(true);
   deactivateButtons();
-  if (auto* h = header()) h->hideTimer(false);
+  if (auto* h = bar()) h->hideTimer(false);
   setIsPausable(false);
   const std::uint32_t mode = ScenesPreference::getSelectModeId();
   if (mode != 1 && mode != 2) {
@@ -403,9 +401,9 @@ void SceneWriting::performFinish() {
                            LoadingIndicator::hide();
                            if (outcome == LessonRecordPost::Outcome::Posted) {
                              gotoDoor(Value{{"endLesson", true}, {"modeId", static_cast<double>(mode)}});
-                           } else if (outcome == LessonRecordPost::Outcome::Failed && header()) {
+                           } else if (outcome == LessonRecordPost::Outcome::Failed && bar()) {
                              // The pause menu stays the way out.
-                             header()->activateButtons();
+                             bar()->activateButtons();
                            }
                          }));
 }

@@ -52,7 +52,6 @@ public:
   const WritingQuestionDisplayPtr& questionDisplay() const { return questionDisplay_; }
   const LxFullKeyboardPtr& keyboard() const { return keyboard_; }
   const LxKeyboardInputFieldPtr& inputField() const { return field_; }
-  CommonHeaderBar* header() const;
   // A typing key as if pushed on the keyboard.
   void typeKey(const std::string& value);
 

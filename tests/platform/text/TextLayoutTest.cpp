@@ -1,13 +1,13 @@
-#include <SDL.h>
-#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include "platform/backend/Fonts.h"
 #include "platform/core/Trace.h"
 #include "platform/display/text/FontRegistry.h"
 #include "platform/display/text/LineBreaker.h"
 #include "platform/display/text/TextLayout.h"
 #include "platform/display/text/Utf8.h"
 
+namespace backend = platform::backend;
 using platform::FontRegistry;
 using platform::TextFormat;
 using platform::TextLayouter;
@@ -38,8 +38,8 @@ TEST_F(TextLayoutTest, PhoneticSymbolsComeFromTheFallbackFace) {
   auto& reg = FontRegistry::shared();
   std::u32string t = platform::utf8ToU32("cat [kæt] ʃɪp ˈəʊ");
   auto runs = reg.splitByCoverage(t, FontRegistry::kJapanese, 40, false);
-  TTF_Font* primary = reg.font(FontRegistry::kJapanese, 40, false);
-  TTF_Font* phonetic = reg.font(FontRegistry::kFallbackPhonetic, 40, false);
+  backend::Font* primary = reg.font(FontRegistry::kJapanese, 40, false);
+  backend::Font* phonetic = reg.font(FontRegistry::kFallbackPhonetic, 40, false);
   ASSERT_NE(primary, nullptr);
   ASSERT_NE(phonetic, nullptr);
   ASSERT_FALSE(runs.empty());
@@ -48,7 +48,7 @@ TEST_F(TextLayoutTest, PhoneticSymbolsComeFromTheFallbackFace) {
   for (auto& r : runs) {
     for (std::size_t i = r.begin; i < r.end; ++i) {
       // Every character lands in a font that has its glyph.
-      EXPECT_TRUE(TTF_GlyphIsProvided32(r.font, t[i])) << std::hex << static_cast<unsigned>(t[i]);
+      EXPECT_TRUE(backend::hasGlyph(r.font, t[i])) << std::hex << static_cast<unsigned>(t[i]);
       if (t[i] == U'ʃ' || t[i] == U'ɪ' || t[i] == U'ˈ' || t[i] == U'ə' || t[i] == U'ʊ') {
         EXPECT_EQ(r.font, phonetic);
         sawFallback = true;
@@ -60,7 +60,7 @@ TEST_F(TextLayoutTest, PhoneticSymbolsComeFromTheFallbackFace) {
 
 TEST_F(TextLayoutTest, FontsAreCachedPerFaceSizeAndCut) {
   auto& reg = FontRegistry::shared();
-  TTF_Font* a = reg.font(FontRegistry::kEnglish, 49.6, true);
+  backend::Font* a = reg.font(FontRegistry::kEnglish, 49.6, true);
   EXPECT_EQ(reg.font(FontRegistry::kEnglish, 49.6, true), a);
   EXPECT_NE(reg.font(FontRegistry::kEnglish, 49.6, false), a);
   EXPECT_NE(reg.font(FontRegistry::kEnglish, 44.7, true), a);
@@ -165,21 +165,21 @@ TEST_F(TextLayoutTest, RenderDrawsTheColourInStraightAlpha) {
   std::vector<TextSpan> s{TextSpan{"白い", TextFormat{FontRegistry::kJapanese, 40, 0xFFFFFF, true}},
                           TextSpan{" ʃ", TextFormat{FontRegistry::kJapanese, 40, 0xFF0000, false}}};
   auto l = layouter.layout(s, o);
-  SDL_Surface* surf = TextLayouter::render(l, static_cast<int>(l.textWidth) + 1, static_cast<int>(l.textHeight) + 1);
-  ASSERT_NE(surf, nullptr);
-  ASSERT_EQ(surf->format->format, SDL_PIXELFORMAT_ARGB8888);
+  const backend::Surface surf =
+      TextLayouter::render(l, static_cast<int>(l.textWidth) + 1, static_cast<int>(l.textHeight) + 1);
+  ASSERT_TRUE(surf);
+  ASSERT_EQ(surf.format(), backend::PixelFormat::Argb8888);
   int white = 0, red = 0, other = 0;
-  for (int y = 0; y < surf->h; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surf->pixels) + y * surf->pitch);
-    for (int x = 0; x < surf->w; ++x) {
-      Uint32 p = row[x];
+  for (int y = 0; y < surf.height(); ++y) {
+    const std::uint32_t* row = surf.row(y);
+    for (int x = 0; x < surf.width(); ++x) {
+      std::uint32_t p = row[x];
       if ((p >> 24) == 0) continue;
       if ((p & 0xFFFFFF) == 0xFFFFFF) ++white;
       else if ((p & 0xFFFFFF) == 0xFF0000) ++red;
       else ++other;
     }
   }
-  SDL_FreeSurface(surf);
   EXPECT_GT(white, 50);
   EXPECT_GT(red, 10);  // the phonetic glyph from the fallback face was drawn
   EXPECT_EQ(other, 0);  // anti-aliased edges keep the colour, only alpha varies
@@ -191,9 +191,7 @@ TEST(TextLayoutNoFonts, MissingFontFilesDrawNothingAndNeverCrash) {
   TextLayoutOptions o;
   o.wrapWidth = 100;
   auto l = layouter.layout({TextSpan{"text テキスト", TextFormat{"Any", 30, 0, false}}}, o);
-  SDL_Surface* s = TextLayouter::render(l, 10, 10);
-  ASSERT_NE(s, nullptr);
-  SDL_FreeSurface(s);
+  EXPECT_TRUE(TextLayouter::render(l, 10, 10));
   empty.registerFace("Broken", {"/nonexistent/font.ttf", 0});
   empty.setDefaultFace("Broken");
   platform::ScopedTraceCapture trace;

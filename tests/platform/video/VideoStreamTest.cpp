@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/backend/Window.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Trace.h"
 #include "platform/storage/Files.h"
@@ -189,39 +188,36 @@ TEST_F(VideoStreamTest, SoundGoesThroughTheMixer) {
 }
 
 TEST_F(VideoStreamTest, PictureReachesATextureAndASnapshot) {
-  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 320, 240, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
-  ASSERT_TRUE(r) << SDL_GetError();
+  backend::Surface target = backend::Surface::create(320, 240);
+  backend::Renderer* r = backend::createSoftwareRenderer(target);
+  ASSERT_TRUE(r) << backend::lastError();
   {
     VideoStream v({.mixer = &mixer, .loop = &loop});
     EXPECT_EQ(v.texture(r), nullptr);
     v.open(kMp4);
     loop.step(0);
-    SDL_Texture* t = v.texture(r);
+    backend::GpuTexture* t = v.texture(r);
     ASSERT_TRUE(t);
-    Uint32 format = 0;
     int w = 0, h = 0;
-    SDL_QueryTexture(t, &format, nullptr, &w, &h);
-    EXPECT_EQ(format, SDL_PIXELFORMAT_IYUV);
+    backend::textureSize(t, w, h);
+    EXPECT_EQ(backend::textureFormat(t), backend::TextureFormat::Iyuv);
     EXPECT_EQ(w, 160);
     EXPECT_EQ(h, 120);
     EXPECT_EQ(v.texture(r), t);  // reused while the size holds
-    SDL_RenderCopy(r, t, nullptr, nullptr);
+    backend::copy(r, t, nullptr, nullptr);
 
-    SDL_Surface* snap = v.snapshot(320, 240);
+    const backend::Surface snap = v.snapshot(320, 240);
     ASSERT_TRUE(snap);
-    EXPECT_EQ(snap->w, 320);
+    EXPECT_EQ(snap.width(), 320);
+    ASSERT_EQ(snap.format(), backend::PixelFormat::Rgba32);
     int coloured = 0;
-    for (int y = 0; y < snap->h; y += 8)
-      for (int x = 0; x < snap->w; x += 8) {
-        Uint8 rr, gg, bb;
-        SDL_GetRGB(static_cast<Uint32*>(snap->pixels)[y * snap->pitch / 4 + x], snap->format, &rr, &gg, &bb);
-        coloured += !(rr > 240 && gg > 240 && bb > 240);
+    for (int y = 0; y < snap.height(); y += 8)
+      for (int x = 0; x < snap.width(); x += 8) {
+        const std::uint8_t* p = snap.pixels() + y * snap.pitch() + x * 4;  // R, G, B, A in memory
+        coloured += !(p[0] > 240 && p[1] > 240 && p[2] > 240);
       }
     EXPECT_GT(coloured, 100);  // the test picture, not the white background
-    SDL_FreeSurface(snap);
     v.close();
   }
-  SDL_DestroyRenderer(r);
-  SDL_FreeSurface(target);
+  backend::destroyRenderer(r);
 }

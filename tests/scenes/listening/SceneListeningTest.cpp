@@ -54,7 +54,7 @@ protected:
 TEST_F(ListeningScene, APlayedLessonPostsItsRecordShowsTheBoardAndFinishesToTheDoor) {
   auto scene = enterLesson();
   ASSERT_TRUE(scene);
-  EXPECT_EQ(scene->commonHeaderBar()->progressMeterMax(), 2);
+  EXPECT_EQ(scene->bar()->progressMeterMax(), 2);
   tapCentre(*scene->rehearsalScreen()->nextButton());
   answer(*scene, 0);  // choice 1 is right
   auto effect = std::dynamic_pointer_cast<AnswerEffect>(scene->answerEffect());

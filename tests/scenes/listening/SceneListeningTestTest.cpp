@@ -30,7 +30,7 @@ protected:
     ASSERT_TRUE(pumpCoarse([&s] { return s.countdown() && s.countdown()->isStarted(); }, 10));
     labels.push_back(s.partDisplay()->partNoTextField->text());
     directives.push_back(s.partDisplay()->directiveTextField->text());
-    glitter.push_back(s.commonHeaderBar()->glittering());
+    glitter.push_back(s.bar()->glittering());
     tapCentre(*s.questionDisplay()->cells().at(cell));
     tapCentre(*s.questionDisplay()->buttonOK);
     headless->step();
@@ -43,7 +43,7 @@ TEST_F(ListeningTestScene, OnlyActualQuestionsCountAndTheCheckTestIsPostedWithTh
   setMode(2);  // the test belongs to the regular course whatever the mode
   auto scene = enterTest();
   ASSERT_TRUE(scene);
-  EXPECT_EQ(scene->commonHeaderBar()->progressMeterMax(), 3) << "actual questions only";
+  EXPECT_EQ(scene->bar()->progressMeterMax(), 3) << "actual questions only";
   tapCentre(*scene->rehearsalScreen()->nextButton());
   answer(*scene, 1);  // practice, wrong
   answer(*scene, 0);  // A-1, right

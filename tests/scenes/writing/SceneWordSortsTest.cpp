@@ -61,7 +61,7 @@ protected:
     return out;
   }
   bool answering(const SceneWordSortsAndFillInTheBlanks& s) {
-    return !s.choiceButtons().empty() && s.header() && s.header()->isTimerShowing();
+    return !s.choiceButtons().empty() && s.bar() && s.bar()->isTimerShowing();
   }
   std::vector<bool> activeWords(const SceneWordSortsAndFillInTheBlanks& s) {
     std::vector<bool> v;

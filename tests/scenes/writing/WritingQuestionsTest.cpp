@@ -387,7 +387,7 @@ TEST_P(SampleWordSort, PlacedRightToTheResultBoardAndPausableAfterThePost) {
   ASSERT_TRUE(s);
   wait(0.5);
   tapCentre(*s->rehearsalScreen()->nextButton());
-  ASSERT_TRUE(pumpCoarse([&] { return !s->choiceButtons().empty() && s->header()->isTimerShowing(); }, 60));
+  ASSERT_TRUE(pumpCoarse([&] { return !s->choiceButtons().empty() && s->bar()->isTimerShowing(); }, 60));
   wait(0.5);
   // The directive's box: 2060 wide, centred on (1214, 186) over the band.
   EXPECT_DOUBLE_EQ(s->partsText()->x(), 1214 - 2060 / 2);

@@ -224,7 +224,7 @@ std::string playWriting(HeadlessEngine& h, lexoria::SceneWriting& s, const Value
 std::string playWordSort(HeadlessEngine& h, lexoria::SceneWordSortsAndFillInTheBlanks& s, const Value& lessonDocument) {
   if (!tapNext(h, s.rehearsalScreen())) return "the key phrases' next button";
   return untilBoard(h, s, 120, [&] {
-    if (s.choiceButtons().empty() || !s.okButton() || !s.header() || !s.header()->isTimerShowing() ||
+    if (s.choiceButtons().empty() || !s.okButton() || !s.bar() || !s.bar()->isTimerShowing() ||
         !s.choiceButtons().front()->touchable())
       return false;
     // The sentence on show is the question of its Japanese text: its words in the answer's order.

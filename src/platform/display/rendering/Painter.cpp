@@ -1,7 +1,5 @@
 #include "platform/display/rendering/Painter.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -17,17 +15,19 @@ namespace platform {
 
 namespace {
 
-SDL_BlendMode toSdl(BlendMode m) {
+namespace gpu = backend;
+
+gpu::Blend toDevice(BlendMode m) {
   switch (m) {
-    case BlendMode::Add: return SDL_BLENDMODE_ADD;
-    case BlendMode::Multiply: return SDL_BLENDMODE_MUL;
-    case BlendMode::None: return SDL_BLENDMODE_NONE;
+    case BlendMode::Add: return gpu::Blend::Add;
+    case BlendMode::Multiply: return gpu::Blend::Multiply;
+    case BlendMode::None: return gpu::Blend::None;
     case BlendMode::Normal: break;
   }
-  return SDL_BLENDMODE_BLEND;
+  return gpu::Blend::Blend;
 }
 
-SDL_Rect toPixels(const Rectangle& r) {
+gpu::Rect toPixels(const Rectangle& r) {
   int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
   int x1 = static_cast<int>(std::lround(r.right())), y1 = static_cast<int>(std::lround(r.bottom()));
   return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
@@ -45,7 +45,7 @@ template <class Cache>
 void sweepUnused(Cache& cache) {
   for (auto it = cache.begin(); it != cache.end();) {
     if (!it->second.used) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      gpu::destroyTexture(it->second.texture);
       it = cache.erase(it);
     } else {
       it->second.used = false;
@@ -56,20 +56,17 @@ void sweepUnused(Cache& cache) {
 
 }  // namespace
 
-Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer) {
-  SDL_RendererInfo info{};
+Painter::Painter(backend::Renderer* renderer) : renderer_(renderer) {
   // The software renderer blits an upright rectangle far cheaper than it rasterises geometry.
-  if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) blitRects_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  blitRects_ = gpu::isSoftware(renderer_);
 }
 
 Painter::~Painter() { dropCaches(); }
 
 void Painter::dropCaches() {
-  for (auto& [obj, c] : filterCache_)
-    if (c.texture) SDL_DestroyTexture(c.texture);
+  for (auto& [obj, c] : filterCache_) gpu::destroyTexture(c.texture);
   filterCache_.clear();
-  for (auto& [key, st] : stretched_)
-    if (st.texture) SDL_DestroyTexture(st.texture);
+  for (auto& [key, st] : stretched_) gpu::destroyTexture(st.texture);
   stretched_.clear();
   submittedValid_ = false;  // its textures may be gone, and the target with them
 }
@@ -92,7 +89,7 @@ void Painter::beginFrame(const Rectangle& viewport, const Matrix& stageToWindow)
   stageToWindow_ = stageToWindow;
   filterCalls_ = 0;
   clipStack_.clear();
-  SDL_Rect px = toPixels(viewport);
+  gpu::Rect px = toPixels(viewport);
   clip_ = {double(px.x), double(px.y), double(px.w), double(px.h)};
   applyClip();
 }
@@ -117,9 +114,9 @@ void Painter::drawObject(DisplayObject& object, const RenderState& parent) {
 void Painter::drawTriangles(const Vertex* v, std::size_t n, const int* idx, std::size_t ni, const Texture* texture,
                             const RenderState& state, bool smoothing) {
   if (n == 0 || ni == 0 || clip_.isEmpty()) return;
-  SDL_Texture* tex = nullptr;
+  gpu::GpuTexture* tex = nullptr;
   if (texture) {
-    tex = texture->sdlTexture(renderer_);
+    tex = texture->gpuTexture(renderer_);
     if (!tex) return;  // disposed: nothing to show
   }
   if (tex != batchTexture_ || state.blendMode != batchBlend_ || (tex && smoothing != batchSmoothing_)) {
@@ -181,7 +178,8 @@ void Painter::drawTexture(const Texture& texture, const RenderState& state, std:
   drawQuad(v, &texture, state, smoothing);
 }
 
-void Painter::drawSdlTexture(SDL_Texture* texture, const Rectangle& r, const RenderState& state, std::uint64_t serial) {
+void Painter::drawGpuTexture(gpu::GpuTexture* texture, const Rectangle& r, const RenderState& state,
+                             std::uint64_t serial) {
   if (!texture || clip_.isEmpty()) return;
   if (texture != batchTexture_ || state.blendMode != batchBlend_ || !batchSmoothing_ || serial != batchSerial_) {
     flush();
@@ -204,7 +202,7 @@ void Painter::drawSdlTexture(SDL_Texture* texture, const Rectangle& r, const Ren
 void Painter::pushClip(const Rectangle& windowRect) {
   flush();
   clipStack_.push_back(clip_);
-  SDL_Rect px = toPixels(windowRect);
+  gpu::Rect px = toPixels(windowRect);
   clip_ = clip_.intersection({double(px.x), double(px.y), double(px.w), double(px.h)});
   applyClip();
 }
@@ -250,7 +248,7 @@ void Painter::flush() {
   b.blend = batchBlend_;
   b.smoothing = batchSmoothing_;
   b.opaque = batchOpaque_;
-  SDL_Rect c = toPixels(clip_);
+  gpu::Rect c = toPixels(clip_);
   b.clip[0] = c.x;
   b.clip[1] = c.y;
   b.clip[2] = c.w;
@@ -280,7 +278,7 @@ void Painter::submit() {
   for (const Batch& b : frame_.batches) drawBatch(frame_, b);
   // Stretched pieces this frame did not draw go.
   sweepUnused(stretched_);
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  gpu::setClip(renderer_, nullptr);
   std::swap(frame_, submitted_);
   frame_.clear();
   submittedValid_ = true;
@@ -297,23 +295,19 @@ int pixelEdge(float v) { return static_cast<int>(std::ceil(static_cast<double>(v
 // A quad of drawQuad's upright split (0 1 3, 0 3 2) that is an upright rectangle on screen with
 // upright texture coordinates at whole texels and one colour: what a blit (stretched where it is
 // scaled) draws, onto dst's whole pixels (empty when it covers no pixel centre).
-bool blittable(const SDL_Vertex* v, const int* idx, int tw, int th, SDL_Rect& src, SDL_Rect& dst) {
+bool blittable(const gpu::GeometryVertex* v, const int* idx, int tw, int th, gpu::Rect& src, gpu::Rect& dst) {
   int k = idx[0];
   if (idx[1] != k + 1 || idx[2] != k + 3 || idx[3] != k || idx[4] != k + 3 || idx[5] != k + 2) return false;
-  const SDL_Vertex &a = v[k], &b = v[k + 1], &c = v[k + 2], &d = v[k + 3];
-  if (a.position.y != b.position.y || c.position.y != d.position.y || a.position.x != c.position.x ||
-      b.position.x != d.position.x || b.position.x <= a.position.x || c.position.y <= a.position.y)
-    return false;
-  auto same = [](const SDL_Color& p, const SDL_Color& q) { return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a; };
+  const gpu::GeometryVertex &a = v[k], &b = v[k + 1], &c = v[k + 2], &d = v[k + 3];
+  if (a.y != b.y || c.y != d.y || a.x != c.x || b.x != d.x || b.x <= a.x || c.y <= a.y) return false;
+  auto same = [](const gpu::Color8& p, const gpu::Color8& q) { return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a; };
   if (!same(a.color, b.color) || !same(a.color, c.color) || !same(a.color, d.color)) return false;
-  const int x0 = pixelEdge(a.position.x), y0 = pixelEdge(a.position.y);
-  dst = {x0, y0, std::max(0, pixelEdge(b.position.x) - x0), std::max(0, pixelEdge(c.position.y) - y0)};
+  const int x0 = pixelEdge(a.x), y0 = pixelEdge(a.y);
+  dst = {x0, y0, std::max(0, pixelEdge(b.x) - x0), std::max(0, pixelEdge(c.y) - y0)};
   if (tw == 0) return true;
-  if (a.tex_coord.x != c.tex_coord.x || b.tex_coord.x != d.tex_coord.x || a.tex_coord.y != b.tex_coord.y ||
-      c.tex_coord.y != d.tex_coord.y || b.tex_coord.x <= a.tex_coord.x || c.tex_coord.y <= a.tex_coord.y)
-    return false;
+  if (a.u != c.u || b.u != d.u || a.v != b.v || c.v != d.v || b.u <= a.u || c.v <= a.v) return false;
   const float fw = static_cast<float>(tw), fh = static_cast<float>(th);
-  const float u0 = a.tex_coord.x * fw, u1 = b.tex_coord.x * fw, v0 = a.tex_coord.y * fh, v1 = c.tex_coord.y * fh;
+  const float u0 = a.u * fw, u1 = b.u * fw, v0 = a.v * fh, v1 = c.v * fh;
   auto whole = [](float f) { return std::fabs(f - std::round(f)) < 1e-3f; };
   if (!whole(u0) || !whole(u1) || !whole(v0) || !whole(v1)) return false;
   src = {static_cast<int>(std::lround(u0)), static_cast<int>(std::lround(v0)), static_cast<int>(std::lround(u1 - u0)),
@@ -324,12 +318,11 @@ bool blittable(const SDL_Vertex* v, const int* idx, int tw, int th, SDL_Rect& sr
 // One colour blended over a rectangle of the software renderer's target, with the very integer
 // arithmetic of its own blended fill (so the pixels are those it gives), in one pass over the
 // rows instead of its pixel-by-pixel routine. `withAlpha`: the target keeps an alpha channel.
-void blendFill(SDL_Surface* s, const SDL_Rect& r, const SDL_Color& c, bool withAlpha) {
+void blendFill(const gpu::DirectPixels& s, const gpu::Rect& r, const gpu::Color8& c, bool withAlpha) {
   const unsigned a = c.a, inva = 255u - a;
   const unsigned pr = c.r * a / 255u, pg = c.g * a / 255u, pb = c.b * a / 255u;
   for (int y = r.y; y < r.y + r.h; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
-                                                 static_cast<std::ptrdiff_t>(y) * s->pitch) + r.x;
+    auto* row = reinterpret_cast<std::uint32_t*>(s.pixels + static_cast<std::ptrdiff_t>(y) * s.pitch) + r.x;
     for (int x = 0; x < r.w; ++x) {
       const std::uint32_t p = row[x];
       const unsigned dr = inva * ((p >> 16) & 0xFFu) / 255u + pr;
@@ -343,8 +336,8 @@ void blendFill(SDL_Surface* s, const SDL_Rect& r, const SDL_Color& c, bool withA
 
 }  // namespace
 
-const Painter::Stretched* Painter::stretch(const Batch& b, const SDL_Rect& src, const SDL_Rect& dst,
-                                           const SDL_Rect& clip) {
+const Painter::Stretched* Painter::stretch(const Batch& b, const gpu::Rect& src, const gpu::Rect& dst,
+                                           const gpu::Rect& clip) {
   const StretchKey key{b.serial, src.x, src.y, src.w, src.h, dst.w, dst.h, b.smoothing};
   auto found = stretched_.find(key);
   if (found != stretched_.end()) {
@@ -353,32 +346,27 @@ const Painter::Stretched* Painter::stretch(const Batch& b, const SDL_Rect& src, 
   }
   Stretched& made = stretched_[key];
   made.used = true;
-  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, dst.w, dst.h);
+  gpu::GpuTexture* t = gpu::createTexture(renderer_, gpu::TextureFormat::Argb8888, gpu::TextureAccess::Target, dst.w, dst.h);
   if (!t) return nullptr;
-  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-  Uint8 r = 255, g = 255, bl = 255, a = 255;
-  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-  SDL_GetTextureColorMod(b.texture, &r, &g, &bl);
-  SDL_GetTextureAlphaMod(b.texture, &a);
-  SDL_GetTextureBlendMode(b.texture, &mode);
-  SDL_SetTextureColorMod(b.texture, 255, 255, 255);
-  SDL_SetTextureAlphaMod(b.texture, 255);
-  SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_NONE);
-  bool ok = SDL_SetRenderTarget(renderer_, t) == 0;
+  gpu::GpuTexture* previous = gpu::renderTarget(renderer_);
+  const gpu::Color8 tint = gpu::textureTint(b.texture);
+  const gpu::Blend mode = gpu::textureBlend(b.texture);
+  gpu::setTextureTint(b.texture, {255, 255, 255, 255});
+  gpu::setTextureBlend(b.texture, gpu::Blend::None);
+  bool ok = gpu::setRenderTarget(renderer_, t);
   std::vector<std::uint32_t> pixels;
   if (ok) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    ok = SDL_RenderCopy(renderer_, b.texture, &src, nullptr) == 0;
+    gpu::setClip(renderer_, nullptr);
+    ok = gpu::copy(renderer_, b.texture, &src, nullptr);
     pixels.resize(static_cast<std::size_t>(dst.w) * static_cast<std::size_t>(dst.h));
-    ok = ok && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), dst.w * 4) == 0;
+    ok = ok && gpu::readPixels(renderer_, nullptr, pixels.data(), dst.w * 4);
   }
-  SDL_SetRenderTarget(renderer_, previous);
-  SDL_RenderSetClipRect(renderer_, &clip);
-  SDL_SetTextureColorMod(b.texture, r, g, bl);
-  SDL_SetTextureAlphaMod(b.texture, a);
-  SDL_SetTextureBlendMode(b.texture, mode);
+  gpu::setRenderTarget(renderer_, previous);
+  gpu::setClip(renderer_, &clip);
+  gpu::setTextureTint(b.texture, tint);
+  gpu::setTextureBlend(b.texture, mode);
   if (!ok) {
-    SDL_DestroyTexture(t);
+    gpu::destroyTexture(t);
     return nullptr;
   }
   made.texture = t;
@@ -386,17 +374,11 @@ const Painter::Stretched* Painter::stretch(const Batch& b, const SDL_Rect& src, 
   return &made;
 }
 
-SDL_Surface* Painter::blendTarget() const {
-  if (!blitRects_ || SDL_GetRenderTarget(renderer_)) return nullptr;
-  SDL_Surface* s = target_;
-  if (!s)
-    if (SDL_Window* w = SDL_RenderGetWindow(renderer_)) s = SDL_GetWindowSurface(w);
-  if (!s || SDL_MUSTLOCK(s) || !s->pixels) return nullptr;
-  const Uint32 f = s->format->format;
-  return f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888 ? s : nullptr;
+bool Painter::blendTarget(gpu::DirectPixels& out) const {
+  return blitRects_ && gpu::directPixels(renderer_, target_, out);
 }
 
-bool Painter::beginsOpaqueOver(const SDL_Rect& area) const {
+bool Painter::beginsOpaqueOver(const gpu::Rect& area) const {
   if (frame_.batches.empty()) return false;
   const Batch& b = frame_.batches.front();
   if (b.blend != BlendMode::Normal || b.numIndices < 6 || (b.texture && !b.opaque)) return false;
@@ -404,58 +386,53 @@ bool Painter::beginsOpaqueOver(const SDL_Rect& area) const {
       b.clip[1] + b.clip[3] < area.y + area.h)
     return false;
   int tw = 0, th = 0;
-  if (b.texture && SDL_QueryTexture(b.texture, nullptr, nullptr, &tw, &th) != 0) return false;
-  const auto* verts = reinterpret_cast<const SDL_Vertex*>(frame_.verts.data() + b.firstVertex);
+  if (b.texture && !gpu::textureSize(b.texture, tw, th)) return false;
+  const GpuVertex* verts = frame_.verts.data() + b.firstVertex;
   const int* indices = frame_.indices.data() + b.firstIndex;
-  SDL_Rect src, dst;
+  gpu::Rect src, dst;
   if (!blittable(verts, indices, tw, th, src, dst) || verts[indices[0]].color.a != 255) return false;
   // The rectangle must hold the area's edges.
   return dst.x <= area.x && dst.y <= area.y && dst.x + dst.w >= area.x + area.w && dst.y + dst.h >= area.y + area.h;
 }
 
 void Painter::drawBatch(const Frame& frame, const Batch& b) {
-  SDL_Rect clip{b.clip[0], b.clip[1], b.clip[2], b.clip[3]};
-  SDL_RenderSetClipRect(renderer_, &clip);
-  SDL_BlendMode mode = toSdl(b.blend);
+  const gpu::Rect clip{b.clip[0], b.clip[1], b.clip[2], b.clip[3]};
+  gpu::setClip(renderer_, &clip);
+  const gpu::Blend mode = toDevice(b.blend);
   if (b.texture) {
-    SDL_SetTextureBlendMode(b.texture, mode);
-    SDL_SetTextureScaleMode(b.texture, b.smoothing ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    gpu::setTextureBlend(b.texture, mode);
+    gpu::setTextureSmoothing(b.texture, b.smoothing);
   } else {
-    SDL_SetRenderDrawBlendMode(renderer_, mode);
+    gpu::setDrawBlend(renderer_, mode);
   }
-  static_assert(sizeof(GpuVertex) == sizeof(SDL_Vertex));
-  static_assert(offsetof(GpuVertex, color) == offsetof(SDL_Vertex, color));
-  static_assert(offsetof(GpuVertex, u) == offsetof(SDL_Vertex, tex_coord));
-  const auto* verts = reinterpret_cast<const SDL_Vertex*>(frame.verts.data() + b.firstVertex);
+  const GpuVertex* verts = frame.verts.data() + b.firstVertex;
   const int* indices = frame.indices.data() + b.firstIndex;
   const int numVerts = static_cast<int>(b.numVertices), numIndices = static_cast<int>(b.numIndices);
   ++drawCalls_;
   if (!blitRects_) {
-    SDL_RenderGeometry(renderer_, b.texture, verts, numVerts, indices, numIndices);
+    gpu::geometry(renderer_, b.texture, verts, numVerts, indices, numIndices);
     return;
   }
   // Upright rectangles are blitted; whatever lies between them goes as geometry, in order.
   int tw = 0, th = 0;
-  if (b.texture) SDL_QueryTexture(b.texture, nullptr, nullptr, &tw, &th);
+  if (b.texture) gpu::textureSize(b.texture, tw, th);
   int pending = 0;  // first index not yet drawn
   auto drawPending = [&](int upTo) {
-    if (upTo > pending) SDL_RenderGeometry(renderer_, b.texture, verts, numVerts, indices + pending, upTo - pending);
+    if (upTo > pending) gpu::geometry(renderer_, b.texture, verts, numVerts, indices + pending, upTo - pending);
   };
-  SDL_Rect src, dst;
-  Uint8 modR = 255, modG = 255, modB = 255, modA = 255;
-  if (b.texture) {
-    SDL_GetTextureColorMod(b.texture, &modR, &modG, &modB);
-    SDL_GetTextureAlphaMod(b.texture, &modA);
-  }
+  gpu::Rect src, dst;
+  gpu::Color8 mod;
+  if (b.texture) mod = gpu::textureTint(b.texture);
   // Blending an opaque source over the screen is a plain copy, which the software renderer does
   // many times faster; a fully transparent one over it (or added to it) changes nothing.
   const bool plainBlend = b.blend == BlendMode::Normal;
   const bool noEffectAtZero = b.blend == BlendMode::Normal || b.blend == BlendMode::Add;
+  gpu::DirectPixels target;
   for (int i = 0; i + 6 <= numIndices; i += 6) {
     if (!blittable(verts, indices + i, tw, th, src, dst)) continue;
     drawPending(i);
     pending = i + 6;
-    const SDL_Color& col = verts[indices[i]].color;
+    const gpu::Color8& col = verts[indices[i]].color;
     if ((col.a == 0 && noEffectAtZero) || dst.w == 0 || dst.h == 0) continue;
     const bool copy = plainBlend && col.a == 255 && (!b.texture || b.opaque);
     const Stretched* stretched =
@@ -464,38 +441,30 @@ void Painter::drawBatch(const Frame& frame, const Batch& b) {
       // Blended, the renderer would stretch the piece into scratch pictures of the target's
       // size on every frame: the stretched piece is kept and only blended (or copied, when it
       // came out opaque).
-      SDL_SetTextureColorMod(stretched->texture, col.r, col.g, col.b);
-      SDL_SetTextureAlphaMod(stretched->texture, col.a);
-      SDL_SetTextureBlendMode(stretched->texture,
-                              plainBlend && col.a == 255 && stretched->opaque ? SDL_BLENDMODE_NONE : mode);
-      SDL_RenderCopy(renderer_, stretched->texture, nullptr, &dst);
+      gpu::setTextureTint(stretched->texture, col);
+      gpu::setTextureBlend(stretched->texture, plainBlend && col.a == 255 && stretched->opaque ? gpu::Blend::None : mode);
+      gpu::copy(renderer_, stretched->texture, nullptr, &dst);
     } else if (b.texture) {
-      SDL_SetTextureColorMod(b.texture, col.r, col.g, col.b);
-      SDL_SetTextureAlphaMod(b.texture, col.a);
-      if (copy) SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_NONE);
-      SDL_RenderCopy(renderer_, b.texture, &src, &dst);
-      if (copy) SDL_SetTextureBlendMode(b.texture, mode);
-    } else if (SDL_Rect area; plainBlend && !copy && blendTarget() && SDL_IntersectRect(&dst, &clip, &area)) {
+      gpu::setTextureTint(b.texture, col);
+      if (copy) gpu::setTextureBlend(b.texture, gpu::Blend::None);
+      gpu::copy(renderer_, b.texture, &src, &dst);
+      if (copy) gpu::setTextureBlend(b.texture, mode);
+    } else if (gpu::Rect area; plainBlend && !copy && blendTarget(target) && gpu::intersect(dst, clip, area)) {
       // A see-through colour (a shade over a whole screen) costs the renderer's own blended
       // fill several times what one pass over the rows does.
-      SDL_Surface* target = blendTarget();
-      SDL_Rect bounds{0, 0, target->w, target->h};
-      if (SDL_IntersectRect(&area, &bounds, &area)) {
-        SDL_RenderFlush(renderer_);
-        blendFill(target, area, col, target->format->format == SDL_PIXELFORMAT_ARGB8888);
+      if (gpu::intersect(area, {0, 0, target.width, target.height}, area)) {
+        gpu::flush(renderer_);
+        blendFill(target, area, col, target.alpha);
       }
     } else {
-      SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
-      if (copy) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-      SDL_RenderFillRect(renderer_, &dst);
-      if (copy) SDL_SetRenderDrawBlendMode(renderer_, mode);
+      gpu::setDrawColor(renderer_, col);
+      if (copy) gpu::setDrawBlend(renderer_, gpu::Blend::None);
+      gpu::fillRect(renderer_, dst);
+      if (copy) gpu::setDrawBlend(renderer_, mode);
     }
   }
   drawPending(numIndices);
-  if (b.texture) {
-    SDL_SetTextureColorMod(b.texture, modR, modG, modB);
-    SDL_SetTextureAlphaMod(b.texture, modA);
-  }
+  if (b.texture) gpu::setTextureTint(b.texture, mod);
 }
 
 namespace {
@@ -510,7 +479,7 @@ void Painter::drawFiltered(DisplayObject& object, const RenderState& st) {
   const ColorMatrixFilter& filter = *object.filter();
   Rectangle local = object.getBounds(&object);
   Rectangle area = st.matrix.transformBounds(local).intersection(clip_);
-  SDL_Rect px{static_cast<int>(std::floor(area.x)), static_cast<int>(std::floor(area.y)), 0, 0};
+  gpu::Rect px{static_cast<int>(std::floor(area.x)), static_cast<int>(std::floor(area.y)), 0, 0};
   px.w = static_cast<int>(std::ceil(area.right())) - px.x;
   px.h = static_cast<int>(std::ceil(area.bottom())) - px.y;
   if (area.isEmpty() || px.w <= 0 || px.h <= 0) return;
@@ -543,7 +512,7 @@ void Painter::drawFiltered(DisplayObject& object, const RenderState& st) {
   h = fnv(h, filter.matrix().data(), sizeof(double) * filter.matrix().size());
   for (const Recorded& r : recorded) {
     if (r.isClip) {
-      SDL_Rect c = toPixels(r.clip);
+      gpu::Rect c = toPixels(r.clip);
       h = fnv(h, &c, sizeof c);
       continue;
     }
@@ -557,8 +526,8 @@ void Painter::drawFiltered(DisplayObject& object, const RenderState& st) {
   FilterCache& cache = filterCache_[&object];
   cache.used = true;
   if (!(cacheable && cache.texture && cache.hash == h)) {
-    SDL_Texture* out = renderFiltered(recorded, px, filter);
-    if (cache.texture) SDL_DestroyTexture(cache.texture);
+    gpu::GpuTexture* out = renderFiltered(recorded, px, filter);
+    gpu::destroyTexture(cache.texture);
     cache.texture = out;
     cache.hash = h;
   }
@@ -567,48 +536,48 @@ void Painter::drawFiltered(DisplayObject& object, const RenderState& st) {
   RenderState composite;
   composite.alpha = st.alpha;
   composite.blendMode = st.blendMode;
-  drawSdlTexture(cache.texture, {double(px.x), double(px.y), double(px.w), double(px.h)}, composite,
+  drawGpuTexture(cache.texture, {double(px.x), double(px.y), double(px.w), double(px.h)}, composite,
                  cacheable ? (h | 1) : 0);
 }
 
-SDL_Texture* Painter::renderFiltered(const std::vector<Recorded>& recorded, const SDL_Rect& px,
-                                     const ColorMatrixFilter& filter) {
-  SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, px.w, px.h);
+gpu::GpuTexture* Painter::renderFiltered(const std::vector<Recorded>& recorded, const gpu::Rect& px,
+                                         const ColorMatrixFilter& filter) {
+  gpu::GpuTexture* target = gpu::createTexture(renderer_, gpu::TextureFormat::Argb8888, gpu::TextureAccess::Target, px.w, px.h);
   if (!target) {
-    trace(std::string("filter target failed: ") + SDL_GetError());
+    trace("filter target failed: " + gpu::lastError());
     return nullptr;
   }
-  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-  SDL_SetRenderTarget(renderer_, target);
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-  SDL_RenderClear(renderer_);
-  SDL_Rect full{0, 0, px.w, px.h};
-  SDL_RenderSetClipRect(renderer_, &full);
+  gpu::GpuTexture* previous = gpu::renderTarget(renderer_);
+  gpu::setRenderTarget(renderer_, target);
+  gpu::setClip(renderer_, nullptr);
+  gpu::setDrawBlend(renderer_, gpu::Blend::None);
+  gpu::setDrawColor(renderer_, {0, 0, 0, 0});
+  gpu::clear(renderer_);
+  const gpu::Rect full{0, 0, px.w, px.h};
+  gpu::setClip(renderer_, &full);
   for (const Recorded& r : recorded) {
     if (r.isClip) {
-      SDL_Rect c = toPixels(r.clip);
-      SDL_RenderSetClipRect(renderer_, &c);
+      const gpu::Rect c = toPixels(r.clip);
+      gpu::setClip(renderer_, &c);
       continue;
     }
-    SDL_BlendMode mode = toSdl(r.blend);
+    const gpu::Blend mode = toDevice(r.blend);
     if (r.texture) {
-      SDL_SetTextureBlendMode(r.texture, mode);
-      SDL_SetTextureScaleMode(r.texture, r.smoothing ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+      gpu::setTextureBlend(r.texture, mode);
+      gpu::setTextureSmoothing(r.texture, r.smoothing);
     } else {
-      SDL_SetRenderDrawBlendMode(renderer_, mode);
+      gpu::setDrawBlend(renderer_, mode);
     }
-    SDL_RenderGeometry(renderer_, r.texture, reinterpret_cast<const SDL_Vertex*>(r.verts.data()),
-                       static_cast<int>(r.verts.size()), r.indices.data(), static_cast<int>(r.indices.size()));
+    gpu::geometry(renderer_, r.texture, r.verts.data(), static_cast<int>(r.verts.size()), r.indices.data(),
+                  static_cast<int>(r.indices.size()));
     ++filterCalls_;
   }
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(px.w) * static_cast<std::size_t>(px.h));
-  bool read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), px.w * 4) == 0;
-  SDL_SetRenderTarget(renderer_, previous);
-  SDL_DestroyTexture(target);
+  bool read = gpu::readPixels(renderer_, nullptr, pixels.data(), px.w * 4);
+  gpu::setRenderTarget(renderer_, previous);
+  gpu::destroyTexture(target);
   if (!read) {
-    trace(std::string("filter read-back failed: ") + SDL_GetError());
+    trace("filter read-back failed: " + gpu::lastError());
     return nullptr;
   }
   for (std::uint32_t& p : pixels) {
@@ -621,10 +590,10 @@ SDL_Texture* Painter::renderFiltered(const std::vector<Recorded>& recorded, cons
     filter.transform(r, g, b, a);
     p = (std::uint32_t(a) << 24) | (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | b;
   }
-  SDL_Texture* out = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, px.w, px.h);
+  gpu::GpuTexture* out = gpu::createTexture(renderer_, gpu::TextureFormat::Argb8888, gpu::TextureAccess::Static, px.w, px.h);
   if (!out) return nullptr;
-  SDL_UpdateTexture(out, nullptr, pixels.data(), px.w * 4);
-  SDL_SetTextureBlendMode(out, SDL_BLENDMODE_BLEND);
+  gpu::updateTexture(out, nullptr, pixels.data(), px.w * 4);
+  gpu::setTextureBlend(out, gpu::Blend::Blend);
   return out;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Collects the vertices of the display tree into the frame's batches (one per run of triangles
-// sharing texture, blend mode, smoothing and clip) and draws them when submitted, with
-// SDL_RenderGeometry, or on the software renderer with SDL_RenderCopy for runs of upright
+// sharing texture, blend mode, smoothing and clip) and draws them when submitted, as geometry
+// runs of the render device, or on the software renderer as blits for runs of upright
 // rectangles (stretched where scaled, on the pixels the fill rule gives). A frame whose batches equal the last submitted ones need not be drawn again.
 #include <cstdint>
 #include <compare>
@@ -10,13 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/backend/Render.h"
 #include "platform/display/Geometry.h"
 #include "platform/display/objects/DisplayObject.h"
-
-struct SDL_Renderer;
-struct SDL_Texture;
-struct SDL_Rect;
-struct SDL_Surface;
 
 namespace platform {
 
@@ -41,10 +37,10 @@ struct Vertex {
 
 class Painter {
 public:
-  explicit Painter(SDL_Renderer* renderer);
+  explicit Painter(backend::Renderer* renderer);
   ~Painter();
 
-  SDL_Renderer* sdl() const { return renderer_; }
+  backend::Renderer* renderer() const { return renderer_; }
 
   // Starts a frame: the view (window pixels) and the stage-to-window transform.
   void beginFrame(const Rectangle& viewport, const Matrix& stageToWindow);
@@ -65,9 +61,10 @@ public:
   // A whole texture at its frame size at the local origin, tinted.
   void drawTexture(const Texture& texture, const RenderState& state, std::uint32_t color = 0xFFFFFF,
                    bool smoothing = true);
-  // A raw SDL texture (video frames) into a local rectangle. `serial` names its picture (a new
-  // one for every change of its pixels); 0, unknown, makes every frame showing it a new one.
-  void drawSdlTexture(SDL_Texture* texture, const Rectangle& local, const RenderState& state,
+  // A texture of the render device's own (video frames) into a local rectangle. `serial` names
+  // its picture (a new one for every change of its pixels); 0, unknown, makes every frame
+  // showing it a new one.
+  void drawGpuTexture(backend::GpuTexture* texture, const Rectangle& local, const RenderState& state,
                       std::uint64_t serial = 0);
 
   // Clip in window pixels, intersected with the current one; pop restores.
@@ -84,44 +81,37 @@ public:
   // True when the collected frame begins with an opaque upright rectangle over all of `area`
   // (window pixels): whatever lies there before is painted over (the screen need not be
   // cleared first).
-  bool beginsOpaqueOver(const SDL_Rect& area) const;
+  bool beginsOpaqueOver(const backend::Rect& area) const;
   // Forgets the cached filter results (their textures die with a lost context).
   void dropCaches();
   // Draw calls of the last submitted frame.
   int drawCalls() const { return drawCalls_; }
   // Upright rectangles are blitted one by one (the software renderer); default: detected.
   void setBlitRectangles(bool on) { blitRects_ = on; }
-  // The surface a software renderer draws on (a window's own is found by itself): see-through
+  // The buffer a software renderer draws on (a window's own is found by itself): see-through
   // colours are blended onto its pixels directly.
-  void setTargetSurface(SDL_Surface* surface) { target_ = surface; }
+  void setTargetSurface(const backend::Surface* surface) { target_ = surface; }
 
 private:
   struct Recorded;
   void drawFiltered(DisplayObject& object, const RenderState& state);
-  SDL_Texture* renderFiltered(const std::vector<Recorded>& recorded, const SDL_Rect& px, const ColorMatrixFilter& filter);
+  backend::GpuTexture* renderFiltered(const std::vector<Recorded>& recorded, const backend::Rect& px,
+                                      const ColorMatrixFilter& filter);
   void applyClip();
-  // The software renderer's target surface while it draws on it, when blending onto its
-  // pixels directly is possible; null otherwise.
-  SDL_Surface* blendTarget() const;
+  // The software renderer's target pixels while it draws on them, when blending onto them
+  // directly is possible; false otherwise.
+  bool blendTarget(backend::DirectPixels& out) const;
 
-  SDL_Renderer* renderer_;
+  backend::Renderer* renderer_;
   Rectangle viewport_;
   Matrix stageToWindow_;
   Rectangle clip_;
   std::vector<Rectangle> clipStack_;
-  // Current batch, laid out as SDL_Vertex: one stride for every attribute (the software
-  // renderer's rectangle detection reads texture coordinates with the colour stride).
-  struct Rgba8 {
-    std::uint8_t r, g, b, a;
-  };
-  struct GpuVertex {
-    float x, y;
-    Rgba8 color;
-    float u, v;
-  };
+  // Current batch, laid out as the render device's vertex: handed over as it is.
+  using GpuVertex = backend::GeometryVertex;
   std::vector<GpuVertex> verts_;
   std::vector<int> indices_;
-  SDL_Texture* batchTexture_ = nullptr;
+  backend::GpuTexture* batchTexture_ = nullptr;
   BlendMode batchBlend_ = BlendMode::Normal;
   bool batchSmoothing_ = true;
   bool batchOpaque_ = false;  // the batch texture has no see-through pixel
@@ -132,7 +122,7 @@ private:
   // The frame's batches: vertices and indices (relative to the batch's first vertex) in one
   // array each; the submitted frame's are kept for the comparison.
   struct Batch {
-    SDL_Texture* texture = nullptr;
+    backend::GpuTexture* texture = nullptr;
     std::uint64_t serial = 0;
     BlendMode blend = BlendMode::Normal;
     bool smoothing = true;
@@ -161,25 +151,26 @@ private:
     auto operator<=>(const StretchKey&) const = default;
   };
   struct Stretched {
-    SDL_Texture* texture = nullptr;  // null: could not be made (blitted as it is)
+    backend::GpuTexture* texture = nullptr;  // null: could not be made (blitted as it is)
     bool opaque = false;
     bool used = false;
   };
   // The piece of b's texture at `src` stretched to dst's size (made on first use, `clip` the
   // batch's to restore); null when it cannot be made.
-  const Stretched* stretch(const Batch& b, const SDL_Rect& src, const SDL_Rect& dst, const SDL_Rect& clip);
+  const Stretched* stretch(const Batch& b, const backend::Rect& src, const backend::Rect& dst,
+                           const backend::Rect& clip);
   std::map<StretchKey, Stretched> stretched_;
   Frame frame_;
   Frame submitted_;
   bool submittedValid_ = false;
   bool blitRects_ = false;
-  SDL_Surface* target_ = nullptr;
+  const backend::Surface* target_ = nullptr;
   // While a filtered object is drawn, its batches and clip changes are recorded: unchanged
   // drawing reuses the last filtered picture instead of drawing and reading back again.
   struct Recorded {
     bool isClip = false;
     Rectangle clip;
-    SDL_Texture* texture = nullptr;
+    backend::GpuTexture* texture = nullptr;
     std::uint64_t serial = 0;
     BlendMode blend = BlendMode::Normal;
     bool smoothing = true;
@@ -189,7 +180,7 @@ private:
   bool recording_ = false;
   std::vector<Recorded> recorded_;
   struct FilterCache {
-    SDL_Texture* texture = nullptr;
+    backend::GpuTexture* texture = nullptr;
     std::uint64_t hash = 0;
     bool used = false;
   };

@@ -1,6 +1,5 @@
 #include "platform/display/text/FontRegistry.h"
 
-#include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
 #include <cmath>
@@ -8,20 +7,20 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/backend/Fonts.h"
 #include "platform/core/Trace.h"
 
 namespace platform {
 
 namespace {
 
-// SDL2_ttf sizes are whole points; at 9 dpi a point is 1/8 px, so fractional sizes such as
+// The rasteriser's sizes are whole points; at 9 dpi a point is 1/8 px, so fractional sizes such as
 // 46.3 px keep their look.
 constexpr int kSubPixel = 8;
 constexpr unsigned kDpi = 72 / kSubPixel;
 
-void ensureTtf() {
-  if (!TTF_WasInit() && TTF_Init() != 0)
-    throw std::runtime_error(std::string("TTF_Init failed: ") + TTF_GetError());
+void ensureFonts() {
+  if (std::string error; !backend::startFonts(error)) throw std::runtime_error("cannot start the font rasteriser: " + error);
 }
 
 bool isCombiningMark(char32_t c) {
@@ -66,9 +65,8 @@ FontRegistry::FontRegistry() = default;
 FontRegistry::~FontRegistry() { clearCache(); }
 
 void FontRegistry::clearCache() {
-  if (TTF_WasInit())
-    for (auto& [key, f] : fonts_)
-      if (f) TTF_CloseFont(f);
+  if (backend::fontsStarted())
+    for (auto& [key, f] : fonts_) backend::closeFont(f);
   fonts_.clear();
 }
 
@@ -82,7 +80,7 @@ void FontRegistry::registerFace(const std::string& name, FontSource regular,
   // Fonts already open for this name belong to the old files.
   for (auto it = fonts_.begin(); it != fonts_.end();) {
     if (std::get<0>(it->first) == name) {
-      if (TTF_WasInit() && it->second) TTF_CloseFont(it->second);
+      if (backend::fontsStarted()) backend::closeFont(it->second);
       it = fonts_.erase(it);
     } else {
       ++it;
@@ -157,7 +155,7 @@ std::vector<std::string> FontRegistry::registerEmbeddedFaces() {
   return missing;
 }
 
-TTF_Font* FontRegistry::font(const std::string& face, double size, bool bold, bool italic, bool underline) {
+backend::Font* FontRegistry::font(const std::string& face, double size, bool bold, bool italic, bool underline) {
   auto it = faces_.find(face);
   if (it == faces_.end()) {
     if (face == defaultFace_) return nullptr;
@@ -165,25 +163,27 @@ TTF_Font* FontRegistry::font(const std::string& face, double size, bool bold, bo
     if (it == faces_.end()) return nullptr;
   }
   int pt = std::max(1, static_cast<int>(std::lround(size * kSubPixel)));
-  const int style = (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0) | (underline ? TTF_STYLE_UNDERLINE : 0);
+  const int style = (bold ? backend::kFontBold : 0) | (italic ? backend::kFontItalic : 0) |
+                    (underline ? backend::kFontUnderline : 0);
   auto key = std::make_tuple(it->first, pt, style);
   if (auto f = fonts_.find(key); f != fonts_.end()) return f->second;
 
-  ensureTtf();
+  ensureFonts();
   const Face& fc = it->second;
   const FontSource& src = bold && fc.bold ? *fc.bold : fc.regular;
-  TTF_Font* f = TTF_OpenFontIndexDPI(src.path.c_str(), pt, src.index, kDpi, kDpi);
+  std::string error;
+  backend::Font* f = backend::openFont(src.path, pt, src.index, kDpi, error);
   if (!f) {
     // Remembered, so a broken file is neither retried nor reported on every layout.
-    trace("[FontRegistry] cannot open " + src.path + ": " + TTF_GetError());
+    trace("[FontRegistry] cannot open " + src.path + ": " + error);
     fonts_[key] = nullptr;
     return nullptr;
   }
-  // A face with a bold file gets it as is; the others get SDL2_ttf's synthetic styles.
-  const int synthetic = style & ~((bold && fc.bold) ? TTF_STYLE_BOLD : 0);
-  if (synthetic) TTF_SetFontStyle(f, synthetic);
+  // A face with a bold file gets it as is; the others get the rasteriser's synthetic styles.
+  const int synthetic = style & ~((bold && fc.bold) ? backend::kFontBold : 0);
+  if (synthetic) backend::setFontStyle(f, synthetic);
   // Runs are placed by their measured widths; kerning across run ends is not kept anyway.
-  TTF_SetFontKerning(f, 0);
+  backend::setFontKerning(f, false);
   fonts_[key] = f;
   return f;
 }
@@ -192,24 +192,24 @@ std::vector<FontRegistry::Run> FontRegistry::splitByCoverage(const std::u32strin
                                                              const std::string& face, double size,
                                                              bool bold, bool italic, bool underline) {
   std::vector<Run> runs;
-  TTF_Font* primary = font(face, size, bold, italic, underline);
+  backend::Font* primary = font(face, size, bold, italic, underline);
   if (!primary) return runs;
-  std::vector<TTF_Font*> fallbacks;
+  std::vector<backend::Font*> fallbacks;
   for (const std::string& name : fallbacks_) {
     if (name == face || !hasFace(name)) continue;
-    if (TTF_Font* f = font(name, size, bold, italic, underline)) fallbacks.push_back(f);
+    if (backend::Font* f = font(name, size, bold, italic, underline)) fallbacks.push_back(f);
   }
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
-    TTF_Font* chosen = primary;
+    backend::Font* chosen = primary;
     bool control = c < 0x20;
-    if (!control && !TTF_GlyphIsProvided32(primary, c)) {
+    if (!control && !backend::hasGlyph(primary, c)) {
       // A combining mark stays with its base character's font when that font has it.
-      if (isCombiningMark(c) && !runs.empty() && TTF_GlyphIsProvided32(runs.back().font, c)) {
+      if (isCombiningMark(c) && !runs.empty() && backend::hasGlyph(runs.back().font, c)) {
         chosen = runs.back().font;
       } else {
-        for (TTF_Font* f : fallbacks) {
-          if (TTF_GlyphIsProvided32(f, c)) {
+        for (backend::Font* f : fallbacks) {
+          if (backend::hasGlyph(f, c)) {
             chosen = f;
             break;
           }

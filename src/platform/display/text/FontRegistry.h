@@ -1,8 +1,8 @@
 #pragma once
 // Named TrueType/OpenType faces for text fields. Faces are looked up in fixed Debian font paths
 // (fontconfig's match only when none of them exists); opened fonts are cached per face, size and cut.
-// SDL2_ttf has no fallback of its own, so text is split into runs by glyph coverage and glyphs
-// that the face lacks come from the fallback faces.
+// The font rasteriser has no fallback of its own, so text is split into runs by glyph coverage
+// and glyphs that the face lacks come from the fallback faces.
 #include <cstddef>
 #include <map>
 #include <optional>
@@ -10,7 +10,9 @@
 #include <tuple>
 #include <vector>
 
-typedef struct _TTF_Font TTF_Font;
+namespace platform::backend {
+struct Font;
+}
 
 namespace platform {
 
@@ -33,7 +35,7 @@ public:
   struct Run {
     std::size_t begin = 0;
     std::size_t end = 0;
-    TTF_Font* font = nullptr;
+    backend::Font* font = nullptr;
   };
 
   static FontRegistry& shared();
@@ -60,7 +62,7 @@ public:
 
   // A cached open font (size in logical pixels, 1/8 px steps); null when neither the face nor
   // the default face can be opened.
-  TTF_Font* font(const std::string& face, double size, bool bold, bool italic = false, bool underline = false);
+  backend::Font* font(const std::string& face, double size, bool bold, bool italic = false, bool underline = false);
 
   // Splits text into runs of one font each: a character goes to the face when it has the glyph,
   // else to the first fallback face that has it, else to the face (drawn as a box).
@@ -81,7 +83,7 @@ private:
     std::optional<FontSource> bold;
   };
   std::map<std::string, Face, std::less<>> faces_;
-  std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;  // face, size, TTF style bits
+  std::map<std::tuple<std::string, int, int>, backend::Font*> fonts_;  // face, size, style bits
   std::string defaultFace_ = kJapanese;
   std::vector<std::string> fallbacks_ = {kFallbackPhonetic, kFallbackSymbols};
 };

@@ -1,6 +1,5 @@
 #include "platform/display/text/TextField.h"
 
-#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
@@ -228,12 +227,11 @@ void TextField::composeTrueType() const {
   int w = static_cast<int>(std::ceil(shownWidth_ * k - 1e-6));
   int h = static_cast<int>(std::ceil(shownHeight_ * k - 1e-6));
   if (w <= 0 || h <= 0) return;
-  SDL_Surface* surface = TextLayouter::render(layout, w, h);
+  const backend::Surface surface = TextLayouter::render(layout, w, h);
   if (!surface) return;
   // On a shared page the field batches with the other text (and the pictures) around it.
   texture_ = TexturePages::shared().add(surface, k);
   if (!texture_) texture_ = Texture::fromSurface(surface, k);
-  SDL_FreeSurface(surface);
 }
 
 void TextField::composeBitmap(BitmapFont& font) const {

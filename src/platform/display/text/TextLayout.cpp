@@ -1,10 +1,9 @@
 #include "platform/display/text/TextLayout.h"
 
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cmath>
 
+#include "platform/backend/Fonts.h"
 #include "platform/display/text/LineBreaker.h"
 #include "platform/display/text/Utf8.h"
 
@@ -14,7 +13,7 @@ namespace {
 
 struct Cell {
   std::size_t span = 0;
-  TTF_Font* font = nullptr;
+  backend::Font* font = nullptr;
 };
 
 double alignOffset(const std::string& how, double room, const char* centre, const char* far) {
@@ -24,23 +23,23 @@ double alignOffset(const std::string& how, double room, const char* centre, cons
 }
 
 // Straight-alpha "over" of src onto dst at (dx, dy).
-void blendOver(SDL_Surface* src, SDL_Surface* dst, int dx, int dy) {
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0);
+// Both buffers are plain memory (made here or by the rasteriser, never run-length encoded), so
+// their pixels are read without locking.
+void blendOver(const backend::Surface& src, backend::Surface& dst, int dx, int dy) {
+  const backend::Surface s = src.toArgb();
   if (!s) return;
-  SDL_LockSurface(s);
-  SDL_LockSurface(dst);
-  for (int y = 0; y < s->h; ++y) {
+  for (int y = 0; y < s.height(); ++y) {
     int ty = y + dy;
-    if (ty < 0 || ty >= dst->h) continue;
-    auto* sp = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-    auto* dp = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + ty * dst->pitch);
-    for (int x = 0; x < s->w; ++x) {
+    if (ty < 0 || ty >= dst.height()) continue;
+    const std::uint32_t* sp = s.row(y);
+    std::uint32_t* dp = dst.row(ty);
+    for (int x = 0; x < s.width(); ++x) {
       int tx = x + dx;
-      if (tx < 0 || tx >= dst->w) continue;
-      Uint32 sv = sp[x];
+      if (tx < 0 || tx >= dst.width()) continue;
+      std::uint32_t sv = sp[x];
       unsigned sa = sv >> 24;
       if (sa == 0) continue;
-      Uint32 dv = dp[tx];
+      std::uint32_t dv = dp[tx];
       unsigned da = dv >> 24;
       if (sa == 255 || da == 0) {
         dp[tx] = sv;
@@ -50,15 +49,12 @@ void blendOver(SDL_Surface* src, SDL_Surface* dst, int dx, int dy) {
       double oa = fs + fd;
       auto ch = [&](int shift) {
         double v = (((sv >> shift) & 0xFF) * fs + ((dv >> shift) & 0xFF) * fd) / oa;
-        return static_cast<Uint32>(std::lround(std::clamp(v, 0.0, 255.0)));
+        return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 255.0)));
       };
-      Uint32 a = static_cast<Uint32>(std::lround(oa * 255));
+      std::uint32_t a = static_cast<std::uint32_t>(std::lround(oa * 255));
       dp[tx] = (a << 24) | (ch(16) << 16) | (ch(8) << 8) | ch(0);
     }
   }
-  SDL_UnlockSurface(dst);
-  SDL_UnlockSurface(s);
-  SDL_FreeSurface(s);
 }
 
 }  // namespace
@@ -89,14 +85,14 @@ TextLayout TextLayouter::layout(const std::vector<TextSpan>& spans,
   for (std::size_t i = 0; i < out.text.size(); ++i) {
     char32_t c = out.text[i];
     int adv = 0;
-    if (cells[i].font && c >= 0x20 && TTF_GlyphMetrics32(cells[i].font, c, nullptr, nullptr, nullptr, nullptr, &adv) == 0)
+    if (cells[i].font && c >= 0x20 && backend::glyphAdvance(cells[i].font, c, adv))
       advances[i] = adv;
   }
   auto lines = LineBreaker::breakLines(out.text, advances, options.wrapWidth);
   for (const auto& l : lines) out.cutsWord = out.cutsWord || l.cutsWord;
 
   // Metrics of the font in force at a cell (the previous cell's for an empty line).
-  auto fontAt = [&](std::size_t i) -> TTF_Font* {
+  auto fontAt = [&](std::size_t i) -> backend::Font* {
     if (cells.empty()) {
       if (spans.empty()) return nullptr;
       const TextFormat& f = spans[0].format;
@@ -116,10 +112,10 @@ TextLayout TextLayouter::layout(const std::vector<TextSpan>& spans,
     line.end = l.end;
     line.y = y;
     double ascent = 0, descent = 0;
-    auto takeMetrics = [&](TTF_Font* f) {
+    auto takeMetrics = [&](backend::Font* f) {
       if (!f) return;
-      ascent = std::max(ascent, static_cast<double>(TTF_FontAscent(f)));
-      descent = std::max(descent, static_cast<double>(-TTF_FontDescent(f)));
+      ascent = std::max(ascent, static_cast<double>(backend::fontAscent(f)));
+      descent = std::max(descent, static_cast<double>(-backend::fontDescent(f)));
     };
     std::size_t firstRun = out.runs.size();
     std::size_t i = l.begin;
@@ -133,7 +129,7 @@ TextLayout TextLayouter::layout(const std::vector<TextSpan>& spans,
       run.color = spans[cells[i].span].format.color;
       run.text = u32ToUtf8(std::u32string_view(out.text).substr(i, j - i));
       int w = 0, h = 0;
-      if (run.font && TTF_SizeUTF8(run.font, run.text.c_str(), &w, &h) == 0) run.width = w;
+      if (run.font && backend::textSize(run.font, run.text, w, h)) run.width = w;
       run.x = line.width;
       line.width += run.width;
       takeMetrics(run.font);
@@ -143,7 +139,7 @@ TextLayout TextLayouter::layout(const std::vector<TextSpan>& spans,
     if (l.begin == l.end) takeMetrics(fontAt(l.begin > 0 ? l.begin - 1 : 0));
     line.height = ascent + descent;
     for (std::size_t r = firstRun; r < out.runs.size(); ++r)
-      out.runs[r].y = y + ascent - (out.runs[r].font ? TTF_FontAscent(out.runs[r].font) : 0);
+      out.runs[r].y = y + ascent - (out.runs[r].font ? backend::fontAscent(out.runs[r].font) : 0);
     out.textWidth = std::max(out.textWidth, line.width);
     y += line.height;
     if (li + 1 < lines.size()) y += options.leading;
@@ -197,23 +193,22 @@ double TextLayouter::fitScale(const std::vector<TextSpan>& spans, const TextLayo
   return best / 8.0 / maxSize;
 }
 
-SDL_Surface* TextLayouter::render(const TextLayout& layout, int width, int height) {
-  SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!surface) return nullptr;
-  SDL_FillRect(surface, nullptr, 0);
+backend::Surface TextLayouter::render(const TextLayout& layout, int width, int height) {
+  backend::Surface surface = backend::Surface::create(std::max(1, width), std::max(1, height));
+  if (!surface) return surface;
+  surface.fill(0);
   for (const auto& run : layout.runs) {
     if (!run.font || run.text.empty()) continue;
     bool visible = false;
     for (char ch : run.text)
       if (ch != ' ') visible = true;
     if (!visible) continue;
-    SDL_Color c{static_cast<Uint8>((run.color >> 16) & 0xFF), static_cast<Uint8>((run.color >> 8) & 0xFF),
-                static_cast<Uint8>(run.color & 0xFF), 255};
-    SDL_Surface* glyphs = TTF_RenderUTF8_Blended(run.font, run.text.c_str(), c);
+    const backend::Color8 c{static_cast<std::uint8_t>((run.color >> 16) & 0xFF),
+                            static_cast<std::uint8_t>((run.color >> 8) & 0xFF), static_cast<std::uint8_t>(run.color & 0xFF),
+                            255};
+    const backend::Surface glyphs = backend::renderText(run.font, run.text, c);
     if (!glyphs) continue;
     blendOver(glyphs, surface, static_cast<int>(std::lround(run.x)), static_cast<int>(std::lround(run.y)));
-    SDL_FreeSurface(glyphs);
   }
   return surface;
 }

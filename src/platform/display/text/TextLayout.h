@@ -1,15 +1,14 @@
 #pragma once
-// Lays styled text out in lines (our line breaker, glyph-coverage runs) and draws it into an
-// SDL surface. Coordinates are logical pixels in the text field's box.
+// Lays styled text out in lines (our line breaker, glyph-coverage runs) and draws it into a
+// pixel buffer. Coordinates are logical pixels in the text field's box.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/backend/Pixels.h"
 #include "platform/display/text/FontRegistry.h"
 #include "platform/display/text/TextStyle.h"
-
-struct SDL_Surface;
 
 namespace platform {
 
@@ -28,7 +27,7 @@ struct TextRect {
 
 struct TextLayout {
   struct Run {
-    TTF_Font* font = nullptr;
+    backend::Font* font = nullptr;
     std::string text;
     std::uint32_t color = 0;
     double x = 0;  // left edge
@@ -60,9 +59,9 @@ public:
   double fitScale(const std::vector<TextSpan>& spans, const TextLayoutOptions& options,
                   double minSize = 4) const;
 
-  // A new ARGB8888 surface of width by height (at least 1 by 1) with the runs drawn in
-  // straight (not premultiplied) alpha; null on allocation failure.
-  static SDL_Surface* render(const TextLayout& layout, int width, int height);
+  // A new ARGB8888 buffer of width by height (at least 1 by 1) with the runs drawn in
+  // straight (not premultiplied) alpha; empty on allocation failure.
+  static backend::Surface render(const TextLayout& layout, int width, int height);
 
   static std::vector<TextSpan> scaled(const std::vector<TextSpan>& spans, double factor);
 

@@ -1,12 +1,13 @@
 #include "platform/display/textures/Texture.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <unordered_set>
+
+#include "platform/backend/Pictures.h"
+#include "platform/backend/Render.h"
 
 #include "platform/core/Trace.h"
 #include "platform/display/DisplayError.h"
@@ -15,11 +16,11 @@ namespace platform {
 
 // The decoded pixels (ARGB8888) and the upload made from them.
 struct Texture::Root {
-  SDL_Surface* source = nullptr;
+  backend::Surface source;
   double scale = 1;
   int w = 0, h = 0;
-  SDL_Texture* uploaded = nullptr;
-  SDL_Renderer* uploadedFor = nullptr;
+  backend::GpuTexture* uploaded = nullptr;
+  backend::Renderer* uploadedFor = nullptr;
   bool disposed = false;
   bool wasUploaded = false;
   bool opaque = false;
@@ -28,7 +29,7 @@ struct Texture::Root {
 
   ~Root();
   void dropUpload() {
-    if (uploaded) SDL_DestroyTexture(uploaded);
+    backend::destroyTexture(uploaded);
     uploaded = nullptr;
     uploadedFor = nullptr;
   }
@@ -46,32 +47,32 @@ std::unordered_set<Texture::Root*>& roots() {
   return r;
 }
 
-// Whether every pixel of the ARGB8888 surface has full alpha.
-bool allOpaque(const SDL_Surface* s) {
-  for (int y = 0; y < s->h; ++y) {
-    const auto* row = static_cast<const std::uint32_t*>(static_cast<const void*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch));
+// Whether every pixel of the ARGB8888 buffer has full alpha.
+bool allOpaque(const backend::Surface& s) {
+  for (int y = 0; y < s.height(); ++y) {
+    const std::uint32_t* row = s.row(y);
     std::uint32_t all = 0xFF000000u;
-    for (int x = 0; x < s->w; ++x) all &= row[x];
+    for (int x = 0; x < s.width(); ++x) all &= row[x];
     if ((all & 0xFF000000u) != 0xFF000000u) return false;
   }
   return true;
 }
 
-std::shared_ptr<Texture::Root> makeRoot(SDL_Surface* argb, double scale) {
+std::shared_ptr<Texture::Root> makeRoot(backend::Surface argb, double scale) {
   auto root = std::make_shared<Texture::Root>();
   root->opaque = allOpaque(argb);
-  root->source = argb;
   root->scale = scale > 0 ? scale : 1;
-  root->w = argb->w;
-  root->h = argb->h;
+  root->w = argb.width();
+  root->h = argb.height();
+  root->source = std::move(argb);
   root->serial = newSerial();
   roots().insert(root.get());
   return root;
 }
 
-SDL_Surface* toArgb(SDL_Surface* s) {
-  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-  if (!c) throw DisplayError(std::string("cannot convert picture: ") + SDL_GetError());
+backend::Surface toArgb(const backend::Surface& s) {
+  backend::Surface c = s.toArgb();
+  if (!c) throw DisplayError("cannot convert picture: " + backend::lastError());
   return c;
 }
 
@@ -79,8 +80,7 @@ SDL_Surface* toArgb(SDL_Surface* s) {
 
 Texture::Root::~Root() {
   // Upload handles die with their renderer: releaseUploads clears them first.
-  if (uploaded) SDL_DestroyTexture(uploaded);
-  if (source) SDL_FreeSurface(source);
+  backend::destroyTexture(uploaded);
   roots().erase(this);
 }
 
@@ -94,66 +94,54 @@ TexturePtr Texture::fromBytes(const void* data, std::size_t size, const std::str
   bool jpeg = b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
   bool gif = size >= 6 && (std::memcmp(b, "GIF87a", 6) == 0 || std::memcmp(b, "GIF89a", 6) == 0);
   if (!png && !jpeg && !gif) throw DisplayError("not a PNG, JPEG or GIF picture: " + what);
-  SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-  if (!rw) throw DisplayError("cannot read picture: " + what);
   const char* type = png ? "PNG" : (jpeg ? "JPG" : "GIF");
-  SDL_Surface* s = IMG_LoadTyped_RW(rw, 1, type);
-  if (!s) throw DisplayError("cannot decode picture " + what + ": " + IMG_GetError());
-  SDL_Surface* argb = nullptr;
-  try {
-    argb = toArgb(s);
-  } catch (...) {
-    SDL_FreeSurface(s);
-    throw;
-  }
-  SDL_FreeSurface(s);
+  backend::Surface s = backend::decodePicture({b, size}, type);
+  if (!s) throw DisplayError("cannot decode picture " + what + ": " + backend::pictureError());
   auto t = TexturePtr(new Texture());
-  t->root_ = makeRoot(argb, scale);
-  t->region_ = {0, 0, argb->w / t->root_->scale, argb->h / t->root_->scale};
+  t->root_ = makeRoot(toArgb(s), scale);
+  t->region_ = {0, 0, t->root_->w / t->root_->scale, t->root_->h / t->root_->scale};
   return t;
 }
 
 TexturePtr Texture::fromFile(const std::string& path, double scale) {
-  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-  if (!rw) throw DisplayError("cannot open picture " + path);
-  Sint64 n = SDL_RWsize(rw);
-  if (n < 0 || n > (1 << 30)) {
-    SDL_RWclose(rw);
-    throw DisplayError("cannot read picture " + path);
-  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw DisplayError("cannot open picture " + path);
+  in.seekg(0, std::ios::end);
+  const std::streamoff n = in.tellg();
+  if (n < 0 || n > (1 << 30)) throw DisplayError("cannot read picture " + path);
+  in.seekg(0);
   std::vector<unsigned char> bytes(static_cast<std::size_t>(n));
-  std::size_t got = n > 0 ? SDL_RWread(rw, bytes.data(), 1, bytes.size()) : 0;
-  SDL_RWclose(rw);
-  if (got != bytes.size()) throw DisplayError("cannot read picture " + path);
+  if (n > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), n)) throw DisplayError("cannot read picture " + path);
   return fromBytes(bytes.data(), bytes.size(), path, scale);
 }
 
-TexturePtr Texture::fromSurface(SDL_Surface* surface, double scale) {
+TexturePtr Texture::fromSurface(const backend::Surface& surface, double scale) {
   if (!surface) throw DisplayError("no surface");
   auto t = TexturePtr(new Texture());
   t->root_ = makeRoot(toArgb(surface), scale);
-  t->region_ = {0, 0, surface->w / t->root_->scale, surface->h / t->root_->scale};
+  t->region_ = {0, 0, surface.width() / t->root_->scale, surface.height() / t->root_->scale};
   return t;
 }
 
 TexturePtr Texture::copy(double scale) const {
   if (!root_ || !root_->source) throw DisplayError("cannot copy a disposed texture");
-  SDL_Surface* s = SDL_DuplicateSurface(root_->source);
-  if (!s) throw DisplayError(std::string("cannot copy texture: ") + SDL_GetError());
+  backend::Surface s = root_->source.duplicate();
+  if (!s) throw DisplayError("cannot copy texture: " + backend::lastError());
+  const int w = s.width(), h = s.height();
   auto t = TexturePtr(new Texture());
-  t->root_ = makeRoot(s, scale);
-  t->region_ = {0, 0, s->w / t->root_->scale, s->h / t->root_->scale};
+  t->root_ = makeRoot(std::move(s), scale);
+  t->region_ = {0, 0, w / t->root_->scale, h / t->root_->scale};
   return t;
 }
 
 TexturePtr Texture::fromColor(int width, int height, std::uint32_t argb, double scale) {
   if (scale <= 0) scale = 1;
   int pw = std::max(1, static_cast<int>(width * scale + 0.5)), ph = std::max(1, static_cast<int>(height * scale + 0.5));
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!s) throw DisplayError(std::string("cannot make texture: ") + SDL_GetError());
-  SDL_FillRect(s, nullptr, argb);
+  backend::Surface s = backend::Surface::create(pw, ph);
+  if (!s) throw DisplayError("cannot make texture: " + backend::lastError());
+  s.fill(argb);
   auto t = TexturePtr(new Texture());
-  t->root_ = makeRoot(s, scale);
+  t->root_ = makeRoot(std::move(s), scale);
   t->region_ = {0, 0, pw / scale, ph / scale};
   return t;
 }
@@ -201,17 +189,16 @@ Point Texture::toRootUV(double u, double v) const {
   return parent_->toRootUV(pu, pv);
 }
 
-SDL_Texture* Texture::sdlTexture(SDL_Renderer* renderer) const {
+backend::GpuTexture* Texture::gpuTexture(backend::Renderer* renderer) const {
   Root* r = root_.get();
   if (!r || r->disposed || !r->source || !renderer) return nullptr;
   if (r->uploaded && r->uploadedFor == renderer) return r->uploaded;
   r->dropUpload();
-  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, r->source);
+  backend::GpuTexture* tex = backend::uploadSurface(renderer, r->source);
   if (!tex) {
-    trace(std::string("texture upload failed: ") + SDL_GetError());
+    trace("texture upload failed: " + backend::lastError());
     return nullptr;
   }
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   r->uploaded = tex;
   r->uploadedFor = renderer;
   bool restored = r->wasUploaded;
@@ -220,28 +207,20 @@ SDL_Texture* Texture::sdlTexture(SDL_Renderer* renderer) const {
   return tex;
 }
 
-bool Texture::updatePixels(int x, int y, SDL_Surface* pixels, int clear) {
+bool Texture::updatePixels(int x, int y, const backend::Surface& pixels, int clear) {
   Root* r = root_.get();
   if (parent_ || !r || r->disposed || !r->source || !pixels) return false;
-  if (x < 0 || y < 0 || x + pixels->w > r->w || y + pixels->h > r->h) return false;
-  SDL_Rect area{std::max(0, x - clear), std::max(0, y - clear), 0, 0};
-  area.w = std::min(r->w, x + pixels->w + clear) - area.x;
-  area.h = std::min(r->h, y + pixels->h + clear) - area.y;
-  SDL_FillRect(r->source, &area, 0);
-  SDL_Rect to{x, y, pixels->w, pixels->h};
-  SDL_BlendMode mode;
-  SDL_GetSurfaceBlendMode(pixels, &mode);
-  SDL_SetSurfaceBlendMode(pixels, SDL_BLENDMODE_NONE);  // a copy, alpha and all
-  bool ok = SDL_BlitSurface(pixels, nullptr, r->source, &to) == 0;
-  SDL_SetSurfaceBlendMode(pixels, mode);
-  if (!ok) return false;
-  Uint32 format = 0;
-  if (r->uploaded && (SDL_QueryTexture(r->uploaded, &format, nullptr, nullptr, nullptr) != 0 ||
-                      format != SDL_PIXELFORMAT_ARGB8888))
+  if (x < 0 || y < 0 || x + pixels.width() > r->w || y + pixels.height() > r->h) return false;
+  backend::Rect area{std::max(0, x - clear), std::max(0, y - clear), 0, 0};
+  area.w = std::min(r->w, x + pixels.width() + clear) - area.x;
+  area.h = std::min(r->h, y + pixels.height() + clear) - area.y;
+  r->source.fill(0, &area);
+  if (!r->source.copyIn(pixels, x, y)) return false;
+  if (r->uploaded && backend::textureFormat(r->uploaded) != backend::TextureFormat::Argb8888)
     r->dropUpload();  // made in another format: uploaded whole again on its next use
   if (r->uploaded) {
-    const auto* at = static_cast<const std::uint8_t*>(r->source->pixels) + area.y * r->source->pitch + area.x * 4;
-    SDL_UpdateTexture(r->uploaded, &area, at, r->source->pitch);
+    const std::uint8_t* at = r->source.pixels() + area.y * r->source.pitch() + area.x * 4;
+    backend::updateTexture(r->uploaded, &area, at, r->source.pitch());
   }
   r->serial = newSerial();
   r->opaque = r->opaque && clear == 0 && allOpaque(pixels);
@@ -254,8 +233,7 @@ bool Texture::opaque() const { return root_ && root_->opaque; }
 
 std::uint32_t Texture::sourcePixel(int x, int y) const {
   if (!root_ || !root_->source || x < 0 || y < 0 || x >= root_->w || y >= root_->h) return 0;
-  SDL_Surface* s = root_->source;
-  const auto* row = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch;
+  const std::uint8_t* row = root_->source.pixels() + y * root_->source.pitch();
   std::uint32_t p;
   std::memcpy(&p, row + x * 4, 4);
   return p;
@@ -268,8 +246,7 @@ void Texture::dispose() {
   // Still shown elsewhere (an image, a sub-texture): the pixels go with the last holder.
   if (weak_from_this().use_count() > 1 || root_.use_count() > 1) return;
   root_->dropUpload();
-  if (root_->source) SDL_FreeSurface(root_->source);
-  root_->source = nullptr;
+  root_->source = {};
   root_->disposed = true;
 }
 
@@ -279,20 +256,20 @@ void Texture::setOnRestore(std::function<void()> f) {
   if (root_) root_->onRestore = std::move(f);
 }
 
-void Texture::releaseUploads(SDL_Renderer* renderer) {
+void Texture::releaseUploads(backend::Renderer* renderer) {
   for (Root* r : roots())
     if (r->uploaded && (!renderer || r->uploadedFor == renderer)) r->dropUpload();
 }
 
 std::size_t Texture::liveRootCount() {
   return static_cast<std::size_t>(
-      std::count_if(roots().begin(), roots().end(), [](Root* r) { return r->source != nullptr; }));
+      std::count_if(roots().begin(), roots().end(), [](Root* r) { return static_cast<bool>(r->source); }));
 }
 
 std::size_t Texture::liveRootBytes() {
   std::size_t bytes = 0;
   for (const Root* r : roots())
-    if (r->source) bytes += static_cast<std::size_t>(r->source->pitch) * static_cast<std::size_t>(r->source->h);
+    if (r->source) bytes += static_cast<std::size_t>(r->source.pitch()) * static_cast<std::size_t>(r->source.height());
   return bytes;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Textures: decoded pictures, single colours, copies of SDL surfaces, and sub-textures of
+// Textures: decoded pictures, single colours, copies of pixel buffers, and sub-textures of
 // another texture (region plus an optional frame that restores trimmed padding).
 //
 // A root texture keeps its decoded pixels and uploads them to the renderer on first use, so
@@ -17,9 +17,11 @@
 #include "platform/core/Object.h"
 #include "platform/display/Geometry.h"
 
-struct SDL_Surface;
-struct SDL_Texture;
-struct SDL_Renderer;
+namespace platform::backend {
+class Surface;
+struct Renderer;
+struct GpuTexture;
+}  // namespace platform::backend
 
 namespace platform {
 
@@ -35,8 +37,8 @@ public:
   static TexturePtr fromBytes(const void* data, std::size_t size, const std::string& what = "picture",
                               double scale = 1);
   static TexturePtr fromFile(const std::string& path, double scale = 1);
-  // Copies the surface's pixels; the caller keeps ownership of the surface.
-  static TexturePtr fromSurface(SDL_Surface* surface, double scale = 1);
+  // Copies the buffer's pixels; the caller keeps the buffer.
+  static TexturePtr fromSurface(const backend::Surface& surface, double scale = 1);
   // A new root texture with its own copy of this one's root pixels (not uploaded yet).
   TexturePtr copy(double scale = 1) const;
   // One colour, 0xAARRGGBB.
@@ -63,7 +65,7 @@ public:
   // Maps (u, v) in 0..1 of this texture's region to the root's texture coordinates.
   Point toRootUV(double u, double v) const;
   // The uploaded texture for this renderer (uploads on demand); null after dispose.
-  SDL_Texture* sdlTexture(SDL_Renderer* renderer) const;
+  backend::GpuTexture* gpuTexture(backend::Renderer* renderer) const;
   // Identifies the root picture; never reused within the process (0 when disposed).
   std::uint64_t serial() const;
   // Every pixel of the root's picture is opaque (so a plain copy draws it as blending would).
@@ -74,7 +76,7 @@ public:
   // Root textures only: copies `pixels` into the picture at (x, y) in pixels, first clearing
   // `clear` pixels around it to transparent, and updates the upload in place. The picture gets
   // a new serial. False when it does not fit or the texture is disposed.
-  bool updatePixels(int x, int y, SDL_Surface* pixels, int clear = 0);
+  bool updatePixels(int x, int y, const backend::Surface& pixels, int clear = 0);
 
   // The owner's release: frees the GPU copy and the decoded pixels now, unless something
   // else still holds this texture or a sub-texture of it (then they go with the last holder).
@@ -85,7 +87,7 @@ public:
   void setOnRestore(std::function<void()> f);
 
   // Drops every upload made to `renderer` (null: to any renderer); they are redone on demand.
-  static void releaseUploads(SDL_Renderer* renderer);
+  static void releaseUploads(backend::Renderer* renderer);
   // Number of live root textures holding pixels (for tests of release).
   static std::size_t liveRootCount();
   // Bytes of those roots' kept pixels (their uploads hold as many again).

@@ -1,10 +1,10 @@
 #include "platform/display/textures/TexturePages.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <list>
 #include <vector>
+
+#include "platform/backend/Pixels.h"
 
 namespace platform {
 
@@ -89,10 +89,10 @@ TexturePages& TexturePages::shared() {
 
 std::size_t TexturePages::pageCount() const { return state_->pages.size(); }
 
-TexturePtr TexturePages::add(SDL_Surface* pixels, double scale) {
-  if (!pixels || pixels->format->format != SDL_PIXELFORMAT_ARGB8888 || scale <= 0) return nullptr;
+TexturePtr TexturePages::add(const backend::Surface& pixels, double scale) {
+  if (!pixels || pixels.format() != backend::PixelFormat::Argb8888 || scale <= 0) return nullptr;
   State& st = *state_;
-  const int w = pixels->w + 2 * kPad, h = pixels->h + 2 * kPad;
+  const int w = pixels.width() + 2 * kPad, h = pixels.height() + 2 * kPad;
   if (w > st.pageW || h * kMaxShare > st.pageH) return nullptr;
   int x = 0, y = 0, shelf = -1;
   State::Page* page = nullptr;
@@ -105,17 +105,15 @@ TexturePtr TexturePages::add(SDL_Surface* pixels, double scale) {
     }
   }
   if (!page) {
-    SDL_Surface* blank = SDL_CreateRGBSurfaceWithFormat(0, st.pageW, st.pageH, 32, SDL_PIXELFORMAT_ARGB8888);
+    backend::Surface blank = backend::Surface::create(st.pageW, st.pageH);
     if (!blank) return nullptr;
-    SDL_FillRect(blank, nullptr, 0);
+    blank.fill(0);
     State::Page fresh;
     try {
       fresh.texture = Texture::fromSurface(blank, scale);
     } catch (...) {
-      SDL_FreeSurface(blank);
       return nullptr;
     }
-    SDL_FreeSurface(blank);
     fresh.scale = scale;
     st.pages.push_back(std::move(fresh));
     page = &st.pages.back();
@@ -129,7 +127,7 @@ TexturePtr TexturePages::add(SDL_Surface* pixels, double scale) {
     holder.reset();  // gives the place back
     return nullptr;
   }
-  Rectangle region{(x + kPad) / scale, (y + kPad) / scale, pixels->w / scale, pixels->h / scale};
+  Rectangle region{(x + kPad) / scale, (y + kPad) / scale, pixels.width() / scale, pixels.height() / scale};
   holder->texture = Texture::fromTexture(page->texture, region);
   Texture* shown = holder->texture.get();
   return TexturePtr(std::move(holder), shown);

@@ -8,8 +8,6 @@
 
 #include "platform/display/textures/Texture.h"
 
-struct SDL_Surface;
-
 namespace platform {
 
 class TexturePages {
@@ -22,9 +20,9 @@ public:
   // The pages text fields share.
   static TexturePages& shared();
 
-  // A texture showing a copy of the ARGB8888 surface at `scale` pixels per point, on a page;
+  // A texture showing a copy of the ARGB8888 buffer at `scale` pixels per point, on a page;
   // null when it is too large for one (the caller then makes a texture of its own).
-  TexturePtr add(SDL_Surface* pixels, double scale = 1);
+  TexturePtr add(const backend::Surface& pixels, double scale = 1);
   std::size_t pageCount() const;
 
   struct State;

@@ -77,10 +77,6 @@ void SceneWordSortsAndFillInTheBlanks::registerClass() {
 
 std::string SceneWordSortsAndFillInTheBlanks::className() const { return SceneNames::WORD_SORTS; }
 
-CommonHeaderBar* SceneWordSortsAndFillInTheBlanks::header() const {
-  return dynamic_cast<CommonHeaderBar*>(_headerBar.get());
-}
-
 std::string SceneWordSortsAndFillInTheBlanks::title() const {
   return player_ ? player_->lessonData().keyPhrase.title.jpText : std::string();
 }
@@ -173,7 +169,7 @@ void SceneWordSortsAndFillInTheBlanks::willEnterScene(Event& e) {
   LessonScene::willEnterScene(e);
   openVisit(PAGE_NAME);
   if (player_) rehearsalScreen_->setContents(player_->lessonData().keyPhrase.phraseList());
-  if (auto* h = header()) {
+  if (auto* h = bar()) {
     h->show(false);
     h->setGlittering(false);
     h->setProgressMax(player_ ? player_->numberOfQuestions() : 0);
@@ -194,7 +190,7 @@ void SceneWordSortsAndFillInTheBlanks::enterScene(Event& e) {
   rehearsalScreen_->activate();
   rehearsalScreen_->setResultButtonVisibility(true);
   rehearsalScreen_->onNextButtonPushed = guard([this] {
-    if (auto* h = header()) h->hideTitle(true);
+    if (auto* h = bar()) h->hideTitle(true);
     tween(rehearsalScreen_, SLIDE_TIME, {.x = -2208});
     tween(lessonArea_, SLIDE_TIME, {.x = 0});
     if (player_) player_->start();
@@ -208,7 +204,7 @@ void SceneWordSortsAndFillInTheBlanks::enterScene(Event& e) {
   } catch (const std::exception&) {
   }
   rehearsalScreen_->start(member, LessonID::TYPE_WORDSORTSANDFILLINTHEBLANKS, guard([this] {
-    if (header()) header()->helpButtonPushed();
+    if (bar()) bar()->helpButtonPushed();
   }));
   setIsPausable(true);
 }
@@ -242,7 +238,7 @@ void SceneWordSortsAndFillInTheBlanks::startPart(Value& part, Continuation next)
 
 void SceneWordSortsAndFillInTheBlanks::performQuestionIntro(Value&, Value& question, Continuation next) {
   LessonSe([](const std::string& name) { SoundManager::play(name); }).lessonPerformQuestion();
-  if (auto* h = header()) h->hideTimer(false);
+  if (auto* h = bar()) h->hideTimer(false);
   cleanQuestionAndChoices();
   const Value q = question;
   juggler->delayedCall(guard([this, q, next] {
@@ -371,12 +367,12 @@ void SceneWordSortsAndFillInTheBlanks::performQuestion(Value& question, double t
     lessonTimer_->dispose();
   }
   lessonTimer_ = std::make_shared<LessonTimer>(timeLimit, guard([this](std::int32_t left) {
-    if (auto* h = header()) h->setTime(left);
+    if (auto* h = bar()) h->setTime(left);
     if (left == 0) performCorrect(currentQuestion_, currentNext_);
   }));
   pauseManager->add(lessonTimer_);
   lessonTimer_->start();
-  if (auto* h = header()) {
+  if (auto* h = bar()) {
     h->setTimeMax(timeLimit);
     h->showTimer(false);
     h->setGlittering(true);
@@ -469,7 +465,7 @@ void SceneWordSortsAndFillInTheBlanks::performCorrect(const Value& question, Con
         texts.push_back(c["choice"]["text"].asString());
         break;
       }
-  if (auto* h = header()) {
+  if (auto* h = bar()) {
     h->setGlittering(false);
     h->addProgress(1);
   }
@@ -534,7 +530,7 @@ ResultBoard::RowLine SceneWordSortsAndFillInTheBlanks::resultBoardCallback(const
 void SceneWordSortsAndFillInTheBlanks::performFinish() {
   cleanup();
   reminder_.finish();
-  if (auto* h = header()) {
+  if (auto* h = bar()) {
     h->showTitle(title(), "center", false);
     h->hideTimer(false);
   }
@@ -576,7 +572,7 @@ void SceneWordSortsAndFillInTheBlanks::post() {
 }
 
 void SceneWordSortsAndFillInTheBlanks::startReview() {
-  if (auto* h = header()) h->hideTitle(false);
+  if (auto* h = bar()) h->hideTitle(false);
   Array questions = player_ ? player_->lessonData().questionsForReview() : Array{};
   std::stable_sort(questions.begin(), questions.end(),
                    [](const Value& a, const Value& b) { return a["partNo"].toNumber() < b["partNo"].toNumber(); });
@@ -591,7 +587,7 @@ void SceneWordSortsAndFillInTheBlanks::startReview() {
     resultBoard_->activate();
     activateButtons();
   }));
-  if (auto* h = header()) h->showTitle(title(), "center", true);
+  if (auto* h = bar()) h->showTitle(title(), "center", true);
 }
 
 void SceneWordSortsAndFillInTheBlanks::onEnterFrame(double seconds) {

@@ -66,7 +66,6 @@ public:
   const std::shared_ptr<platform::Sprite>& lessonArea() const { return lessonArea_; }
   const QuestionReminder& questionReminder() const { return reminder_; }
   bool lessonfinished() const { return lessonfinished_; }
-  CommonHeaderBar* header() const;
   void pushWord(const std::shared_ptr<ActivatableButtonWithProperty>& word);
   void pushUndo();
   void pushClear();

@@ -2,13 +2,12 @@
 // blits of upright rectangles on the software renderer draw what the geometry would.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/backend/Window.h"
 #include "platform/display/animation/Tween.h"
 #include "platform/display/filters/ColorMatrixFilter.h"
 #include "platform/display/objects/Image.h"
@@ -84,11 +83,12 @@ TEST(FrameSkip, ATweenDrawsEachOfItsFramesAndNoneAfterIt) {
 
 TEST(FrameSkip, APictureOfUnknownContentsIsDrawnEveryFrame) {
   HeadlessEngine h(552, 310, 1.0 / 60, HeadlessEngine::Drawing::EveryFrame);
-  SDL_Texture* raw = SDL_CreateTexture(h.engine().renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 4, 4);
+  backend::GpuTexture* raw = backend::createTexture(h.engine().renderer(), backend::TextureFormat::Argb8888,
+                                                    backend::TextureAccess::Streaming, 4, 4);
   ASSERT_NE(raw, nullptr);
   std::uint64_t serial = 0;
   auto token = h.engine().addOverlayDrawer([&](Painter& p) {
-    p.drawSdlTexture(raw, {0, 0, 20, 20}, RenderState{p.stageToWindow(), 1, BlendMode::Normal}, serial);
+    p.drawGpuTexture(raw, {0, 0, 20, 20}, RenderState{p.stageToWindow(), 1, BlendMode::Normal}, serial);
   });
   h.step();
   std::uint64_t drawn = h.engine().framesDrawn();
@@ -103,7 +103,7 @@ TEST(FrameSkip, APictureOfUnknownContentsIsDrawnEveryFrame) {
   h.step();
   EXPECT_EQ(h.engine().framesDrawn(), drawn + 1);
   token.reset();
-  SDL_DestroyTexture(raw);
+  backend::destroyTexture(raw);
 }
 
 TEST(FrameSkip, OnDemandDrawingStillDrawsWhatIsRead) {
@@ -121,30 +121,30 @@ TEST(FrameSkip, OnDemandDrawingStillDrawsWhatIsRead) {
 // Pixels of `draw` on two software renderers over the same background, one blitting upright
 // rectangles (and blending colours onto its surface itself), one rasterising everything: how many differ by more than rounding.
 int pixelsDifferingFromTheGeometry(const std::function<void(Painter&)>& draw) {
-  SDL_Surface* surfaces[2];
-  SDL_Renderer* renderers[2];
+  backend::Surface surfaces[2];
+  backend::Renderer* renderers[2];
   for (int k = 0; k < 2; ++k) {
-    surfaces[k] = SDL_CreateRGBSurfaceWithFormat(0, 200, 120, 32, SDL_PIXELFORMAT_ARGB8888);
-    renderers[k] = SDL_CreateSoftwareRenderer(surfaces[k]);
+    surfaces[k] = backend::Surface::create(200, 120);
+    renderers[k] = backend::createSoftwareRenderer(surfaces[k]);
     EXPECT_NE(renderers[k], nullptr);
     if (!renderers[k]) return -1;
     Painter p(renderers[k]);
     p.setBlitRectangles(k == 0);
-    if (k == 0) p.setTargetSurface(surfaces[k]);  // see-through colours blended on its pixels
-    SDL_SetRenderDrawColor(renderers[k], 20, 40, 60, 255);
-    SDL_RenderClear(renderers[k]);
+    if (k == 0) p.setTargetSurface(&surfaces[k]);  // see-through colours blended on its pixels
+    backend::setDrawColor(renderers[k], {20, 40, 60, 255});
+    backend::clear(renderers[k]);
     p.beginFrame({0, 0, 200, 120}, Matrix{});
     draw(p);
     p.flush();
     p.submit();
     p.endFrame();
-    SDL_RenderFlush(renderers[k]);
+    backend::flush(renderers[k]);
   }
   int differing = 0;
   for (int y = 0; y < 120; ++y)
     for (int x = 0; x < 200; ++x) {
       auto px = [&](int k) {
-        return static_cast<const std::uint32_t*>(surfaces[k]->pixels)[y * surfaces[k]->pitch / 4 + x];
+        return surfaces[k].row(y)[x];
       };
       std::uint32_t a = px(0), b = px(1);
       for (int shift : {16, 8, 0}) {
@@ -157,20 +157,19 @@ int pixelsDifferingFromTheGeometry(const std::function<void(Painter&)>& draw) {
     }
   for (int k = 0; k < 2; ++k) {
     Texture::releaseUploads(renderers[k]);
-    SDL_DestroyRenderer(renderers[k]);
-    SDL_FreeSurface(surfaces[k]);
+    backend::destroyRenderer(renderers[k]);
+    surfaces[k] = {};
   }
   return differing;
 }
 
 TEST(FrameSkip, BlittedRectanglesMatchTheGeometry) {
-  SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+  backend::Surface sheet = backend::Surface::create(64, 64);
   for (int i = 0; i < 16; ++i) {
-    SDL_Rect r{(i % 4) * 16, (i / 4) * 16, 16, 16};
-    SDL_FillRect(sheet, &r, 0x80000000u | static_cast<Uint32>(i * 0x0F0D0B));
+    const backend::Rect r{(i % 4) * 16, (i / 4) * 16, 16, 16};
+    sheet.fill(0x80000000u | static_cast<std::uint32_t>(i * 0x0F0D0B), &r);
   }
   TexturePtr root = Texture::fromSurface(sheet);
-  SDL_FreeSurface(sheet);
   TexturePtr cell = Texture::fromTexture(root, {16, 16, 32, 32});
   EXPECT_EQ(pixelsDifferingFromTheGeometry([&](Painter& p) {
               RenderState st;
@@ -288,10 +287,9 @@ TEST(FrameSkip, ScaledRectanglesMeetEdgeToEdgeAndReachTheWindowsEdges) {
   background->setWidth(HeadlessEngine::kStageWidth);
   background->setHeight(HeadlessEngine::kStageHeight);
   stage.addChild(background);
-  SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_FillRect(sheet, nullptr, 0xFFFF0000u);
+  backend::Surface sheet = backend::Surface::create(64, 64);
+  sheet.fill(0xFFFF0000u);
   TexturePtr root = Texture::fromSurface(sheet);
-  SDL_FreeSurface(sheet);
   const double edges[] = {100.3, 131.7, 250.2, 263.9, 401.1};
   for (int i = 0; i + 1 < 5; ++i) {
     auto piece = make<Image>(Texture::fromTexture(root, {16.0 * i, 0, 16, 16}));

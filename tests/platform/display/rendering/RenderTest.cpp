@@ -29,15 +29,13 @@ std::uint32_t rgb(std::uint32_t argb) { return argb & 0xFFFFFF; }
 
 // Four 32 x 32 coloured cells in a 64 x 64 picture.
 TexturePtr fourColours() {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+  backend::Surface s = backend::Surface::create(64, 64);
   const std::uint32_t c[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00};
   for (int i = 0; i < 4; ++i) {
-    SDL_Rect r{(i % 2) * 32, (i / 2) * 32, 32, 32};
-    SDL_FillRect(s, &r, c[i]);
+    const backend::Rect r{(i % 2) * 32, (i / 2) * 32, 32, 32};
+    s.fill(c[i], &r);
   }
-  auto t = Texture::fromSurface(s);
-  SDL_FreeSurface(s);
-  return t;
+  return Texture::fromSurface(s);
 }
 }  // namespace
 
@@ -269,18 +267,19 @@ TEST(Render, TexturesComeBackAfterALostContextAndOverlaysDrawOnTop) {
   EXPECT_EQ(rgb(h.pixelAt(150, 150)), 0x20C040u);
   // A new renderer (resize) re-uploads too; overlay drawers see stage coordinates.
   h.resize(2208, 1242);
-  SDL_Texture* overlayTex = nullptr;
+  backend::GpuTexture* overlayTex = nullptr;
   int resets = 0;
   auto hook = h.engine().addEventHook([&](const InputEvent& e) {
     if (e.type == InputEvent::Type::RenderDeviceReset) ++resets;
   });
   auto overlay = h.engine().addOverlayDrawer([&](Painter& p) {
     if (!overlayTex) {
-      overlayTex = SDL_CreateTexture(p.sdl(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 1, 1);
+      overlayTex = backend::createTexture(p.renderer(), backend::TextureFormat::Argb8888,
+                                          backend::TextureAccess::Streaming, 1, 1);
       std::uint32_t white = 0xFFFFFFFF;
-      SDL_UpdateTexture(overlayTex, nullptr, &white, 4);
+      backend::updateTexture(overlayTex, nullptr, &white, 4);
     }
-    p.drawSdlTexture(overlayTex, {140, 140, 20, 20}, RenderState{p.stageToWindow(), 1, BlendMode::Normal});
+    p.drawGpuTexture(overlayTex, {140, 140, 20, 20}, RenderState{p.stageToWindow(), 1, BlendMode::Normal});
   });
   h.step();
   EXPECT_EQ(rgb(h.pixelAt(150, 150)), 0xFFFFFFu);
@@ -288,7 +287,7 @@ TEST(Render, TexturesComeBackAfterALostContextAndOverlaysDrawOnTop) {
   overlay.reset();
   h.step();
   EXPECT_EQ(rgb(h.pixelAt(150, 150)), 0x20C040u);
-  SDL_DestroyTexture(overlayTex);
+  backend::destroyTexture(overlayTex);
   h.resize(1104, 621);
   EXPECT_EQ(resets, 1);
 }

@@ -2,19 +2,18 @@
 // holder, and a page without pictures goes.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <vector>
 
+#include "platform/backend/Pixels.h"
 #include "platform/display/textures/TexturePages.h"
 
 using namespace platform;
 
 namespace {
 
-SDL_Surface* filled(int w, int h, std::uint32_t argb) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_FillRect(s, nullptr, argb);
+backend::Surface filled(int w, int h, std::uint32_t argb) {
+  backend::Surface s = backend::Surface::create(w, h);
+  s.fill(argb);
   return s;
 }
 
@@ -27,8 +26,8 @@ std::uint32_t pixelOf(const Texture& t, int x, int y) {
 
 TEST(TexturePages, PicturesShareAPageWithTheirOwnPixelsAndClearEdges) {
   TexturePages pages(256, 128);
-  SDL_Surface* red = filled(30, 20, 0xFFFF0000);
-  SDL_Surface* blue = filled(30, 20, 0x800000FF);
+  backend::Surface red = filled(30, 20, 0xFFFF0000);
+  backend::Surface blue = filled(30, 20, 0x800000FF);
   TexturePtr a = pages.add(red, 1), b = pages.add(blue, 1);
   ASSERT_TRUE(a && b);
   EXPECT_EQ(pages.pageCount(), 1u);
@@ -42,13 +41,11 @@ TEST(TexturePages, PicturesShareAPageWithTheirOwnPixelsAndClearEdges) {
   // Transparent texels around each picture: smoothing never picks up a neighbour's colour.
   EXPECT_EQ(pixelOf(*a, 30, 10) >> 24, 0u);
   EXPECT_EQ(pixelOf(*a, -1, 10) >> 24, 0u);
-  SDL_FreeSurface(red);
-  SDL_FreeSurface(blue);
 }
 
 TEST(TexturePages, PlacesComeBackAndEmptyPagesGo) {
   TexturePages pages(128, 128);
-  SDL_Surface* s = filled(60, 28, 0xFF00FF00);
+  backend::Surface s = filled(60, 28, 0xFF00FF00);
   std::vector<TexturePtr> held;
   for (int i = 0; i < 8; ++i) held.push_back(pages.add(s, 1));  // 2 a shelf, 4 shelves a page
   EXPECT_EQ(pages.pageCount(), 1u);
@@ -65,14 +62,13 @@ TEST(TexturePages, PlacesComeBackAndEmptyPagesGo) {
   EXPECT_EQ(pixelOf(*held[1], 5, 5), 0xFF00FF00u);
   held.clear();
   EXPECT_EQ(pages.pageCount(), 0u);
-  SDL_FreeSurface(s);
 }
 
 TEST(TexturePages, WhatDoesNotFitOrIsDrawnAtAnotherScale) {
   TexturePages pages(128, 128);
-  SDL_Surface* wide = filled(200, 10, 0xFFFFFFFF);
-  SDL_Surface* tall = filled(10, 60, 0xFFFFFFFF);
-  SDL_Surface* small = filled(10, 10, 0xFFFFFFFF);
+  backend::Surface wide = filled(200, 10, 0xFFFFFFFF);
+  backend::Surface tall = filled(10, 60, 0xFFFFFFFF);
+  backend::Surface small = filled(10, 10, 0xFFFFFFFF);
   EXPECT_EQ(pages.add(wide, 1), nullptr);
   EXPECT_EQ(pages.add(tall, 1), nullptr);  // a quarter of a page at most
   TexturePtr one = pages.add(small, 1), two = pages.add(small, 2);
@@ -80,20 +76,16 @@ TEST(TexturePages, WhatDoesNotFitOrIsDrawnAtAnotherScale) {
   EXPECT_NE(one->parent(), two->parent());
   EXPECT_DOUBLE_EQ(two->width(), 5);  // points at two pixels each
   EXPECT_DOUBLE_EQ(two->scale(), 2);
-  SDL_FreeSurface(wide);
-  SDL_FreeSurface(tall);
-  SDL_FreeSurface(small);
 }
 
 TEST(TexturePages, AnUpdateGivesThePageANewSerial) {
   TexturePages pages(128, 128);
-  SDL_Surface* s = filled(10, 10, 0xFFFFFFFF);
+  backend::Surface s = filled(10, 10, 0xFFFFFFFF);
   TexturePtr a = pages.add(s, 1);
   std::uint64_t before = a->serial();
   TexturePtr b = pages.add(s, 1);
   EXPECT_NE(a->serial(), before);  // what a cached drawing of the page showed has changed
   EXPECT_EQ(a->serial(), b->serial());
-  SDL_FreeSurface(s);
 }
 
 }  // namespace
