@@ -21,45 +21,23 @@ std::shared_ptr<ConciergeNoticeEvent> ConciergeNoticeEvent::create(Scene& scene,
 }
 
 ConciergeNoticeEvent::ConciergeNoticeEvent(Scene& scene, std::vector<Notice> notices)
-    : scene_(std::static_pointer_cast<Scene>(scene.shared_from_this())), homeClass_(scene.className()),
-      notices_(std::move(notices)) {}
+    : steps_(scene, EVENT_ID_NOTICE, "noticeId"), homeClass_(scene.className()), notices_(std::move(notices)) {}
 
 ConciergeNoticeEvent::~ConciergeNoticeEvent() {
   // A chain that nothing drives any more leaves the home usable.
   if (!stopped_) removeEvent(true);
 }
 
-std::vector<std::string> ConciergeNoticeEvent::eventTypes() const {
-  std::vector<std::string> out;
-  for (const auto& e : noticeEventList_) out.push_back(e.type);
-  return out;
-}
-
 void ConciergeNoticeEvent::registerNoticeEvent() {
-  auto scene = scene_.lock();
-  if (!scene) return;
-  maskLayer_ = CommonAppTop::addTouchMask(*scene);
-  std::stable_sort(notices_.begin(), notices_.end(),
-                   [](const Notice& a, const Notice& b) { return a.displayOrder < b.displayOrder; });
-  for (std::size_t i = 0; i < notices_.size(); ++i) {
-    StepEvent step{std::string(EVENT_ID_NOTICE) + std::to_string(notices_[i].noticeId), nullptr};
-    step.listener = scene->addEventListener(step.type, guard([this, i](Event&) { startNoticeDialog(i); }));
-    noticeEventList_.push_back(std::move(step));
-  }
+  steps_.lay(
+      notices_, [](const Notice& n) { return n.noticeId; },
+      [this](std::size_t i) { return guard([this, i](Event&) { startNoticeDialog(i); }); });
 }
 
 void ConciergeNoticeEvent::startNoticeEvent(std::function<void()> endCallback) {
   noticeEndCallback_ = std::move(endCallback);
   if (notices_.empty()) return;
-  dispatchStep(0);
-}
-
-void ConciergeNoticeEvent::dispatchStep(std::size_t index) {
-  auto scene = scene_.lock();
-  if (!scene || stopped_ || index >= noticeEventList_.size()) return;
-  scene->dispatchEventWith(noticeEventList_[index].type, false,
-                           Value::object({{"index", static_cast<double>(index)},
-                                          {"noticeId", static_cast<double>(notices_[index].noticeId)}}));
+  if (!stopped_) steps_.dispatch(0);
 }
 
 void ConciergeNoticeEvent::startNoticeDialog(std::size_t index) {
@@ -101,17 +79,15 @@ void ConciergeNoticeEvent::onReadNotice(std::size_t index, bool closeFlg, bool i
 }
 
 void ConciergeNoticeEvent::onClosePush(std::size_t index) {
-  if (index + 1 < notices_.size()) return dispatchStep(index + 1);
+  if (stopped_) return;
+  if (index + 1 < notices_.size()) return steps_.dispatch(index + 1);
   removeEvent(false);
 }
 
 void ConciergeNoticeEvent::removeEvent(bool errorFlg) {
   if (stopped_) return;
   stopped_ = true;
-  if (auto scene = scene_.lock())
-    for (const auto& e : noticeEventList_) scene->removeEventListener(e.type, e.listener);
-  if (maskLayer_) maskLayer_->removeFromParent(true);
-  maskLayer_.reset();
+  steps_.remove();
   auto end = std::move(noticeEndCallback_);
   noticeEndCallback_ = nullptr;
   if (!errorFlg && end) end();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "WyPlatform/scene/OwnedCallbacks.h"
+#include "home/message/MessageSteps.h"
 #include "home/message/NoticeDialog.h"
 #include "memberapi/definitions/Summary.h"
 #include "platform/core/Event.h"
@@ -33,29 +34,22 @@ public:
   void startNoticeEvent(std::function<void()> endCallback);
 
   const std::vector<Notice>& notices() const { return notices_; }
-  std::vector<std::string> eventTypes() const;
-  const std::shared_ptr<platform::Quad>& maskLayer() const { return maskLayer_; }
+  std::vector<std::string> eventTypes() const { return steps_.types(); }
+  const std::shared_ptr<platform::Quad>& maskLayer() const { return steps_.mask(); }
   bool stopped() const { return stopped_; }
   std::shared_ptr<NoticeDialog> currentDialog() const { return dialog_.lock(); }
 
 private:
-  struct StepEvent {
-    std::string type;
-    platform::Listener listener;
-  };
   void registerNoticeEvent();
-  void dispatchStep(std::size_t index);
   void startNoticeDialog(std::size_t index);
   void onReadNotice(std::size_t index, bool closeFlg, bool isSent);
   void onClosePush(std::size_t index);
   void removeEvent(bool errorFlg);
 
-  std::weak_ptr<Scene> scene_;
+  MessageSteps steps_;
   std::string homeClass_;
   std::vector<Notice> notices_;
-  std::vector<StepEvent> noticeEventList_;
   std::function<void()> noticeEndCallback_;
-  std::shared_ptr<platform::Quad> maskLayer_;
   std::weak_ptr<NoticeDialog> dialog_;
   bool stopped_ = false;
 };

@@ -26,43 +26,24 @@ std::shared_ptr<MessageNoticeEvent> MessageNoticeEvent::create(Scene& scene, std
 }
 
 MessageNoticeEvent::MessageNoticeEvent(Scene& scene, std::string levelName, std::vector<Homehage> messages)
-    : scene_(std::static_pointer_cast<Scene>(scene.shared_from_this())), homeClass_(scene.className()),
-      levelName_(std::move(levelName)), homehages_(std::move(messages)) {}
+    : steps_(scene, EVENT_ID_HOMEHAGE, "homehageId"),
+      homeClass_(scene.className()),
+      levelName_(std::move(levelName)),
+      homehages_(std::move(messages)) {}
 
 MessageNoticeEvent::~MessageNoticeEvent() {
   if (!stopped_) removeEvent();
 }
 
-std::vector<std::string> MessageNoticeEvent::eventTypes() const {
-  std::vector<std::string> out;
-  for (const auto& e : homehageEventList_) out.push_back(e.type);
-  return out;
-}
-
 void MessageNoticeEvent::registerHomeHageEvent() {
-  auto scene = scene_.lock();
-  if (!scene) return;
-  maskLayer_ = CommonAppTop::addTouchMask(*scene);
-  std::stable_sort(homehages_.begin(), homehages_.end(),
-                   [](const Homehage& a, const Homehage& b) { return a.displayOrder < b.displayOrder; });
-  for (std::size_t i = 0; i < homehages_.size(); ++i) {
-    StepEvent step{std::string(EVENT_ID_HOMEHAGE) + std::to_string(homehages_[i].homehageId), nullptr};
-    step.listener = scene->addEventListener(step.type, guard([this, i](Event&) { downloadResource(i); }));
-    homehageEventList_.push_back(std::move(step));
-  }
+  steps_.lay(
+      homehages_, [](const Homehage& h) { return h.homehageId; },
+      [this](std::size_t i) { return guard([this, i](Event&) { downloadResource(i); }); });
 }
 
 void MessageNoticeEvent::startHomehageEvent() {
   if (homehages_.empty()) return;
-  dispatchStep(0);
-}
-
-void MessageNoticeEvent::dispatchStep(std::size_t index) {
-  auto scene = scene_.lock();
-  if (!scene || stopped_ || index >= homehageEventList_.size()) return;
-  scene->dispatchEventWith(homehageEventList_[index].type, false,
-                           Value::object({{"index", static_cast<double>(index)},
-                                          {"homehageId", static_cast<double>(homehages_[index].homehageId)}}));
+  if (!stopped_) steps_.dispatch(0);
 }
 
 void MessageNoticeEvent::downloadResource(std::size_t index) {
@@ -129,17 +110,14 @@ void MessageNoticeEvent::postReceipt(std::size_t index) {
         if (index + 1 >= self->homehages_.size()) return self->removeEvent();
         SpriteManager::unloadAsset(self->homehages_[index].imageId);
         self->loadedGroup_.clear();
-        self->dispatchStep(index + 1);
+        if (!self->stopped_) self->steps_.dispatch(index + 1);
       });
 }
 
 void MessageNoticeEvent::removeEvent() {
   if (stopped_) return;
   stopped_ = true;
-  if (auto scene = scene_.lock())
-    for (const auto& e : homehageEventList_) scene->removeEventListener(e.type, e.listener);
-  if (maskLayer_) maskLayer_->removeFromParent(true);
-  maskLayer_.reset();
+  steps_.remove();
   // The last picture goes with the chain: nothing shows it any more.
   if (!loadedGroup_.empty()) SpriteManager::unloadAsset(loadedGroup_);
   loadedGroup_.clear();

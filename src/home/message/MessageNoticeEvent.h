@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "WyPlatform/scene/OwnedCallbacks.h"
+#include "home/message/MessageSteps.h"
 #include "home/message/HomehageDialog.h"
 #include "memberapi/definitions/Summary.h"
 #include "platform/core/Event.h"
@@ -33,31 +34,24 @@ public:
   void startHomehageEvent();
 
   const std::vector<Homehage>& messages() const { return homehages_; }
-  std::vector<std::string> eventTypes() const;
-  const std::shared_ptr<platform::Quad>& maskLayer() const { return maskLayer_; }
+  std::vector<std::string> eventTypes() const { return steps_.types(); }
+  const std::shared_ptr<platform::Quad>& maskLayer() const { return steps_.mask(); }
   bool stopped() const { return stopped_; }
   std::shared_ptr<HomehageDialog> currentDialog() const { return dialog_.lock(); }
   const std::string& levelName() const { return levelName_; }
 
 private:
-  struct StepEvent {
-    std::string type;
-    platform::Listener listener;
-  };
   void registerHomeHageEvent();
-  void dispatchStep(std::size_t index);
   void downloadResource(std::size_t index);
   void startHomehageDialog(std::size_t index);
   void postReceipt(std::size_t index);
   void pictureFailed();
   void removeEvent();
 
-  std::weak_ptr<Scene> scene_;
+  MessageSteps steps_;
   std::string homeClass_;
   std::string levelName_;
   std::vector<Homehage> homehages_;
-  std::vector<StepEvent> homehageEventList_;
-  std::shared_ptr<platform::Quad> maskLayer_;
   std::weak_ptr<HomehageDialog> dialog_;
   std::string loadedGroup_;  // the picture group of the message shown last
   bool stopped_ = false;
