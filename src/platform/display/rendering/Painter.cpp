@@ -7,6 +7,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/core/Trace.h"
 #include "platform/display/filters/ColorMatrixFilter.h"
 #include "platform/display/textures/Texture.h"
@@ -317,13 +321,40 @@ bool blittable(const gpu::GeometryVertex* v, const int* idx, int tw, int th, gpu
 
 // One colour blended over a rectangle of the software renderer's target, with the very integer
 // arithmetic of its own blended fill (so the pixels are those it gives), in one pass over the
-// rows instead of its pixel-by-pixel routine. `withAlpha`: the target keeps an alpha channel.
+// rows instead of its pixel-by-pixel routine; four pixels at a time where SSE2 is there (a
+// shade over the whole screen is 2.7 million pixels). `withAlpha`: the target keeps an alpha
+// channel.
 void blendFill(const gpu::DirectPixels& s, const gpu::Rect& r, const gpu::Color8& c, bool withAlpha) {
   const unsigned a = c.a, inva = 255u - a;
   const unsigned pr = c.r * a / 255u, pg = c.g * a / 255u, pb = c.b * a / 255u;
+#if defined(__SSE2__)
+  // Lanes of 16 bits in memory order (blue, green, red, alpha) for two pixels. x / 255 for x up
+  // to 255 * 255 is exactly (x + 1 + (x >> 8)) >> 8.
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+  const auto ia = static_cast<short>(inva);
+  const __m128i mul = _mm_set_epi16(ia, ia, ia, ia, ia, ia, ia, ia);
+  const auto sa = static_cast<short>(withAlpha ? a : 0u), sr = static_cast<short>(pr), sg = static_cast<short>(pg),
+             sb = static_cast<short>(pb);
+  const __m128i add = _mm_set_epi16(sa, sr, sg, sb, sa, sr, sg, sb);
+  const short keepA = withAlpha ? -1 : 0;
+  const __m128i keep = _mm_set_epi16(keepA, -1, -1, -1, keepA, -1, -1, -1);
+  auto blend2 = [&](__m128i px) {
+    __m128i m = _mm_mullo_epi16(px, mul);
+    m = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(m, one), _mm_srli_epi16(m, 8)), 8);
+    return _mm_add_epi16(_mm_and_si128(m, keep), add);
+  };
+#endif
   for (int y = r.y; y < r.y + r.h; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(s.pixels + static_cast<std::ptrdiff_t>(y) * s.pitch) + r.x;
-    for (int x = 0; x < r.w; ++x) {
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= r.w; x += 4) {
+      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+      const __m128i out = _mm_packus_epi16(blend2(_mm_unpacklo_epi8(p, zero)), blend2(_mm_unpackhi_epi8(p, zero)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), out);
+    }
+#endif
+    for (; x < r.w; ++x) {
       const std::uint32_t p = row[x];
       const unsigned dr = inva * ((p >> 16) & 0xFFu) / 255u + pr;
       const unsigned dg = inva * ((p >> 8) & 0xFFu) / 255u + pg;
