@@ -23,11 +23,10 @@ ImagePtr centred(const std::string& name, double x, double y) {
 }
 
 TextFieldPtr rowText(const std::string& text, const std::string& font, double size, std::uint32_t color, double y) {
-  auto field = make<TextField>(720, 50, text, font, size, color, true);
-  field->setHAlign("left");
-  field->setVAlign("center");
+  auto field = UIFactory::label(
+      text, {.size = size, .color = color, .bold = true, .hAlign = "left", .vAlign = "center", .font = font.c_str()},
+      {720, 50}, Fit::Clip);
   field->setPosition(40, y);
-  field->setTouchable(false);
   return field;
 }
 

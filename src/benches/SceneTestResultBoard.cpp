@@ -28,9 +28,11 @@ std::optional<std::string> textOf(const Value& v) {
 }
 
 TextFieldPtr rowText(const std::string& text, const Value& style, bool ng) {
-  auto field = TypeWriter::textField(text, style, Value(), ResultBoard::TEXT_MAXWIDTH, 60);
-  if (ng) field->setColor(SceneTestResultBoard::NG_COLOR);
-  return field;
+  return UIFactory::label(text,
+                          {.style = &style,
+                           .color = ng ? std::optional(SceneTestResultBoard::NG_COLOR) : std::nullopt,
+                           .touchable = true},
+                          {ResultBoard::TEXT_MAXWIDTH, 60}, Fit::Wrap);
 }
 
 }  // namespace

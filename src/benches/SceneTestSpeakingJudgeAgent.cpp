@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "WyPlatform/ApplicationView.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "WyPlatform/Test.h"
 #include "WyPlatform/scene/SceneTransition.h"
 #include "WyPlatform/scene/StoryBoard.h"
@@ -29,12 +30,12 @@ constexpr double INDICATOR_COLUMN = 520;
 
 namespace {
 
+// A score or a word, cut at its box.
 TextFieldPtr text(const std::string& s, double w, double h, double size, bool bold, std::uint32_t color) {
-  auto field = make<TextField>(w, h, s, Preference::current().defaultEnglishFont(), size, color, bold);
-  field->setHAlign("left");
-  field->setVAlign("center");
-  field->setTouchable(false);
-  return field;
+  const std::string font = Preference::current().defaultEnglishFont();
+  return UIFactory::label(
+      s, {.size = size, .color = color, .bold = bold, .hAlign = "left", .vAlign = "center", .font = font.c_str()},
+      {w, h}, Fit::Clip);
 }
 
 std::string percent(double confidence) {

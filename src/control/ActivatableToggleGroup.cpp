@@ -14,7 +14,7 @@ ActivatableToggleGroup::ActivatableToggleGroup(ChangeListener changeListener)
 }
 
 ActivatableToggleGroup::~ActivatableToggleGroup() {
-  *alive_ = false;
+  life_.end();
   for (auto& item : items_) item->setChangeListener(nullptr);
 }
 
@@ -69,11 +69,8 @@ void ActivatableToggleGroup::addItem(const ActivatableToggleButtonPtr& item) {
   items_.push_back(item);
   if (selectedIndex_ < 0 && selectionRequired_) setSelectedIndex(numItems() - 1);
   else item->setIsSelected(false);
-  std::weak_ptr<bool> alive = alive_;
   ActivatableToggleButton* raw = item.get();
-  item->setChangeListener([this, alive, raw](Event&) {
-    if (auto a = alive.lock(); a && *a) onItemChange(raw);
-  });
+  item->setChangeListener(life_.guard([this, raw](Event&) { onItemChange(raw); }));
 }
 
 void ActivatableToggleGroup::onItemChange(ActivatableToggleButton* item) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "WyPlatform/scene/Lifetime.h"
 #include "control/ActivatableToggleButton.h"
 #include "platform/core/Event.h"
 
@@ -51,7 +52,7 @@ private:
   bool ignoreItemChanges_ = false;
   ChangeListener changeListener_;
   // Items hold the group's handler; it must not reach a group that is gone.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime life_;
 };
 
 using ActivatableToggleGroupPtr = std::shared_ptr<ActivatableToggleGroup>;

@@ -46,7 +46,7 @@ BackgroundImage::BackgroundImage() {
   _images[1]->setVisible(false);
 }
 
-BackgroundImage::~BackgroundImage() { *_alive = false; }
+BackgroundImage::~BackgroundImage() { _life.end(); }
 
 void BackgroundImage::later(std::function<void()> fn) {
   if (Engine* e = Engine::current())
@@ -63,11 +63,9 @@ bool BackgroundImage::sameSource(const Value& a, const Value& b) {
 }
 
 void BackgroundImage::changeTo(const Value& source, double time, Completion onComplete) {
-  std::weak_ptr<bool> alive = _alive;
-  _mutex.waitLock([this, alive, source, time, onComplete](bool) {
-    if (alive.expired()) return;
+  _mutex.waitLock(_life.guard([this, source, time, onComplete](bool) {
     _changeTo(source, time, onComplete);
-  });
+  }));
 }
 
 void BackgroundImage::finish(Completion onComplete) {
@@ -95,9 +93,7 @@ void BackgroundImage::_changeTo(const Value& source, double time, Completion onC
   auto previous = _textureClasses[next];
   _textureClasses[next] = TextureClass{source, false};
   _current = static_cast<int>(next);
-  std::weak_ptr<bool> alive = _alive;
-  load(source, [this, alive, next, previous, source, time, onComplete](TexturePtr texture, bool loaded) {
-    if (alive.expired()) return;
+  load(source, _life.guard([this, next, previous, source, time, onComplete](TexturePtr texture, bool loaded) {
     if (!texture) {
       // No picture: both pictures stay as they were, and later changes still run.
       trace("[BackgroundImage] WARNING: no picture for " + Util::dump(source) + "; the background stays");
@@ -111,7 +107,7 @@ void BackgroundImage::_changeTo(const Value& source, double time, Completion onC
     _images[next]->setTexture(texture);
     if (previous && previous->loaded && replaced) replaced->dispose();
     crossFade(next, time, onComplete);
-  });
+  }));
 }
 
 void BackgroundImage::crossFade(std::size_t next, double time, Completion onComplete) {
@@ -120,12 +116,10 @@ void BackgroundImage::crossFade(std::size_t next, double time, Completion onComp
   incoming->setAlpha(0);
   incoming->setVisible(true);
   setChildIndex(outgoing, 0);
-  std::weak_ptr<bool> alive = _alive;
-  auto done = [this, alive, outgoing, onComplete] {
-    if (alive.expired()) return;
+  auto done = _life.guard([this, outgoing, onComplete] {
     outgoing->setVisible(false);
     finish(onComplete);
-  };
+  });
   Engine* engine = Engine::current();
   if (!engine || !(time > 0)) {
     incoming->setAlpha(1);
@@ -158,15 +152,13 @@ void BackgroundImage::load(const Value& source, TextureCallback callback) {
     later([callback, found] { callback(found, false); });
     return;
   }
-  std::weak_ptr<bool> alive = _alive;
-  ResourceDownloader::resolvePathToURLRequest(path, [this, alive, callback](const std::optional<net::HttpRequest>& r) {
-    if (alive.expired()) return;
+  ResourceDownloader::resolvePathToURLRequest(path, _life.guard([this, callback](const std::optional<net::HttpRequest>& r) {
     if (!r) {
       callback(nullptr, false);
       return;
     }
     loadFromURL(r->url, callback);
-  });
+  }));
 }
 
 void BackgroundImage::loadFromURL(const std::string& url, TextureCallback callback) {
@@ -198,7 +190,6 @@ void BackgroundImage::loadFromClass(const std::shared_ptr<EmbeddedPicture>& pict
 }
 
 void BackgroundImage::dispose() {
-  *_alive = false;
   for (std::size_t i = 0; i < 2; ++i) {
     TexturePtr shown = _images[i]->texture();
     bool made = _textureClasses[i] && _textureClasses[i]->loaded;

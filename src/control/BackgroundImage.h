@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "WyPlatform/scene/Lifetime.h"
 #include "WyPlatform/flow/Mutex.h"
 #include "platform/core/Value.h"
 #include "platform/display/objects/Image.h"
@@ -61,7 +62,7 @@ private:
   std::array<std::optional<TextureClass>, 2> _textureClasses;
   int _current = 0;
   Mutex _mutex;
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+  Lifetime _life;
 };
 
 }  // namespace lexoria

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "WyPlatform/Util.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "dialog/Utf16Text.h"
 
@@ -37,20 +38,13 @@ ButtonsModalDialog::ButtonsModalDialog(const Value& defaults, const std::string&
 
 TextFieldPtr ButtonsModalDialog::makeMessage(const std::string& message, const Value& options, bool allowAutoBreak) {
   if (message.empty()) return nullptr;
-  TextFieldPtr field;
-  if (allowAutoBreak && Utf16Text::length(message) >= AUTOBREAK_LENGTH && !options["isForcedCentering"].truthy()) {
-    Value style = typewriter_detail::overlay(
-        TypeWriter::STYLE_AUTOBREAK, Value::object({{"size", 38}, {"font", TypeWriter::STYLE_BASE["font"]}}));
-    field = TypeWriter::textField(message, style, {}, 1500, 100);
-  } else {
-    double maxWidth = options["width"].toNumber() - 2 * options["contentMargin"].toNumber();
-    field = TypeWriter::textField(message, TypeWriter::STYLE_BASE, {}, maxWidth, 100);
-    if (field->width() > maxWidth) {
-      // Grows to fit, but never wider than the panel allows.
-      field->setAutoSize("vertical");
-      field->setWidth(maxWidth);
-    }
-  }
+  if (allowAutoBreak && Utf16Text::length(message) >= AUTOBREAK_LENGTH && !options["isForcedCentering"].truthy())
+    return UIFactory::label(message, {.style = &TypeWriter::STYLE_AUTOBREAK, .size = 38, .touchable = true},
+                            {1500, 100}, Fit::Wrap);
+  // A short message takes its own size, but never wider than the panel allows: past that it wraps.
+  double maxWidth = options["width"].toNumber() - 2 * options["contentMargin"].toNumber();
+  auto field = TypeWriter::textField(message, TypeWriter::STYLE_BASE, {}, maxWidth, 100);
+  if (field->width() > maxWidth) return UIFactory::label(message, {.touchable = true}, {maxWidth, 100}, Fit::Wrap);
   return field;
 }
 

@@ -1,5 +1,6 @@
 #include "dialog/FullScreenModalDialog.h"
 
+#include "WyPlatform/stage/UIFactory.h"
 #include "WyPlatform/text/TypeWriter.h"
 
 namespace lexoria {
@@ -27,16 +28,13 @@ FullScreenModalDialog::FullScreenModalDialog(const std::string& heading, const s
                                              int highLightedIndex)
     : ButtonsModalDialog(std::string(), labels, std::move(onButtonPushed), highLightedIndex, fixedOptions()) {
   if (!heading.empty()) {
-    auto h = TypeWriter::textField(heading, TypeWriter::STYLE_DIALOGHEADING, {}, 1620, 100);
-    h->setAutoSize("none");
-    h->setWidth(1620);
-    h->setHeight(100);
+    auto h = UIFactory::label(heading, {.style = &TypeWriter::STYLE_DIALOGHEADING, .touchable = true}, {1620, 100},
+                              Fit::Clip);
     h->setPosition(-810, -224);
     contents()->addChild(h);
   }
   if (!text.empty()) {
-    auto t = TypeWriter::textField(text, TypeWriter::STYLE_AUTOBREAK, {}, 1620, 100);
-    t->setWidth(1620);
+    auto t = UIFactory::label(text, {.style = &TypeWriter::STYLE_AUTOBREAK, .touchable = true}, {1620, 100}, Fit::Wrap);
     t->setPosition(-810, -80);
     contents()->addChild(t);
   }

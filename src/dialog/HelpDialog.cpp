@@ -4,7 +4,7 @@
 
 #include "WyPlatform/Util.h"
 #include "WyPlatform/AssetLookup.h"
-#include "WyPlatform/text/TypeWriter.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "control/ColoredSprite.h"
 #include "platform/core/Trace.h"
 
@@ -96,10 +96,10 @@ void HelpDialog::layoutParts(const FramedRow& row) {
   Util::setPivot(*label, "left", "center");
   label->setPosition(35, 56);
   bar->addChild(label);
-  auto title = TypeWriter::textField("つかいかた", {},
-                                     Value{{"size", 50}, {"color", 0xFFFFFF}, {"bold", true}, {"hAlign", "left"},
-                                           {"vAlign", "center"}, {"autoSize", "none"}},
-                                     1500, 110);
+  auto title = UIFactory::label(
+      "つかいかた",
+      {.size = 50, .color = 0xFFFFFF, .bold = true, .hAlign = "left", .vAlign = "center", .touchable = true},
+      {1500, 110}, Fit::Clip);
   title->setPivot(0, 55);
   title->setPosition(445, 56);
   bar->addChild(title);

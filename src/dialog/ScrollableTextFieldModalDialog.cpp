@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "WyPlatform/Util.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "WyPlatform/text/TypeWriter.h"
 
 namespace lexoria {
@@ -41,18 +42,15 @@ void ScrollableTextFieldModalDialog::build(const std::string& heading, const std
   double cursor = -height / 2 + o["marginTop"].toNumber();
   headingTop_ = cursor;
   if (!heading.empty()) {
-    heading_ = TypeWriter::textField(heading, TypeWriter::STYLE_DIALOGHEADING, Value::object({{"size", 53}}), 1800, 100);
-    heading_->setAutoSize("none");
-    heading_->setWidth(1800);
-    heading_->setHeight(100);
+    heading_ = UIFactory::label(heading, {.style = &TypeWriter::STYLE_DIALOGHEADING, .size = 53, .touchable = true},
+                                {1800, 100}, Fit::Clip);
     heading_->setPosition(-916, cursor);
     contents()->addChild(heading_);
     cursor += o["headingHeight"].toNumber();
   }
   double contentHeight = 789;
   if (!text.empty()) {
-    text_ = TypeWriter::textField(text, TypeWriter::STYLE_LONGTEXT, {}, 1700, 100);
-    text_->setWidth(1700);
+    text_ = UIFactory::label(text, {.style = &TypeWriter::STYLE_LONGTEXT, .touchable = true}, {1700, 100}, Fit::Wrap);
     contentHeight = std::max(789.0, text_->height() + 102);
   }
   double fieldHeight = height / 2 - o["marginBottom"].toNumber() - cursor;

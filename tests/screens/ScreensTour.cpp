@@ -444,16 +444,13 @@ int main(int argc, char** argv) {
         return 1;
       }
       tour.settle(4);
-      if (*only.begin() > screenstour::kHomeSection) {
-        const auto& all = screenstour::steps();
-        auto signIn = std::find_if(all.begin(), all.end(),
-                                   [](const screenstour::Step& s) { return s.section == screenstour::kHomeSection; });
-        if (signIn == all.end() || !signIn->reach(tour)) {
-          std::fprintf(stderr, "screens: could not sign in at the home before the section\n");
-          return 1;
-        }
-      }
     }
+    // Sections past the home's start signed in at the home; without the home section, its first
+    // row signs in before the first of them (after the login section's rows, if those ran).
+    const auto& all = screenstour::steps();
+    const auto signIn = std::find_if(all.begin(), all.end(),
+                                     [](const screenstour::Step& s) { return s.section == screenstour::kHomeSection; });
+    bool signedIn = only.empty() || only.count(screenstour::kHomeSection);
     std::vector<double> frameMs;
     std::chrono::steady_clock::time_point frameStart;
     platform::LoopToken frameBegins, frameEnds;
@@ -467,6 +464,13 @@ int main(int argc, char** argv) {
     for (int pass = 1; pass <= passes; ++pass)
     for (const screenstour::Step& step : screenstour::steps()) {
       if (!only.empty() && !only.count(step.section)) continue;
+      if (!signedIn && step.section > screenstour::kHomeSection) {
+        if (signIn == all.end() || !signIn->reach(tour)) {
+          std::fprintf(stderr, "screens: could not sign in at the home before the section\n");
+          return 1;
+        }
+        signedIn = true;
+      }
       ++shown;
       frameMs.clear();
       const auto started = std::chrono::steady_clock::now();

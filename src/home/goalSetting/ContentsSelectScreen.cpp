@@ -1,6 +1,7 @@
 #include "home/goalSetting/ContentsSelectScreen.h"
 
 #include "WyPlatform/ApplicationView.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "WyPlatform/AssetLookup.h"
 #include "WyPlatform/Util.h"
 #include "config/LessonResults.h"
@@ -79,12 +80,11 @@ void ContentsSelectScreen::build() {
       box->setScaleWhenDown(1);
       box->setChangeListener([this, id](Event&) { boxChanged(id); });
       addChild(box);
-      auto label = make<TextField>(left ? LEFT_LABEL_WIDTH : RIGHT_LABEL_WIDTH, LABEL_HEIGHT, "", font, FONT_SIZE,
-                                   TEXT_COLOR, true);
-      label->setHAlign("left");
-      label->setVAlign("center");
+      auto label = UIFactory::label("",
+                                    {.size = FONT_SIZE, .color = TEXT_COLOR, .bold = true, .hAlign = "left",
+                                     .vAlign = "center", .font = font.c_str()},
+                                    {left ? LEFT_LABEL_WIDTH : RIGHT_LABEL_WIDTH, LABEL_HEIGHT}, Fit::Clip);
       label->setPosition(boxX + LABEL_GAP, y - LABEL_HEIGHT / 2);
-      label->setTouchable(false);
       label->setAlpha(INACTIVE_LABEL_ALPHA);
       addChild(label);
       entries_.push_back({id, box, label});

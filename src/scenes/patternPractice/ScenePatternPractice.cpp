@@ -64,8 +64,9 @@ void ScenePatternPractice::createScene(Event& e) {
   lessonMain_ = make<Sprite>();
   statusLabel_ = addDirectiveBand(*lessonMain_);
 
-  questionJapaneseText_ = TypeWriter::textField("", TypeWriter::STYLE_LESSONQUESTION_JAPANESE,
-                                                Value{{"hAlign", "center"}, {"autoSize", "vertical"}}, 1900, 80);
+  questionJapaneseText_ =
+      UIFactory::label("", {.style = &TypeWriter::STYLE_LESSONQUESTION_JAPANESE, .hAlign = "center", .touchable = true},
+                       {1900, 80}, Fit::Wrap);
   questionJapaneseText_->setPosition((kViewWidth - 1900) / 2, 300);
   questionJapaneseText_->setAlpha(0);
   lessonMain_->addChild(questionJapaneseText_);
@@ -78,10 +79,13 @@ void ScenePatternPractice::createScene(Event& e) {
   // The hint band rises from behind the lower panel.
   questionEnglishArea_ = make<Sprite>();
   questionEnglishArea_->addChild(make<Quad>(kViewWidth, 200, 0xFFFBD4));
-  questionEnglishText_ = TypeWriter::textField("", TypeWriter::STYLE_REHERSAL_ENGLISH,
-                                               Value{{"color", 0xE72412}, {"hAlign", "center"}, {"vAlign", "center"},
-                                                     {"autoSize", "none"}, {"autoScale", true}},
-                                               kViewWidth - 100, 200);
+  questionEnglishText_ = UIFactory::label("",
+                                          {.style = &TypeWriter::STYLE_REHERSAL_ENGLISH,
+                                           .color = 0xE72412,
+                                           .hAlign = "center",
+                                           .vAlign = "center",
+                                           .touchable = true},
+                                          {kViewWidth - 100, 200}, Fit::Shrink);
   questionEnglishText_->setX(50);
   questionEnglishArea_->addChild(questionEnglishText_);
   questionEnglishArea_->setY(kLowerTop);

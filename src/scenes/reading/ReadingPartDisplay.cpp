@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "WyPlatform/ApplicationView.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "WyPlatform/AssetLookup.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "content/sound/SoundManager.h"
@@ -31,7 +32,8 @@ ReadingPartDisplay::ReadingPartDisplay(JugglerPtr scheduler) : scheduler_(std::m
   const double viewWidth = ApplicationView::kLogicalWidth, viewHeight = ApplicationView::kLogicalHeight;
   addChild(make<Quad>(viewWidth, kBandHeight, 0x747474))->setPosition(0, kBandY);
   addChild(make<Quad>(172, kBandHeight, 0xFFD441))->setPosition(0, kBandY);
-  partNoTextField = TypeWriter::textField("", TypeWriter::STYLE_CENTERINBOX, Value{{"bold", true}}, 172, kBandHeight);
+  partNoTextField = UIFactory::label("", {.style = &TypeWriter::STYLE_CENTERINBOX, .bold = true, .touchable = true},
+                                     {172, kBandHeight}, Fit::Shrink);
   partNoTextField->setPosition(0, kBandY);
   addChild(partNoTextField);
   directiveTextField = TypeWriter::textField("", TypeWriter::STYLE_DIRECTIVETEXT_JAPANESE, {}, 1900, kBandHeight);
@@ -53,7 +55,8 @@ ReadingPartDisplay::ReadingPartDisplay(JugglerPtr scheduler) : scheduler_(std::m
   tabPartTitleB = AssetLookup::getImage("tab");
   tabPartTitleB->setPosition(110.5 - tabPartTitleB->width() / 2, 325 - tabPartTitleB->height());
   partMainB->addChild(tabPartTitleB);
-  partTitleB = TypeWriter::textField("英文", TypeWriter::STYLE_QUESTION_BASE, Value{{"hAlign", "center"}}, 100, 60);
+  partTitleB = UIFactory::label(
+      "英文", {.style = &TypeWriter::STYLE_QUESTION_BASE, .hAlign = "center", .touchable = true}, {100, 60}, Fit::Wrap);
   partTitleB->setPosition(101 - 50, 270 - partTitleB->height() / 2);
   partMainB->addChild(partTitleB);
   scrollFieldB = ScrollField::create(SCROLL_FIELDA_AREA_WIDTH_B, SCROLL_FIELDA_AREA_HEIGHT_B, SCROLL_FIELDA_AREA_WIDTH_B,
@@ -153,7 +156,8 @@ void ReadingPartDisplay::fillScrollField(ScrollField& field, double textWidth, c
                                          const std::optional<std::string>& picture) {
   double height = 0;
   if (text) {
-    auto t = TypeWriter::textField(*text, TypeWriter::STYLE_LONGTEXT_ENGLISH, {}, textWidth, 100);
+    auto t = UIFactory::label(*text, {.style = &TypeWriter::STYLE_LONGTEXT_ENGLISH, .touchable = true},
+                              {textWidth, 100}, Fit::Wrap);
     t->setPosition(0, LONG_TEXT_MARGIN);
     field.content()->addChild(t);
     height = t->height() + 2 * LONG_TEXT_MARGIN;

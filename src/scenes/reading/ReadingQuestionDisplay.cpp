@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "WyPlatform/ApplicationView.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "WyPlatform/AssetLookup.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "content/sound/SoundManager.h"
@@ -42,8 +43,10 @@ ReadingQuestionDisplay::ReadingQuestionDisplay(JugglerPtr scheduler, std::uint32
 
   questionA = make<Sprite>();
   questionA->addChild(make<Quad>(viewWidth, 109, rgb))->setPosition(0, 597);
-  enQuestionTextA = TypeWriter::textField("", TypeWriter::STYLE_QUESTION_ENGLISH, {}, 2178, 60);
-  jpQuestionTextA = TypeWriter::textField("", TypeWriter::STYLE_QUESTION_BASE, {}, 2178, 60);
+  enQuestionTextA =
+      UIFactory::label("", {.style = &TypeWriter::STYLE_QUESTION_ENGLISH, .touchable = true}, {2178, 60}, Fit::Wrap);
+  jpQuestionTextA =
+      UIFactory::label("", {.style = &TypeWriter::STYLE_QUESTION_BASE, .touchable = true}, {2178, 60}, Fit::Wrap);
   for (const auto& t : {enQuestionTextA, jpQuestionTextA}) {
     t->setX(30);
     t->setVisible(false);
@@ -122,7 +125,7 @@ void ReadingQuestionDisplay::layoutQuestion(const std::optional<std::string>& en
   }
   questionTextField.reset();
   auto add = [this](const std::string& text, const Value& style) {
-    auto t = TypeWriter::textField(text, style, {}, 725, 60);
+    auto t = UIFactory::label(text, {.style = &style, .touchable = true}, {725, 60}, Fit::Wrap);
     t->setPosition(10, 0);
     choicesScrollBC->content()->addChild(t);
     extras_.push_back(t);
@@ -195,7 +198,9 @@ ActivatableToggleButtonPtr ReadingQuestionDisplay::createAnswerButton(std::size_
     c.kind = "text";
     const std::string text = content["text"].isString() ? content["text"].asString() : content["text"].toString();
     const Value& style = TypeWriter::isIncludeJapanese(text) ? TypeWriter::STYLE_SELECT_JAPANESE : TypeWriter::STYLE_SELECT_ENGLISH;
-    auto t = TypeWriter::textField(text, style, ra ? Value{{"leading", 5}} : Value(), fieldWidth - 120, 60);
+    auto t = UIFactory::label(
+        text, {.style = &style, .leading = ra ? std::optional<double>(5) : std::nullopt, .touchable = true},
+        {fieldWidth - 120, 60}, Fit::Wrap);
     c.width = fieldWidth;
     c.height = t->height();
     inner = t;

@@ -3,6 +3,7 @@
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/modal/ModalLayer.h"
 #include "WyPlatform/AssetLookup.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "content/sound/SoundManager.h"
 #include "chrome/CommonHeaderBar.h"
 #include "dialog/ModalDialog.h"
@@ -19,14 +20,6 @@ namespace {
 
 Listener listenerOf(std::function<void()> f) {
   return std::make_shared<std::function<void(Event&)>>([f = std::move(f)](Event&) { f(); });
-}
-
-std::shared_ptr<TextField> phraseText(const std::string& text, double width, double height, const char* font,
-                                      double size, std::uint32_t color) {
-  auto t = make<TextField>(width, height, text, font, size, color);
-  t->setHAlign("left");
-  t->setVAlign("center");
-  return t;
 }
 
 }  // namespace
@@ -92,10 +85,25 @@ double RehearsalScreen::drawPhrase(const Value& item, DisplayObjectContainer& co
   }
   const Value& phrase = item["phrase"];
   const double textWidth = listWidth() - TEXT_LEFT - 30;
-  auto en = phraseText(phrase["enText"].asString(), textWidth, 100, FontRegistry::kEnglish, 46, 0x333333);
+  // A phrase row's two lines, each cut at its box.
+  auto en = UIFactory::label(phrase["enText"].asString(),
+                             {.size = 46,
+                              .color = 0x333333,
+                              .hAlign = "left",
+                              .vAlign = "center",
+                              .font = FontRegistry::kEnglish,
+                              .touchable = true},
+                             {textWidth, 100}, Fit::Clip);
   en->setPosition(TEXT_LEFT, offset + 10);
   container.addChild(en);
-  auto jp = phraseText(phrase["jpText"].asString(), textWidth, 80, FontRegistry::kJapanese, 34, 0x666666);
+  auto jp = UIFactory::label(phrase["jpText"].asString(),
+                             {.size = 34,
+                              .color = 0x666666,
+                              .hAlign = "left",
+                              .vAlign = "center",
+                              .font = FontRegistry::kJapanese,
+                              .touchable = true},
+                             {textWidth, 80}, Fit::Clip);
   jp->setPosition(TEXT_LEFT, offset + 110);
   container.addChild(jp);
 

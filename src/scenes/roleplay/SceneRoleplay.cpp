@@ -108,9 +108,13 @@ void SceneRoleplay::createScene(Event& e) {
 
   intertitleBackground_ = make<Quad>(kViewWidth, kViewHeight, 0x000000);
   takeTouches(*intertitleBackground_);
-  intertitleText_ = TypeWriter::textField("", TypeWriter::STYLE_DIRECTIVETEXT_JAPANESE,
-                                          Value{{"size", 86}, {"hAlign", "center"}, {"vAlign", "center"}, {"autoSize", "none"}},
-                                          kViewWidth, 200);
+  intertitleText_ = UIFactory::label("",
+                                     {.style = &TypeWriter::STYLE_DIRECTIVETEXT_JAPANESE,
+                                      .size = 86,
+                                      .hAlign = "center",
+                                      .vAlign = "center",
+                                      .touchable = true},
+                                     {kViewWidth, 200}, Fit::Clip);
   intertitleText_->setPivotY(100);
   intertitleText_->setTouchable(false);
   intertitleText_->setPosition(0, kViewHeight / 2);
@@ -208,8 +212,10 @@ void SceneRoleplay::drawRows(const Value& part) {
         face = make<Quad>(1, 1, 0xFFFFFF);
       face->setPosition(85 - face->width() / 2, 170 - face->height());
       r.row->addChild(face);
-      r.text = TypeWriter::textField(turn["speech"]["text"].toString(), TypeWriter::STYLE_REHERSAL_ENGLISH,
-                                     Value{{"vAlign", "center"}, {"leading", 2}, {"autoSize", "none"}}, 1440, 238);
+      r.text = UIFactory::label(
+          turn["speech"]["text"].toString(),
+          {.style = &TypeWriter::STYLE_REHERSAL_ENGLISH, .vAlign = "center", .leading = 2, .touchable = true},
+          {1440, 238}, Fit::Clip);
       r.text->setPivot(0, 119);
       r.text->setPosition(154, 113);
       r.row->addChild(r.text);

@@ -5,7 +5,6 @@
 #include "content/sound/PronounceSoundManager.h"
 #include "content/sound/SoundManager.h"
 #include "lesson/speakingShared/PronouncePartsTweenManager.h"
-#include "scenes/speakingPart/PronounceJudgeCommon.h"
 
 namespace lexoria {
 
@@ -13,20 +12,18 @@ using platform::Value;
 
 AnnouncementOpinionDisplay::AnnouncementOpinionDisplay(PausableJugglerPtr scheduler, SceneCallback callback,
                                                        std::shared_ptr<LessonDataPlayerTimedSpeaking> player)
-    : ScenePronounceQuestionTimerTypeBaseDisplay(std::move(scheduler), std::move(callback)),
-      playerInfo(std::move(player)),
-      judgeAgent(PronounceJudgeCommon::instance()->judgeAgent()) {}
+    : FreeAnswerQuestionDisplay(std::move(scheduler), std::move(callback)), playerInfo(std::move(player)) {}
 
 Value AnnouncementOpinionDisplay::scrollAreaList() { return Value::array({questionAreaEntry(1880, 480, 1104, 620)}); }
 
 void AnnouncementOpinionDisplay::callBackQuestion(Value& question) {
   sendToScene("next");
-  ScenePronounceQuestionTimerTypeBaseDisplay::callBackQuestion(question);
+  FreeAnswerQuestionDisplay::callBackQuestion(question);
 }
 
 void AnnouncementOpinionDisplay::questionUpDateUI(const Value& question) {
   SoundManager::resetSpeeches(true);
-  ScenePronounceQuestionTimerTypeBaseDisplay::questionUpDateUI(question);
+  FreeAnswerQuestionDisplay::questionUpDateUI(question);
   _lessonData = question;
   _recordedVoice.reset();
   _isPaused = false;
@@ -43,26 +40,17 @@ void AnnouncementOpinionDisplay::finishTimer() {
 }
 
 void AnnouncementOpinionDisplay::onPushBtnRec() {
-  PronounceSoundManager::stopSpeech();
-  SoundManager::resetSpeeches();
-  ScenePronounceQuestionTimerTypeBaseDisplay::onPushBtnRec();
-  judgeAgent->recordVoice(_questionController ? _questionController->nowQuestionTime() : 0, guard([this] {
+  startRecording([this] {
     auto stop = button("btnRecStop");
     if (stop && stop->visible()) onPushBtnRecStop();
     if (auto play = button("btnPlay")) play->deactivate();
-  }));
-}
-
-void AnnouncementOpinionDisplay::onPushBtnRecStop() {
-  ScenePronounceQuestionTimerTypeBaseDisplay::onPushBtnRecStop();
-  judgeAgent->stopRecordVoice();
-  _recordedVoice = judgeAgent->getLastRecording();
+  });
 }
 
 void AnnouncementOpinionDisplay::onPushBtnPlay() {
   // Shown before the playback starts: a playback without a recording ends at once.
   if (auto stop = button("btnPlayStop")) PronouncePartsTweenManager::blinkAnimation(stop);
-  ScenePronounceQuestionTimerTypeBaseDisplay::onPushBtnPlay();
+  FreeAnswerQuestionDisplay::onPushBtnPlay();
   judgeAgent->playVoiceWithSound(
       guard([this](bool) {
         PronouncePartsTweenManager::stopBlinkAnimation();
@@ -79,13 +67,7 @@ void AnnouncementOpinionDisplay::onPushBtnPlayStop() {
 
 void AnnouncementOpinionDisplay::onPushBtnRetry() {
   PronouncingJudgeAgent::stopPlayingVoice();
-  ScenePronounceQuestionTimerTypeBaseDisplay::onPushBtnRetry();
-}
-
-void AnnouncementOpinionDisplay::onPushQuestionPlaySoundButton() {
-  PronounceSoundManager::pauseSpeech();
-  if (PronouncingJudgeAgent::getMicStatus()) onPushBtnRecStop();
-  if (auto stop = button("btnPlayStop"); stop && stop->visible()) onPushBtnPlayStop();
+  FreeAnswerQuestionDisplay::onPushBtnRetry();
 }
 
 void AnnouncementOpinionDisplay::onPushOkButton() {
@@ -121,19 +103,13 @@ void AnnouncementOpinionDisplay::resume() {
     } catch (const std::exception&) {
     }
   }
-  ScenePronounceQuestionTimerTypeBaseDisplay::resume();
+  FreeAnswerQuestionDisplay::resume();
 }
 
 void AnnouncementOpinionDisplay::callBackFinish() {
   sendToScene("finish");
-  ScenePronounceQuestionTimerTypeBaseDisplay::callBackFinish();
-  if (!_questionRetryFlg) {
-    if (playerInfo)
-      playerInfo->setResultChartTypeModel(playerInfo->nowPartNo(), playerInfo->nowPartType(), 0,
-                                          _resultChartTypeModellist);
-    sendToScene(TYPE_CALL_NEXT_LESSON);
-    return;
-  }
+  FreeAnswerQuestionDisplay::callBackFinish();
+  if (!_questionRetryFlg) return storePartRecords(playerInfo.get());
   if (playerInfo && _questionController)
     if (auto record = playerInfo->getPartResultModel(_partNum))
       record->updateSoundFlg(_recordedVoice, _questionController->nowQuestionNum());

@@ -8,12 +8,11 @@
 #include <string>
 
 #include "lesson/lessonDataPlayer/LessonDataPlayerTimedSpeaking.h"
-#include "scenes/speakingPart/ScenePronounceQuestionTimerTypeBaseDisplay.h"
-#include "speech/PronouncingJudgeAgent.h"
+#include "scenes/speakingPart/FreeAnswerQuestionDisplay.h"
 
 namespace lexoria {
 
-class AnnouncementOpinionDisplay : public ScenePronounceQuestionTimerTypeBaseDisplay {
+class AnnouncementOpinionDisplay : public FreeAnswerQuestionDisplay {
 public:
   AnnouncementOpinionDisplay(PausableJugglerPtr scheduler, SceneCallback callback,
                              std::shared_ptr<LessonDataPlayerTimedSpeaking> player);
@@ -23,8 +22,6 @@ public:
   // Stops the preparation and a recording under way and holds the speech.
   void pauseDisplay();
 
-  const std::shared_ptr<platform::Sound>& recordedVoice() const { return _recordedVoice; }
-
 protected:
   platform::Value scrollAreaList() override;
   void callBackQuestion(platform::Value& question) override;
@@ -32,18 +29,14 @@ protected:
   void startTimer() override;
   void finishTimer() override;
   void onPushBtnRec() override;
-  void onPushBtnRecStop() override;
   void onPushBtnPlay() override;
   void onPushBtnPlayStop() override;
   void onPushBtnRetry() override;
-  void onPushQuestionPlaySoundButton() override;
   void onPushOkButton() override;
   void callBackFinish() override;
 
 private:
   std::shared_ptr<LessonDataPlayerTimedSpeaking> playerInfo;
-  std::shared_ptr<PronouncingJudgeAgent> judgeAgent;
-  std::shared_ptr<platform::Sound> _recordedVoice;
   platform::Value _lessonData;
   std::optional<std::string> questionPartSound;
   bool timerPaused = false;

@@ -5,14 +5,12 @@
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "content/sound/PronounceSoundManager.h"
-#include "content/sound/SoundManager.h"
 #include "lesson/speakingShared/PronouncePartsTweenManager.h"
-#include "scenes/speakingPart/PronounceJudgeCommon.h"
 
 namespace lexoria {
 
 using platform::Value;
-using Base = ScenePronounceQuestionTimerTypeBaseDisplay;
+using Base = FreeAnswerQuestionDisplay;
 
 namespace {
 // The two lines lie under the header band, one above the other.
@@ -22,9 +20,7 @@ constexpr double kAreaHeight = 480, kAreaCentreY = 620;
 
 DescriptionApproachDisplay::DescriptionApproachDisplay(PausableJugglerPtr scheduler, SceneCallback callback,
                                                        std::shared_ptr<LessonDataPlayerTimedSpeaking> player)
-    : Base(std::move(scheduler), std::move(callback)),
-      _playerDescription(std::move(player)),
-      judgeAgent(PronounceJudgeCommon::instance()->judgeAgent()) {}
+    : Base(std::move(scheduler), std::move(callback)), _playerDescription(std::move(player)) {}
 
 Value DescriptionApproachDisplay::bottomAreaImageList() {
   Value list = Value::array({
@@ -88,20 +84,15 @@ void DescriptionApproachDisplay::finishTimer() {
 }
 
 void DescriptionApproachDisplay::onPushBtnRec() {
-  PronounceSoundManager::stopSpeech();
-  SoundManager::resetSpeeches();
-  Base::onPushBtnRec();
   ++_speakingNum;
-  judgeAgent->recordVoice(_questionController ? _questionController->nowQuestionTime() : 0, guard([this] {
+  startRecording([this] {
     onPushBtnRecStop();
     if (auto play = button("btnPlay")) play->deactivate();
-  }));
+  });
 }
 
 void DescriptionApproachDisplay::onPushBtnRecStop() {
   Base::onPushBtnRecStop();
-  judgeAgent->stopRecordVoice();
-  _recordedVoice = judgeAgent->getLastRecording();
   PronouncePartsTweenManager::stopBlinkAnimation();
 }
 
@@ -127,12 +118,6 @@ void DescriptionApproachDisplay::onPushBtnRetry() {
   _recordedVoice.reset();
   PronouncingJudgeAgent::stopPlayingVoice();
   if (auto play = button("btnPlay")) play->activate();
-}
-
-void DescriptionApproachDisplay::onPushQuestionPlaySoundButton() {
-  PronounceSoundManager::pauseSpeech();
-  if (PronouncingJudgeAgent::getMicStatus()) onPushBtnRecStop();
-  if (auto stop = button("btnPlayStop"); stop && stop->visible()) onPushBtnPlayStop();
 }
 
 void DescriptionApproachDisplay::onPushOkButton() {
@@ -175,10 +160,7 @@ void DescriptionApproachDisplay::callBackFinish() {
     sendToScene(TYPE_CALL_RETRY_NEXT);
     return;
   }
-  if (_playerDescription)
-    _playerDescription->setResultChartTypeModel(_playerDescription->nowPartNo(), _playerDescription->nowPartType(), 0,
-                                                _resultChartTypeModellist);
-  sendToScene(TYPE_CALL_NEXT_LESSON);
+  storePartRecords(_playerDescription.get());
 }
 
 }  // namespace lexoria

@@ -6,12 +6,11 @@
 #include <string>
 
 #include "lesson/lessonDataPlayer/LessonDataPlayerTimedSpeaking.h"
-#include "scenes/speakingPart/ScenePronounceQuestionTimerTypeBaseDisplay.h"
-#include "speech/PronouncingJudgeAgent.h"
+#include "scenes/speakingPart/FreeAnswerQuestionDisplay.h"
 
 namespace lexoria {
 
-class DescriptionApproachDisplay : public ScenePronounceQuestionTimerTypeBaseDisplay {
+class DescriptionApproachDisplay : public FreeAnswerQuestionDisplay {
 public:
   DescriptionApproachDisplay(PausableJugglerPtr scheduler, SceneCallback callback,
                              std::shared_ptr<LessonDataPlayerTimedSpeaking> player);
@@ -19,7 +18,6 @@ public:
   void pause() override;
   void resume() override;
 
-  const std::shared_ptr<platform::Sound>& recordedVoice() const { return _recordedVoice; }
   int speakingNum() const { return _speakingNum; }
   const platform::TextFieldPtr& hintText() const { return _hintText; }
   const platform::TextFieldPtr& infoText() const { return _infoText; }
@@ -38,14 +36,11 @@ protected:
   void onPushBtnPlay() override;
   void onPushBtnPlayStop() override;
   void onPushBtnRetry() override;
-  void onPushQuestionPlaySoundButton() override;
   void onPushOkButton() override;
   void callBackFinish() override;
 
 private:
   std::shared_ptr<LessonDataPlayerTimedSpeaking> _playerDescription;
-  std::shared_ptr<PronouncingJudgeAgent> judgeAgent;
-  std::shared_ptr<platform::Sound> _recordedVoice;
   platform::Value _lessonDate;
   platform::TextFieldPtr _hintText;
   platform::TextFieldPtr _infoText;

@@ -17,8 +17,11 @@ using Pull = ReadAloudCommonDisplay;
 
 namespace {
 
-constexpr double kButtonAreaX = 354;
-constexpr double kCheckCenterX = 1600, kCheckCenterY = 87.5;
+// The tab at the top edge and its check button; the panel's area is the class's.
+constexpr struct {
+  Placement tab{354, 0};
+  Placement check{1600, 87.5, Anchor::Centre};
+} AT;
 
 }  // namespace
 
@@ -48,9 +51,9 @@ void Pull::setStage() {
 
   auto check = SpeakingTaskSceneKit::planButton(UIFactory::tapped(bind(&Pull::onPushBtnCheck)));
   _stageCarpenter = std::make_unique<StageCarpenter>(Value::array({
-      Value{{"id", "buttonArea"}, {"name", "base"}, {"x", kButtonAreaX}, {"y", 0}},
+      Value{{"id", "buttonArea"}, {"name", "base"}, {"x", AT.tab.x}, {"y", AT.tab.y}},
       Value{{"id", "btnCheck"}, {"name", "btn_check"}, {"button", check}, {"pivotX", "center"},
-            {"pivotY", "center"}, {"x", kCheckCenterX}, {"y", kCheckCenterY}},
+            {"pivotY", "center"}, {"x", AT.check.x}, {"y", AT.check.y}},
   }));
   _stageCarpenter->create(SpeakingTaskSceneKit::sharedAs<platform::DisplayObjectContainer>(*this));
   _stageCarpenter->start();

@@ -273,17 +273,12 @@ void Base::showScrollFor(const std::shared_ptr<platform::Sprite>& holder) {
 // --- Quit question and help -----------------------------------------------------------------------
 
 void Base::onPushCloseButton() {
-  _pauseDialog = platform::make<PauseModalDialog>(
-      Value(),
-      guard([this] {
-        {
-          _pauseDialog.reset();
-          pauseModalCloseCallBack();
-        }
-      }),
-      guard([this] {
-        pauseModalDialogYes();
-      }));
+  _pauseDialog = platform::make<PauseModalDialog>(Value(),
+                                                  guard([this] {
+                                                    _pauseDialog.reset();
+                                                    pauseModalCloseCallBack();
+                                                  }),
+                                                  bind(&Base::pauseModalDialogYes));
   _isDialog = true;
   _pauseDialog->start();
 }
@@ -295,9 +290,7 @@ void Base::pauseModalCloseCallBack() {
 
 void Base::pauseModalDialogYes() {
   _isDialog = false;
-  if (_pauseDialog) _pauseDialog->dismiss();
-  _pauseDialog.reset();
-  UIFactory::tapSound();
+  SpeakingTaskSceneKit::closeQuitQuestion(_pauseDialog, true);
   sendToScene(TYPE_CALL_CLOSE);
 }
 

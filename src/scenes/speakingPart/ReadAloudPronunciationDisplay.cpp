@@ -6,7 +6,6 @@
 #include "WyPlatform/AssetLookup.h"
 #include "WyPlatform/stage/UIFactory.h"
 #include "content/sound/PronounceSoundManager.h"
-#include "content/sound/SoundManager.h"
 #include "lesson/speakingShared/PronouncePartsTweenManager.h"
 #include "lesson/speakingShared/SpeakingErrorDialog.h"
 #include "platform/core/Trace.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "WyPlatform/stage/UIFactory.h"
 #include "content/sound/PronounceSoundManager.h"
 #include "content/sound/SoundManager.h"
 #include "lesson/lessonDataPlayer/LessonDataPlayerReadAloud.h"
@@ -21,6 +20,12 @@ using Board = ReadAloudResultDisplay;
 
 namespace {
 constexpr int kConstruction = 1, kEmphasis = 3, kPronunciation = 4;
+// The middles of the result field: the pronunciation rows' (from the left edge) and the
+// other reviews'.
+constexpr struct {
+  Placement rowsField{0, 820, Anchor::Left};
+  Placement reviewField{1144, 841, Anchor::Centre};
+} AT;
 
 int numberOf(const Value& part, const char* key) {
   const Value& v = part[key];
@@ -217,7 +222,7 @@ void Board::place(int partType, Review& review) {
     field.setHeight(height);
     // Rows are as wide as the view and start at its left edge: the frame stands on the whole
     // width, or the model-voice buttons at the rows' left end would be cut off.
-    field.setPosition(0, 820 - height / 2);
+    field.setPosition(AT.rowsField.x, AT.rowsField.y - height / 2);
     field.setContentsWidth(width);
     field.setContentsHeight(view->height() - top);
   } else {
@@ -227,7 +232,7 @@ void Board::place(int partType, Review& review) {
     const double width = reviewWidth(*view, left);
     field.setWidth(width);
     field.setHeight(height);
-    field.setPosition(1144 - width / 2, 841 - height / 2);
+    field.setPosition(AT.reviewField.x - width / 2, AT.reviewField.y - height / 2);
     field.setContentsWidth(width);
     field.setContentsHeight(view->height() - (partType == kConstruction ? 400 : top));
   }
@@ -245,16 +250,6 @@ void Board::pause() {
 void Board::resume() {
   PronounceSoundManager::resumeSpeech();
   _isPaused = false;
-}
-
-void Board::onPushCloseButton() {
-  ScenePronounceResultDisplay::onPushCloseButton();
-  pause();
-}
-
-void Board::pauseModalCloseCallBack() {
-  UIFactory::tapSound();
-  resume();
 }
 
 void Board::dispose() {

@@ -56,9 +56,6 @@ protected:
   // No score heading on this board.
   void scoreTitleText() override {}
   void onPushQuestionNumButton(int partNumber) override;
-  void onPushCloseButton() override;
-  void pauseModalCloseCallBack() override;
-  void helpCloseCallBack() override { resume(); }
   // The review of a part type, or none for a type without one.
   virtual std::unique_ptr<Review> makeReview(int partType);
   // The board's resultDisplayCallBack, as the reviews get it.

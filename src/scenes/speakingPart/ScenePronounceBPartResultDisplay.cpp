@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "WyPlatform/stage/UIFactory.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "content/sound/PronounceSoundManager.h"
 #include "content/sound/SoundManager.h"
@@ -214,24 +213,6 @@ void Board::resume() {
   _isPaused = false;
   PronounceSoundManager::resumeSpeech();
   if (auto* active = _activeSeekBarControl) active->play();
-}
-
-void Board::onPushCloseButton() {
-  ScenePronounceResultDisplay::onPushCloseButton();
-  pause();
-}
-
-void Board::pauseModalCloseCallBack() {
-  UIFactory::tapSound();
-  resume();
-}
-
-void Board::pauseModalDialogYes() {
-  if (_pauseDialog) _pauseDialog->dismiss();
-  _pauseDialog.reset();
-  UIFactory::tapSound();
-  setCommonbutton(false);
-  send("result_close");
 }
 
 void Board::dispose() {

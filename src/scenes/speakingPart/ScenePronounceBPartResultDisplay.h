@@ -41,10 +41,7 @@ public:
 
 protected:
   void onPushQuestionNumButton(int partNumber) override;
-  void onPushCloseButton() override;
-  void pauseModalCloseCallBack() override;
-  void pauseModalDialogYes() override;
-  void helpCloseCallBack() override { resume(); }
+  const char* closeRequest() const override { return "result_close"; }
 
 private:
   struct Layer {

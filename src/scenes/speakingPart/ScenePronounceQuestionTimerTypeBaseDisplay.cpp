@@ -497,28 +497,19 @@ void Base::allQuestionImageDispose() {
 }
 
 void Base::onPushCloseButton() {
-  _pauseDialog = platform::make<PauseModalDialog>(
-      Value(),
-      guard([this] {
-        pauseModalDialogNo();
-      }),
-      guard([this] {
-        pauseModalDialogYes();
-      }));
+  _pauseDialog = platform::make<PauseModalDialog>(Value(), bind(&Base::pauseModalDialogNo),
+                                                  bind(&Base::pauseModalDialogYes));
   _pauseDialog->start();
   pause();
 }
 
 void Base::pauseModalDialogYes() {
-  if (_pauseDialog) _pauseDialog->dismiss();
-  _pauseDialog.reset();
-  UIFactory::tapSound();
+  SpeakingTaskSceneKit::closeQuitQuestion(_pauseDialog, true);
   sendToScene(TYPE_CALL_CLOSE);
 }
 
 void Base::pauseModalDialogNo() {
-  _pauseDialog.reset();
-  UIFactory::tapSound();
+  SpeakingTaskSceneKit::closeQuitQuestion(_pauseDialog, false);
   resume();
 }
 

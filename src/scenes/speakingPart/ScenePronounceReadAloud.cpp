@@ -93,9 +93,7 @@ Value ReadAloud::getDisplayAssetsList(const Value& params) {
 void ReadAloud::createScene(platform::Event& e) {
   SceneContents::createScene(e);
   if (auto* bar = dynamic_cast<CommonHeaderBar*>(_headerBar.get())) {
-    bar->setCustomPauseButtonHandler(guard([this] {
-      onPushCloseButton();
-    }));
+    bar->setCustomPauseButtonHandler(bind(&ReadAloud::onPushCloseButton));
   }
 }
 
@@ -168,12 +166,7 @@ void ReadAloud::enterScene(platform::Event&) {
   _resultDisplay->setVisible(false);
   _commonDisplay->setAlpha(0);
 
-  const auto parts = static_cast<int>(_player->stockLessonQueueData().size());
-  if (parts > 0) {
-    _strip = platform::make<PronounceQuestionNumber>();
-    _strip->questionLength(parts, "progress_off", "progress_on", 294, false, _player->nowPartNo());
-    _strip->setPosition(0, 40);
-  }
+  _strip = SpeakingTaskSceneKit::partStrip(static_cast<int>(_player->stockLessonQueueData().size()), _player->nowPartNo());
   voiceInitialConfiguration();
   judgeAgent = PronounceJudgeCommon::instance()->judgeAgent();
   _player->next();
@@ -481,29 +474,20 @@ void ReadAloud::pauseStep(bool questionAllowed) {
   if (!ReadAloudPronounciationPartsDialog::samplePlayed) PronounceSoundManager::PauseResumeFunction();
   IPausable* visible = getVisibleDisplay();
   if (!_pauseDialog && !isDisplayDialogOpen() && !ReadAloudPronounciationPartsDialog::isShowed && questionAllowed) {
-    _pauseDialog = platform::make<PauseModalDialog>(
-        Value(),
-        guard([this] {
-          pauseModalDialogNo();
-        }),
-        guard([this] {
-          pauseModalDialogYes();
-        }));
+    _pauseDialog = platform::make<PauseModalDialog>(Value(), bind(&ReadAloud::pauseModalDialogNo),
+                                                    bind(&ReadAloud::pauseModalDialogYes));
     _pauseDialog->start();
   }
   if (_pauseDialog && visible) visible->pause();
 }
 
 void ReadAloud::pauseModalDialogNo() {
-  _pauseDialog.reset();
-  UIFactory::tapSound();
+  SpeakingTaskSceneKit::closeQuitQuestion(_pauseDialog, false);
   dispatchEventWith(PAUSE_RESUMED);
 }
 
 void ReadAloud::pauseModalDialogYes() {
-  if (_pauseDialog) _pauseDialog->dismiss();
-  _pauseDialog.reset();
-  UIFactory::tapSound();
+  SpeakingTaskSceneKit::closeQuitQuestion(_pauseDialog, true);
   displayCallBack(ReadAloudConstructionDisplay::TYPE_CALL_CLOSE);
 }
 

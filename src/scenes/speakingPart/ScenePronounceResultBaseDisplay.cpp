@@ -17,6 +17,7 @@
 #include "lesson/speakingResult/ScenePronounceBPartTypeId.h"
 #include "platform/core/Trace.h"
 #include "platform/display/objects/Quad.h"
+#include "scenes/speakingPart/SpeakingTaskSceneKit.h"
 #include "speech/PronouncingJudgeAgent.h"
 
 namespace lexoria {
@@ -29,6 +30,18 @@ constexpr std::uint32_t kFill = 0xB8E3FF;
 // The total stands on the header band, white like the title (the light blue did not read there).
 constexpr std::uint32_t kScoreColor = ink::kWhite;
 constexpr double kHeadingX = 1388, kTitleGap = 60;
+// The board's numbers besides its header band's: the bottom band, the question field (the list
+// kind's as wide as the view, the chart kind's clear of the header band), the OK button, the
+// directive, the total's heading and the title.
+constexpr struct {
+  double bottomBandHeight = 210;
+  Placement listField{0, 380};
+  Placement chartField{1104 - 940, 170};
+  Placement ok{1989, 1147, Anchor::Centre};
+  Placement message{160, 190};
+  Placement heading{kHeadingX, 64, Anchor::Left};
+  double titleY = 35;
+} AT;
 
 platform::TextFieldPtr text(double size, std::uint32_t color = 0x3F3430) {
   auto t = TypeWriter::textField(" ", TypeWriter::STYLE_PRONOUNCIATION_TEACHING_REGULAR,
@@ -49,8 +62,8 @@ void Board::build() {
   auto parts = ResourcesSplitSpriteManager::getImage("bg-2_n229_n233_n235");
   auto top = platform::make<platform::Quad>(width, parts->height(), kFill);
   top->setX(left);
-  auto bottom = platform::make<platform::Quad>(width, 210, kFill);
-  bottom->setPosition(left, (view ? view->fullBottom() : height) - 210);
+  auto bottom = platform::make<platform::Quad>(width, AT.bottomBandHeight, kFill);
+  bottom->setPosition(left, (view ? view->fullBottom() : height) - AT.bottomBandHeight);
   for (const auto& band : {top, bottom}) {
     band->setTouchable(false);
     addChild(band);
@@ -61,11 +74,11 @@ void Board::build() {
   if (isList()) {
     questionScrollField_ = ScrollField::create(2208, 662, 2208, 1000, 0xFFFFFF, 0, _scheduler);
     // As wide as the view, so at its left edge: centred on 1154 it would run 50 past the right edge.
-    questionScrollField_->setPosition(0, 380);
+    place(*questionScrollField_, AT.listField);
   } else {
     questionScrollField_ = ScrollField::create(1880, height - 380, 1880, 2500, 0xFFFFFF, 0, _scheduler);
     // Clear of the header band, its bottom on the bottom band's top.
-    questionScrollField_->setPosition(1104 - 940, 170);
+    place(*questionScrollField_, AT.chartField);
   }
   questionScrollField_->unsetRoundRect();  // transparent on the tinted ground
   addChild(questionScrollField_);
@@ -74,29 +87,29 @@ void Board::build() {
     stop();
     if (_callback) _callback(TYPE_CALL_RESULT_NEXT_QUESTION);
   })));
-  btnOk_->setPosition(1989 - btnOk_->width() / 2, 1147 - btnOk_->height() / 2);
+  place(*btnOk_, AT.ok);
   messageText_ = text(46);
-  messageText_->setPosition(160, 190);
+  place(*messageText_, AT.message);
   addChild(messageText_);
   titleText_ = text(46, 0xFFFFFF);
   addChild(titleText_);
   btnClose_ = ResourcesSplitStageCarpenter::newButton(this, "", "btn_close_n227_n235", "", guard([this] {
     onClose();
   }));
-  btnClose_->setPosition(2126.5 - btnClose_->width() / 2, 72 - btnClose_->height() / 2);
+  place(*btnClose_, BOARD_HEADER.close);
   btnHelp_ = ResourcesSplitStageCarpenter::newButton(this, "", "btn_help_n227_n235", "", guard([this] {
     onHelp();
   }));
-  btnHelp_->setPosition(1972 - btnHelp_->width() / 2, 72 - btnHelp_->height() / 2);
+  place(*btnHelp_, BOARD_HEADER.help);
   for (const auto& b : {btnOk_, btnClose_, btnHelp_}) b->activate();
 
   if (hasScore()) {
     auto heading = text(46, kScoreColor);
     heading->setText("総合得点");
-    heading->setPosition(kHeadingX, 64 - heading->height() / 2);
+    place(*heading, AT.heading);
     addChild(heading);
     _scoreText = text(90, kScoreColor);
-    _scoreText->setPosition(1853 - _scoreText->width(), 64.5 - _scoreText->height() / 2);
+    place(*_scoreText, BOARD_HEADER.score);
     addChild(_scoreText);
   }
 }
@@ -107,7 +120,7 @@ void Board::updateUI(const std::string& title, const Value& part, const std::sha
   titleText_->setText(title);
   // Centred as on the question displays, clear of the score heading.
   const double right = hasScore() ? kHeadingX - kTitleGap : ApplicationView::kLogicalWidth;
-  titleText_->setPosition(std::min(ApplicationView::kLogicalWidth / 2.0 - titleText_->width() / 2, right - titleText_->width()), 35);
+  titleText_->setPosition(std::min(ApplicationView::kLogicalWidth / 2.0 - titleText_->width() / 2, right - titleText_->width()), AT.titleY);
   _totalScore = totalScore;
 
   std::vector<std::shared_ptr<ScenePronounceResultBaseModel>> records;
@@ -151,7 +164,7 @@ void Board::updateUI(const std::string& title, const Value& part, const std::sha
   }
   if (_scoreText && totalScore != -1) {
     _scoreText->setText(std::to_string(totalScore));
-    _scoreText->setPosition(1853 - _scoreText->width(), 64.5 - _scoreText->height() / 2);
+    place(*_scoreText, BOARD_HEADER.score);
   }
 }
 
@@ -210,14 +223,11 @@ void Board::onClose() {
   _pauseDialog = platform::make<PauseModalDialog>(
       Value(),
       guard([this] {
-        _pauseDialog.reset();
-        UIFactory::tapSound();
+        SpeakingTaskSceneKit::closeQuitQuestion(_pauseDialog, false);
         resume();
       }),
       guard([this] {
-        if (_pauseDialog) _pauseDialog->dismiss();
-        _pauseDialog.reset();
-        UIFactory::tapSound();
+        SpeakingTaskSceneKit::closeQuitQuestion(_pauseDialog, true);
         if (_callback) _callback(TYPE_RESULT_CALL_CLOSE);
       }));
   _pauseDialog->start();

@@ -8,7 +8,6 @@
 #include "lesson/ReadableInk.h"
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/text/TypeWriter.h"
-#include "content/sound/SoundManager.h"
 #include "dialog/HelpDialog.h"
 #include "dialog/PronounceHelpDialog.h"
 #include "lesson/LessonID.h"
@@ -27,10 +26,15 @@ namespace {
 constexpr std::uint32_t kScoreColor = ink::kWhite;
 constexpr double kScrollWidth = 1880, kScrollHeight = 800;
 constexpr double kHeadingX = 1390, kTitleGap = 60;
-
-void centreOn(const platform::DisplayObjectPtr& o, double cx, double cy) {
-  if (o) o->setPosition(cx - o->width() / 2, cy - o->height() / 2);
-}
+// The board's numbers besides its header band's: the part strip under the header, the total's
+// heading, the second background part, the scroll field and the title.
+constexpr struct {
+  Placement strip{162, 276};
+  Placement heading{kHeadingX, 62, Anchor::Left};
+  double secondPartX = 347;
+  double scrollCentreX = 1104, scrollCentreY = 820;
+  double titleY = 35;
+} AT;
 }  // namespace
 
 Board::ScenePronounceResultDisplay(PausableJugglerPtr scheduler, Callback callback, int partCount)
@@ -53,7 +57,7 @@ void Board::init() {
         onPushQuestionNumButton(n);
       }),
       370, 0xFFFFFF, 0xFFFF00, 60);
-  partStrip_->setPosition(162, 276);
+  place(*partStrip_, AT.strip);
   addChild(partStrip_);
 }
 
@@ -84,8 +88,8 @@ Value Board::scrollAreaList() {
   PausableJugglerPtr juggler = _juggler;
   return Value::array({Value{{"id", "resultScrollField"},
                              {"touchable", true},
-                             {"x", 1104 - kScrollWidth / 2},
-                             {"y", 820 - kScrollHeight / 2},
+                             {"x", AT.scrollCentreX - kScrollWidth / 2},
+                             {"y", AT.scrollCentreY - kScrollHeight / 2},
                              {"creator", Value::function([juggler](const std::vector<Value>&) {
                                 auto field = ScrollField::create<ChildScrollField>(
                                     kScrollWidth, kScrollHeight, kScrollWidth, kScrollHeight, 0xFFFFFF, 0, juggler);
@@ -117,8 +121,8 @@ void Board::setCommonbutton(bool activate) {
   if (!_stageCarpenter) return;
   _btnClose = std::dynamic_pointer_cast<ActivatableButton>(_stageCarpenter->getById("btnClose"));
   _btnHelp = std::dynamic_pointer_cast<ActivatableButton>(_stageCarpenter->getById("btnHelp"));
-  centreOn(_btnClose, 2126.5, 72);
-  centreOn(_btnHelp, 1972, 72);
+  if (_btnClose) place(*_btnClose, BOARD_HEADER.close);
+  if (_btnHelp) place(*_btnHelp, BOARD_HEADER.help);
   for (const auto& b : {_btnClose, _btnHelp}) {
     if (!b) continue;
     if (activate) b->activate();
@@ -127,7 +131,7 @@ void Board::setCommonbutton(bool activate) {
 }
 
 void Board::setBackGround() {
-  if (auto second = _stageCarpenter ? _stageCarpenter->getById("bgParts2") : nullptr) second->setX(347);
+  if (auto second = _stageCarpenter ? _stageCarpenter->getById("bgParts2") : nullptr) second->setX(AT.secondPartX);
 }
 
 void Board::setScrollArea() {
@@ -138,7 +142,7 @@ void Board::setScrollArea() {
 void Board::scoreTitleText() {
   scoreHeading_ = TypeWriter::textField("総合得点", TypeWriter::STYLE_BASE, Value{{"color", kScoreColor}});
   scoreHeading_->setTouchable(false);
-  scoreHeading_->setPosition(kHeadingX, 62 - scoreHeading_->height() / 2);
+  place(*scoreHeading_, AT.heading);
   addChild(scoreHeading_);
 }
 
@@ -146,7 +150,7 @@ void Board::updateScore(int score, bool erase) {
   if (scoreHeading_) scoreHeading_->setText(erase ? " " : "総合得点");
   if (!_scoreText) return;
   _scoreText->setText(erase ? " " : std::to_string(score));
-  _scoreText->setPosition(1853 - _scoreText->width(), 64.5 - _scoreText->height() / 2);
+  place(*_scoreText, BOARD_HEADER.score);
 }
 
 // --- Public -----------------------------------------------------------------------------------
@@ -159,7 +163,7 @@ void Board::updateUI(const std::string& title) {
   _titleText->setText(title);
   // Centred as on the question displays, clear of the score heading.
   _titleText->setPosition(
-      std::min(ApplicationView::kLogicalWidth / 2.0 - _titleText->width() / 2, kHeadingX - kTitleGap - _titleText->width()), 35);
+      std::min(ApplicationView::kLogicalWidth / 2.0 - _titleText->width() / 2, kHeadingX - kTitleGap - _titleText->width()), AT.titleY);
   _isPaused = false;
 }
 
@@ -176,31 +180,25 @@ void Board::dispose() {
 // --- Quit and help ------------------------------------------------------------------------------
 
 void Board::onPushCloseButton() {
-  _pauseDialog = platform::make<PauseModalDialog>(
-      Value(),
-      guard([this] {
-        {
-          _pauseDialog.reset();
-          pauseModalCloseCallBack();
-        }
-      }),
-      guard([this] {
-        pauseModalDialogYes();
-      }));
+  _pauseDialog = platform::make<PauseModalDialog>(Value(),
+                                                  guard([this] {
+                                                    _pauseDialog.reset();
+                                                    pauseModalCloseCallBack();
+                                                  }),
+                                                  bind(&Board::pauseModalDialogYes));
   _pauseDialog->start();
+  pause();
 }
 
 void Board::pauseModalCloseCallBack() {
-  resume();
   UIFactory::tapSound();
+  resume();
 }
 
 void Board::pauseModalDialogYes() {
-  if (_pauseDialog) _pauseDialog->dismiss();
-  _pauseDialog.reset();
-  UIFactory::tapSound();
+  SpeakingTaskSceneKit::closeQuitQuestion(_pauseDialog, true);
   setCommonbutton(false);
-  send("callClose");
+  send(closeRequest());
 }
 
 void Board::onPushHelpButton() {
@@ -221,7 +219,7 @@ void Board::onPushHelpButton() {
   pause();
 }
 
-void Board::helpCloseCallBack() { SoundManager::resumeSpeech(); }
+void Board::helpCloseCallBack() { resume(); }
 
 void Board::resultDisplayCallBack(const std::string& request) {
   if (!_resultScrollField) return;

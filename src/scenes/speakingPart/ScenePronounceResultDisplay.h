@@ -75,6 +75,8 @@ protected:
   virtual void onPushHelpButton();
   virtual void helpCloseCallBack();
   virtual void pauseModalDialogYes();
+  // What the quit question's yes asks of the scene.
+  virtual const char* closeRequest() const { return "callClose"; }
   virtual void resultDisplayCallBack(const std::string& request);
   void send(const std::string& type);
 

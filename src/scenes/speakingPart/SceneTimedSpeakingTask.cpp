@@ -64,9 +64,7 @@ Value Task::getDisplayAssetsList(const Value& params) {
 void Task::createScene(platform::Event& e) {
   SceneContents::createScene(e);
   if (auto* bar = dynamic_cast<CommonHeaderBar*>(_headerBar.get())) {
-    bar->setCustomPauseButtonHandler(guard([this] {
-      onPushCloseButton();
-    }));
+    bar->setCustomPauseButtonHandler(bind(&Task::onPushCloseButton));
   }
   setIsPausable(true);
 }
@@ -103,11 +101,7 @@ void Task::enterScene(platform::Event& e) {
   putBackground();
   buildDisplays();
   const auto parts = static_cast<int>(player_->stockLessonQueueData().size());
-  if (parts > 0) {
-    pronounceQuestionNumber_ = platform::make<PronounceQuestionNumber>();
-    pronounceQuestionNumber_->questionLength(parts, "progress_off", "progress_on", 294, false, player_->nowPartNo());
-    pronounceQuestionNumber_->setPosition(0, 40);
-  }
+  pronounceQuestionNumber_ = SpeakingTaskSceneKit::partStrip(parts, player_->nowPartNo());
   voiceInitialConfiguration();
   // A lesson without parts has had its error dialog; nothing begins.
   if (parts > 0) player_->next();
@@ -279,14 +273,8 @@ void Task::onPause(bool dialogAllowed) {
   SoundManager::pauseSpeech();
   IPausable* visible = getVisibleDisplay();
   if (!_pauseDialog && dialogAllowed && (!visible || !visible->isPaused())) {
-    _pauseDialog = platform::make<PauseModalDialog>(
-        Value(),
-        guard([this] {
-          pauseModalDialogNo();
-        }),
-        guard([this] {
-          pauseModalDialogYes();
-        }));
+    _pauseDialog = platform::make<PauseModalDialog>(Value(), bind(&Task::pauseModalDialogNo),
+                                                    bind(&Task::pauseModalDialogYes));
     if (!visible) {
       auto opened = _pauseDialog->onStarted();
       _pauseDialog->setOnStarted(guard([this, opened] {
@@ -302,8 +290,7 @@ void Task::onPause(bool dialogAllowed) {
 }
 
 void Task::pauseModalDialogNo() {
-  _pauseDialog.reset();
-  UIFactory::tapSound();
+  SpeakingTaskSceneKit::closeQuitQuestion(_pauseDialog, false);
   dispatchEventWith(PAUSE_RESUMED);
 }
 
@@ -313,9 +300,7 @@ void Task::resumePausedScene(platform::Event& e) {
 }
 
 void Task::pauseModalDialogYes() {
-  if (_pauseDialog) _pauseDialog->dismiss();
-  _pauseDialog.reset();
-  UIFactory::tapSound();
+  SpeakingTaskSceneKit::closeQuitQuestion(_pauseDialog, true);
   displayCallBack(ScenePronounceQuestionTimerTypeBaseDisplay::TYPE_CALL_CLOSE);
 }
 

@@ -80,6 +80,28 @@ void SpeakingTaskSceneKit::placeText(platform::TextField& label, const Placement
 }
 
 namespace {
+// The part strip at the top left, over the header band.
+constexpr struct {
+  Placement at{0, 40};
+  double limitWidth = 294;
+} STRIP;
+}  // namespace
+
+std::shared_ptr<PronounceQuestionNumber> SpeakingTaskSceneKit::partStrip(int parts, int nowPart) {
+  if (parts <= 0) return nullptr;
+  auto strip = platform::make<PronounceQuestionNumber>();
+  strip->questionLength(parts, "progress_off", "progress_on", STRIP.limitWidth, false, nowPart);
+  place(*strip, STRIP.at);
+  return strip;
+}
+
+void SpeakingTaskSceneKit::closeQuitQuestion(std::shared_ptr<PauseModalDialog>& dialog, bool dismiss) {
+  if (dismiss && dialog) dialog->dismiss();
+  dialog.reset();
+  UIFactory::tapSound();
+}
+
+namespace {
 // Where the question displays put what they share.
 constexpr struct {
   double closeX = 2060, helpX = 1922, buttonsY = 10;

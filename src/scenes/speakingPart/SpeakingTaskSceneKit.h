@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "WyPlatform/scene/Visit.h"
+#include "dialog/PauseModalDialog.h"
+#include "scenes/speakingPart/PronounceQuestionNumber.h"
 #include "WyPlatform/stage/Placement.h"
 #include "lesson/LessonID.h"
 #include "platform/core/Value.h"
@@ -21,6 +23,14 @@
 #include "platform/display/text/TextField.h"
 
 namespace lexoria {
+
+// The result boards' header band: the close and help buttons and the total's right end.
+struct BoardHeader {
+  Placement close{2126.5, 72, Anchor::Centre};
+  Placement help{1972, 72, Anchor::Centre};
+  Placement score{1853, 64.5, Anchor::Right};
+};
+inline constexpr BoardHeader BOARD_HEADER{};
 
 class SpeakingTaskSceneKit {
 public:
@@ -34,6 +44,12 @@ public:
   // (`retry`) or go home (`home`). The answer dies with the owner's visit.
   static void checkMicrophone(const Visit& visit, std::weak_ptr<const void> owner, std::function<void()> refused,
                               std::function<void()> retry, std::function<void()> home);
+  // The part strip over a task's displays: `parts` boxes, the current part's turned on; none
+  // without parts.
+  static std::shared_ptr<PronounceQuestionNumber> partStrip(int parts, int nowPart);
+  // What a button of the quit question does first: the dialog is let go (dismissed first when
+  // `dismiss`) and the tap sounds.
+  static void closeQuitQuestion(std::shared_ptr<PauseModalDialog>& dialog, bool dismiss);
   // A stage plan's button function: runs `press` (guarded by its maker) and gives the plan nothing.
   template <class F> static platform::Value planButton(F press) {
     return platform::Value::function([press = std::move(press)](const std::vector<platform::Value>&) {

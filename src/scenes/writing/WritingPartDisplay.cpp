@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "WyPlatform/text/TypeWriter.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "content/sound/SoundManager.h"
 #include "scenes/writing/WritingAssets.h"
 
@@ -45,8 +46,9 @@ WritingPartDisplay::WritingPartDisplay(platform::JugglerPtr juggler) : juggler_(
   partHeaderCommentary_->setVisible(false);
   partHeaderCommentary_->setScaleY(0);
   if (auto base = writingassets::atlasImage("partNoBase")) partHeaderCommentary_->addChild(base);
-  partNoTextField_ = TypeWriter::textField("", TypeWriter::STYLE_CENTERINBOX,
-                                           Value{{"size", 30}, {"bold", true}, {"color", 0xFFFFFF}}, 300, kHeaderHeight);
+  partNoTextField_ = UIFactory::label(
+      "", {.style = &TypeWriter::STYLE_CENTERINBOX, .size = 30, .color = 0xFFFFFF, .bold = true, .touchable = true},
+      {300, kHeaderHeight}, Fit::Shrink);
   partHeaderCommentary_->addChild(partNoTextField_);
   if (auto base = writingassets::atlasImage("sentenceBase")) {
     base->setX(300);
@@ -172,8 +174,8 @@ void WritingPartDisplay::performPart(const std::string& subType, int partNo, int
     if (l.directive == Directive::ScrollingText && !directiveText.empty()) {
       // The text's column: the view less the field's margins, or the room left of the picture.
       const double column = partType == 3 ? WIDTH - 2 * kTextFieldX : 1400 - kTextFieldX;
-      auto text = TypeWriter::textField(directiveText, TypeWriter::STYLE_QUESTION_BASE, {},
-                                        column - textScrollField_->knobSize() - kKnobGap, kTextFieldHeight);
+      auto text = UIFactory::label(directiveText, {.style = &TypeWriter::STYLE_QUESTION_BASE, .touchable = true},
+                                   {column - textScrollField_->knobSize() - kKnobGap, kTextFieldHeight}, Fit::Wrap);
       textHolder_->addChild(text);
       textScrollField_->setWidth(column);
       textScrollField_->setContentsWidth(column);

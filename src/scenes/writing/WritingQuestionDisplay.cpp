@@ -88,7 +88,8 @@ WritingQuestionDisplay::WritingQuestionDisplay(platform::JugglerPtr juggler) : j
   grey->setPosition(-WIDTH / 2, -164);
   auto border = platform::make<platform::Quad>(2048, 2, 0xFFFFFF);
   border->setPosition(-1024, 45 - 1);
-  textQuestionJpTyping_ = TypeWriter::textField("", TypeWriter::STYLE_AUTOBREAK, Value{{"size", 43}}, 2048, 110);
+  textQuestionJpTyping_ = UIFactory::label("", {.style = &TypeWriter::STYLE_AUTOBREAK, .size = 43, .touchable = true},
+                                           {2048, 110}, Fit::Wrap);
   textQuestionJpTyping_->setPosition(-1024, 90 - 30);
   textQuestionJpTyping_->setVisible(false);
   questionAreaTyping_->addChild(grey);
@@ -370,8 +371,9 @@ void WritingQuestionDisplay::performPartSortQuestion(const Value&, const std::st
   if (directiveText.empty()) return;
   auto picture = imageFile ? writingassets::lessonImage(*imageFile) : nullptr;
   const double width = picture ? 1350 : kAreaContentsWidth - currentArea_->knobSize() - 10;
-  auto passage = TypeWriter::textField(directiveText, TypeWriter::STYLE_LONGTEXT,
-                                       Value{{"size", 40}, {"leading", 1}, {"bold", true}}, width, 480);
+  auto passage = UIFactory::label(
+      directiveText, {.style = &TypeWriter::STYLE_LONGTEXT, .size = 40, .bold = true, .leading = 1, .touchable = true},
+      {width, 480}, Fit::Wrap);
   passage->setPosition(10, 10);
   areaContents_->addChild(passage);
   passageBottom_ = 10 + std::min(480.0, passage->textBounds().height);
@@ -517,9 +519,14 @@ void WritingQuestionDisplay::layoutPieces(const std::string& subType, const Valu
       p.button->setPosition(252 + 530 * static_cast<double>(pieces_.size()), 345);
       choicesSprite_->addChild(p.button);
     } else {
-      auto t = TypeWriter::textField(label, TypeWriter::STYLE_AUTOBREAK,
-                                     Value{{"size", 33}, {"bold", true}, {"leading", 1}, {"font", platform::FontRegistry::kEnglish}},
-                                     2010, 780);
+      auto t = UIFactory::label(label,
+                                {.style = &TypeWriter::STYLE_AUTOBREAK,
+                                 .size = 33,
+                                 .bold = true,
+                                 .leading = 1,
+                                 .font = platform::FontRegistry::kEnglish,
+                                 .touchable = true},
+                                {2010, 780}, Fit::Wrap);
       const auto b = t->textBounds();
       const double w = std::min(2010.0, b.width) + 20, h = std::min(780.0, b.height) + 20;
       p.button = platform::make<ActivatableButton>(platform::Texture::fromColor(static_cast<int>(w), static_cast<int>(h), 0xFFFFFFFF));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "WyPlatform/AssetLookup.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "WyPlatform/text/TypeWriter.h"
 #include "content/sound/SoundManager.h"
 #include "platform/display/objects/Quad.h"
@@ -22,15 +23,11 @@ ListeningPartDisplay::ListeningPartDisplay(JugglerPtr scheduler, std::uint32_t a
     : juggler_(std::move(scheduler)), accentColor_(accentColor) {}
 
 void ListeningPartDisplay::init() {
-  partNoTextField = TypeWriter::textField("", TypeWriter::STYLE_CENTERINBOX, Value::object({{"bold", true}}),
-                                          LABEL_WIDTH, 74);
-  partNoTextField->setWidth(LABEL_WIDTH);
-  partNoTextField->setHeight(74);
-  directiveTextField = TypeWriter::textField(
-      "", TypeWriter::STYLE_DIRECTIVETEXT_JAPANESE,
-      Value::object({{"vAlign", "center"}, {"autoSize", "none"}, {"autoScale", true}}), 2060, BAR_HEIGHT);
-  directiveTextField->setWidth(2060);
-  directiveTextField->setHeight(BAR_HEIGHT);
+  partNoTextField = UIFactory::label("", {.style = &TypeWriter::STYLE_CENTERINBOX, .bold = true, .touchable = true},
+                                     {LABEL_WIDTH, 74}, Fit::Shrink);
+  directiveTextField =
+      UIFactory::label("", {.style = &TypeWriter::STYLE_DIRECTIVETEXT_JAPANESE, .vAlign = "center", .touchable = true},
+                       {2060, BAR_HEIGHT}, Fit::Shrink);
   imageSprite = make<Sprite>();
   textScrollField = ScrollField::create(1996, partContentsHeight, 1996, partContentsHeight, 0xFFFFFF, 0, juggler_);
   soundButton = make<ActivatableButton>(AssetLookup::getTexture("btn_part_replay"));
@@ -106,7 +103,8 @@ void ListeningPartDisplay::show(std::int32_t partNo, const std::string& directiv
   directiveTextField->setText(directiveFor(directiveText, isActual));
 
   if (text) {
-    auto field = TypeWriter::textField(*text, TypeWriter::STYLE_LONGTEXT_ENGLISH, Value(), 1996, 300);
+    auto field = UIFactory::label(*text, {.style = &TypeWriter::STYLE_LONGTEXT_ENGLISH, .touchable = true}, {1996, 300},
+                                  Fit::Wrap);
     field->setPosition(0, longTextTopBottomMargin);
     textScrollField->content()->addChild(field);
     textScrollField->setContentsHeight(field->height() + 2 * longTextTopBottomMargin);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "WyPlatform/AssetLookup.h"
+#include "WyPlatform/stage/UIFactory.h"
 #include "WyPlatform/Util.h"
 #include "WyPlatform/flow/MultiCondition.h"
 #include "WyPlatform/text/TypeWriter.h"
@@ -69,17 +70,11 @@ TexturePtr ListeningQuestionDisplay::solid(double width, double height, std::uin
 void ListeningQuestionDisplay::init() {
   const double viewWidth = 2208;
   questionArea = make<Sprite>();
-  textQuestionJp = TypeWriter::textField("", TypeWriter::STYLE_BASE,
-                                         Value::object({{"size", 43}, {"autoSize", "none"}, {"vAlign", "center"}}),
-                                         1990, 60);
-  textQuestionJp->setWidth(1990);
-  textQuestionJp->setHeight(60);
+  textQuestionJp = UIFactory::label("", {.size = 43, .vAlign = "center", .touchable = true}, {1990, 60}, Fit::Clip);
   textQuestionJp->setPosition(64, 4);
   textQuestionJp->setVisible(false);
-  textQuestionEn = TypeWriter::textField("", TypeWriter::STYLE_ENGLISH,
-                                         Value::object({{"autoSize", "none"}, {"vAlign", "center"}}), 1990, 60);
-  textQuestionEn->setWidth(1990);
-  textQuestionEn->setHeight(60);
+  textQuestionEn = UIFactory::label("", {.style = &TypeWriter::STYLE_ENGLISH, .vAlign = "center", .touchable = true},
+                                    {1990, 60}, Fit::Clip);
   textQuestionEn->setPosition(64, 10);
   textQuestionEn->setVisible(false);
   buttonRepeat = imageButton("btn_repeat");
@@ -287,11 +282,12 @@ std::shared_ptr<ListeningQuestionDisplay::Cell> ListeningQuestionDisplay::create
 
   DisplayObjectPtr content;
   if (text) {
-    auto field = TypeWriter::textField(
-        *text, TypeWriter::isIncludeJapanese(*text) ? TypeWriter::STYLE_BASE : TypeWriter::STYLE_ENGLISH,
-        Value::object({{"autoSize", "none"}, {"vAlign", "center"}, {"autoScale", true}}), 1630, 120);
-    field->setWidth(1630);
-    field->setHeight(120);
+    auto field = UIFactory::label(
+        *text,
+        {.style = &(TypeWriter::isIncludeJapanese(*text) ? TypeWriter::STYLE_BASE : TypeWriter::STYLE_ENGLISH),
+         .vAlign = "center",
+         .touchable = true},
+        {1630, 120}, Fit::Shrink);
     content = field;
   } else if (imageFile) {
     auto picture = AssetLookup::getImage(SoundManager::soundNameFromPath(*imageFile));

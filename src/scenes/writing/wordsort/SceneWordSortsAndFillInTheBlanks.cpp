@@ -123,8 +123,9 @@ void SceneWordSortsAndFillInTheBlanks::createScene(Event& e) {
   auto box = platform::make<platform::Quad>(150, 72, 0xFFFFFF);
   box->setPosition(14, 150);
   lessonArea_->addChild(box);
-  partsNo_ = TypeWriter::textField("", TypeWriter::STYLE_CENTERINBOX, Value{{"size", 46}, {"bold", true}, {"color", 0x000000}},
-                                   150, 72);
+  partsNo_ = UIFactory::label(
+      "", {.style = &TypeWriter::STYLE_CENTERINBOX, .size = 46, .color = 0x000000, .bold = true, .touchable = true},
+      {150, 72}, Fit::Shrink);
   partsNo_->setPosition(14, 150);
   lessonArea_->addChild(partsNo_);
   partsText_ = TypeWriter::textField("", TypeWriter::STYLE_BASE,
