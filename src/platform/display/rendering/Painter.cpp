@@ -88,6 +88,7 @@ void Painter::beginFrame(const Rectangle& viewport, const Matrix& stageToWindow)
   batchBlend_ = BlendMode::Normal;
   batchSmoothing_ = true;
   batchOpaque_ = false;
+  batchSource_ = nullptr;
   batchSerial_ = 1;
   viewport_ = viewport;
   stageToWindow_ = stageToWindow;
@@ -130,6 +131,7 @@ void Painter::drawTriangles(const Vertex* v, std::size_t n, const int* idx, std:
     batchSmoothing_ = smoothing;
     batchSerial_ = texture ? texture->serial() : 1;
     batchOpaque_ = texture && texture->opaque();
+    batchSource_ = texture;
   }
   int base = static_cast<int>(verts_.size());
   const Matrix& m = state.matrix;
@@ -192,6 +194,7 @@ void Painter::drawGpuTexture(gpu::GpuTexture* texture, const Rectangle& r, const
     batchSmoothing_ = true;
     batchSerial_ = serial;  // 0: contents unknown (pictures changed in place)
     batchOpaque_ = false;
+    batchSource_ = nullptr;
   }
   int base = static_cast<int>(verts_.size());
   const double xs[4] = {r.x, r.right(), r.x, r.right()}, ys[4] = {r.y, r.y, r.bottom(), r.bottom()};
@@ -264,6 +267,7 @@ void Painter::flush() {
   frame_.verts.insert(frame_.verts.end(), verts_.begin(), verts_.end());
   frame_.indices.insert(frame_.indices.end(), indices_.begin(), indices_.end());
   frame_.batches.push_back(b);
+  frame_.sources.push_back(batchSource_);
   verts_.clear();
   indices_.clear();
 }
@@ -279,7 +283,7 @@ bool Painter::sameAsSubmitted() const {
 
 void Painter::submit() {
   drawCalls_ = filterCalls_;
-  for (const Batch& b : frame_.batches) drawBatch(frame_, b);
+  for (std::size_t i = 0; i < frame_.batches.size(); ++i) drawBatch(frame_, frame_.batches[i], frame_.sources[i]);
   // Stretched pieces this frame did not draw go.
   sweepUnused(stretched_);
   gpu::setClip(renderer_, nullptr);
@@ -426,7 +430,7 @@ bool Painter::beginsOpaqueOver(const gpu::Rect& area) const {
   return dst.x <= area.x && dst.y <= area.y && dst.x + dst.w >= area.x + area.w && dst.y + dst.h >= area.y + area.h;
 }
 
-void Painter::drawBatch(const Frame& frame, const Batch& b) {
+void Painter::drawBatch(const Frame& frame, const Batch& b, const Texture* source) {
   const gpu::Rect clip{b.clip[0], b.clip[1], b.clip[2], b.clip[3]};
   gpu::setClip(renderer_, &clip);
   const gpu::Blend mode = toDevice(b.blend);
@@ -478,7 +482,11 @@ void Painter::drawBatch(const Frame& frame, const Batch& b) {
     } else if (b.texture) {
       gpu::setTextureTint(b.texture, col);
       if (copy) gpu::setTextureBlend(b.texture, gpu::Blend::None);
-      gpu::copy(renderer_, b.texture, &src, &dst);
+      if (!copy && plainBlend && source && src.w == dst.w && src.h == dst.h && src.w * src.h >= kTiledBlit &&
+          col.r == 255 && col.g == 255 && col.b == 255 && col.a == 255)
+        blitByTiles(b.texture, *source, src, dst);
+      else
+        gpu::copy(renderer_, b.texture, &src, &dst);
       if (copy) gpu::setTextureBlend(b.texture, mode);
     } else if (gpu::Rect area; plainBlend && !copy && blendTarget(target) && gpu::intersect(dst, clip, area)) {
       // A see-through colour (a shade over a whole screen) costs the renderer's own blended
@@ -496,6 +504,39 @@ void Painter::drawBatch(const Frame& frame, const Batch& b) {
   }
   drawPending(numIndices);
   if (b.texture) gpu::setTextureTint(b.texture, mod);
+}
+
+void Painter::blitByTiles(gpu::GpuTexture* texture, const Texture& source, const gpu::Rect& src, const gpu::Rect& dst) {
+  // The renderer blends every pixel of a large picture alike (2 ms a megapixel); most of a
+  // dialog's or a board's picture is opaque or empty. Runs of tiles along each band of tile rows
+  // go as one blit each: empty ones are left out, opaque ones copied, the rest blended; every
+  // pixel comes out as blending gives it.
+  const Texture::AlphaTiles* tiles = source.alphaTiles();
+  int tw = 0, th = 0;
+  if (!tiles || !gpu::textureSize(texture, tw, th) || tiles->cols * Texture::AlphaTiles::kTile < tw ||
+      tiles->rows * Texture::AlphaTiles::kTile < th || src.x < 0 || src.y < 0 || src.x + src.w > tw ||
+      src.y + src.h > th) {
+    gpu::copy(renderer_, texture, &src, &dst);
+    return;
+  }
+  const int n = Texture::AlphaTiles::kTile;
+  const int c0 = src.x / n, c1 = (src.x + src.w - 1) / n, r0 = src.y / n, r1 = (src.y + src.h - 1) / n;
+  for (int ty = r0; ty <= r1; ++ty) {
+    const int y0 = std::max(src.y, ty * n), y1 = std::min(src.y + src.h, (ty + 1) * n);
+    for (int tx = c0; tx <= c1;) {
+      const Texture::TileAlpha kind = tiles->at(tx, ty);
+      int end = tx + 1;
+      while (end <= c1 && tiles->at(end, ty) == kind) ++end;
+      const int x0 = std::max(src.x, tx * n), x1 = std::min(src.x + src.w, end * n);
+      tx = end;
+      if (kind == Texture::TileAlpha::Transparent) continue;
+      const gpu::Rect from{x0, y0, x1 - x0, y1 - y0};
+      const gpu::Rect to{dst.x + x0 - src.x, dst.y + y0 - src.y, from.w, from.h};
+      if (kind == Texture::TileAlpha::Opaque) gpu::setTextureBlend(texture, gpu::Blend::None);
+      gpu::copy(renderer_, texture, &from, &to);
+      if (kind == Texture::TileAlpha::Opaque) gpu::setTextureBlend(texture, gpu::Blend::Blend);
+    }
+  }
 }
 
 namespace {
