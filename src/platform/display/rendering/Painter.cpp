@@ -7,6 +7,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/core/Trace.h"
 #include "platform/display/filters/ColorMatrixFilter.h"
 #include "platform/display/textures/Texture.h"
@@ -84,6 +88,7 @@ void Painter::beginFrame(const Rectangle& viewport, const Matrix& stageToWindow)
   batchBlend_ = BlendMode::Normal;
   batchSmoothing_ = true;
   batchOpaque_ = false;
+  batchSource_ = nullptr;
   batchSerial_ = 1;
   viewport_ = viewport;
   stageToWindow_ = stageToWindow;
@@ -126,6 +131,7 @@ void Painter::drawTriangles(const Vertex* v, std::size_t n, const int* idx, std:
     batchSmoothing_ = smoothing;
     batchSerial_ = texture ? texture->serial() : 1;
     batchOpaque_ = texture && texture->opaque();
+    batchSource_ = texture;
   }
   int base = static_cast<int>(verts_.size());
   const Matrix& m = state.matrix;
@@ -188,6 +194,7 @@ void Painter::drawGpuTexture(gpu::GpuTexture* texture, const Rectangle& r, const
     batchSmoothing_ = true;
     batchSerial_ = serial;  // 0: contents unknown (pictures changed in place)
     batchOpaque_ = false;
+    batchSource_ = nullptr;
   }
   int base = static_cast<int>(verts_.size());
   const double xs[4] = {r.x, r.right(), r.x, r.right()}, ys[4] = {r.y, r.y, r.bottom(), r.bottom()};
@@ -260,6 +267,7 @@ void Painter::flush() {
   frame_.verts.insert(frame_.verts.end(), verts_.begin(), verts_.end());
   frame_.indices.insert(frame_.indices.end(), indices_.begin(), indices_.end());
   frame_.batches.push_back(b);
+  frame_.sources.push_back(batchSource_);
   verts_.clear();
   indices_.clear();
 }
@@ -275,7 +283,7 @@ bool Painter::sameAsSubmitted() const {
 
 void Painter::submit() {
   drawCalls_ = filterCalls_;
-  for (const Batch& b : frame_.batches) drawBatch(frame_, b);
+  for (std::size_t i = 0; i < frame_.batches.size(); ++i) drawBatch(frame_, frame_.batches[i], frame_.sources[i]);
   // Stretched pieces this frame did not draw go.
   sweepUnused(stretched_);
   gpu::setClip(renderer_, nullptr);
@@ -317,13 +325,40 @@ bool blittable(const gpu::GeometryVertex* v, const int* idx, int tw, int th, gpu
 
 // One colour blended over a rectangle of the software renderer's target, with the very integer
 // arithmetic of its own blended fill (so the pixels are those it gives), in one pass over the
-// rows instead of its pixel-by-pixel routine. `withAlpha`: the target keeps an alpha channel.
+// rows instead of its pixel-by-pixel routine; four pixels at a time where SSE2 is there (a
+// shade over the whole screen is 2.7 million pixels). `withAlpha`: the target keeps an alpha
+// channel.
 void blendFill(const gpu::DirectPixels& s, const gpu::Rect& r, const gpu::Color8& c, bool withAlpha) {
   const unsigned a = c.a, inva = 255u - a;
   const unsigned pr = c.r * a / 255u, pg = c.g * a / 255u, pb = c.b * a / 255u;
+#if defined(__SSE2__)
+  // Lanes of 16 bits in memory order (blue, green, red, alpha) for two pixels. x / 255 for x up
+  // to 255 * 255 is exactly (x + 1 + (x >> 8)) >> 8.
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+  const auto ia = static_cast<short>(inva);
+  const __m128i mul = _mm_set_epi16(ia, ia, ia, ia, ia, ia, ia, ia);
+  const auto sa = static_cast<short>(withAlpha ? a : 0u), sr = static_cast<short>(pr), sg = static_cast<short>(pg),
+             sb = static_cast<short>(pb);
+  const __m128i add = _mm_set_epi16(sa, sr, sg, sb, sa, sr, sg, sb);
+  const short keepA = withAlpha ? -1 : 0;
+  const __m128i keep = _mm_set_epi16(keepA, -1, -1, -1, keepA, -1, -1, -1);
+  auto blend2 = [&](__m128i px) {
+    __m128i m = _mm_mullo_epi16(px, mul);
+    m = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(m, one), _mm_srli_epi16(m, 8)), 8);
+    return _mm_add_epi16(_mm_and_si128(m, keep), add);
+  };
+#endif
   for (int y = r.y; y < r.y + r.h; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(s.pixels + static_cast<std::ptrdiff_t>(y) * s.pitch) + r.x;
-    for (int x = 0; x < r.w; ++x) {
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= r.w; x += 4) {
+      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+      const __m128i out = _mm_packus_epi16(blend2(_mm_unpacklo_epi8(p, zero)), blend2(_mm_unpackhi_epi8(p, zero)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), out);
+    }
+#endif
+    for (; x < r.w; ++x) {
       const std::uint32_t p = row[x];
       const unsigned dr = inva * ((p >> 16) & 0xFFu) / 255u + pr;
       const unsigned dg = inva * ((p >> 8) & 0xFFu) / 255u + pg;
@@ -395,7 +430,7 @@ bool Painter::beginsOpaqueOver(const gpu::Rect& area) const {
   return dst.x <= area.x && dst.y <= area.y && dst.x + dst.w >= area.x + area.w && dst.y + dst.h >= area.y + area.h;
 }
 
-void Painter::drawBatch(const Frame& frame, const Batch& b) {
+void Painter::drawBatch(const Frame& frame, const Batch& b, const Texture* source) {
   const gpu::Rect clip{b.clip[0], b.clip[1], b.clip[2], b.clip[3]};
   gpu::setClip(renderer_, &clip);
   const gpu::Blend mode = toDevice(b.blend);
@@ -447,7 +482,11 @@ void Painter::drawBatch(const Frame& frame, const Batch& b) {
     } else if (b.texture) {
       gpu::setTextureTint(b.texture, col);
       if (copy) gpu::setTextureBlend(b.texture, gpu::Blend::None);
-      gpu::copy(renderer_, b.texture, &src, &dst);
+      if (!copy && plainBlend && source && src.w == dst.w && src.h == dst.h && src.w * src.h >= kTiledBlit &&
+          col.r == 255 && col.g == 255 && col.b == 255 && col.a == 255)
+        blitByTiles(b.texture, *source, src, dst);
+      else
+        gpu::copy(renderer_, b.texture, &src, &dst);
       if (copy) gpu::setTextureBlend(b.texture, mode);
     } else if (gpu::Rect area; plainBlend && !copy && blendTarget(target) && gpu::intersect(dst, clip, area)) {
       // A see-through colour (a shade over a whole screen) costs the renderer's own blended
@@ -465,6 +504,39 @@ void Painter::drawBatch(const Frame& frame, const Batch& b) {
   }
   drawPending(numIndices);
   if (b.texture) gpu::setTextureTint(b.texture, mod);
+}
+
+void Painter::blitByTiles(gpu::GpuTexture* texture, const Texture& source, const gpu::Rect& src, const gpu::Rect& dst) {
+  // The renderer blends every pixel of a large picture alike (2 ms a megapixel); most of a
+  // dialog's or a board's picture is opaque or empty. Runs of tiles along each band of tile rows
+  // go as one blit each: empty ones are left out, opaque ones copied, the rest blended; every
+  // pixel comes out as blending gives it.
+  const Texture::AlphaTiles* tiles = source.alphaTiles();
+  int tw = 0, th = 0;
+  if (!tiles || !gpu::textureSize(texture, tw, th) || tiles->cols * Texture::AlphaTiles::kTile < tw ||
+      tiles->rows * Texture::AlphaTiles::kTile < th || src.x < 0 || src.y < 0 || src.x + src.w > tw ||
+      src.y + src.h > th) {
+    gpu::copy(renderer_, texture, &src, &dst);
+    return;
+  }
+  const int n = Texture::AlphaTiles::kTile;
+  const int c0 = src.x / n, c1 = (src.x + src.w - 1) / n, r0 = src.y / n, r1 = (src.y + src.h - 1) / n;
+  for (int ty = r0; ty <= r1; ++ty) {
+    const int y0 = std::max(src.y, ty * n), y1 = std::min(src.y + src.h, (ty + 1) * n);
+    for (int tx = c0; tx <= c1;) {
+      const Texture::TileAlpha kind = tiles->at(tx, ty);
+      int end = tx + 1;
+      while (end <= c1 && tiles->at(end, ty) == kind) ++end;
+      const int x0 = std::max(src.x, tx * n), x1 = std::min(src.x + src.w, end * n);
+      tx = end;
+      if (kind == Texture::TileAlpha::Transparent) continue;
+      const gpu::Rect from{x0, y0, x1 - x0, y1 - y0};
+      const gpu::Rect to{dst.x + x0 - src.x, dst.y + y0 - src.y, from.w, from.h};
+      if (kind == Texture::TileAlpha::Opaque) gpu::setTextureBlend(texture, gpu::Blend::None);
+      gpu::copy(renderer_, texture, &from, &to);
+      if (kind == Texture::TileAlpha::Opaque) gpu::setTextureBlend(texture, gpu::Blend::Blend);
+    }
+  }
 }
 
 namespace {

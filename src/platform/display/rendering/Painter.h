@@ -115,6 +115,7 @@ private:
   BlendMode batchBlend_ = BlendMode::Normal;
   bool batchSmoothing_ = true;
   bool batchOpaque_ = false;  // the batch texture has no see-through pixel
+  const Texture* batchSource_ = nullptr;
   int drawCalls_ = 0;
   int filterCalls_ = 0;  // filter pictures made while collecting the frame
   std::uint64_t batchSerial_ = 0;  // the batch texture's picture; 0: not cacheable
@@ -133,15 +134,24 @@ private:
   };
   struct Frame {
     std::vector<Batch> batches;
+    // Each batch's texture (null: untextured or a device texture), for its alpha tiles; not
+    // compared, as equal batches draw the same pixels.
+    std::vector<const Texture*> sources;
     std::vector<GpuVertex> verts;
     std::vector<int> indices;
     void clear() {
       batches.clear();
+      sources.clear();
       verts.clear();
       indices.clear();
     }
   };
-  void drawBatch(const Frame& frame, const Batch& b);
+  void drawBatch(const Frame& frame, const Batch& b, const Texture* source);
+  // Blended pictures of at least this many pixels are blitted by alpha tiles.
+  static constexpr int kTiledBlit = 256 * 256;
+  // `src` of `texture` (the upload of `source`) blended unscaled and untinted onto `dst`.
+  void blitByTiles(backend::GpuTexture* texture, const Texture& source, const backend::Rect& src,
+                   const backend::Rect& dst);
   // Pieces stretched for blended blits on the software renderer, by picture, source rectangle,
   // size and smoothing; those a submitted frame does not draw are dropped after it.
   struct StretchKey {

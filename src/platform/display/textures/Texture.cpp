@@ -25,6 +25,7 @@ struct Texture::Root {
   bool wasUploaded = false;
   bool opaque = false;
   std::uint64_t serial = 0;
+  Texture::AlphaTiles tiles;
   std::function<void()> onRestore;
 
   ~Root();
@@ -230,6 +231,36 @@ bool Texture::updatePixels(int x, int y, const backend::Surface& pixels, int cle
 std::uint64_t Texture::serial() const { return root_ && !root_->disposed ? root_->serial : 0; }
 
 bool Texture::opaque() const { return root_ && root_->opaque; }
+
+const Texture::AlphaTiles* Texture::alphaTiles() const {
+  Root* r = root_.get();
+  if (!r || r->disposed || !r->source) return nullptr;
+  AlphaTiles& t = r->tiles;
+  if (t.serial == r->serial) return &t;
+  const int n = AlphaTiles::kTile, w = r->source.width(), h = r->source.height();
+  t.cols = (w + n - 1) / n;
+  t.rows = (h + n - 1) / n;
+  const auto cols = static_cast<std::size_t>(t.cols);
+  t.tiles.assign(cols * static_cast<std::size_t>(t.rows), TileAlpha::Mixed);
+  std::vector<std::uint32_t> all(cols), any(cols);
+  for (int ty = 0; ty < t.rows; ++ty) {
+    std::fill(all.begin(), all.end(), 0xFF000000u);
+    std::fill(any.begin(), any.end(), 0u);
+    for (int y = ty * n; y < std::min(h, (ty + 1) * n); ++y) {
+      const std::uint32_t* row = r->source.row(y);
+      for (int x = 0; x < w; ++x) {
+        all[static_cast<std::size_t>(x / n)] &= row[x];
+        any[static_cast<std::size_t>(x / n)] |= row[x];
+      }
+    }
+    for (std::size_t tx = 0; tx < cols; ++tx)
+      t.tiles[static_cast<std::size_t>(ty) * cols + tx] = (all[tx] & 0xFF000000u) == 0xFF000000u ? TileAlpha::Opaque
+                                                          : (any[tx] & 0xFF000000u) == 0            ? TileAlpha::Transparent
+                                                                                                    : TileAlpha::Mixed;
+  }
+  t.serial = r->serial;
+  return &t;
+}
 
 std::uint32_t Texture::sourcePixel(int x, int y) const {
   if (!root_ || !root_->source || x < 0 || y < 0 || x >= root_->w || y >= root_->h) return 0;

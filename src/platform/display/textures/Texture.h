@@ -70,6 +70,20 @@ public:
   std::uint64_t serial() const;
   // Every pixel of the root's picture is opaque (so a plain copy draws it as blending would).
   bool opaque() const;
+  // The root picture's alpha by tiles of kTile pixels (row by row): what each tile's pixels all
+  // are, so that a blit can skip the transparent ones and copy the opaque ones. Made on first
+  // use and again after the pixels change; null without decoded pixels.
+  enum class TileAlpha : std::uint8_t { Transparent, Opaque, Mixed };
+  struct AlphaTiles {
+    static constexpr int kTile = 32;
+    int cols = 0, rows = 0;
+    std::uint64_t serial = 0;
+    std::vector<TileAlpha> tiles;
+    TileAlpha at(int col, int row) const {
+      return tiles[static_cast<std::size_t>(row) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(col)];
+    }
+  };
+  const AlphaTiles* alphaTiles() const;
   // Root pixel at (x, y) in pixels of the decoded source, 0xAARRGGBB (0 outside).
   std::uint32_t sourcePixel(int x, int y) const;
 

@@ -247,6 +247,32 @@ TEST(FrameSkip, CopiedAndOmittedRectanglesMatchTheGeometry) {
   for (const Case& c : cases) EXPECT_EQ(pixelsDifferingFromTheGeometry(c.draw), 0) << c.name;
 }
 
+// A large see-through picture is blitted by its alpha tiles (empty ones left out, opaque ones
+// copied): its pixels stay those blending gives, across tile edges, the view's edges and a clip.
+TEST(FrameSkip, ALargePictureBlittedByTilesMatchesTheGeometry) {
+  backend::Surface sheet = backend::Surface::create(300, 260);
+  sheet.fill(0u);
+  const backend::Rect opaqueArea{40, 10, 150, 100}, halfArea{100, 70, 75, 120}, speck{250, 200, 1, 1};
+  sheet.fill(0xFF3080C0u, &opaqueArea);
+  sheet.fill(0x80C04020u, &halfArea);
+  sheet.fill(0xFFFFFFFFu, &speck);
+  TexturePtr picture = Texture::fromSurface(sheet);
+  ASSERT_NE(picture->alphaTiles(), nullptr);
+  EXPECT_EQ(picture->alphaTiles()->at(0, 7), Texture::TileAlpha::Transparent);
+  EXPECT_EQ(picture->alphaTiles()->at(2, 1), Texture::TileAlpha::Opaque);
+  EXPECT_EQ(picture->alphaTiles()->at(7, 6), Texture::TileAlpha::Mixed);
+  EXPECT_EQ(pixelsDifferingFromTheGeometry([&](Painter& p) {
+              RenderState st;
+              st.matrix = Matrix::translation(-37, -23);
+              p.drawTexture(*picture, st);
+              p.pushClip({60, 0, 70, 90});
+              st.matrix = Matrix::translation(-90, -60);
+              p.drawTexture(*picture, st);
+              p.popClip();
+            }),
+            0);
+}
+
 // A frame that starts with an opaque picture over the whole view is not cleared first; one that
 // leaves any pixel uncovered is.
 TEST(FrameSkip, OnlyAFullyCoveredViewIsLeftUncleared) {
