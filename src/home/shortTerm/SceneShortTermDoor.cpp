@@ -1,5 +1,7 @@
 #include "home/shortTerm/SceneShortTermDoor.h"
 
+#include <algorithm>
+
 #include "WyPlatform/AssetLookup.h"
 #include "WyPlatform/Util.h"
 #include "WyPlatform/modal/LoadingIndicator.h"
@@ -28,12 +30,18 @@ constexpr const char* NO_TEXT = "";
 // past the stamp.
 constexpr struct {
   Placement lineTitle{60.5, -50, Anchor::TopLeft, Box{300, 100}};
-  Placement gridName{216, 0, Anchor::TopLeft, Box{200, 0}};
+  // Two lines of the name at its size: a longer name shrinks to two lines rather than leave a
+  // character alone on a third.
+  Placement gridName{216, 0, Anchor::TopLeft, Box{200, 96}};
   double gridNameSize = 32;
   Placement listName{239, 0, Anchor::TopLeft, Box{1025, 0}};
   double listNameSize = 48;
   Placement answer{1270, 0, Anchor::Left, Box{112, 147}};
   double burstPastStamp = 88;
+  // "btn_01" is a plate over a 10 px shadow, edged 4 px: a name keeps inside the edge, so a long
+  // one shrinks rather than running over it.
+  double plateTop = 6;
+  double plateBottomInset = 14;
 } AT;
 
 constexpr SceneShortTermDoor::Layout LAYOUTS[] = {
@@ -141,10 +149,12 @@ std::shared_ptr<ActivatableButton> SceneShortTermDoor::makeRowButton(const ST_Le
                                      UIFactory::tapped(visitBind(this, &SceneShortTermDoor::rowTapped, index)));
   Util::setPivot(*button, Value("center"), Value("center"));
   button->setPosition(x, y);
-  // The name takes the button's height, centred in it.
+  // The name is centred on the plate, at most as high as the plate inside its edge.
+  const double plate = button->height() - AT.plateTop - AT.plateBottomInset;
+  const double height = nameAt.box->height > 0 ? std::min(nameAt.box->height, plate) : plate;
   auto name = HomeText::field(h.lessonName, nameSize, HomeText::inkOn(textColor(), nameSize), "left", nameAt.box->width,
-                              button->height());
-  place(*name, nameAt);
+                              height);
+  place(*name, {nameAt.x, nameAt.y + AT.plateTop + (plate - height) / 2, nameAt.anchor});
   button->contents()->addChild(name);
   return button;
 }
@@ -242,7 +252,9 @@ void SceneShortTermDoor::buildList(const std::vector<std::shared_ptr<ST_LessonHi
     // short of the row's arrow, as on the regular door.
     auto answer = HomeText::field(DoorBase::answerText(h->playFlag, h->answer), 48, HomeText::inkOn(textColor(), 48), "right",
                                   AT.answer.box->width, AT.answer.box->height);
-    place(*answer, {AT.answer.x, row.button->height() / 2, AT.answer.anchor});
+    // On the plate's centre line, with the name and the arrow.
+    place(*answer, {AT.answer.x, AT.plateTop + (row.button->height() - AT.plateTop - AT.plateBottomInset) / 2,
+                    AT.answer.anchor});
     row.button->contents()->addChild(answer);
     if (row.enabled) {
       registerButtons(row.button);
