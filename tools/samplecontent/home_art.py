@@ -452,14 +452,17 @@ def mode_card(title, sub, on):
 
 
 def praise_layout():
-    w, h = 1500, 900
+    # Shown centred at (1106, 622): the dialog's close button (2039.5, 65.5) lies on the top-right
+    # corner, and the level name (from x 660, middle y 266.5, 750 wide) on the light band.
+    w, h = 1860, 1100
     c = Canvas(w, h)
     c.rrect((0, 0, w, h), 60, WHITE, YELLOW, 10)
-    for x, y, r in ((150, 150, 50), (1350, 160, 40), (200, 760, 36), (1320, 740, 56)):
+    c.rrect((454, 149, 1264, 240), 45, lighter(YELLOW, 0.75))
+    for x, y, r in ((200, 200, 56), (1650, 230, 44), (250, 930, 40), (1620, 900, 62)):
         icon(c, "star", x, y, r * 2, YELLOW)
-    c.text("がんばったね!", w / 2, 360, 120, readable_face(CORAL, WHITE, 120), True)
-    c.text("4月のレッスンを3つクリアしました", w / 2, 540, 56, INK, True)
-    c.text("このちょうしで続けよう", w / 2, 650, 48, TEAL_DARK, True)
+    c.text("がんばったね!", w / 2, 460, 140, readable_face(CORAL, WHITE, 140), True)
+    c.text("4月のレッスンを3つクリアしました", w / 2, 670, 64, INK, True)
+    c.text("このちょうしで続けよう", w / 2, 800, 54, TEAL_DARK, True)
     return c.image()
 
 
