@@ -66,13 +66,17 @@ def list_button(w, h, color=WHITE, accent=TEAL, arrow=True, arrow_at=None):
 
 
 def tab(w, h, label, selected, color=TEAL):
+    """A home tab on the header band: the selected one in the page's own colour, so that it joins
+    the page below; the others recessed in a dark shade."""
     c = Canvas(w, h)
     if selected:
-        c.rrect((0, 0, w, h + 40), 36, color)
-        c.text(label, w / 2, h / 2 + 4, int(h * 0.4), WHITE, True, maxw=w - 40)
+        c.rrect((0, 0, w, h + 40), 36, PAPER)
+        c.text(label, w / 2, h / 2 + 6, int(h * 0.4), readable_face(darker(color, 0.9), PAPER, int(h * 0.4)), True,
+               maxw=w - 40)
     else:
-        c.rrect((0, 12, w, h + 40), 36, lighter(color, 0.7))
-        c.text(label, w / 2, h / 2 + 10, int(h * 0.36), darker(color, 0.8), True, maxw=w - 40)
+        face = darker(color, 0.7)
+        c.rrect((0, 12, w, h + 40), 36, face)
+        c.text(label, w / 2, h / 2 + 10, int(h * 0.36), lighter(color, 0.75), True, maxw=w - 40)
     return c.image()
 
 
