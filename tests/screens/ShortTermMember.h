@@ -40,7 +40,8 @@ public:
     // The first-visit pictures have their own rows elsewhere; these rows show the screens bare.
     for (const char* t : {lexoria::HelpDialog::TYPE_N180, lexoria::HelpDialog::TYPE_N130,
                           lexoria::HelpDialog::TYPE_N141_A, lexoria::HelpDialog::TYPE_N171,
-                          lexoria::HelpDialog::TYPE_N172, lexoria::HelpDialog::TYPE_SASA, "QV_APP_N221"})
+                          lexoria::HelpDialog::TYPE_N172, lexoria::HelpDialog::TYPE_SASA,
+                          lexoria::HelpDialog::TYPE_SBSB, "QV_APP_N221"})
       lexoria::LessonResults::saveHelpDialogShowed(member, t);
   }
 

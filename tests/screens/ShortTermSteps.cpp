@@ -90,10 +90,10 @@ const Section kShortTerm(70, "shortterm", [] {
        reach(SceneNames::SHORT_TERM_DOOR, object({{"lessonKind", Value(10)}, {"selectLevel", Value(1)}}))},
       {"70_08_shortterm_grammar_door", "短期集中コース: 文法の扉",
        reach(SceneNames::SHORT_TERM_DOOR, object({{"lessonKind", Value(11)}, {"selectLevel", Value(1)}}))},
-      {"70_09_shortterm_speaking_part", "短期集中コース: 音読パート",
+      {"70_09_shortterm_speaking_part", "短期集中コース: 応答パート",
        [](Tour& t) {
          bool ok = reach(SceneNames::SPEAKING_PART_DOOR,
-                         object({{"courseId", Value(1)}, {"monthId", Value(1)}, {"lessonKind", Value(12)}}))(t);
+                         object({{"courseId", Value(1)}, {"monthId", Value(1)}, {"lessonKind", Value(13)}}))(t);
          restoreMember();
          return ok;
        }},

@@ -368,6 +368,34 @@ def n222_bg():
     return [("bg-1_n222", b1), ("bg-2_n222", b2)]
 
 
+def step_button(w, h, accent):
+    """A step row of the speaking-part door. The door centres the done mark 105.5 from the left and
+    32 above the middle, the name 14 above the middle from x 310, the fire mark 57.5 from the right:
+    the plate ends 26 short of the bottom so that they sit on its middle, and its left end is a
+    tinted section that holds the done mark's place."""
+    c = Canvas(w, h)
+    c.rrect((2, 24, w - 2, h - 2), h * 0.3, darker(lighter(accent, 0.6), 0.85))
+    c.rrect((2, 2, w - 2, h - 26), h * 0.3, WHITE, accent, 4)
+    c.rrect((6, 6, 250, h - 30), h * 0.3 - 4, lighter(accent, 0.88))
+    c.rrect((200, 6, 250, h - 30), 0, lighter(accent, 0.88))
+    c.line([(250, 20), (250, h - 44)], lighter(accent, 0.6), 3)
+    c.circle(105.5, h / 2 - 32, 64, None, lighter(accent, 0.6), 4)
+    c.rrect((2, 2, 26, h - 26), 12, accent)
+    return c.image()
+
+
+def part_picture(icon_name, task, col):
+    """The picture under a speaking part's name: what the part has the member do."""
+    w, h = 900, 110
+    face = readable_face(col, WHITE, 52)
+    c = Canvas(w, h)
+    c.rrect((0, 0, w, h), 55, face)
+    c.circle(70, 55, 40, WHITE)
+    icon(c, icon_name, 70, 55, 50, face)
+    c.text(task, (130 + w - 40) / 2, 55, 52, WHITE, True, maxw=w - 190)
+    return c.image()
+
+
 def n222():
     col = KIND["speaking"]
     out = [("btn_help_n222", round_button(106, "help", darker(col, 0.85))),
@@ -376,10 +404,12 @@ def n222():
            # The step buttons (centre x 1399) clear the start button (centre x 531); their right
            # end carries the fire mark, so they have no arrow; 240 high holds the done mark.
            ("btn_start", list_button(840, 380, WHITE, col, arrow_at=(720, 285, 90))),
-           ("btn_step", list_button(880, 240, WHITE, col, False)),
+           ("btn_step", step_button(880, 240, col)),
            ("done", stamp(176, 160, "クリア", CORAL))]
-    for i, t in enumerate(["音読", "応答", "説明", "アナウンス"]):
-        out.append(("part_txt%d" % (i + 1), label_picture(700, 110, t + "パート", WHITE, 62, bg=col, radius=55)))
+    # The part's name is the door's own title (from the history): the pictures say what to do.
+    for i, (icon_name, task) in enumerate([("book", "英文を声に出して読もう"), ("mic", "英語の質問に答えよう"),
+                                           ("star", "絵を英語で説明しよう"), ("speaker", "お知らせを英語で伝えよう")]):
+        out.append(("part_txt%d" % (i + 1), part_picture(icon_name, task, col)))
     c = Canvas(70, 70)
     icon(c, "fire", 35, 35, 64, CORAL)
     out.append(("ico_fire", c.image()))

@@ -1,5 +1,6 @@
 #include "home/shortTerm/SceneSpeakingPartDoor.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "WyPlatform/AssetLookup.h"
@@ -30,6 +31,10 @@ namespace {
 
 constexpr const char* FONT = TypeWriter::FONTNAME_PRONOUNCIATION_TEACHING_REGULAR;
 constexpr double START_X = 531, START_Y = 818.5, STEP_X = 1399, STEP_FIRST_Y = 318, STEP_PITCH = 250;
+// A step row's name starts 310 from the button's left edge and ends where the fire mark's room
+// begins (the mark is centred 57.5 from the right edge, 70 wide), so the two never meet; it keeps
+// to one line, centred 14 above the button's middle, and a long name shrinks.
+constexpr double STEP_NAME_X = 310, STEP_NAME_END_FROM_RIGHT = 100, STEP_NAME_HEIGHT = 110, STEP_NAME_RISE = 14;
 
 Value centred(double x, double y) { return Value::object({{"pivotX", "center"}, {"pivotY", "center"}, {"x", x}, {"y", y}}); }
 
@@ -190,8 +195,10 @@ void SceneSpeakingPartDoor::createLessonButtons(const std::vector<std::shared_pt
                      first ? centred(START_X, START_Y) : centred(STEP_X, STEP_FIRST_Y + STEP_PITCH * static_cast<double>(i)));
     const double w = row.button->width(), hgt = row.button->height();
     Kit::TextStyle nameStyle{50, TypeWriter::COLOR_BLACK, false, first ? "center" : "left", FONT};
-    auto name = Kit::boxText(h->lessonName, nameStyle, first ? w - 60 : w - 254, first ? 200 : hgt);
-    name->setPosition(first ? 30 : 310, first ? 20 : -14);
+    auto name = Kit::boxText(h->lessonName, nameStyle,
+                             first ? w - 60 : std::min(w - 254, w - STEP_NAME_X - STEP_NAME_END_FROM_RIGHT),
+                             first ? 200 : STEP_NAME_HEIGHT);
+    name->setPosition(first ? 30 : STEP_NAME_X, first ? 20 : (hgt - STEP_NAME_HEIGHT) / 2 - STEP_NAME_RISE);
     row.button->contents()->addChild(name);
     if (!first && h->confidenceFlg != 0) {
       row.fire = AssetLookup::getImage("ico_fire");
