@@ -1,5 +1,6 @@
 #include "shell/GlobalErrorHandler.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "WyPlatform/Util.h"
@@ -98,11 +99,16 @@ std::shared_ptr<ModalDialog> GlobalErrorHandler::scrollableDialog(const std::str
     b->setScale(scale);
     buttons.push_back(b);
   }
-  // Right of the title, in the heading row, left to right.
-  const double gap = 20;
-  double right = dialog->options()["width"].toNumber() / 2 - 70;
+  // Right of the title, in the heading row, left to right: the row ends where the panel's scroll
+  // bar column ends, as far from the frame's edge as the panel's left edge is, and the buttons'
+  // bottoms keep clear of the panel.
+  const double gap = 20, clearance = 12;
+  const auto& field = dialog->scrollField();
+  double right = field ? field->x() + field->frameWidth() + field->knobMargin() + field->knobSize()
+                       : dialog->options()["width"].toNumber() / 2 - 70;
   double x = right - total - gap * static_cast<double>(buttons.empty() ? 0 : buttons.size() - 1);
   double y = dialog->headingTop() + 50;
+  if (field && !buttons.empty()) y = std::min(y, field->y() - clearance - buttons.front()->height() / 2);
   for (auto& b : buttons) {
     b->setPosition(x, y);
     dialog->contents()->addChild(b);
