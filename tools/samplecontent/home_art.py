@@ -95,7 +95,22 @@ def sign():
 
 
 def small_mark(letter, color):
-    return badge(64, letter, color, WHITE, 30, True)
+    # The six-slot frame's marks lie 56 apart.
+    return badge(52, letter, color, WHITE, 26, True)
+
+
+# Where the learning record puts a done content's mark in its short-term frame (frame pixels), and
+# each regular lesson's stamp in its frame: a faint ring shows each place before it is filled.
+SLOTS5 = [(59.5, 86), (161.5, 86), (161.5, 166.5), (110.5, 183), (59.5, 166.5)]
+SLOTS6 = [(54.5, 81), (110.5, 81), (166.5, 81), (54.5, 178), (110.5, 178), (166.5, 178)]
+
+
+def slot_frame(w, h, color, slots, r):
+    c = Canvas(w, h)
+    c.rrect((2, 2, w - 2, h - 2), 24, WHITE, color, 5)
+    for x, y in slots:
+        c.circle(x, y, r, lighter(color, 0.75), lighter(color, 0.35), 2)
+    return c.image()
 
 
 def check_box(d, on):
@@ -119,7 +134,8 @@ def record_face():
     band = readable_face(lighter(TEAL, 0.2), WHITE, 60)
     c.rrect((0, 0, 2000, 180), 40, band)
     c.rrect((0, 140, 2000, 180), 0, band)
-    c.text("がくしゅうのきろく", 900, 90, 60, WHITE, True)
+    # Left-aligned with the name box below: the year's pull-down takes the band's right half.
+    c.text("がくしゅうのきろく", 104, 90, 60, WHITE, True, anchor="lm")
     c.rrect((104, 198, 564, 282), 20, MIST)
     c.text("なまえ", 334, 326, 30, INK, True)
     # The white digits of this month's lessons and of the chosen total, 94 apart.
@@ -154,9 +170,9 @@ def n125():
         ("icon_notice_info", sign()),
         ("btn_close_notice_info", round_button(100, "close", CORAL)),
         ("background_n125", record_face()),
-        ("short_term5_back", frame(220, 260, lighter(TEAL, 0.4))),
-        ("short_term6_back", frame(220, 260, lighter(CORAL, 0.4))),
-        ("normal_back", frame(220, 150, lighter(GREEN, 0.3))),
+        ("short_term5_back", slot_frame(220, 260, lighter(TEAL, 0.4), SLOTS5, 26)),
+        ("short_term6_back", slot_frame(220, 260, lighter(CORAL, 0.4), SLOTS6, 26)),
+        ("normal_back", slot_frame(220, 150, lighter(GREEN, 0.3), [(110, 75)], 56)),
         ("normal", stamp(120, 120, "クリア", GREEN)),
     ]
     for k, col in (("l", KIND["listening"]), ("r", KIND["reading"]), ("w", KIND["writing"]), ("g", KIND["grammar"]),
