@@ -19,7 +19,13 @@ using platform::Value;
 const Section kLogin(10, "login", [] {
   return std::vector<Step>{
       {"01_loading", "起動: 共通素材の読み込み",
-       [](Tour& t) { return phaseReached(t, {"loadingCommon", "network", "window", "firstScene"}, 20); }},
+       [](Tour& t) {
+         if (!phaseReached(t, {"loadingCommon", "network", "window", "firstScene"}, 20)) return false;
+         // The busy indicator's dots light up one beat apart: in the start-up's 2-second window
+         // a second of it shows them all.
+         if (phaseReached(t, {"window", "firstScene"}, 20) && t.app().phase() == "window") t.settle(1.2);
+         return true;
+       }},
       {"02_login", "ログイン",
        [](Tour& t) {
          bool ok = phaseReached(t, {"firstScene"}, 30);
