@@ -88,7 +88,9 @@ def writing(sub):
         parts.append({"partNo": 2, "partType": 1, "directiveText": "兄弟は英語で何と言うでしょう。", "part": {},
                       "questions": [typing(1, ["I", "have", "a", "brother."], ["brother"], "わたしには兄弟がいます。")]})
     elif sub == "WB":
-        cards = [l.card(w, w, col, 624, 311) for w in ("dog", "cat", "rabbit")]
+        # Lower than the card's 311-point picture box: its radio button comes 500 points down,
+        # just below the box, and would otherwise cover the picture's bottom edge.
+        cards = [l.card(w, w, col, 624, 280) for w in ("dog", "cat", "rabbit")]
         parts.append({"partNo": 1, "partType": 1, "directiveText": "「ねこ」の絵をえらびましょう。", "part": {},
                       "questions": [{"questionNo": 1, "choicesType": {"WR": 1},
                                      "question": {"jpText": "ねこはどれですか。", "time": 30},
