@@ -9,6 +9,7 @@ using namespace platform;
 
 namespace {
 
+constexpr double kBandLeft = SceneTest::HOME_BUTTON_RIGHT + 2;
 const char* const kProse = "今日は朝から雨が降っていたので家で英語の単語をたくさん覚えました。";
 
 Value withSize(const Value& style, double size, bool bold) {
@@ -46,15 +47,17 @@ Value SceneTestFontsAndTypeWriter::getSceneSprites() {
   return Value::array({
       Value::object({{"width", ApplicationView::kLogicalWidth}, {"height", ApplicationView::kLogicalHeight},
                      {"color", 0xD8D8D8}, {"x", 0}, {"y", 0}}),
-      // The button styles write white: their lines lie on a dark band.
-      Value::object({{"width", ApplicationView::kLogicalWidth}, {"height", 132}, {"color", 0x4A4A4A}, {"x", 0}, {"y", 112}}),
-      line(60, sample + "(STYLE_BASE)", TypeWriter::STYLE_BASE),
-      line(120, sample + "(STYLE_STANDARDBUTTON)", TypeWriter::STYLE_STANDARDBUTTON),
-      line(180, sample + "(STYLE_CIRCLEENDEDBUTTON)", TypeWriter::STYLE_CIRCLEENDEDBUTTON),
-      line(240, std::string(kProse) + "(日本語)", withSize(TypeWriter::STYLE_BASE, 32, false)),
-      line(300, std::string(kProse) + "(日本語+bold)", withSize(TypeWriter::STYLE_BASE, 32, true)),
-      line(360, latin + "(English)", withSize(TypeWriter::STYLE_ENGLISH, 32, true)),
-      line(420, latin + "(English+bold)", withSize(TypeWriter::STYLE_ENGLISH, 32, true)),
+      // The button styles write white: their lines lie on a dark band, right of the home button
+      // and clear of the lines above and below it.
+      Value::object({{"width", ApplicationView::kLogicalWidth - kBandLeft}, {"height", 180}, {"color", 0x4A4A4A},
+                     {"x", kBandLeft}, {"y", 120}}),
+      line(40, sample + "(STYLE_BASE)", TypeWriter::STYLE_BASE),
+      line(140, sample + "(STYLE_STANDARDBUTTON)", TypeWriter::STYLE_STANDARDBUTTON),
+      line(210, sample + "(STYLE_CIRCLEENDEDBUTTON)", TypeWriter::STYLE_CIRCLEENDEDBUTTON),
+      line(320, std::string(kProse) + "(日本語)", withSize(TypeWriter::STYLE_BASE, 32, false)),
+      line(380, std::string(kProse) + "(日本語+bold)", withSize(TypeWriter::STYLE_BASE, 32, true)),
+      line(440, latin + "(English)", withSize(TypeWriter::STYLE_ENGLISH, 32, true)),
+      line(500, latin + "(English+bold)", withSize(TypeWriter::STYLE_ENGLISH, 32, true)),
       // Down to the narrowest width at which every English word still fits a line whole.
       longText(60, 420),
       longText(520, 380),
