@@ -123,10 +123,10 @@ void SceneTest::runSequence(Test& test, std::vector<Test::Step> steps) {
   test.serialExecute(std::move(functions));
 }
 
-TextInputPtr SceneTest::textInput(double x, double y, const std::string& text, bool masked) {
+TextInputPtr SceneTest::textInput(double x, double y, const std::string& text, bool masked, double width) {
   auto in = make<TextInput>();
-  in->setBackgroundSkin(make<Quad>(200, 85, 0xE4E4E4));
-  in->setSize(200, 85);
+  in->setBackgroundSkin(make<Quad>(width, 85, 0xE4E4E4));
+  in->setSize(width, 85);
   in->setFontSize(30);
   in->setPadding(20, 10, 10, 10);
   in->setDisplayAsPassword(masked);
@@ -172,11 +172,17 @@ constexpr double kLogSize = 30;
 struct SceneTest::LogLines {
   std::mutex m;
   std::deque<std::string> lines;
+  std::size_t dropped = 0;  // earlier lines the page no longer holds
   bool changed = false;
   void add(std::string_view line) {
     std::lock_guard<std::mutex> lock(m);
     lines.emplace_back(line);
-    if (lines.size() > kLogLines) lines.pop_front();
+    // Once lines drop off the top, the first line of the page says so.
+    if (lines.size() > kLogLines || dropped > 0)
+      while (lines.size() > kLogLines - 1) {
+        lines.pop_front();
+        ++dropped;
+      }
     changed = true;
   }
 };
@@ -211,6 +217,8 @@ void SceneTest::refreshLog() {
     std::lock_guard<std::mutex> lock(logLines_->m);
     if (!logLines_->changed) return;
     logLines_->changed = false;
+    if (logLines_->dropped > 0)
+      text = "… (" + std::to_string(logLines_->dropped) + " earlier lines not shown)";
     for (const auto& l : logLines_->lines) text += (text.empty() ? "" : "\n") + l;
   }
   logField_->setText(text);

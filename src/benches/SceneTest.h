@@ -94,8 +94,8 @@ protected:
   void layOutButtons(const std::string& id, double width, double height, double minWidth = 0,
                      double minHeight = 84, double labelScale = 1);
 
-  // A developer text input of 200 by 85 at font size 30, masked when asked, removed with the scene.
-  platform::TextInputPtr textInput(double x, double y, const std::string& text, bool masked);
+  // A developer text input of `width` by 85 at font size 30, masked when asked, removed with the scene.
+  platform::TextInputPtr textInput(double x, double y, const std::string& text, bool masked, double width = 200);
 
   // Shows the bench's checks on the screen while it is shown: every line its Test objects report
   // (and each line given to log()), the latest ones when they are more than the page holds.

@@ -69,7 +69,8 @@ void SceneTestContentsFW::willEnterScene(Event& e) {
   }, 200, 600);
   // The inputs keep clear of the buttons beside them (the deployment chooses one label).
   const double inputX = std::max({400.0, 37 + online->x() + online->width() + 16, 37 + ovra->x() + ovra->width() + 16});
-  entryPoint_ = textInput(inputX, 450, s.onlineLessonEntryPoint, false);
+  // An address does not fit the inputs' 200: this one is as wide as a test server's address.
+  entryPoint_ = textInput(inputX, 450, s.onlineLessonEntryPoint, false, 640);
   pin_ = textInput(inputX, 540, s.onlineLessonPin.reveal(), true);
   userName_ = textInput(inputX, 630, DEFAULT_USER_NAME, false);
 }
