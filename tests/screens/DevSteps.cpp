@@ -34,6 +34,7 @@
 #include "platform/audio/FakeMicrophone.h"
 #include "platform/audio/Microphone.h"
 #include "platform/core/Trace.h"
+#include "scenes/roleplay/SceneRoleplay.h"
 #include "platform/data/Json.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Folders.h"
@@ -138,6 +139,8 @@ const Section kDeveloper(90, "developer", [] {
        }},
       {"90_03_content_cache_bench", "開発者: コンテンツキャッシュのテスト",
        [](Tour& t) {
+         // Its lesson download takes the role-play scene's assets, as the application registers it.
+         lexoria::SceneRoleplay::registerClass();
          return runQuietly(t, [&] { enterBench(t, lexoria::SceneTestResourceDownloader::NAME, 0); },
                            {"ResourceDownloader : all", "tests is NG."});
        }},
