@@ -14,7 +14,8 @@ def mailbox(i):
     if i == 0:
         c = Canvas(974, 120)
         return [
-            ("Mb_backpanel", plate(1024, 700, lighter(TEAL, 0.85), 40, lighter(TEAL, 0.4))),
+            # The list's frame is 581.5 high from the panel's top: the panel ends a margin below it.
+            ("Mb_backpanel", plate(1024, 620, lighter(TEAL, 0.85), 40, lighter(TEAL, 0.4))),
             ("Mb_open_mail", envelope(110)),
             ("Mb_title_panel", plate(760, 130, WHITE, 24, lighter(TEAL, 0.5), False)),
             ("Mb_checkbox_off", check(70, False)),
