@@ -33,7 +33,9 @@ const Section kLogin(10, "login", [] {
          return ok;
        }},
       scene("03_maintenance", "メンテナンス中", SceneNames::MAINTENANCE,
-            object({{"error", Value("ただいまメンテナンス中です。\nしばらくしてからもう一度お試しください。")}})),
+            // The server's own notice, under the scene's fixed heading.
+            object({{"error", Value("4月1日(金) 2:00〜6:00 はシステムメンテナンスのため、ご利用いただけません。\n"
+                                    "ご迷惑をおかけしますが、ご了承ください。")}})),
       scene("04_force_update", "アップデートのお願い", SceneNames::FORCE_UPDATE,
             object({{"url", Value("https://www.example.com/lexoria/app")}})),
       scene("05_login_again", "ログイン(もう一度)", SceneNames::LOGIN),
