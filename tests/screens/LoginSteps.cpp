@@ -38,7 +38,8 @@ const Section kLogin(10, "login", [] {
                                     "ご迷惑をおかけしますが、ご了承ください。")}})),
       scene("04_force_update", "アップデートのお願い", SceneNames::FORCE_UPDATE,
             object({{"url", Value("https://www.example.com/lexoria/app")}})),
-      scene("05_login_again", "ログイン(もう一度)", SceneNames::LOGIN),
+      // As a logout or an error's way back enters it: no opening, straight to the form.
+      scene("05_login_again", "ログイン(もう一度)", SceneNames::LOGIN, object({{"cut", Value(true)}})),
       {"06_error_dialog", "通信エラーのダイアログ",
        [](Tour& t) {
          lexoria::GlobalErrorHandler::retryErrorDialog(
