@@ -436,7 +436,8 @@ def wizard_text(w, h, t, size=54):
     return label_picture(w, h, t, INK, size)
 
 
-def big_picture(w, h, title, rows):
+def big_picture(w, h, title, rows, header=False):
+    """A titled table; with `header` its first row names the columns, all bold."""
     c = Canvas(w, h)
     c.rrect((0, 0, w, h), 40, WHITE, lighter(TEAL, 0.4), 6)
     c.text(title, w / 2, 90, 62, TEAL_DARK, True)
@@ -447,7 +448,8 @@ def big_picture(w, h, title, rows):
         c.rrect((80, y + 10, w - 80, y + rh - 10), 24, lighter(TEAL, 0.9) if i % 2 == 0 else WHITE, MIST, 2)
         for j, cell in enumerate(r):
             cw = (w - 160) / len(r)
-            c.text(cell, 80 + cw * (j + 0.5), y + rh / 2, 44 if j else 46, INK, j == 0, maxw=cw - 30)
+            c.text(cell, 80 + cw * (j + 0.5), y + rh / 2, 44 if j else 46, INK, j == 0 or (header and i == 0),
+                   maxw=cw - 30)
     return c.image()
 
 
@@ -467,10 +469,13 @@ def goal_setting():
                                                         ["レベル1", "小学生", "あいさつができる"],
                                                         ["レベル2", "中学1年生", "自己紹介ができる"],
                                                         ["レベル3", "中学2年生", "予定や経験を話せる"],
-                                                        ["レベル4", "中学3年生", "意見を伝えられる"]])),
+                                                        ["レベル4", "中学3年生", "意見を伝えられる"]], True)),
+        # One row per content the selection offers, under the same names.
         ("graph", big_picture(1988, 990, "学習するコンテンツ", [["リスニング", "聞き取る力"], ["リーディング", "読み取る力"],
-                                                           ["ライティング", "書く力"], ["スピーキング", "話す力"],
-                                                           ["語彙・文法", "ことばとルール"]])),
+                                                           ["ライティング", "書く力"], ["語彙", "ことばの力"],
+                                                           ["文法", "英語のルール"],
+                                                           ["スピーキング(面接)", "質問に答えて話す力"],
+                                                           ["スピーキング(発表)", "まとめて発表する力"]])),
         ("check", check_box(70, True)),
     ]
     n116 = [
