@@ -293,10 +293,13 @@ def icon(c, name, cx, cy, s, color):
         if name == "zoom_in":
             c.line([(cx - h * .15, cy - h * .45), (cx - h * .15, cy + h * .15)], color, lw * .8)
     elif name == "record_book":
-        c.rrect((cx - h * .7, cy - h * .85, cx + h * .7, cy + h * .85), s * .08, color)
+        # A ruled notebook in outline, its lines and spine in the same colour: white lines on a
+        # white cover did not show.
+        c.rrect((cx - h * .7, cy - h * .85, cx + h * .7, cy + h * .85), s * .08, None, color, lw * .8)
+        c.line([(cx - h * .42, cy - h * .85), (cx - h * .42, cy + h * .85)], color, lw * .6)
         for i in range(3):
             yy = cy - h * .4 + i * h * .4
-            c.line([(cx - h * .4, yy), (cx + h * .4, yy)], WHITE, lw * .7)
+            c.line([(cx - h * .2, yy), (cx + h * .45, yy)], color, lw * .6)
     elif name == "flag":
         c.line([(cx - h * .6, cy - h * .85), (cx - h * .6, cy + h * .85)], color, lw)
         c.poly([(cx - h * .6, cy - h * .85), (cx + h * .8, cy - h * .45), (cx - h * .6, cy - h * .05)], color)
