@@ -259,7 +259,14 @@ def pace_line(w, h):
     """The outline laid over the pace bar (drawn at the bar's full size): square corners on the
     very edge, so that the bar's fill shows nowhere outside it."""
     c = Canvas(w, h)
-    c.rrect((0, 0, w, h), 0, (0, 0, 0, 0), INK, 4)
+    edge = darker(CORAL, 0.7)
+    c.rrect((0, 0, w, h), 0, None, edge, 6)
+    c.rrect((6, 6, w - 6, h - 6), 0, None, WHITE, 3)
+    # Quarter marks, so that the fill reads as a share of the course.
+    for k in (1, 2, 3):
+        x = w * k / 4
+        c.line([(x, 9), (x, 24)], edge, 3)
+        c.line([(x, h - 24), (x, h - 9)], edge, 3)
     return c.image()
 
 
