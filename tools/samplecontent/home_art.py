@@ -230,12 +230,16 @@ def n121():
     ]
 
 
-def half_backgrounds(color, title=None, band_h=170):
-    """Two halves of a full-screen background (left part at the top-left, right part at the top-right)."""
+def half_backgrounds(color, title=None, band_h=170, icon_name=None):
+    """Two halves of a full-screen background (left part at the top-left, right part at the top-right);
+    a title in the band, after the kind's icon when one is named (as on the regular doors)."""
     full = background(2400, 1242, lighter(color, 0.88), PAPER, band=lighter(color, 0.15), band_h=band_h,
                       dots=[(300, 1100, 260, lighter(color, 0.8) + (110,)), (2150, 700, 300, lighter(color, 0.82) + (90,))])
     if title:
         c = Canvas(2400, 1242, ss=1)
+        if icon_name:
+            c.circle(140, 85, 58, WHITE)
+            icon(c, icon_name, 140, 85, 70, lighter(color, 0.15))
         c.text(title, 230, 85, 64, WHITE, True, anchor="lm")
         import PIL.Image
         full = PIL.Image.alpha_composite(full, c.image())
@@ -329,7 +333,7 @@ def regular_door(kind, arrows=False):
 
 def short_term_door(kind, layout, arrows=False):
     col = KIND[kind]
-    b1, b2 = half_backgrounds(col, KIND_JP[kind])
+    b1, b2 = half_backgrounds(col, KIND_JP[kind], icon_name=KIND_ICON[kind])
     if layout == "grid":
         # The trainings' names head the grid lines in white, from x 60.5: a column of the kind's
         # colour carries them.
@@ -355,7 +359,7 @@ def short_term_door(kind, layout, arrows=False):
 
 def n204():
     col = KIND["writing"]
-    b1, b2 = half_backgrounds(col, "ライティング")
+    b1, b2 = half_backgrounds(col, "ライティング", icon_name=KIND_ICON["writing"])
     return [("background1", b1), ("background2", b2),
             ("btn_help", round_button(106, "help", darker(col, 0.85))),
             ("btn_close", round_button(106, "close", INK)),
