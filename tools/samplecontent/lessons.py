@@ -62,8 +62,8 @@ class Lesson:
     def card(self, name, word, color, w=394, h=311, radius=28):
         return self.picture(name, pictures.card(word, w, h, color, radius), word)
 
-    def scene(self, name, entry, w, h, color):
-        return self.picture(name, pictures.scene(entry, w, h, color), entry)
+    def scene(self, name, entry, w, h, color, radius=None):
+        return self.picture(name, pictures.scene(entry, w, h, color, radius), entry)
 
     def phrase(self, no, en, jp, flag=0):
         return {"phraseNo": no, "pronunciationFlag": flag,
@@ -298,6 +298,7 @@ def roleplay(number="01"):
         turns.append({"turnNo": i + 1, "speakerType": kind,
                       "speaker": {"name": name if kind else "You", "imageFile": partner if kind else you},
                       "speech": speech, "partNo": 1})
+    # The scene fills its frame to the corners (square): the panel behind it shows only as a mount.
     doc = {"lessonMeta": l.meta(),
            "keyPhrase": {"title": {"jpText": s["title"]},
                          "phrases": [l.phrase(i + 1, en, jp, flag) for i, (en, jp, flag) in enumerate(s["phrases"])]},
@@ -305,7 +306,7 @@ def roleplay(number="01"):
                                      "directiveText2nd": "あなたの役を話しましょう。",
                                      "directiveText3rd": "自分の声で会話を聞きましょう。",
                                      "scenes": [{"changeTiming": 1, "scene": {"imageFile": l.scene(
-                                         "scene1" + suffix, s["scene"], 589, 375, TEAL)}}],
+                                         "scene1" + suffix, s["scene"], 589, 375, TEAL, 0)}}],
                                      "turns": turns}]}}
     return l, doc
 

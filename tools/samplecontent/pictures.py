@@ -145,9 +145,9 @@ def paste(img, seq, cx, cy, size):
     img.alpha_composite(g, (int(cx - g.width / 2), int(cy - g.height / 2)))
 
 
-def _background(kind, w, h, color):
+def _background(kind, w, h, color, radius=None):
     c = Canvas(w, h)
-    r = min(30, h * 0.08)
+    r = min(30, h * 0.08) if radius is None else radius
     if kind == "badge":
         c.circle(w / 2, h / 2, min(w, h) / 2 - 3, lighter(color, 0.8), color, 5)
         return c
@@ -197,14 +197,14 @@ def card(word, w, h, color, radius=28):
     return make
 
 
-def scene(name, w, h, color):
-    """The maker of a situation's scene."""
+def scene(name, w, h, color, radius=None):
+    """The maker of a situation's scene; radius 0 for a frame it must fill to the corners."""
     if name not in SCENES:
         raise SystemExit("no picture in the table for the scene %r" % name)
     kind, items = SCENES[name]
 
     def make():
-        img = _background(kind, w, h, color).image()
+        img = _background(kind, w, h, color, radius).image()
         for seq, x, y, size in items:
             paste(img, seq, w * x, h * y, h * size)
         return img
