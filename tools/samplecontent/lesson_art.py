@@ -136,10 +136,12 @@ def reading():
         # A white tab joined to the white passage pane: the label on it is drawn in dark ink.
         ("tab", tab_picture(221, 100, col)),
         ("closeBtn", round_button(110, "close", INK)),
-        ("blueBase", plate(1400, 165, lighter(TEAL, 0.75), 0, None, False)),
+        # The RC enlarge bar runs under the poster up to the column's dark line (x 1453).
+        ("blueBase", plate(1453, 165, lighter(TEAL, 0.75), 0, None, False)),
         ("expansionBtn", button(300, 120, "拡大", TEAL, icon_name="zoom_in")),
         ("btnOK", button(340, 130, "OK", CORAL)),
-        ("btnAreaBase132", plate(745, 200, lighter(col, 0.88), 0, None, False)),
+        # RA: the OK base fills what the choices field (1668 wide, from y 707) leaves at its right.
+        ("btnAreaBase132", plate(540, 535, lighter(col, 0.88), 0, None, False)),
         ("btnAreaBase133", plate(745, 200, lighter(col, 0.88), 0, None, False)),
         ("radio1Base", mark(40, "radio", False)),
         ("radio1On", dot(40, TEAL)),
