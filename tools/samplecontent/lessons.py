@@ -59,8 +59,8 @@ class Lesson:
         self.pictures.append((self.dir + "/" + rel, maker, entry))
         return "%/" + rel
 
-    def card(self, name, word, color, w=394, h=311, radius=28):
-        return self.picture(name, pictures.card(word, w, h, color, radius), word)
+    def card(self, name, word, color, w=394, h=311, radius=28, inside=False):
+        return self.picture(name, pictures.card(word, w, h, color, radius, inside), word)
 
     def scene(self, name, entry, w, h, color, radius=None):
         return self.picture(name, pictures.scene(entry, w, h, color, radius), entry)
@@ -152,15 +152,17 @@ def listening(number="03"):
     s = LISTENING[number]
     l = Lesson("R201604LRLA" + number)
     color = KIND["listening"]
-    # The choice cells are square, with a white backdrop the size of the picture: square cards.
-    pics = {w: l.card(w if number == "03" else "%s_%s" % (w, number), w, color, radius=0) for w in s["cards"]}
+    # The choice cells are square, with a white backdrop the size of the picture: square cards,
+    # each word wholly on its white disc (the swimmer's water is as wide as a cell's disc).
+    pics = {w: l.card(w if number == "03" else "%s_%s" % (w, number), w, color, radius=0, inside=True)
+            for w in s["cards"]}
     q1, q2 = s["q1"], s["q2"]
     doc = {
         "lessonMeta": l.meta(),
         "keyPhrase": {"title": {"jpText": s["title"][0], "enText": s["title"][1]},
                       "phrases": [l.phrase(i + 1, en, jp, flag) for i, (en, jp, flag) in enumerate(s["phrases"])]},
         "lessonData": {"parts": [{
-            "partNo": 1, "partType": 4, "directiveText": "英語を聞いて、合う絵をえらびましょう。",
+            "partNo": 1, "partType": 4, "directiveText": "英語を聞いて、質問に合うものをえらびましょう。",
             "part": {"text": s["story"], "soundFile": l.voice(s["story"], "part1", s["speaker"]),
                      "imageFile": l.scene("part1" if number == "03" else "part1_" + number, s["scene"], 1100, 370,
                                           color)},
