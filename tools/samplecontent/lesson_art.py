@@ -177,8 +177,12 @@ def strict_pattern_practice():
     c = Canvas(40, 34)
     c.poly([(20, 0), (40, 34), (0, 34)], TEAL)
     return [
-        ("pronunciation_numeric_result_box", plate(1840, 120, WHITE, 20, lighter(TEAL, 0.5), False)),
-        ("pronunciation_text_result_box", plate(1840, 150, WHITE, 20, lighter(TEAL, 0.5), False)),
+        # The scores (row at y 845), their arrows (down to y 986) and the sentence (centred on y 1030,
+        # from x 181, at most 1460 wide) make one figure: the numeric box, centred from y 825, holds
+        # it all with a margin left of x 181; the text box is a pale band behind the sentence alone,
+        # clear of the arrows' tips, so no border runs between a score and its word.
+        ("pronunciation_numeric_result_box", plate(1926, 280, WHITE, 20, lighter(TEAL, 0.5), False)),
+        ("pronunciation_text_result_box", plate(1890, 80, lighter(TEAL, 0.9), 16, None, False)),
         ("Mark_pttern_practice_pronunciation_arrow", c.image()),
     ]
 
