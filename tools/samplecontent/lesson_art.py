@@ -43,7 +43,8 @@ def rehearsal_v1():
     out = [
         ("btn_rehearsal_next", button(460, 140, "つぎへ", CORAL, icon_name="next")),
         ("btn_rehearsal_play", round_button(96, "play", TEAL)),
-        ("important_mark", badge(60, "!", CORAL, WHITE, 40, True)),
+        # A bar down the row's left edge (x 0, from 8 below its top): the play button stands at x 30.
+        ("important_mark", plate(12, 184, CORAL, 6, None, False)),
         ("btn_start_small", button(200, 96, "スタート", GREEN)),
     ]
     for key, t, col in (("rookie", "Rookie", GREEN), ("primary", "Primary", TEAL),
