@@ -117,9 +117,13 @@ def level_mark(n, on):
 
 
 def card_frame(w, h, title):
+    # The label cell fills the frame's left end up to a straight edge; the outline goes on last,
+    # round the label too, so it runs unbroken.
     c = Canvas(w, h)
-    c.rrect((2, 2, w - 2, h - 2), 24, WHITE, lighter(KIND["reading"], 0.4), 4)
+    c.rrect((2, 2, w - 2, h - 2), 24, WHITE)
     c.rrect((2, 2, 300, h - 2), 24, lighter(KIND["reading"], 0.8))
+    c.poly([(260, 2), (300, 2), (300, h - 2), (260, h - 2)], lighter(KIND["reading"], 0.8))
+    c.rrect((2, 2, w - 2, h - 2), 24, None, lighter(KIND["reading"], 0.4), 4)
     c.text(title, 151, h / 2, 40, KIND["reading"], True)
     return c.image()
 
