@@ -240,7 +240,7 @@ def reading(sub):
     if sub == "RC":
         part["part"]["imageFile"] = l.picture("poster", poster_picture(
             "School Festival", ["Saturday, October 15", "9:00 a.m. - 3:00 p.m.", "Music, food and games!"],
-            ["\U0001f3b5", "\U0001f361", "\U0001f3b2"], 700, 415, KIND["reading"]), "poster")
+            ["\U0001f3b5", "\U0001f361", "\U0001f3b2"], 1400, 830, KIND["reading"]), "poster")
     part["questions"] = [{"questionNo": n + 1, "question": {"enText": q, "soundFile": l.voice(q)},
                           "choicesType": {"LR": 1}, "choiceOrder": 1,
                           "choices": [{"choiceNo": k + 1, "choice": {"text": t}} for k, t in enumerate((a, b, c))],
@@ -314,14 +314,17 @@ def roleplay(number="01"):
 
 
 def poster_picture(title, lines, marks, w, h, color):
-    """The reading's poster: its title, its lines and a few pictures along its foot."""
+    """The reading's poster: its title, its lines and a few pictures along its foot. Drawn at the
+    reduced pane's own 1400 by 830, it shows there at scale 1 and enlarged only twice over."""
+    k = w / 700
+
     def make():
         c = Canvas(w, h)
-        c.rrect((0, 0, w, h), 30, lighter(color, 0.9), color, 6)
-        c.rrect((20, 20, w - 20, h * 0.26), 20, color)
-        c.text(title, w / 2, h * 0.14, int(h * 0.11), WHITE, True, True, maxw=w - 80)
+        c.rrect((0, 0, w, h), 30 * k, lighter(color, 0.9), color, 6 * k)
+        c.rrect((20 * k, 20 * k, w - 20 * k, h * 0.26), 20 * k, color)
+        c.text(title, w / 2, h * 0.14, int(h * 0.11), WHITE, True, True, maxw=w - 80 * k)
         for i, line in enumerate(lines):
-            c.text(line, w / 2, h * (0.36 + 0.13 * i), int(h * 0.075), INK, i == 0, True, maxw=w - 60)
+            c.text(line, w / 2, h * (0.36 + 0.13 * i), int(h * 0.075), INK, i == 0, True, maxw=w - 60 * k)
         img = c.image()
         for i, m in enumerate(marks):
             pictures.paste(img, m, w * (0.3 + 0.2 * i), h * 0.85, h * 0.16)
