@@ -17,11 +17,19 @@ def mailbox(i):
             # The list's frame is 581.5 high from the panel's top: the panel ends a margin below it.
             ("Mb_backpanel", plate(1024, 620, lighter(TEAL, 0.85), 40, lighter(TEAL, 0.4))),
             ("Mb_open_mail", envelope(110)),
-            ("Mb_title_panel", plate(760, 130, WHITE, 24, lighter(TEAL, 0.5), False)),
+            ("Mb_title_panel", title_panel()),
             ("Mb_checkbox_off", check(70, False)),
             ("Mb_checkbox_on", check(70, True)),
         ]
     return [("Mb_stamp_%d" % i, badge(96, str(i), [CORAL, TEAL, GREEN, YELLOW][i % 4], WHITE, 44, True))]
+
+
+def title_panel():
+    """A mail row's plate: 760 wide as the bench places it (centred at 562.5), drawn to 660 so that
+    the row's check box (centred at 890, near the row's top) stands beside its end, not on its edge."""
+    img = Image.new("RGBA", (760, 130))
+    img.alpha_composite(plate(660, 130, WHITE, 24, lighter(TEAL, 0.5), False))
+    return img
 
 
 def envelope(d):
