@@ -378,8 +378,17 @@ def part_button(d, icon_name, label, color):
 
 def n221():
     col = KIND["speaking"]
-    # The course's name is drawn large and white across the top (centre y 223): a deep band carries it.
-    b1, b2 = half_backgrounds(col, None, 380)
+    # The course's name is drawn large and white across the top (1100 by 250 at 1105.5, 223): the
+    # doors' band, 170 high, carries the corner buttons, and a banner hanging from its middle the
+    # name. The right half lies from x 1008 of the view.
+    b1, b2 = half_backgrounds(col, None, 170)
+    import PIL.Image
+    halves = []
+    for img, x0 in ((b1, 0), (b2, 1008)):
+        c = Canvas(1200, 1242, ss=1)
+        c.rrect((455 - x0, -80, 1756 - x0, 362), 70, lighter(col, 0.15))
+        halves.append(PIL.Image.alpha_composite(img, c.image()))
+    b1, b2 = halves
     return [("bg-1_n221", b1), ("bg-2_n221", b2),
             ("btn_help_n221", round_button(106, "help", darker(col, 0.85))),
             ("btn_close_n221", round_button(106, "close", INK)),
