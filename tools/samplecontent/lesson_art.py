@@ -290,8 +290,8 @@ def timed_tasks():
         ("base_n514", plate(1400, 760, WHITE, 50, lighter(col, 0.5))),
         ("btn_end_hatsuon_lesson", button(460, 140, "やめる", GREY)),
         ("btn_start_hatsuon_lesson", button(460, 140, "はじめる", CORAL)),
-        ("hint_base", plate(200, 90, lighter(YELLOW, 0.6), 20, None, False)),
-        ("info_base", plate(200, 90, lighter(TEAL, 0.8), 20, None, False)),
+        ("hint_base", wide_band(200, 90, lighter(YELLOW, 0.6))),
+        ("info_base", wide_band(200, 90, lighter(TEAL, 0.8))),
         ("ui_speaking_base", plate(2208, 220, lighter(col, 0.75), 0, None, False)),
         ("ui_speaking_m_q", plate(1669, 40, TEAL, 20, None, False)),
         ("ui_speaking_m_r", plate(20, 40, TEAL_DARK, 10, None, False)),
@@ -311,6 +311,15 @@ def timed_tasks():
         ("sound_indi_co", plate(40, 20, TEAL, 4, None, False)),
         ("sound_indi_grip", cursor44()),
     ]
+
+
+def wide_band(w, h, color):
+    """A bar the displays widen to the whole view: square ends and only level lines, so that
+    widening leaves it as drawn; a darker line along its foot parts it from the bar below."""
+    c = Canvas(w, h)
+    c.rrect((0, 0, w, h), 0, color)
+    c.rrect((0, h - 3, w, h), 0, darker(color, 0.9))
+    return c.image()
 
 
 def cursor44():
