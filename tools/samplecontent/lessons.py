@@ -400,10 +400,16 @@ def speaking(kind, number="01"):
     key = kind + number
     name, items = SPEAKING[key]
     l = Lesson("R201604%s%s%s" % (kind, kind, number))
-    height = 640 if len(items) == 1 else 480
+    # The question area is 1880 by 480 with its sound button on the top-left corner: a picture
+    # of one question is fitted into it and so stands narrower; one of two fills its height, so
+    # it leaves the button's corner free by being narrower than the area.
+    width, height = (1880, 640) if len(items) == 1 else (1600, 480)
     parts = []
     for no, (part_type, q, qjp, a, ajp, scene, info) in enumerate(items, 1):
-        pic = l.scene("question" if no == 1 else "question%d" % no, scene, 1880, height, KIND["speaking"])
+        pic = l.scene("question" if no == 1 else "question%d" % no, scene, width, height, KIND["speaking"])
+        # The result board's row stacks the question, this picture and the model-answer player:
+        # low enough that the player shows on the board's first view.
+        answer_pic = l.scene("commentary" if no == 1 else "commentary%d" % no, scene, 1880, 380, KIND["speaking"])
         q_part = {"enText": q, "jpText": qjp, "soundFile": l.voice(q)}
         if no == 1:
             q_part["imageFile"] = pic
@@ -413,12 +419,12 @@ def speaking(kind, number="01"):
                     "qPart": q_part,
                     "question": {"enText": a, "jpText": ajp, "soundFile": l.voice(a, "q%02d" % no),
                                  "grammarFile": "", "time": 20}}
-        if len(items) == 1:
-            question["commentary"] = {"enText": a, "jpText": ajp, "soundFile": l.voice(a), "imageFile": pic}
-        else:
-            question["commentary"] = {"questionText": q, "imageFile": pic, "soundFile": l.voice(a),
-                                      "explanationText": "答えの例です。よく聞いて、まねして言ってみましょう。",
-                                      "script": {"enText": a, "jpText": ajp}}
+        # The model answer's script goes under `script`, where the result rows read it; only a
+        # lesson of two questions repeats the question above the picture.
+        commentary = {"imageFile": answer_pic, "soundFile": l.voice(a),
+                      "explanationText": "答えの例です。よく聞いて、まねして言ってみましょう。",
+                      "script": {"enText": a, "jpText": ajp}}
+        question["commentary"] = commentary if len(items) == 1 else dict(questionText=q, **commentary)
         if kind == "SD":
             question["soundFile"] = l.voice(q, "intro%02d" % no)
         directive = "絵を見て、英語で説明しましょう。" if kind == "SD" else "質問に英語で答えましょう。"
