@@ -341,16 +341,35 @@ def n236():
     return [
         ("btn_rec_on", round_button(200, "record", CORAL)),
         ("btn_ok", button(340, 130, "OK", CORAL)),
-        ("progress_off", plate(50, 50, darker(col, 0.8), 10, None, False)),
-        ("progress_on", plate(50, 50, YELLOW, 10, None, False)),
-        ("progress_btn_off_n236", plate(370, 120, darker(col, 0.85), 30, None, False)),
-        ("progress_btn_on_n236", plate(370, 120, darker(col, 0.6), 30, YELLOW, False)),
+        ("progress_off", step_box(50, 50, darker(col, 0.8))),
+        ("progress_on", step_box(50, 50, YELLOW)),
+        ("progress_btn_off_n236", part_tab(370, 120, darker(col, 0.85), darker(col, 0.7))),
+        ("progress_btn_on_n236", part_tab(370, 120, darker(col, 0.6), YELLOW)),
         ("shadow", background(64, 16, (150, 150, 150), (240, 240, 240))),
         ("bg-1_n236", b.crop((0, 0, 1300, 1242))),
         ("bg-2_n236", b.crop((347, 0, 2208, 1242))),
         ("btn_close_n236", round_button(128, "close", INK)),
         ("btn_help_n236", round_button(128, "help", TEAL)),
     ]
+
+
+def step_box(w, h, color):
+    """A box of the part strip, which the strip widens up to six times by the number of parts:
+    barely rounded, so that its corners stay small when widened, and inset from its picture's
+    sides, so that the first box stands clear of the view's left edge."""
+    c = Canvas(w, h)
+    c.rrect((5, 0, w - 5, h), 6, color)
+    return c.image()
+
+
+def part_tab(w, h, color, foot):
+    """A part button of a result board, widened to share the board's width among its parts (up
+    to five times): a flat tab with square ends and a bar along its foot (yellow on the chosen
+    part), nothing that widening would distort."""
+    c = Canvas(w, h)
+    c.rrect((0, 0, w, h), 0, color)
+    c.rrect((0, h - 10, w, h), 0, foot)
+    return c.image()
 
 
 def read_aloud():
