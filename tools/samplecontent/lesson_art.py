@@ -375,9 +375,9 @@ def part_tab(w, h, color, foot):
 def read_aloud():
     col = SPEAK
     return [
-        ("bg-1_n223_n224_n225_n226", speaking_background(200, 200)),
-        ("bg-2_n226", background(2208, 149, darker(col, 0.9), col)),
-        ("bg-2_n225", check_up_band(2056, 149, col)),
+        ("bg-1_n223_n224_n225_n226", read_aloud_background(col)),
+        ("bg-2_n226", read_aloud_band(2208, col)),
+        ("bg-2_n225", read_aloud_band(2208 - 76, col)),
         ("btn_scope_base", plate(420, 130, lighter(col, 0.85), 65, None, False)),
         ("btn_scope_off", round_button(110, "zoom_in", TEAL)),
         ("btn_scope_down", round_button(110, "zoom_out", CORAL)),
@@ -413,11 +413,19 @@ def read_aloud():
     ]
 
 
-def check_up_band(w, h, col):
-    """The check-up's top bar: narrower than the view, its lower corners rounded."""
-    c = Canvas(w, h)
-    c.rrect((0, -48, w, h), 48, darker(col, 0.8))
-    return c.image()
+def read_aloud_band(w, col):
+    """The top bar of the read-aloud displays, a level gradient: the check-up display sets its
+    own from x 76 to the view's right edge, where it meets the bar of the background below."""
+    return background(w, 149, darker(col, 0.9), col)
+
+
+def read_aloud_background(col):
+    """The read-aloud background, widened to the drawn area: narrow, as every row is level, and
+    as high as the view, so that the top bar it carries stays 149 high. The bar is the
+    displays' own and shows where the check-up display's bar leaves the view's left edge."""
+    img = speaking_background(276, 1242)
+    img.paste(read_aloud_band(276, col), (0, 0))
+    return img
 
 
 def pull_down_tab(w, h, cx, tab_w, col):
