@@ -43,6 +43,12 @@ void scrollOrdering(Tour& t, const lexoria::WritingQuestionDisplay& q, const std
   }
 }
 
+// A page (no question, only OK) is up.
+bool pageShown(const lexoria::SceneWriting& s) {
+  const auto& button = s.questionDisplay()->buttonOK();
+  return button->isActive() && button->x() == lexoria::WritingQuestionDisplay::PAGE_OK_X;
+}
+
 bool enterWriting(Tour& t, const char* lesson) {
   // Through the pass-through scene, as a retry enters the lesson again: the lesson's atlas stays.
   const Value params = object({{"lessonData", Value(lesson)}, {"lessonKind", Value(9)}});
@@ -95,7 +101,11 @@ const Section kWriting(50, "writing", [] {
        [](Tour& t) {
          if (!enterWriting(t, "R201604WRWC05")) return false;
          auto s = currentScene<lexoria::SceneWriting>();
-         bool ok = t.waitUntil([&] { return s->keyboard() != nullptr; }, 15);
+         // The picture of the boy comes on a page first; the sentence about him follows.
+         bool ok = t.waitUntil([&] { return pageShown(*s); }, 15);
+         t.settle(0.5);
+         if (ok) tapCentre(t, *s->questionDisplay()->buttonOK());
+         ok = ok && t.waitUntil([&] { return s->keyboard() != nullptr; }, 15);
          t.settle(1);
          if (ok && s->keyboard()->shiftKey()) tapCentre(t, *s->keyboard()->shiftKey());
          t.settle(0.3);
@@ -148,10 +158,7 @@ const Section kWriting(50, "writing", [] {
        [](Tour& t) {
          if (!enterWriting(t, "R201604WRWE07")) return false;
          auto s = currentScene<lexoria::SceneWriting>();
-         bool ok = t.waitUntil([&] {
-           const auto& button = s->questionDisplay()->buttonOK();
-           return button->isActive() && button->x() == lexoria::WritingQuestionDisplay::PAGE_OK_X;
-         }, 15);
+         bool ok = t.waitUntil([&] { return pageShown(*s); }, 15);
          t.settle(1);
          return ok;
        }},

@@ -76,11 +76,14 @@ def v1_common_0():
 # ---- header bar and the speaking dial ------------------------------------------------------
 
 def meter(w, h, filled):
+    # Square ends: the filling is cut square where it ends and the glitter over the current step
+    # is a plain rectangle, so rounded ends would leave corners of either standing out.
     c = Canvas(w, h)
-    c.rrect((0, 0, w, h), h / 2, (255, 255, 255, 60) if not filled else YELLOW,
+    c.rrect((0, 0, w, h), 0, (255, 255, 255, 60) if not filled else YELLOW,
             (255, 255, 255, 140) if not filled else None, 2)
     if filled:
-        c.rrect((6, 5, w - 6, h * 0.45), h / 4, (255, 255, 255, 90))
+        # Drawing replaces pixels: a see-through highlight would cut a window into the yellow.
+        c.rrect((6, 5, w - 6, h * 0.45), h / 4, lighter(YELLOW, 0.35))
     return c.image()
 
 

@@ -76,15 +76,21 @@ def page(no, kind):
 def writing(sub):
     l = Lesson("R201604WR%s%02d" % (sub, 3 + "ABCDEF".index(sub[1])))
     col = KIND["writing"]
-    # Each lesson's own picture name: asset names are shared by every lesson loaded at once.
-    scene = l.scene("family_" + sub.lower(), WRITING_SCENES[sub], 762, 374, col)
+    # Each lesson's own picture name: asset names are shared by every lesson loaded at once. A
+    # page shows its picture at its own size: it fills the page down to the OK button. A typing
+    # question covers everything below the step header with its sentence and the keyboard, so
+    # the picture it asks about comes on a page before it.
+    scene = l.scene("family_" + sub.lower(), WRITING_SCENES[sub], 1500, 740, col)
     parts = []
     if sub == "WA":
-        parts.append({"partNo": 1, "partType": 7, "directiveText": "絵を見て、単語を書きましょう。\n兄弟は英語で何と言うでしょう。",
-                      "part": {"text": "Look at the picture.", "imageFile": scene},
+        parts.append({"partNo": 1, "partType": 5, "directiveText": "絵を見ましょう。アキの家族です。",
+                      "part": {"imageFile": scene}, "questions": [page(1, 5)]})
+        parts.append({"partNo": 2, "partType": 1, "directiveText": "兄弟は英語で何と言うでしょう。", "part": {},
                       "questions": [typing(1, ["I", "have", "a", "brother."], ["brother"], "わたしには兄弟がいます。")]})
     elif sub == "WB":
-        cards = [l.card(w, w, col, 624, 311) for w in ("dog", "cat", "rabbit")]
+        # Lower than the card's 311-point picture box: its radio button comes 500 points down,
+        # just below the box, and would otherwise cover the picture's bottom edge.
+        cards = [l.card(w, w, col, 624, 280) for w in ("dog", "cat", "rabbit")]
         parts.append({"partNo": 1, "partType": 1, "directiveText": "「ねこ」の絵をえらびましょう。", "part": {},
                       "questions": [{"questionNo": 1, "choicesType": {"WR": 1},
                                      "question": {"jpText": "ねこはどれですか。", "time": 30},
@@ -98,8 +104,9 @@ def writing(sub):
                                                 ["She likes baseball.", "She likes drawing pictures.", "She likes cats.",
                                                  "She likes music."], 3)]})
     elif sub == "WC":
-        parts.append({"partNo": 1, "partType": 8, "directiveText": "絵の人を紹介する文を書きましょう。",
-                      "part": {"imageFile": scene},
+        parts.append({"partNo": 1, "partType": 8, "directiveText": "絵の男の子を見ましょう。今日は誕生日です。",
+                      "part": {"imageFile": scene}, "questions": [page(1, 5)]})
+        parts.append({"partNo": 2, "partType": 8, "directiveText": "絵の人を紹介する文を書きましょう。", "part": {},
                       "questions": [typing(1, ["He", "is", "ten."], ["He", "is", "ten"], "彼は10才です。")]})
     elif sub in ("WD", "WF"):
         # The "WF" table and its pieces are taller than the ordering area, which scrolls.
@@ -118,9 +125,10 @@ def writing(sub):
         parts.append({"partNo": 2, "partType": 6, "directiveText": "表を見て、自分のことを書いてみましょう。",
                       "part": {"imageFile": scene}, "questions": [page(1, 6)]})
     elif sub == "WE":
-        parts.append({"partNo": 1, "partType": 5, "directiveText": "絵について書きましょう。", "part": {"imageFile": scene},
-                      "questions": [page(1, 4),
-                                    typing(2, ["My", "brother", "likes", "baseball."], ["likes", "baseball"],
+        parts.append({"partNo": 1, "partType": 5, "directiveText": "絵を見て、兄が好きなことを考えましょう。",
+                      "part": {"imageFile": scene}, "questions": [page(1, 4)]})
+        parts.append({"partNo": 2, "partType": 5, "directiveText": "絵について書きましょう。", "part": {},
+                      "questions": [typing(1, ["My", "brother", "likes", "baseball."], ["likes", "baseball"],
                                            "兄は野球が好きです。", hint=True)]})
     doc = {"lessonMeta": l.meta({"subtype": sub, "requiredResources": [scene]}),
            "keyPhrase": {"title": {"jpText": WRITING_TITLES[sub]}, "phrases": []},

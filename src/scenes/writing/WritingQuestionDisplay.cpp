@@ -22,6 +22,11 @@ constexpr double kPictureCardW = 644, kPictureCardH = 331, kTextCardW = 1771, kT
 // A text card's text starts right of its radio button (132 wide at the card's left edge), so the
 // button covers none of it.
 constexpr double kTextCardTextX = 132 + 20;
+// Text cards stand in rows from 120 points down above the button bar, their radio buttons apart;
+// when they need more rows than fit there, they share the rows in columns across the picture
+// cards' width.
+constexpr double kCardsLeft = 60, kCardsWidth = 2106, kTextCardsTop = 120, kTextCardsGap = 20,
+                 kTextCardsPitch = kTextCardH + 12;
 constexpr double kItemColumn = 420, kEnglishColumn = 1670, kTitleHeight = 70, kCellBorder = 2;
 constexpr double kAreaWidth = 2180, kAreaHeightWD = 640, kAreaHeightWF = 770, kAreaContentsWidth = 2140,
                  kAreaBottomMargin = 30;
@@ -53,13 +58,13 @@ std::shared_ptr<platform::Sprite> frameBox(double w, double h, std::uint32_t bor
   return s;
 }
 
-// A cell's text, centred on its height and cut at its box.
+// A cell's text, centred on its height and cut at its box (or shrunk to it).
 platform::TextFieldPtr text(const std::string& t, double size, bool bold, double w, double h, const char* hAlign,
-                            bool english, std::uint32_t color = 0x000000) {
+                            bool english, std::uint32_t color = 0x000000, Fit fit = Fit::Clip) {
   return UIFactory::label(t,
                           {.style = english ? &TypeWriter::STYLE_ENGLISH : &TypeWriter::STYLE_BASE,
                            .size = size, .color = color, .bold = bold, .hAlign = hAlign, .vAlign = "center"},
-                          {w, h}, Fit::Clip);
+                          {w, h}, fit);
 }
 
 double textHeightOf(const std::string& t, double size, double w, bool english) {
@@ -68,6 +73,20 @@ double textHeightOf(const std::string& t, double size, double w, bool english) {
   return std::max(f->textBounds().height, size);
 }
 }  // namespace
+
+WritingQuestionDisplay::TextCardGrid WritingQuestionDisplay::textCardGrid(int n) {
+  TextCardGrid g;
+  g.rows = std::max(1, static_cast<int>((BUTTON_BAR_Y - kTextCardsTop - kTextCardH) / kTextCardsPitch) + 1);
+  g.columns = std::max(1, (n + g.rows - 1) / g.rows);
+  g.cardWidth = g.columns == 1 ? kTextCardW : (kCardsWidth - (g.columns - 1) * kTextCardsGap) / g.columns;
+  return g;
+}
+
+platform::Point WritingQuestionDisplay::textCardPlace(int i, const TextCardGrid& g) {
+  // Row by row, as the choices read.
+  const int row = i / g.columns, column = i % g.columns;
+  return {kCardsLeft + column * (g.cardWidth + kTextCardsGap), kTextCardsTop + row * kTextCardsPitch};
+}
 
 WritingQuestionDisplay::WritingQuestionDisplay(platform::JugglerPtr juggler) : juggler_(std::move(juggler)) {
   questionArea_ = platform::make<platform::Sprite>();
@@ -237,12 +256,14 @@ void WritingQuestionDisplay::performChoiceQuestion(int, const std::string& enTex
   buttonOK_->deactivate();
   Value list = choiceOrder == 2 ? Util::shuffleArray(choices) : choices;
   const int n = static_cast<int>(list.size());
+  const TextCardGrid grid = textCardGrid(n);
   for (int i = 0; i < n; ++i) {
     const Value& choice = list[static_cast<std::size_t>(i)];
     const bool isText = !choice["choice"]["text"].asString().empty();
-    const double cw = isText ? kTextCardW : kPictureCardW, ch = isText ? kTextCardH : kPictureCardH;
-    const double left = (isText ? 17 : 60) + (isText ? 0 : spreadPosition(i, n, 2106, cw, 10));
-    const double top = isText ? 120 + 132 * i : 117;
+    const double cw = isText ? grid.cardWidth : kPictureCardW, ch = isText ? kTextCardH : kPictureCardH;
+    const platform::Point place = textCardPlace(i, grid);
+    const double left = isText ? place.x : kCardsLeft + spreadPosition(i, n, kCardsWidth, cw, 10);
+    const double top = isText ? place.y : 117;
     Card c;
     c.choice = choice;
     c.card = platform::make<ActivatableButton>(platform::Texture::fromColor(static_cast<int>(cw), static_cast<int>(ch), 0x00FFFFFF));
@@ -252,8 +273,10 @@ void WritingQuestionDisplay::performChoiceQuestion(int, const std::string& enTex
     c.card->contents()->addChild(bg);
     const std::string picture = choice["choice"]["imageFile"].asString();
     if (isText) {
-      auto t = text(choice["choice"]["text"].asString(), TypeWriter::isIncludeJapanese(choice["choice"]["text"].asString()) ? 43 : 49.6,
-                    true, kTextCardW - kTextCardTextX - 30, 120, "left", !TypeWriter::isIncludeJapanese(choice["choice"]["text"].asString()));
+      const std::string label = choice["choice"]["text"].asString();
+      const bool japanese = TypeWriter::isIncludeJapanese(label);
+      auto t = text(label, japanese ? 43 : 49.6, true, cw - kTextCardTextX - 30, 120, "left", !japanese, 0x000000,
+                    Fit::Shrink);
       t->setPosition(kTextCardTextX, (ch - 120) / 2);
       c.card->contents()->addChild(t);
     } else if (auto img = writingassets::lessonImage(picture)) {

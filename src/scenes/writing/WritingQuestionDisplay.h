@@ -45,6 +45,13 @@ public:
 
   // Left edge of card i of n over a layout width, with a minimum gap.
   static double spreadPosition(int i, int n, double layoutWidth, double cardWidth, double minGap);
+  // Where n text cards go: as many rows as fit above the button bar, in as many columns as needed.
+  struct TextCardGrid {
+    int rows = 1, columns = 1;
+    double cardWidth = 0;
+  };
+  static TextCardGrid textCardGrid(int n);
+  static platform::Point textCardPlace(int i, const TextCardGrid& grid);
 
   bool isDisplayed() const { return displayed_; }
 

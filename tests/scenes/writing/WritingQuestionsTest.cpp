@@ -181,10 +181,14 @@ TEST_F(WritingQuestionsTest, FourTextChoicesEachRadioChoosesItsOwnCard) {
   ASSERT_TRUE(reach(*s, Step::TextChoices));
   const auto& q = *s->questionDisplay();
   const auto& cards = q.btnTextChoices();
+  const double barTop = q.localToGlobal({0, WritingQuestionDisplay::BUTTON_BAR_Y}).y;
   for (std::size_t i = 0; i < cards.size(); ++i) {
     SCOPED_TRACE(i);
     const auto radio = boundsOf(*cards[i].radio), card = boundsOf(*cards[i].card);
     EXPECT_NEAR(radio.y + radio.height / 2, card.y + card.height / 2, 1) << "the radio stands on its own card";
+    EXPECT_LE(std::max(card.y + card.height, radio.y + radio.height), barTop) << "above the button bar";
+    for (std::size_t j = 0; j < i; ++j)
+      EXPECT_TRUE(boundsOf(*cards[j].card).intersection(card).isEmpty()) << "over card " << j;
     tap(*cards[i].radio);
     ASSERT_TRUE(q.selection());
     EXPECT_EQ(q.selection()->toNumber(), cards[i].choice["choiceNo"].toNumber());

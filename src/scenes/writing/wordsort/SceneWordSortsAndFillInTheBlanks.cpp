@@ -148,9 +148,10 @@ void SceneWordSortsAndFillInTheBlanks::createScene(Event& e) {
     lessonArea_->addChild(b);
     return b;
   };
-  undoButton_ = button("btn_previous_back", 1350, UIFactory::tapped(bind(&SceneWordSortsAndFillInTheBlanks::pushUndo)));
-  clearButton_ = button("btn_all_back", 1680, UIFactory::tapped(bind(&SceneWordSortsAndFillInTheBlanks::pushClear)));
-  okButton_ = button("btn_ok", 2030, [this] {
+  // OK's right edge lines up with the word pool's (its fifth column ends at 2176).
+  undoButton_ = button("btn_previous_back", 1328, UIFactory::tapped(bind(&SceneWordSortsAndFillInTheBlanks::pushUndo)));
+  clearButton_ = button("btn_all_back", 1658, UIFactory::tapped(bind(&SceneWordSortsAndFillInTheBlanks::pushClear)));
+  okButton_ = button("btn_ok", 2008, [this] {
     if (!judged_) performCorrect(currentQuestion_, currentNext_);
   });
   lessonArea_->setX(2208);
