@@ -307,8 +307,8 @@ def timed_tasks():
         ("btn_sound_play_on_hatsuon_result", round_button(120, "speaker", TEAL)),
         ("btn_sound_stop_on_hatsuon_result", round_button(120, "stop", CORAL)),
         ("icon_retry", badge(70, "R", TEAL, WHITE, 34, True)),
-        ("sound_indi_base_co", plate(40, 20, MIST, 4, None, False)),
-        ("sound_indi_co", plate(40, 20, TEAL, 4, None, False)),
+        ("sound_indi_base_co", seek_track(MIST)),
+        ("sound_indi_co", seek_track(TEAL)),
         ("sound_indi_grip", cursor44()),
     ]
 
@@ -322,9 +322,21 @@ def wide_band(w, h, color):
     return c.image()
 
 
+def seek_track(color):
+    """A seek bar's track or played part, a three-slice picture (2, 2, the rest) that the bar sets
+    17 above the line of its 44-high cursor: the track is drawn level with the cursor's middle,
+    its left end under the cursor at the start, its right end rounded in the last slice."""
+    w, h, bar = 40, 44, 14
+    c = Canvas(w, h)
+    top = (h - bar) / 2
+    c.rrect((2, top, w, top + bar), bar / 2, color)
+    c.rrect((2, top, w / 2, top + bar), 0, color)
+    return c.image()
+
+
 def cursor44():
     c = Canvas(44, 44)
-    c.circle(22, 22, 19, WHITE, TEAL, 4)
+    c.circle(22, 22, 20, WHITE, TEAL, 4)
     return c.image()
 
 
