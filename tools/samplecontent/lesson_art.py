@@ -398,7 +398,7 @@ def read_aloud():
         ("btn_close_reading_aloud", round_button(128, "close", INK)),
         ("btn_help_reading_aloud", round_button(128, "help", TEAL)),
         ("btn_back", button(320, 120, "もどる", GREY, icon_name="back")),
-        ("base", pull_down_tab(1500, 175, 1246, 460, col)),
+        ("base", pull_down_tab(1500, 175, 1246, 460)),
         ("btn_check", button(400, 120, "チェック", TEAL, icon_name="check")),
         ("btn_sound_play_on_n224", round_button(200, "speaker", TEAL)),
         ("btn_sound_play_on_txt_n224", label_picture(240, 60, "お手本", INK, 38)),
@@ -440,10 +440,13 @@ def read_aloud_background(col):
     return img
 
 
-def pull_down_tab(w, h, cx, tab_w, col):
-    """The lower edge of the pull-down panel: transparent but for the tab that carries its button."""
+def pull_down_tab(w, h, cx, tab_w):
+    """The lower edge of the pull-down panel: transparent but for the tab that carries its button.
+    White without an outline, as the panel's sheet above it, so that the tab hangs from the sheet
+    without a seam; a soft shadow under its foot parts it from a pale ground."""
     c = Canvas(w, h)
-    c.rrect((cx - tab_w / 2, -48, cx + tab_w / 2, h), 48, WHITE, lighter(col, 0.5), 4)
+    c.rrect((cx - tab_w / 2, -48, cx + tab_w / 2, h), 48, (0, 0, 0, 40))
+    c.rrect((cx - tab_w / 2, -48, cx + tab_w / 2, h - 6), 48, WHITE)
     return c.image()
 
 
