@@ -67,11 +67,18 @@ const Section kListening(30, "listening", [] {
          t.settle(0.3);
          return ok;
        }},
-      {"30_05_listening_reveal", "リスニング: 正解の表示",
+      // The second question answered wrong ("Every Monday."): its mark over the member's own
+      // choice, then the reveal, which clears that choice and selects the correct one.
+      {"30_04b_listening_wrong_mark", "リスニング: 不正解のマーク",
        [](Tour& t) {
          bool ok = answer(t, 1);
-         t.settle(3.2);
+         t.settle(0.6);
          return ok;
+       }},
+      {"30_05_listening_reveal", "リスニング: まちがえたあとの正解の表示",
+       [](Tour& t) {
+         t.settle(2.6 - t.headless().frameTime());  // the shot before took a frame
+         return true;
        }},
       {"30_06_listening_result_board", "リスニング: 結果",
        [](Tour& t) {

@@ -98,13 +98,24 @@ const Section kReading(40, "reading", [] {
   return std::vector<Step>{
       lesson("40_01_reading_rehearsal", "リーディング: 練習カード (RA)", "R201604RERA01", "TYPE_RERA"),
       question("40_02_reading_ra", "リーディング: 短い文 (RA)"),
-      {"40_03_reading_reveal", "リーディング: 正解の表示",
+      // Answered wrong ("In the kitchen."), as the member taps: the mark over that choice, then
+      // the reveal, which clears it and selects the correct one.
+      {"40_02b_reading_wrong_mark", "リーディング: 不正解のマーク",
        [](Tour& t) {
          auto s = reading();
          if (!s || s->questionDisplay()->choiceButtons().size() < 2) return false;
          auto& q = *s->questionDisplay();
-         q.choiceButtons()[1]->setIsSelected(true);
-         q.buttonOK->dispatchEventWith("triggered", true);
+         tapCentre(t, *q.choiceButtons()[1]);
+         t.settle(0.2);
+         tapCentre(t, *q.buttonOK);
+         t.settle(0.6);
+         return q.choiceButtons()[1]->isSelected();
+       }},
+      {"40_03_reading_reveal", "リーディング: まちがえたあとの正解の表示",
+       [](Tour& t) {
+         auto s = reading();
+         if (!s) return false;
+         auto& q = *s->questionDisplay();
          bool ok = t.waitUntil([&q] { return q.choiceButtons()[0]->isSelected(); }, 5);
          t.settle(0.3);
          return ok;

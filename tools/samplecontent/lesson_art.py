@@ -43,7 +43,8 @@ def rehearsal_v1():
     out = [
         ("btn_rehearsal_next", button(460, 140, "つぎへ", CORAL, icon_name="next")),
         ("btn_rehearsal_play", round_button(96, "play", TEAL)),
-        ("important_mark", badge(60, "!", CORAL, WHITE, 40, True)),
+        # A bar down the row's left edge (x 0, from 8 below its top): the play button stands at x 30.
+        ("important_mark", plate(12, 184, CORAL, 6, None, False)),
         ("btn_start_small", button(200, 96, "スタート", GREEN)),
     ]
     for key, t, col in (("rookie", "Rookie", GREEN), ("primary", "Primary", TEAL),
@@ -116,9 +117,13 @@ def level_mark(n, on):
 
 
 def card_frame(w, h, title):
+    # The label cell fills the frame's left end up to a straight edge; the outline goes on last,
+    # round the label too, so it runs unbroken.
     c = Canvas(w, h)
-    c.rrect((2, 2, w - 2, h - 2), 24, WHITE, lighter(KIND["reading"], 0.4), 4)
+    c.rrect((2, 2, w - 2, h - 2), 24, WHITE)
     c.rrect((2, 2, 300, h - 2), 24, lighter(KIND["reading"], 0.8))
+    c.poly([(260, 2), (300, 2), (300, h - 2), (260, h - 2)], lighter(KIND["reading"], 0.8))
+    c.rrect((2, 2, w - 2, h - 2), 24, None, lighter(KIND["reading"], 0.4), 4)
     c.text(title, 151, h / 2, 40, KIND["reading"], True)
     return c.image()
 
@@ -136,10 +141,12 @@ def reading():
         # A white tab joined to the white passage pane: the label on it is drawn in dark ink.
         ("tab", tab_picture(221, 100, col)),
         ("closeBtn", round_button(110, "close", INK)),
-        ("blueBase", plate(1400, 165, lighter(TEAL, 0.75), 0, None, False)),
+        # The RC enlarge bar runs under the poster up to the column's dark line (x 1453).
+        ("blueBase", plate(1453, 165, lighter(TEAL, 0.75), 0, None, False)),
         ("expansionBtn", button(300, 120, "拡大", TEAL, icon_name="zoom_in")),
         ("btnOK", button(340, 130, "OK", CORAL)),
-        ("btnAreaBase132", plate(745, 200, lighter(col, 0.88), 0, None, False)),
+        # RA: the OK base fills what the choices field (1668 wide, from y 707) leaves at its right.
+        ("btnAreaBase132", plate(540, 535, lighter(col, 0.88), 0, None, False)),
         ("btnAreaBase133", plate(745, 200, lighter(col, 0.88), 0, None, False)),
         ("radio1Base", mark(40, "radio", False)),
         ("radio1On", dot(40, TEAL)),
@@ -175,8 +182,12 @@ def strict_pattern_practice():
     c = Canvas(40, 34)
     c.poly([(20, 0), (40, 34), (0, 34)], TEAL)
     return [
-        ("pronunciation_numeric_result_box", plate(1840, 120, WHITE, 20, lighter(TEAL, 0.5), False)),
-        ("pronunciation_text_result_box", plate(1840, 150, WHITE, 20, lighter(TEAL, 0.5), False)),
+        # The scores (row at y 845), their arrows (down to y 986) and the sentence (centred on y 1030,
+        # from x 181, at most 1460 wide) make one figure: the numeric box, centred from y 825, holds
+        # it all with a margin left of x 181; the text box is a pale band behind the sentence alone,
+        # clear of the arrows' tips, so no border runs between a score and its word.
+        ("pronunciation_numeric_result_box", plate(1926, 280, WHITE, 20, lighter(TEAL, 0.5), False)),
+        ("pronunciation_text_result_box", plate(1890, 80, lighter(TEAL, 0.9), 16, None, False)),
         ("Mark_pttern_practice_pronunciation_arrow", c.image()),
     ]
 

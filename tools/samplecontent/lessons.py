@@ -59,11 +59,11 @@ class Lesson:
         self.pictures.append((self.dir + "/" + rel, maker, entry))
         return "%/" + rel
 
-    def card(self, name, word, color, w=394, h=311, radius=28):
-        return self.picture(name, pictures.card(word, w, h, color, radius), word)
+    def card(self, name, word, color, w=394, h=311, radius=28, inside=False):
+        return self.picture(name, pictures.card(word, w, h, color, radius, inside), word)
 
-    def scene(self, name, entry, w, h, color):
-        return self.picture(name, pictures.scene(entry, w, h, color), entry)
+    def scene(self, name, entry, w, h, color, radius=None):
+        return self.picture(name, pictures.scene(entry, w, h, color, radius), entry)
 
     def phrase(self, no, en, jp, flag=0):
         return {"phraseNo": no, "pronunciationFlag": flag,
@@ -152,15 +152,17 @@ def listening(number="03"):
     s = LISTENING[number]
     l = Lesson("R201604LRLA" + number)
     color = KIND["listening"]
-    # The choice cells are square, with a white backdrop the size of the picture: square cards.
-    pics = {w: l.card(w if number == "03" else "%s_%s" % (w, number), w, color, radius=0) for w in s["cards"]}
+    # The choice cells are square, with a white backdrop the size of the picture: square cards,
+    # each word wholly on its white disc (the swimmer's water is as wide as a cell's disc).
+    pics = {w: l.card(w if number == "03" else "%s_%s" % (w, number), w, color, radius=0, inside=True)
+            for w in s["cards"]}
     q1, q2 = s["q1"], s["q2"]
     doc = {
         "lessonMeta": l.meta(),
         "keyPhrase": {"title": {"jpText": s["title"][0], "enText": s["title"][1]},
                       "phrases": [l.phrase(i + 1, en, jp, flag) for i, (en, jp, flag) in enumerate(s["phrases"])]},
         "lessonData": {"parts": [{
-            "partNo": 1, "partType": 4, "directiveText": "英語を聞いて、合う絵をえらびましょう。",
+            "partNo": 1, "partType": 4, "directiveText": "英語を聞いて、質問に合うものをえらびましょう。",
             "part": {"text": s["story"], "soundFile": l.voice(s["story"], "part1", s["speaker"]),
                      "imageFile": l.scene("part1" if number == "03" else "part1_" + number, s["scene"], 1100, 370,
                                           color)},
@@ -238,7 +240,7 @@ def reading(sub):
     if sub == "RC":
         part["part"]["imageFile"] = l.picture("poster", poster_picture(
             "School Festival", ["Saturday, October 15", "9:00 a.m. - 3:00 p.m.", "Music, food and games!"],
-            ["\U0001f3b5", "\U0001f361", "\U0001f3b2"], 700, 415, KIND["reading"]), "poster")
+            ["\U0001f3b5", "\U0001f361", "\U0001f3b2"], 1400, 830, KIND["reading"]), "poster")
     part["questions"] = [{"questionNo": n + 1, "question": {"enText": q, "soundFile": l.voice(q)},
                           "choicesType": {"LR": 1}, "choiceOrder": 1,
                           "choices": [{"choiceNo": k + 1, "choice": {"text": t}} for k, t in enumerate((a, b, c))],
@@ -298,6 +300,7 @@ def roleplay(number="01"):
         turns.append({"turnNo": i + 1, "speakerType": kind,
                       "speaker": {"name": name if kind else "You", "imageFile": partner if kind else you},
                       "speech": speech, "partNo": 1})
+    # The scene fills its frame to the corners (square): the panel behind it shows only as a mount.
     doc = {"lessonMeta": l.meta(),
            "keyPhrase": {"title": {"jpText": s["title"]},
                          "phrases": [l.phrase(i + 1, en, jp, flag) for i, (en, jp, flag) in enumerate(s["phrases"])]},
@@ -305,20 +308,23 @@ def roleplay(number="01"):
                                      "directiveText2nd": "あなたの役を話しましょう。",
                                      "directiveText3rd": "自分の声で会話を聞きましょう。",
                                      "scenes": [{"changeTiming": 1, "scene": {"imageFile": l.scene(
-                                         "scene1" + suffix, s["scene"], 589, 375, TEAL)}}],
+                                         "scene1" + suffix, s["scene"], 589, 375, TEAL, 0)}}],
                                      "turns": turns}]}}
     return l, doc
 
 
 def poster_picture(title, lines, marks, w, h, color):
-    """The reading's poster: its title, its lines and a few pictures along its foot."""
+    """The reading's poster: its title, its lines and a few pictures along its foot. Drawn at the
+    reduced pane's own 1400 by 830, it shows there at scale 1 and enlarged only twice over."""
+    k = w / 700
+
     def make():
         c = Canvas(w, h)
-        c.rrect((0, 0, w, h), 30, lighter(color, 0.9), color, 6)
-        c.rrect((20, 20, w - 20, h * 0.26), 20, color)
-        c.text(title, w / 2, h * 0.14, int(h * 0.11), WHITE, True, True, maxw=w - 80)
+        c.rrect((0, 0, w, h), 30 * k, lighter(color, 0.9), color, 6 * k)
+        c.rrect((20 * k, 20 * k, w - 20 * k, h * 0.26), 20 * k, color)
+        c.text(title, w / 2, h * 0.14, int(h * 0.11), WHITE, True, True, maxw=w - 80 * k)
         for i, line in enumerate(lines):
-            c.text(line, w / 2, h * (0.36 + 0.13 * i), int(h * 0.075), INK, i == 0, True, maxw=w - 60)
+            c.text(line, w / 2, h * (0.36 + 0.13 * i), int(h * 0.075), INK, i == 0, True, maxw=w - 60 * k)
         img = c.image()
         for i, m in enumerate(marks):
             pictures.paste(img, m, w * (0.3 + 0.2 * i), h * 0.85, h * 0.16)

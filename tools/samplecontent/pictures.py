@@ -145,9 +145,9 @@ def paste(img, seq, cx, cy, size):
     img.alpha_composite(g, (int(cx - g.width / 2), int(cy - g.height / 2)))
 
 
-def _background(kind, w, h, color):
+def _background(kind, w, h, color, radius=None):
     c = Canvas(w, h)
-    r = min(30, h * 0.08)
+    r = min(30, h * 0.08) if radius is None else radius
     if kind == "badge":
         c.circle(w / 2, h / 2, min(w, h) / 2 - 3, lighter(color, 0.8), color, 5)
         return c
@@ -181,30 +181,38 @@ def _background(kind, w, h, color):
     return c
 
 
-def card(word, w, h, color, radius=28):
+def card(word, w, h, color, radius=28, inside=False):
     """The maker of a word's picture on a card of the kind's colour. A card that fills a square
-    cell (radius 0) covers it to the corners: no backdrop shows around rounded ones."""
+    cell (radius 0) covers it to the corners: no backdrop shows around rounded ones. `inside`
+    shrinks a wide picture until its corners lie within the white disc behind it."""
     if word not in WORDS:
         raise SystemExit("no picture in the table for the word %r" % word)
 
     def make():
         c = Canvas(w, h)
         c.rrect((0, 0, w, h), radius, lighter(color, 0.85), color, 5)
-        c.circle(w / 2, h / 2, h * 0.40, WHITE)
+        disc = h * 0.40
+        c.circle(w / 2, h / 2, disc, WHITE)
         img = c.image()
-        paste(img, WORDS[word], w / 2, h / 2, h * 0.56)
+        size = h * 0.56
+        if inside:
+            g = glyph(WORDS[word], int(size))
+            half_diagonal = ((g.width / 2) ** 2 + (g.height / 2) ** 2) ** 0.5
+            if half_diagonal > disc:
+                size *= disc * 0.96 / half_diagonal
+        paste(img, WORDS[word], w / 2, h / 2, size)
         return img
     return make
 
 
-def scene(name, w, h, color):
-    """The maker of a situation's scene."""
+def scene(name, w, h, color, radius=None):
+    """The maker of a situation's scene; radius 0 for a frame it must fill to the corners."""
     if name not in SCENES:
         raise SystemExit("no picture in the table for the scene %r" % name)
     kind, items = SCENES[name]
 
     def make():
-        img = _background(kind, w, h, color).image()
+        img = _background(kind, w, h, color, radius).image()
         for seq, x, y, size in items:
             paste(img, seq, w * x, h * y, h * size)
         return img

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 
 #include "LessonSceneFixture.h"
 #include "WyPlatform/AssetLookup.h"
@@ -118,9 +119,15 @@ TEST_F(Reading, TheCountdownStopsAtARedPulsingZeroAndTheQuestionStaysOpen) {
   EXPECT_EQ(s->player()->results()[0].indexes.at(0).toNumber(), 3);
 }
 
-TEST_F(Reading, TheSmallRcPosterIsReducedAtScaleTwoAndEnlargedToTwiceThatAndItsButtonsAreInertDuringTheReveal) {
+TEST(ReadingPoster, EnlargingDoublesWhatThePaneShowsOrThePictureWhereThatIsMore) {
+  // A picture smaller than the pane is already shown enlarged there: enlarging doubles that.
+  for (const auto& [reduced, enlarged] : {std::pair{0.5, 2.0}, {1.0, 2.0}, {2.0, 4.0}})
+    EXPECT_DOUBLE_EQ(ReadingPartDisplay::enlargedScale(reduced), enlarged) << reduced;
+}
+
+TEST_F(Reading, TheRcPosterFillsThePaneAtItsOwnSizeIsEnlargedTwiceOverAndItsButtonsAreInertDuringTheReveal) {
   lesson("R201604RERC05", document("R201604RERC05", "RC", "2"));
-  // The sample lesson's 700 by 415 poster, under this lesson's folder.
+  // The sample lesson's 1400 by 830 poster, under this lesson's folder.
   const auto poster = resources / "contents_root" / "contents_RE" / "201604" / "rookie" / "lesson_03" / "images" / "poster.png";
   std::filesystem::create_directories(resources / "contents_root" / "contents_RE" / "201604" / "rookie" / "lesson_05" / "images");
   std::filesystem::copy(poster, resources / "contents_root" / "contents_RE" / "201604" / "rookie" / "lesson_05" / "images" / "poster.png");
@@ -130,8 +137,8 @@ TEST_F(Reading, TheSmallRcPosterIsReducedAtScaleTwoAndEnlargedToTwiceThatAndItsB
   auto& part = *s->partDisplay();
   EXPECT_EQ(part.partNoTextField->text(), "") << "part 0 shows no number";
   ASSERT_EQ(part.reductionImageC->numChildren(), 1);
-  EXPECT_DOUBLE_EQ(part.reductionImageC->getChildAt(0)->scaleX(), 2);
-  // Enlarging shows more than the reduced picture: twice its 1400 by 830, panned in the pane.
+  EXPECT_DOUBLE_EQ(part.reductionImageC->getChildAt(0)->scaleX(), 1);
+  // Enlarging shows twice the reduced 1400 by 830, panned in the pane.
   EXPECT_DOUBLE_EQ(part.enlargementImageC->contentsWidth(), 2800);
   EXPECT_DOUBLE_EQ(part.enlargementImageC->contentsHeight(), 1660);
   shot("40_reading_rc_question");
