@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/display/Engine.h"
 #include "platform/display/text/TextField.h"
+#include "platform/display/text/TextLayout.h"
 
 using namespace platform;
 
@@ -102,4 +104,62 @@ TEST(TextFieldDraw, FieldsShareOneDrawCallAndAChangedOneShowsItsNewText) {
   fields.clear();
   engine->stage().removeChildren();
   engine->step(1.0 / 60);
+}
+
+// A window smaller or larger than the stage draws text at its own density; where the lines
+// break must not change with it, or a layout made in one window overlaps in another.
+TEST(TextFieldDraw, LinesBreakWhereTheyDoAtTheFieldsOwnSizeInEveryWindow) {
+  FontRegistry::shared().registerEmbeddedFaces();
+  const std::vector<std::pair<std::string, const char*>> texts = {
+      {"What will Aki do next week?", FontRegistry::kEnglish},
+      {"She likes drawing pictures with her friends.", FontRegistry::kEnglish},
+      {"英語を聞いて、質問に合うものをえらびましょう。", FontRegistry::kJapanese},
+      {"Tom's dog is black and white.", FontRegistry::kJapanese},
+  };
+  // Per text: the narrowest width that holds it on one line at its own size (the tightest case,
+  // where a pixel more or less per glyph at the window's density decides), a pixel less, and
+  // widths where it takes two and three lines.
+  std::vector<std::tuple<std::string, const char*, double>> cases;
+  TextLayouter layouter;
+  for (const auto& [text, face] : texts) {
+    const std::vector<TextSpan> spans{TextSpan{text, TextFormat{face, 49.6, 0xFFFFFF, true}}};
+    auto lines = [&](double width) {
+      TextLayoutOptions o;
+      o.wrapWidth = width;
+      return layouter.layout(spans, o).lines.size();
+    };
+    const double oneLine = layouter.layout(spans, {}).textWidth;
+    double tight = std::floor(oneLine * 0.9);
+    while (lines(tight) > 1) ++tight;
+    for (double width : {tight, tight - 1, std::round(oneLine * 0.5), std::round(oneLine * 0.75)})
+      cases.emplace_back(text, face, width);
+  }
+  // The fields' heights in windows of several widths, each showing the whole stage.
+  auto engine = Engine::createHeadless(2208, 1242);
+  engine->stage().setStageSize(2208, 1242);
+  auto heightsIn = [&](int windowWidth) {
+    engine->resizeWindow(windowWidth, windowWidth * 1242 / 2208);
+    EXPECT_NEAR(engine->viewScale(), windowWidth / 2208.0, 1e-3);
+    std::vector<TextFieldPtr> fields;
+    for (const auto& [text, face, width] : cases) {
+      auto f = make<TextField>(width, 10, text, face, 49.6, 0xFFFFFF, true);
+      f->setAutoSize(TextFieldAutoSize::VERTICAL);
+      engine->stage().addChild(f);
+      fields.push_back(f);
+    }
+    engine->step(1.0 / 60);
+    std::vector<double> heights;
+    for (const auto& f : fields) {
+      heights.push_back(f->height());
+      engine->stage().removeChild(f);
+    }
+    return heights;
+  };
+  const std::vector<double> own = heightsIn(2208);
+  for (int windowWidth : {800, 1280, 1920, 3000}) {
+    const std::vector<double> here = heightsIn(windowWidth);
+    for (std::size_t i = 0; i < cases.size(); ++i)
+      EXPECT_NEAR(here[i], own[i], own[i] * 0.1) << std::get<0>(cases[i]) << " " << std::get<2>(cases[i])
+                                                 << " wide in a window " << windowWidth << " wide";
+  }
 }

@@ -204,19 +204,28 @@ void TextField::composeTrueType() const {
   TextFormat base{fontName_, fontSize_, color_, bold_};
   std::vector<TextSpan> spans =
       isHtmlText_ ? parseHtmlText(text_, base) : std::vector<TextSpan>{TextSpan{text_, base}};
-  if (k != 1) spans = TextLayouter::scaled(spans, k);
   TextLayouter layouter;
-  TextLayoutOptions o = options(boxWidth_ * k, boxHeight_ * k);
-  o.leading = leading_ * k;
-  double primary = std::max(1.0, std::floor(fontSize_ * k * 8) / 8);
+  // Fit and line breaks are decided at the field's own size, so they are the same in every
+  // window; only the drawing is at the window's density.
+  const TextLayoutOptions own = options(boxWidth_, boxHeight_);
+  double primary = fontSize_;
   if (autoScale_ && autoSize_ == TextFieldAutoSize::NONE) {
-    double f = layouter.fitScale(spans, o);
+    double f = layouter.fitScale(spans, own);
     if (f < 1) {
       spans = TextLayouter::scaled(spans, f);
       primary = std::max(1.0, std::floor(primary * f * 8) / 8);
     }
   }
-  effectiveSize_ = k != 1 || autoScale_ ? primary / k : fontSize_;
+  const std::vector<TextSpan> ownSpans = spans;
+  if (k != 1) spans = TextLayouter::scaled(spans, k);
+  primary = k != 1 ? std::max(1.0, std::floor(primary * k * 8) / 8) / k : primary;
+  effectiveSize_ = k != 1 || autoScale_ ? primary : fontSize_;
+  TextLayoutOptions o = options(boxWidth_ * k, boxHeight_ * k);
+  o.leading = leading_ * k;
+  if (k != 1) {
+    o.breakAs = &ownSpans;
+    o.breakWidth = own.wrapWidth;
+  }
   TextLayout layout = layouter.layout(spans, o);
   if (sizesToWidth()) shownWidth_ = layout.textWidth / k;
   if (sizesToHeight()) shownHeight_ = layout.textHeight / k;

@@ -65,10 +65,8 @@ std::vector<TextSpan> TextLayouter::scaled(const std::vector<TextSpan>& spans, d
   return out;
 }
 
-TextLayout TextLayouter::layout(const std::vector<TextSpan>& spans,
-                                const TextLayoutOptions& options) const {
-  TextLayout out;
-  std::vector<Cell> cells;
+TextLayouter::Flat TextLayouter::flatten(const std::vector<TextSpan>& spans) const {
+  Flat out;
   for (std::size_t si = 0; si < spans.size(); ++si) {
     std::u32string t = utf8ToU32(spans[si].text);
     normaliseBreaks(t);
@@ -76,19 +74,34 @@ TextLayout TextLayouter::layout(const std::vector<TextSpan>& spans,
     auto runs = fonts_.splitByCoverage(t, f.face, f.size, f.bold, f.italic, f.underline);
     std::size_t base = out.text.size();
     out.text += t;
-    cells.resize(out.text.size(), Cell{si, nullptr});
+    out.spanOf.resize(out.text.size(), si);
+    out.fonts.resize(out.text.size(), nullptr);
     for (auto& r : runs)
-      for (std::size_t k = r.begin; k < r.end; ++k) cells[base + k].font = r.font;
+      for (std::size_t k = r.begin; k < r.end; ++k) out.fonts[base + k] = r.font;
   }
-
-  std::vector<double> advances(out.text.size(), 0.0);
+  out.advances.assign(out.text.size(), 0.0);
   for (std::size_t i = 0; i < out.text.size(); ++i) {
     char32_t c = out.text[i];
     int adv = 0;
-    if (cells[i].font && c >= 0x20 && backend::glyphAdvance(cells[i].font, c, adv))
-      advances[i] = adv;
+    if (out.fonts[i] && c >= 0x20 && backend::glyphAdvance(out.fonts[i], c, adv)) out.advances[i] = adv;
   }
-  auto lines = LineBreaker::breakLines(out.text, advances, options.wrapWidth);
+  return out;
+}
+
+TextLayout TextLayouter::layout(const std::vector<TextSpan>& spans,
+                                const TextLayoutOptions& options) const {
+  TextLayout out;
+  Flat flat = flatten(spans);
+  out.text = flat.text;
+  std::vector<Cell> cells(out.text.size());
+  for (std::size_t i = 0; i < cells.size(); ++i) cells[i] = Cell{flat.spanOf[i], flat.fonts[i]};
+
+  std::vector<LineBreaker::Line> lines;
+  if (options.breakAs && options.wrapWidth > 0) {
+    Flat as = flatten(*options.breakAs);
+    if (as.text == out.text) lines = LineBreaker::breakLines(as.text, as.advances, options.breakWidth);
+  }
+  if (lines.empty()) lines = LineBreaker::breakLines(out.text, flat.advances, options.wrapWidth);
   for (const auto& l : lines) out.cutsWord = out.cutsWord || l.cutsWord;
 
   // Metrics of the font in force at a cell (the previous cell's for an empty line).

@@ -19,6 +19,11 @@ struct TextLayoutOptions {
   std::string vAlign = "top";   // "top", "center", "bottom" within boxHeight
   double boxWidth = 0;
   double boxHeight = 0;
+  // Where set (with wrapWidth > 0), lines break where they do for these spans (the same text at
+  // other sizes) wrapped at breakWidth, so text drawn at the window's pixel density keeps the
+  // lines it has at its own size whatever the window's scale.
+  const std::vector<TextSpan>* breakAs = nullptr;
+  double breakWidth = 0;
 };
 
 struct TextRect {
@@ -66,6 +71,15 @@ public:
   static std::vector<TextSpan> scaled(const std::vector<TextSpan>& spans, double factor);
 
 private:
+  // The spans' text in one string with, per cell, its span, font (coverage fallback) and advance.
+  struct Flat {
+    std::u32string text;
+    std::vector<std::size_t> spanOf;
+    std::vector<backend::Font*> fonts;
+    std::vector<double> advances;
+  };
+  Flat flatten(const std::vector<TextSpan>& spans) const;
+
   FontRegistry& fonts_;
 };
 
