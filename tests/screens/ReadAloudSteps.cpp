@@ -1,7 +1,8 @@
 // The tour's read-aloud section: the sample measures-format lesson entered from the read-aloud
 // part's door, with the pull-down explanation open, the construction picture and its check-up,
 // the emphasis and pronunciation displays, a replayed answer judged by the local recognizer, and
-// the result display, on a quiet replayed microphone otherwise; back at the door it ends.
+// the result display with its first and last part, on a quiet replayed microphone otherwise;
+// back at the door it ends.
 #include "ScreensTour.h"
 #include "ShortTermMember.h"
 
@@ -164,6 +165,18 @@ const Section kReadAloud(67, "read aloud", [] {
          }, 20);
          t.settle(1.5);
          return ok;
+       }},
+      {"67_06b_readaloud_result_pronunciation", "音読: 結果の発音パート (録音とバッジを振り返る)",
+       [](Tour& t) {
+         // The board opens on the construction part; the pronunciation part shows the lesson's
+         // recording and badges again.
+         auto s = readAloud();
+         auto board = s ? s->resultDisplay() : nullptr;
+         auto strip = board ? board->partStrip() : nullptr;
+         if (!strip || strip->boxes().size() < 3) return false;
+         tapOn(t, strip->boxes().back());
+         t.settle(1);
+         return true;
        }},
       {"67_07_readaloud_door", "音読: 扉にもどる",
        [](Tour& t) {

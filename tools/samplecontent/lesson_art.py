@@ -301,8 +301,8 @@ def timed_tasks():
         ("base_n514", plate(1400, 760, WHITE, 50, lighter(col, 0.5))),
         ("btn_end_hatsuon_lesson", button(460, 140, "やめる", GREY)),
         ("btn_start_hatsuon_lesson", button(460, 140, "はじめる", CORAL)),
-        ("hint_base", plate(200, 90, lighter(YELLOW, 0.6), 20, None, False)),
-        ("info_base", plate(200, 90, lighter(TEAL, 0.8), 20, None, False)),
+        ("hint_base", wide_band(200, 76, lighter(YELLOW, 0.6))),
+        ("info_base", wide_band(200, 76, lighter(TEAL, 0.8))),
         ("ui_speaking_base", plate(2208, 220, lighter(col, 0.75), 0, None, False)),
         ("ui_speaking_m_q", plate(1669, 40, TEAL, 20, None, False)),
         ("ui_speaking_m_r", plate(20, 40, TEAL_DARK, 10, None, False)),
@@ -318,15 +318,36 @@ def timed_tasks():
         ("btn_sound_play_on_hatsuon_result", round_button(120, "speaker", TEAL)),
         ("btn_sound_stop_on_hatsuon_result", round_button(120, "stop", CORAL)),
         ("icon_retry", badge(70, "R", TEAL, WHITE, 34, True)),
-        ("sound_indi_base_co", plate(40, 20, MIST, 4, None, False)),
-        ("sound_indi_co", plate(40, 20, TEAL, 4, None, False)),
+        ("sound_indi_base_co", seek_track(MIST)),
+        ("sound_indi_co", seek_track(TEAL)),
         ("sound_indi_grip", cursor44()),
     ]
 
 
+def wide_band(w, h, color):
+    """A bar the displays widen to the whole view: square ends and only level lines, so that
+    widening leaves it as drawn; a darker line along its foot parts it from the bar below."""
+    c = Canvas(w, h)
+    c.rrect((0, 0, w, h), 0, color)
+    c.rrect((0, h - 3, w, h), 0, darker(color, 0.9))
+    return c.image()
+
+
+def seek_track(color):
+    """A seek bar's track or played part, a three-slice picture (2, 2, the rest) that the bar sets
+    17 above the line of its 44-high cursor: the track is drawn level with the cursor's middle,
+    its left end under the cursor at the start, its right end rounded in the last slice."""
+    w, h, bar = 40, 44, 14
+    c = Canvas(w, h)
+    top = (h - bar) / 2
+    c.rrect((2, top, w, top + bar), bar / 2, color)
+    c.rrect((2, top, w / 2, top + bar), 0, color)
+    return c.image()
+
+
 def cursor44():
     c = Canvas(44, 44)
-    c.circle(22, 22, 19, WHITE, TEAL, 4)
+    c.circle(22, 22, 20, WHITE, TEAL, 4)
     return c.image()
 
 
@@ -343,10 +364,10 @@ def n236():
     return [
         ("btn_rec_on", round_button(200, "record", CORAL)),
         ("btn_ok", button(340, 130, "OK", CORAL)),
-        ("progress_off", plate(50, 50, darker(col, 0.8), 10, None, False)),
-        ("progress_on", plate(50, 50, YELLOW, 10, None, False)),
-        ("progress_btn_off_n236", plate(370, 120, darker(col, 0.85), 30, None, False)),
-        ("progress_btn_on_n236", plate(370, 120, darker(col, 0.6), 30, YELLOW, False)),
+        ("progress_off", step_box(50, 50, darker(col, 0.8))),
+        ("progress_on", step_box(50, 50, YELLOW)),
+        ("progress_btn_off_n236", part_tab(370, 120, darker(col, 0.85), darker(col, 0.7))),
+        ("progress_btn_on_n236", part_tab(370, 120, darker(col, 0.6), YELLOW)),
         ("shadow", background(64, 16, (150, 150, 150), (240, 240, 240))),
         ("bg-1_n236", b.crop((0, 0, 1300, 1242))),
         ("bg-2_n236", b.crop((347, 0, 2208, 1242))),
@@ -355,12 +376,31 @@ def n236():
     ]
 
 
+def step_box(w, h, color):
+    """A box of the part strip, which the strip widens up to six times by the number of parts:
+    barely rounded, so that its corners stay small when widened, and inset from its picture's
+    sides, so that the first box stands clear of the view's left edge."""
+    c = Canvas(w, h)
+    c.rrect((5, 0, w - 5, h), 6, color)
+    return c.image()
+
+
+def part_tab(w, h, color, foot):
+    """A part button of a result board, widened to share the board's width among its parts (up
+    to five times): a flat tab with square ends and a bar along its foot (yellow on the chosen
+    part), nothing that widening would distort."""
+    c = Canvas(w, h)
+    c.rrect((0, 0, w, h), 0, color)
+    c.rrect((0, h - 10, w, h), 0, foot)
+    return c.image()
+
+
 def read_aloud():
     col = SPEAK
     return [
-        ("bg-1_n223_n224_n225_n226", speaking_background(200, 200)),
-        ("bg-2_n226", background(2208, 149, darker(col, 0.9), col)),
-        ("bg-2_n225", check_up_band(2056, 149, col)),
+        ("bg-1_n223_n224_n225_n226", read_aloud_background(col)),
+        ("bg-2_n226", read_aloud_band(2208, col)),
+        ("bg-2_n225", read_aloud_band(2208 - 76, col)),
         ("btn_scope_base", plate(420, 130, lighter(col, 0.85), 65, None, False)),
         ("btn_scope_off", round_button(110, "zoom_in", TEAL)),
         ("btn_scope_down", round_button(110, "zoom_out", CORAL)),
@@ -369,7 +409,7 @@ def read_aloud():
         ("btn_close_reading_aloud", round_button(128, "close", INK)),
         ("btn_help_reading_aloud", round_button(128, "help", TEAL)),
         ("btn_back", button(320, 120, "もどる", GREY, icon_name="back")),
-        ("base", pull_down_tab(1500, 175, 1246, 460, col)),
+        ("base", pull_down_tab(1500, 175, 1246, 460)),
         ("btn_check", button(400, 120, "チェック", TEAL, icon_name="check")),
         ("btn_sound_play_on_n224", round_button(200, "speaker", TEAL)),
         ("btn_sound_play_on_txt_n224", label_picture(240, 60, "お手本", INK, 38)),
@@ -396,17 +436,28 @@ def read_aloud():
     ]
 
 
-def check_up_band(w, h, col):
-    """The check-up's top bar: narrower than the view, its lower corners rounded."""
-    c = Canvas(w, h)
-    c.rrect((0, -48, w, h), 48, darker(col, 0.8))
-    return c.image()
+def read_aloud_band(w, col):
+    """The top bar of the read-aloud displays, a level gradient: the check-up display sets its
+    own from x 76 to the view's right edge, where it meets the bar of the background below."""
+    return background(w, 149, darker(col, 0.9), col)
 
 
-def pull_down_tab(w, h, cx, tab_w, col):
-    """The lower edge of the pull-down panel: transparent but for the tab that carries its button."""
+def read_aloud_background(col):
+    """The read-aloud background, widened to the drawn area: narrow, as every row is level, and
+    as high as the view, so that the top bar it carries stays 149 high. The bar is the
+    displays' own and shows where the check-up display's bar leaves the view's left edge."""
+    img = speaking_background(276, 1242)
+    img.paste(read_aloud_band(276, col), (0, 0))
+    return img
+
+
+def pull_down_tab(w, h, cx, tab_w):
+    """The lower edge of the pull-down panel: transparent but for the tab that carries its button.
+    White without an outline, as the panel's sheet above it, so that the tab hangs from the sheet
+    without a seam; a soft shadow under its foot parts it from a pale ground."""
     c = Canvas(w, h)
-    c.rrect((cx - tab_w / 2, -48, cx + tab_w / 2, h), 48, WHITE, lighter(col, 0.5), 4)
+    c.rrect((cx - tab_w / 2, -48, cx + tab_w / 2, h), 48, (0, 0, 0, 40))
+    c.rrect((cx - tab_w / 2, -48, cx + tab_w / 2, h - 6), 48, WHITE)
     return c.image()
 
 

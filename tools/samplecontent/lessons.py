@@ -351,39 +351,48 @@ def pattern_practice():
 
 
 # Speaking tasks: each part's question (the prompt of `qPart`) and its model answer (the
-# sentence of `question` a learner says, and the commentary's script), with the scene shown.
+# sentence of `question` a learner says, and the commentary's script), with the scene shown and
+# the information line above the hint: the situation, or what the learner is to convey.
 SPEAKING = {
     "SB01": ("質問に答えよう", [(5, "What do you like to do on weekends?", "週末に何をするのが好きですか。",
                               "I like to play video games with my friends.", "友だちとテレビゲームをするのが好きです。",
-                              "weekend")]),
+                              "weekend", "ALTの先生に、週末のすごし方を聞かれました。")]),
     "SB02": ("質問に答えよう 2", [(6, "What time do you get up?", "何時に起きますか。", "I get up at six thirty.",
-                                "6時30分に起きます。", "morning"),
+                                "6時30分に起きます。", "morning", "ALTの先生に、朝起きる時間を聞かれました。"),
                                (7, "Where do you want to go this summer?", "この夏どこに行きたいですか。",
-                                "I want to go to the sea with my family.", "家族と海に行きたいです。", "summer")]),
+                                "I want to go to the sea with my family.", "家族と海に行きたいです。", "summer",
+                                "友だちに、夏休みに行きたい場所を聞かれました。")]),
     "SB03": ("好きな食べ物を答えよう", [(5, "What is your favorite food?", "好きな食べ物は何ですか。",
-                                   "My favorite food is curry and rice.", "好きな食べ物はカレーライスです。", "lunch")]),
+                                   "My favorite food is curry and rice.", "好きな食べ物はカレーライスです。", "lunch",
+                                   "給食の時間に、好きな食べ物を聞かれました。")]),
     "SC01": ("お知らせを伝えよう", [(8, "Tell your class about the school trip.", "遠足についてクラスに伝えましょう。",
                                "Our school trip is on May tenth. Please come to school by eight o'clock.",
-                               "遠足は5月10日です。8時までに学校に来てください。", "school_trip")]),
+                               "遠足は5月10日です。8時までに学校に来てください。", "school_trip",
+                               "伝えること: 遠足の日にちと、学校に来る時間")]),
     "SC02": ("お知らせと意見を伝えよう", [(8, "Tell your class about the sports day.", "運動会についてクラスに伝えましょう。",
                                     "Our sports day is on Saturday. Please bring your lunch.",
-                                    "運動会は土曜日です。お弁当を持ってきてください。", "sports_day"),
+                                    "運動会は土曜日です。お弁当を持ってきてください。", "sports_day",
+                                    "伝えること: 運動会の曜日と、持ってくるもの"),
                                    (9, "What do you think about school uniforms?", "制服についてどう思いますか。",
                                     "I think school uniforms are good because we do not have to choose our clothes.",
-                                    "服を選ばなくてよいので、制服はよいと思います。", "uniforms")]),
+                                    "服を選ばなくてよいので、制服はよいと思います。", "uniforms",
+                                    "伝えること: 制服についての意見と、その理由")]),
     "SC03": ("図書館のお知らせを伝えよう", [(8, "Tell your class about the library.", "図書館についてクラスに伝えましょう。",
                                      "The library is open until five o'clock. You can borrow three books.",
-                                     "図書館は5時まで開いています。本を3冊借りられます。", "library_notice")]),
+                                     "図書館は5時まで開いています。本を3冊借りられます。", "library_notice",
+                                     "伝えること: 図書館が開いている時間と、借りられる本の数")]),
     "SD01": ("絵を説明しよう", [(10, "Look at the picture and describe it.", "絵を見て説明しましょう。",
                              "A boy is reading a book under a tree. A girl is walking with her dog.",
-                             "男の子が木の下で本を読んでいます。女の子が犬と歩いています。", "park_afternoon")]),
+                             "男の子が木の下で本を読んでいます。女の子が犬と歩いています。", "park_afternoon",
+                             "場面: 晴れた日の午後の公園")]),
     "SD02": ("台所の絵を説明しよう", [(10, "Look at the picture and describe it.", "絵を見て説明しましょう。",
                                 "A woman is cooking dinner. A boy is washing the dishes.",
-                                "女の人が夕食を作っています。男の子がお皿を洗っています。", "kitchen_evening")]),
+                                "女の人が夕食を作っています。男の子がお皿を洗っています。", "kitchen_evening",
+                                "場面: 夕方の家の台所")]),
     "SD03": ("駅の絵を説明しよう", [(10, "Look at the picture and describe it.", "絵を見て説明しましょう。",
                                "It is raining at the station. A girl has an umbrella and a man is waiting for the train.",
                                "駅で雨がふっています。女の子はかさを持っていて、男の人は電車を待っています。",
-                               "rainy_station")]),
+                               "rainy_station", "場面: 雨の日の駅のホーム")]),
 }
 
 
@@ -397,25 +406,31 @@ def speaking(kind, number="01"):
     key = kind + number
     name, items = SPEAKING[key]
     l = Lesson("R201604%s%s%s" % (kind, kind, number))
-    height = 640 if len(items) == 1 else 480
+    # The question area is 1880 by 480 with its sound button on the top-left corner: a picture
+    # of one question is fitted into it and so stands narrower; one of two fills its height, so
+    # it leaves the button's corner free by being narrower than the area.
+    width, height = (1880, 640) if len(items) == 1 else (1600, 480)
     parts = []
-    for no, (part_type, q, qjp, a, ajp, scene) in enumerate(items, 1):
-        pic = l.scene("question" if no == 1 else "question%d" % no, scene, 1880, height, KIND["speaking"])
+    for no, (part_type, q, qjp, a, ajp, scene, info) in enumerate(items, 1):
+        pic = l.scene("question" if no == 1 else "question%d" % no, scene, width, height, KIND["speaking"])
+        # The result board's row stacks the question, this picture and the model-answer player:
+        # low enough that the player shows on the board's first view.
+        answer_pic = l.scene("commentary" if no == 1 else "commentary%d" % no, scene, 1880, 380, KIND["speaking"])
         q_part = {"enText": q, "jpText": qjp, "soundFile": l.voice(q)}
         if no == 1:
             q_part["imageFile"] = pic
         else:
             q_part["text"] = q
-        question = {"questionNo": 1, "preTime": 10, "qDirectiveText": qjp, "hintTxt": "ヒント: " + ajp, "addInfo": "",
+        question = {"questionNo": 1, "preTime": 10, "qDirectiveText": qjp, "hintTxt": "ヒント: " + ajp, "addInfo": info,
                     "qPart": q_part,
                     "question": {"enText": a, "jpText": ajp, "soundFile": l.voice(a, "q%02d" % no),
                                  "grammarFile": "", "time": 20}}
-        if len(items) == 1:
-            question["commentary"] = {"enText": a, "jpText": ajp, "soundFile": l.voice(a), "imageFile": pic}
-        else:
-            question["commentary"] = {"questionText": q, "imageFile": pic, "soundFile": l.voice(a),
-                                      "explanationText": "答えの例です。よく聞いて、まねして言ってみましょう。",
-                                      "script": {"enText": a, "jpText": ajp}}
+        # The model answer's script goes under `script`, where the result rows read it; only a
+        # lesson of two questions repeats the question above the picture.
+        commentary = {"imageFile": answer_pic, "soundFile": l.voice(a),
+                      "explanationText": "答えの例です。よく聞いて、まねして言ってみましょう。",
+                      "script": {"enText": a, "jpText": ajp}}
+        question["commentary"] = commentary if len(items) == 1 else dict(questionText=q, **commentary)
         if kind == "SD":
             question["soundFile"] = l.voice(q, "intro%02d" % no)
         directive = "絵を見て、英語で説明しましょう。" if kind == "SD" else "質問に英語で答えましょう。"

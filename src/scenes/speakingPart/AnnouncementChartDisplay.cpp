@@ -25,7 +25,7 @@ namespace {
 
 // The hint and information lines lie under the header band, one above the other; the speaking
 // panel fills the bottom of the view with the user-voice button at its left end.
-constexpr double kInfoY = 149, kHintY = 239, kLineHeight = 90;
+constexpr double kInfoY = 149, kHintY = 225, kLineHeight = 76;
 constexpr double kAreaHeight = 480, kAreaCentreY = 620;
 constexpr double kPanelY = 1022, kBarY = 1036, kVoiceX = 20, kVoiceY = 992;
 constexpr double kRecordingCentreX = 1100, kRecordingCentreY = 1135;

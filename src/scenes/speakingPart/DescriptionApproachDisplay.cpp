@@ -14,7 +14,7 @@ using Base = FreeAnswerQuestionDisplay;
 
 namespace {
 // The two lines lie under the header band, one above the other.
-constexpr double kInfoY = 149, kHintY = 239, kLineHeight = 90;
+constexpr double kInfoY = 149, kHintY = 225, kLineHeight = 76;
 constexpr double kAreaHeight = 480, kAreaCentreY = 620;
 }  // namespace
 

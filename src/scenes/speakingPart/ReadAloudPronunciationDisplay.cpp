@@ -27,6 +27,9 @@ constexpr double kPictureCenterX = 1104, kPictureCenterY = 386;
 // The instruction line moves up into the narrow band between the top bar and the picture area.
 constexpr double kMessageX = 164, kMessageY = 143, kMessageSize = 40;
 constexpr double kOkX = 1808, kOkY = 1086;
+// The row field is as wide as the view: its knob goes inside its right edge, right of the rows'
+// retry buttons, where it shows that more sentences lie below.
+constexpr double kRowKnobInset = 38, kRowKnobSize = 24;
 
 const Row::Pictures& rowPictures() {
   static const Row::Pictures p{"btn_sound_play_on_n226", "btn_sound_stop_on_n226", "btn_rec_on_n226",
@@ -73,6 +76,8 @@ void Display::setStage() {
   _rowScrollField = ScrollField::create(ReadAloudPronunciationParts::BAND_WIDTH, rowAreaHeight(),
                                         ReadAloudPronunciationParts::BAND_WIDTH, rowAreaHeight(), 0xffffff, 0.0,
                                         _juggler);
+  _rowScrollField->setKnobMargin(-kRowKnobInset);
+  _rowScrollField->setKnobSize(kRowKnobSize);
   _rowScrollField->setPosition(0, rowAreaTop());
   _rowScrollField->setVisible(false);
   addChild(_rowScrollField);

@@ -29,7 +29,10 @@ namespace {
 constexpr std::uint32_t kFill = 0xB8E3FF;
 // The total stands on the header band, white like the title (the light blue did not read there).
 constexpr std::uint32_t kScoreColor = ink::kWhite;
-constexpr double kHeadingX = 1388, kTitleGap = 60;
+// A board with the total's heading centres its title on x 845, left of the heading (a title too
+// long for that keeps clear of it); one without centres it on the view, as the question
+// displays do.
+constexpr double kHeadingX = 1388, kTitleCentreBesideHeading = 845, kTitleGap = 60;
 // The board's numbers besides its header band's: the bottom band, the question field (the list
 // kind's as wide as the view, the chart kind's clear of the header band), the OK button, the
 // directive, the total's heading and the title.
@@ -118,9 +121,10 @@ void Board::updateUI(const std::string& title, const Value& part, const std::sha
                      int totalScore) {
   SoundManager::resetSpeeches();
   titleText_->setText(title);
-  // Centred as on the question displays, clear of the score heading.
-  const double right = hasScore() ? kHeadingX - kTitleGap : ApplicationView::kLogicalWidth;
-  titleText_->setPosition(std::min(ApplicationView::kLogicalWidth / 2.0 - titleText_->width() / 2, right - titleText_->width()), AT.titleY);
+  const double w = titleText_->width();
+  titleText_->setPosition(hasScore() ? std::min(kTitleCentreBesideHeading - w / 2, kHeadingX - kTitleGap - w)
+                                     : ApplicationView::kLogicalWidth / 2.0 - w / 2,
+                          AT.titleY);
   _totalScore = totalScore;
 
   std::vector<std::shared_ptr<ScenePronounceResultBaseModel>> records;

@@ -404,9 +404,9 @@ TEST_F(JudgedTest, TheDirectiveLineFitsBetweenTheHintLineAndTheQuestionArea) {
   const auto box = line.getBounds(display.get());
   EXPECT_LE(box.y + box.height, display->displayQuestionArea()->y() + 1e-6)
       << "the line ends where the question area begins";
-  // The 46-point directive is set smaller so that its line fits the band.
+  // The band between the two lines and the question area holds the 46-point directive whole.
   const auto text = line.textBounds();
   EXPECT_LE(text.y + text.height, line.height() + 1e-6);
   EXPECT_GE(text.y, -1e-6);
-  EXPECT_LT(line.effectiveFontSize(), 46);
+  EXPECT_DOUBLE_EQ(line.effectiveFontSize(), 46);
 }

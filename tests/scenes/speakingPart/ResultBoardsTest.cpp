@@ -140,8 +140,9 @@ TEST_F(BoardsTest, ChartBoardOneBarLastPartAndQuit) {
 // For the screens tour: the boards of the sample announcement and description lessons.
 TEST_F(BoardsTest, Screenshots) {
   ResourcesSplitSpriteManager::reset();
-  ASSERT_TRUE(loadRealAssets({"contents_SC/201604/rookie/lesson_01/images/question.png",
-                              "contents_SC/201604/rookie/lesson_01/sounds/q01.mp3"}));
+  // The chart board's row shows the description lesson's model-answer picture and voice.
+  ASSERT_TRUE(loadRealAssets({"contents_SD/201604/rookie/lesson_01/images/commentary.png",
+                              "contents_SD/201604/rookie/lesson_01/sounds/q01.mp3"}));
   auto read = [](const char* type) {
     return platform::parseJson(speakingtest::readFile(std::string(LEXORIA_SOURCE_DIR) +
                                                       "/resources/Lexoria-QV-resources/contents_root/contents_" +
