@@ -44,6 +44,9 @@ constexpr struct {
   double plateBottomInset = 14;
 } AT;
 
+// The height of a row button's plate inside its edge.
+double plateHeight(const DisplayObject& button) { return button.height() - AT.plateTop - AT.plateBottomInset; }
+
 constexpr SceneShortTermDoor::Layout LAYOUTS[] = {
     {DoorBase::KIND_READING, 547, 527, 425, 190, 31, true},
     {DoorBase::KIND_LISTENING, 547, 527, 425, 190, 31, true},
@@ -150,7 +153,7 @@ std::shared_ptr<ActivatableButton> SceneShortTermDoor::makeRowButton(const ST_Le
   Util::setPivot(*button, Value("center"), Value("center"));
   button->setPosition(x, y);
   // The name is centred on the plate, at most as high as the plate inside its edge.
-  const double plate = button->height() - AT.plateTop - AT.plateBottomInset;
+  const double plate = plateHeight(*button);
   const double height = nameAt.box->height > 0 ? std::min(nameAt.box->height, plate) : plate;
   auto name = HomeText::field(h.lessonName, nameSize, HomeText::inkOn(textColor(), nameSize), "left", nameAt.box->width,
                               height);
@@ -253,8 +256,7 @@ void SceneShortTermDoor::buildList(const std::vector<std::shared_ptr<ST_LessonHi
     auto answer = HomeText::field(DoorBase::answerText(h->playFlag, h->answer), 48, HomeText::inkOn(textColor(), 48), "right",
                                   AT.answer.box->width, AT.answer.box->height);
     // On the plate's centre line, with the name and the arrow.
-    place(*answer, {AT.answer.x, AT.plateTop + (row.button->height() - AT.plateTop - AT.plateBottomInset) / 2,
-                    AT.answer.anchor});
+    place(*answer, {AT.answer.x, AT.plateTop + plateHeight(*row.button) / 2, AT.answer.anchor});
     row.button->contents()->addChild(answer);
     if (row.enabled) {
       registerButtons(row.button);

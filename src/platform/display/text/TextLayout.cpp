@@ -11,11 +11,6 @@ namespace platform {
 
 namespace {
 
-struct Cell {
-  std::size_t span = 0;
-  backend::Font* font = nullptr;
-};
-
 double alignOffset(const std::string& how, double room, const char* centre, const char* far) {
   if (how == centre) return room / 2;
   if (how == far) return room;
@@ -74,16 +69,15 @@ TextLayouter::Flat TextLayouter::flatten(const std::vector<TextSpan>& spans) con
     auto runs = fonts_.splitByCoverage(t, f.face, f.size, f.bold, f.italic, f.underline);
     std::size_t base = out.text.size();
     out.text += t;
-    out.spanOf.resize(out.text.size(), si);
-    out.fonts.resize(out.text.size(), nullptr);
+    out.cells.resize(out.text.size(), Cell{si, nullptr});
     for (auto& r : runs)
-      for (std::size_t k = r.begin; k < r.end; ++k) out.fonts[base + k] = r.font;
+      for (std::size_t k = r.begin; k < r.end; ++k) out.cells[base + k].font = r.font;
   }
   out.advances.assign(out.text.size(), 0.0);
   for (std::size_t i = 0; i < out.text.size(); ++i) {
     char32_t c = out.text[i];
     int adv = 0;
-    if (out.fonts[i] && c >= 0x20 && backend::glyphAdvance(out.fonts[i], c, adv)) out.advances[i] = adv;
+    if (out.cells[i].font && c >= 0x20 && backend::glyphAdvance(out.cells[i].font, c, adv)) out.advances[i] = adv;
   }
   return out;
 }
@@ -92,9 +86,8 @@ TextLayout TextLayouter::layout(const std::vector<TextSpan>& spans,
                                 const TextLayoutOptions& options) const {
   TextLayout out;
   Flat flat = flatten(spans);
-  out.text = flat.text;
-  std::vector<Cell> cells(out.text.size());
-  for (std::size_t i = 0; i < cells.size(); ++i) cells[i] = Cell{flat.spanOf[i], flat.fonts[i]};
+  out.text = std::move(flat.text);
+  const std::vector<Cell>& cells = flat.cells;
 
   std::vector<LineBreaker::Line> lines;
   if (options.breakAs && options.wrapWidth > 0) {

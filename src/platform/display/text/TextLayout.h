@@ -72,10 +72,13 @@ public:
 
 private:
   // The spans' text in one string with, per cell, its span, font (coverage fallback) and advance.
+  struct Cell {
+    std::size_t span = 0;
+    backend::Font* font = nullptr;
+  };
   struct Flat {
     std::u32string text;
-    std::vector<std::size_t> spanOf;
-    std::vector<backend::Font*> fonts;
+    std::vector<Cell> cells;
     std::vector<double> advances;
   };
   Flat flatten(const std::vector<TextSpan>& spans) const;
