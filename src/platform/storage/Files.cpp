@@ -23,6 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The data folder holds the member folders, which hold the records; nothing deeper.
+constexpr int kDataFolderSweepDepth = 2;
+
 std::string sysError(const std::string& what, const fs::path& p, int err = errno) {
   return what + " " + p.string() + ": " + std::strerror(err);
 }
@@ -160,22 +163,54 @@ bool isAtomicTemporaryName(std::string_view n) {
   });
 }
 
-void sweepStaleTemporaries(const fs::path& dir) {
-  DIR* d = ::opendir(dir.c_str());
+// Removes the leftover temporaries in the open folder `dirfd` (which stays open) whose writer is
+// gone and that are at least `minAgeSeconds` old; with `depth` > 0 also in its real subfolders.
+void sweepTemporariesAt(int dirfd, double minAgeSeconds, int depth) {
+  Fd own(::dup(dirfd));
+  if (own.get() < 0) return;
+  DIR* d = ::fdopendir(own.get());
   if (!d) return;
-  std::vector<std::string> candidates;
-  while (dirent* e = ::readdir(d))
+  own.release();
+  std::vector<std::string> candidates, folders;
+  while (dirent* e = ::readdir(d)) {
     if (isAtomicTemporaryName(e->d_name)) candidates.emplace_back(e->d_name);
+    else if (depth > 0 && (e->d_type == DT_DIR || e->d_type == DT_UNKNOWN) && std::strcmp(e->d_name, ".") != 0 &&
+             std::strcmp(e->d_name, "..") != 0)
+      folders.emplace_back(e->d_name);  // links are not followed: the opening below refuses them
+  }
   const double now = static_cast<double>(std::time(nullptr));
   for (const std::string& n : candidates) {
     Fd f(::openat(::dirfd(d), n.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     struct stat st {};
     if (f.get() < 0 || ::fstat(f.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (now - static_cast<double>(st.st_mtim.tv_sec) < kStaleTemporarySeconds) continue;
+    if (minAgeSeconds > 0 && now - static_cast<double>(st.st_mtim.tv_sec) < minAgeSeconds) continue;
     if (::flock(f.get(), LOCK_EX | LOCK_NB) != 0) continue;  // its writer is alive
     ::unlinkat(::dirfd(d), n.c_str(), 0);
   }
+  for (const std::string& n : folders) {
+    Fd sub(::openat(::dirfd(d), n.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (sub.get() >= 0) sweepTemporariesAt(sub.get(), minAgeSeconds, depth - 1);
+  }
   ::closedir(d);
+}
+
+void sweepStaleTemporaries(const fs::path& dir) {
+  Fd d(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (d.get() >= 0) sweepTemporariesAt(d.get(), kStaleTemporarySeconds, 0);
+}
+
+// Tests only: atomic writes to the paths it accepts fail as on a full disk.
+std::mutex& writeFaultMutex() {
+  static std::mutex m;
+  return m;
+}
+std::function<bool(const fs::path&)>& writeFault() {
+  static std::function<bool(const fs::path&)> f;
+  return f;
+}
+bool writeFaultFor(const fs::path& p) {
+  std::lock_guard lock(writeFaultMutex());
+  return writeFault() && writeFault()(p);
 }
 
 // The descriptor of a new temporary file for `path` (its name completes the template), locked.
@@ -405,7 +440,8 @@ FileResult writeFileAtomically(const fs::path& p, std::string_view bytes, const 
   Fd fd(createAtomicTemporary(dir, t));  // 0600
   if (fd.get() < 0) return FileResult::failure(sysError("Cannot create a temporary file for", p));
   errno = 0;
-  bool ok = options.writer ? options.writer(fd.get(), bytes) : writeAll(fd.get(), bytes);
+  bool ok = writeFaultFor(p) ? (errno = ENOSPC, false)
+                             : options.writer ? options.writer(fd.get(), bytes) : writeAll(fd.get(), bytes);
   int err = ok ? 0 : (errno ? errno : EIO);
   if (ok && ::fsync(fd.get()) != 0) {
     ok = false;
@@ -469,11 +505,22 @@ FileLock FileLock::acquire(const fs::path& p, Wait wait, std::string* error) {
   return FileLock(fd.release());
 }
 
+void forTest_setWriteFault(std::function<bool(const fs::path&)> fails) {
+  std::lock_guard lock(writeFaultMutex());
+  writeFault() = std::move(fails);
+}
+
 InstanceLock lockDataFolder(const fs::path& dir, FileLock::Wait wait) {
   InstanceLock out;
   std::string why;
   out.lock = FileLock::acquire(dir / kInstanceLockName, wait, &why);
-  if (out.lock) return out;
+  if (out.lock) {
+    // No other instance can be writing here now: every temporary left in the folder (and in
+    // the member folders inside it) is a killed writer's, whatever its age.
+    Fd d(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (d.get() >= 0) sweepTemporariesAt(d.get(), 0, kDataFolderSweepDepth);
+    return out;
+  }
   out.error = why == "held by another"
                   ? "Another copy of the application is already running with the data folder " + dir.string() +
                         ". Close it first, then start again."

@@ -77,7 +77,8 @@ std::string encodeText(std::string_view utf8, TextEncoding encoding, bool bom);
 // fsync, rename over the target, fsync of the folder. On failure the old file is untouched and
 // the temporary file is gone. The temporary file is locked (flock) while it is written; the first
 // write into a folder in each process removes the temporaries there that no live writer holds
-// and that are older than kStaleTemporarySeconds (leftovers of a killed writer).
+// and that are older than kStaleTemporarySeconds (leftovers of a killed writer). Taking the data
+// folder's instance lock removes every temporary of that folder, whatever its age.
 using ByteWriter = std::function<bool(int fd, std::string_view bytes)>;
 struct AtomicWriteOptions {
   ByteWriter writer;  // how the bytes reach the descriptor; the default writes them all
@@ -87,6 +88,9 @@ FileResult writeFileAtomically(const std::filesystem::path& p, std::string_view 
 FileResult writeTextFile(const std::filesystem::path& p, std::string_view utf8,
                          TextEncoding encoding = TextEncoding::Utf8, bool bom = false);
 inline constexpr double kStaleTemporarySeconds = 600;
+// Tests: makes the atomic writes to the paths `fails` accepts fail as on a full disk (ENOSPC);
+// an empty function ends it.
+void forTest_setWriteFault(std::function<bool(const std::filesystem::path&)> fails);
 // Appends (the file is created 0600 when missing, with its folders).
 FileResult appendToFile(const std::filesystem::path& p, std::string_view bytes);
 
@@ -115,7 +119,8 @@ private:
 };
 
 // One running application per data folder: the lock file inside it, and the lock that
-// read-modify-write updates of its records take.
+// read-modify-write updates of its records take. Taking the instance lock sweeps the folder's
+// leftover temporary files.
 inline constexpr const char* kInstanceLockName = ".instance.lock";
 inline constexpr const char* kRecordsLockName = ".records.lock";
 inline bool isDataFolderLockName(std::string_view name) {

@@ -1,7 +1,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <vector>
 
@@ -156,4 +158,54 @@ TEST_F(FilesTest, AWriterKilledMidWriteLeavesTheOldFileAndTheNextRunCleansUp) {
   put(dir / "state.json", "new value");
   EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"state.json"}));
   EXPECT_EQ(get(dir / "state.json"), "new value");
+}
+
+// A writer killed mid-write again and again, faster than the temporaries' age rule: the next
+// start, holding the data folder's instance lock, removes every one of them, also in a member's
+// folder, and spares a live writer's.
+TEST_F(FilesTest, TwoHundredKilledWritersLeaveNothingAfterTheNextStart) {
+  const fs::path data = applicationStorageDirectory();
+  const fs::path member = data / "m1";
+  ASSERT_TRUE(createDirectories(member));
+  for (int i = 0; i < 200; ++i) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(ready[0]);
+      const AtomicWriteOptions hangs{.writer = [&](int fd, std::string_view bytes) {
+        (void)!::write(fd, bytes.data(), bytes.size() / 2);
+        (void)!::write(ready[1], "w", 1);
+        for (;;) ::pause();
+        return true;
+      }};
+      writeFileAtomically((i % 2 ? member : data) / "state.json", "new value", hangs);
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    char c = 0;
+    EXPECT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+  }
+  auto temporaries = [&] {
+    std::size_t n = 0;
+    for (const fs::path& dir : {data, member})
+      for (const auto& name : namesIn(dir)) n += name.find(".tmp.") != std::string::npos;
+    return n;
+  };
+  EXPECT_EQ(temporaries(), 200u);
+
+  // A live writer of this process holds its temporary while the start sweeps.
+  const AtomicWriteOptions sweepsMidWrite{.writer = [&](int fd, std::string_view bytes) {
+    InstanceLock instance = lockDataFolder(data);
+    EXPECT_TRUE(instance);
+    EXPECT_EQ(temporaries(), 1u) << "only the live writer's";
+    return ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  }};
+  ASSERT_TRUE(writeFileAtomically(member / "other.json", "x", sweepsMidWrite));
+  EXPECT_EQ(temporaries(), 0u);
 }

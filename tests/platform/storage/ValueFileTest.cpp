@@ -1,6 +1,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
 #include "StorageFixture.h"
 #include "platform/core/Trace.h"
 #include "platform/data/Date.h"
@@ -93,4 +97,81 @@ TEST_F(ValueFileTest, CorruptFileReadsAbsentIsKeptAsideAndWarned) {
   quiet.clear();
   EXPECT_TRUE(readValueFile(applicationStorageDirectory() / "never").isUndefined());
   EXPECT_TRUE(quiet.lines().empty());
+}
+
+// The last good generation beside the newest: what each damage reads as, what the reader is
+// told, and what is left on disk.
+TEST_F(ValueFileTest, ADamagedFileReadsItsLastGoodGenerationAndTheReaderIsToldOnce) {
+  struct Case {
+    const char* name;
+    bool damageNewest, damagePrevious;
+    Value expected;
+    bool restored;
+  };
+  const Value first = Value::object({{"score", 1}}), second = Value::object({{"score", 2}});
+  for (const Case& c : {Case{"newest damaged", true, false, first, true},
+                        Case{"both damaged", true, true, Value(), false},
+                        Case{"nothing damaged", false, false, second, false}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = applicationStorageDirectory() / c.name / "stub_member.json";
+    ASSERT_TRUE(writeValueFile(file, first));
+    ASSERT_TRUE(writeValueFile(file, second));
+    const fs::path prev = previousGenerationOf(file);
+    EXPECT_EQ(readValueFile(prev), first) << "the replaced generation stays beside the newest";
+    struct stat st {};
+    ASSERT_EQ(::stat(prev.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // Cut short, as a file cut by a crash of the disk would be.
+    const std::string newest = get(file);
+    if (c.damageNewest) {
+      ASSERT_EQ(::truncate(file.c_str(), static_cast<off_t>(newest.size() / 2)), 0);
+    }
+    if (c.damagePrevious) {
+      ASSERT_EQ(::truncate(prev.c_str(), 3), 0);
+    }
+
+    std::vector<UnreadableValue> told;
+    setUnreadableValueNotice([&](const UnreadableValue& u) { told.push_back(u); });
+    ScopedTraceCapture traces;
+    EXPECT_EQ(readValueFile(file, [](const Value& v) { return v.isObject(); }), c.expected);
+    EXPECT_EQ(readValueFile(file), c.expected) << "read again";
+    setUnreadableValueNotice({});
+
+    if (!c.damageNewest) {
+      EXPECT_TRUE(told.empty());
+      continue;
+    }
+    ASSERT_EQ(told.size(), 1u) << "told once: a restored file reads well the next time";
+    EXPECT_EQ(told[0].file, file);
+    EXPECT_EQ(told[0].restored, c.restored);
+    EXPECT_EQ(get(fs::path(file.string() + ".corrupt")), newest.substr(0, newest.size() / 2)) << "kept aside";
+    if (c.restored) {
+      EXPECT_EQ(readValueFile(file), first) << "written back as the newest";
+    } else {
+      EXPECT_FALSE(fs::exists(file));
+    }
+    EXPECT_TRUE(traces.contains("WARNING"));
+  }
+}
+
+TEST_F(ValueFileTest, AFullDiskKeepsBothGenerationsAndADeletedFileBringsNoOldOneBack) {
+  const fs::path file = applicationStorageDirectory() / "qvapp_result_outbox";
+  ASSERT_TRUE(writeValueFile(file, Value::array({1})));
+  ASSERT_TRUE(writeValueFile(file, Value::array({1, 2})));
+  forTest_setWriteFault([&](const fs::path& p) { return p == file; });
+  FileResult r = writeValueFile(file, Value::array({1, 2, 3}));
+  forTest_setWriteFault({});
+  EXPECT_FALSE(r);
+  EXPECT_NE(r.error.find(std::strerror(ENOSPC)), std::string::npos) << r.error;
+  EXPECT_EQ(readValueFile(file), Value::array({1, 2}));
+  EXPECT_EQ(readValueFile(previousGenerationOf(file)), Value::array({1}));
+  auto entries = listDirectory(file.parent_path());
+  ASSERT_TRUE(entries);
+  EXPECT_EQ(entries->size(), 2u) << "no temporary file or link left behind";
+
+  // An absent newest file is an empty one: the earlier generation is not read.
+  ASSERT_TRUE(deleteValueFile(file));
+  EXPECT_FALSE(fs::exists(previousGenerationOf(file)));
+  ASSERT_TRUE(writeValueFile(previousGenerationOf(file), Value::array({9})));
+  EXPECT_TRUE(readValueFile(file).isUndefined());
 }
