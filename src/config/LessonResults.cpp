@@ -62,7 +62,7 @@ bool LessonResults::save(const platform::Value& value) const {
 platform::Value LessonResults::load() const { return platform::readValueFile(path_); }
 
 void LessonResults::remove() const {
-  platform::FileResult r = platform::deleteFile(path_);
+  platform::FileResult r = platform::deleteValueFile(path_);
   if (!r) platform::trace(std::string(TAG) + "warning: could not remove " + fileName_ + ": " + r.error);
 }
 

@@ -5,6 +5,7 @@
 #include "config/PreferenceSaved.h"
 #include "lexoria/Version.h"
 #include "localrecognizer/LocalRecognitionService.h"
+#include "memberapi/stub/StubMember.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Folders.h"
 
@@ -141,7 +142,7 @@ MemberApiSettings Preference::memberApiSettings() const {
   s.desktopFolder = platform::fileUrlFromPath(platform::desktopDirectory());
   // The embedded default's members keep their progress beside the application's own records.
   try {
-    s.stubStateFile = (platform::applicationStorageDirectory() / "stub_member.json").string();
+    s.stubStateFile = (platform::applicationStorageDirectory() / StubMember::STATE_FILE).string();
   } catch (const std::logic_error&) {
   }
   return s;

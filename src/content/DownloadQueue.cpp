@@ -40,6 +40,21 @@ bool shortBody(const platform::net::HttpResult& res) {
   return ec == std::errc() && p == cl.data() + cl.size() && res.bytesLoaded < n;
 }
 
+// A reply whose end the transfer itself shows: a length given, or chunks with their last one.
+// Any other ends where the connection closed, early or not.
+bool framedBody(const platform::net::HttpResult& res) {
+  if (!res.header("Content-Length").empty()) return true;
+  std::string te = res.header("Transfer-Encoding");
+  std::transform(te.begin(), te.end(), te.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return te.find("chunked") != std::string::npos;
+}
+
+std::uintmax_t sizeOf(const fs::path& p) {
+  std::error_code ec;
+  const std::uintmax_t n = fs::file_size(p, ec);
+  return ec ? 0 : n;
+}
+
 }  // namespace
 
 std::uint64_t DownloadLimits::maxBytesFor(std::string_view contentPath) const {
@@ -177,6 +192,10 @@ void DownloadQueue::complete(std::uint64_t id, const platform::net::HttpResult& 
     std::string why = checkContentFile(res.filePath, kind);
     if (!why.empty()) return failWith("the download is not a usable " + std::string(contentKindName(kind)) + ": " + why, true);
   }
+  // Nothing tells whether a file of no known kind ended where the connection closed: such a body
+  // never replaces a longer cached copy.
+  if (kind == ContentKind::Other && res.status != 0 && !framedBody(res) && sizeOf(res.filePath) < sizeOf(d->saveTo))
+    return failWith("a reply of no given length ended shorter than the cached copy", true);
   auto synced = platform::syncFile(res.filePath);
   if (!synced) return failWith("cannot store the download: " + synced.error, true);
   auto moved = platform::moveFile(res.filePath, d->saveTo);

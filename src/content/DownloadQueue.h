@@ -34,7 +34,7 @@ struct DownloadLimits {
   std::uint64_t maxOtherBytes = 64ull << 20;
   // Check pictures, documents, sounds, movies and archives before they replace a cached copy,
   // and cached ones before their first use in a run.
-  bool checkKinds = false;
+  bool checkKinds = true;
   std::uint64_t maxBytesFor(std::string_view contentPath) const;
 };
 

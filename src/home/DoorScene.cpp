@@ -236,6 +236,7 @@ template <class W>
 bool DoorScene<W>::takesEffect(const History& h) {
   if (h.playFlag != 1 || h.effectFlag != 1 || !entry_.lessonFinished) return false;
   entry_.lessonFinished = false;
+  DoorEntry::clearLessonFinished(sceneParameter);
   return true;
 }
 

@@ -63,6 +63,10 @@ Value DoorEntry::toValue() const {
   return v;
 }
 
+void DoorEntry::clearLessonFinished(Value& params) {
+  if (params.isObject() && params.has(LESSON_FINISHED)) params.set(LESSON_FINISHED, false);
+}
+
 LessonEntry LessonEntry::from(const Value& p) {
   LessonEntry e;
   if (p[LESSON_DATA].isString()) e.lessonData = p[LESSON_DATA].asString();

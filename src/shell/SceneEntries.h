@@ -22,6 +22,9 @@ struct DoorEntry {
   // An unreadable or missing number is left out; a missing kind is listening's.
   static DoorEntry from(const platform::Value& params);
   platform::Value toValue() const;
+  // Spends the finished lesson's done effect on the parameter object itself, so that a later
+  // entry with the same parameters (a retry, a re-entry) does not play it again.
+  static void clearLessonFinished(platform::Value& params);
 };
 
 // What a door hands to the lesson scene of a row; a finished lesson hands parts of it back.

@@ -20,6 +20,7 @@
 #include "shell/MemberErrorRouting.h"
 #include "config/Preference.h"
 #include "config/PreferenceSaved.h"
+#include "config/StoredDataNotice.h"
 #include "shell/ShellClientHost.h"
 #include "shell/ShellSoundEnvironment.h"
 
@@ -62,11 +63,13 @@ void StartupWiring::installEarly(Preference& pref) {
 
   if (!LXQVServerAPIClient::host()) LXQVServerAPIClient::setHost(std::make_shared<ShellClientHost>());
   MemberErrorRouting::install();
-  PreferenceSaved::setSaveFailureNotice([](const std::string& message) {
+  auto closeOnly = [](const std::string& message) {
     make<ButtonsModalDialog>(message, std::vector<std::string>{GlobalErrorHandler::LABEL_CLOSE},
                              [](int) { return true; }, -1)
         ->start();
-  });
+  };
+  PreferenceSaved::setSaveFailureNotice(closeOnly);
+  StoredDataNotice::install(closeOnly);
 
   LXQVContractUtil::setCourseChoiceSource([](const std::string& uniqueId) -> std::optional<SavedCourseChoice> {
     Value v = LessonResults::getCurrentCourseInfo(uniqueId.empty() ? std::nullopt : std::optional<std::string>(uniqueId));

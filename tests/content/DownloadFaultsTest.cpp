@@ -85,6 +85,70 @@ TEST_F(DownloadFaultsTest, ABodyCutAtTheConnectionsCloseNeverReplacesTheCachedCo
   EXPECT_EQ(leftoverTempFiles(), 0u);
 }
 
+// A reply of no given length cut short: a sound that does not read to its last frame, a picture
+// without its end, and a file of no known kind shorter than the copy it would replace. With a
+// good cached copy that copy stays and answers; without one a cut sound or picture is no file.
+TEST_F(DownloadFaultsTest, ACutSoundPictureOrUnknownFileNeverReplacesAGoodCachedCopy) {
+  const std::string sound = sample("app/sounds/common/questions_a.mp3");
+  struct Case {
+    const char* path;
+    std::string whole;
+    bool cachedBefore;
+    bool cutKeptWithoutCopy;  // nothing can tell a cut file of no known kind from a whole one
+  };
+  const Case cases[] = {
+      {"sounds/voice.mp3", sound, true, false},         {"sounds/voice2.mp3", sound, false, false},
+      {"images/button.png", picture(), true, false},    {"images/button2.png", picture(), false, false},
+      {"data/table.dat", std::string(5000, 'd'), true, false}, {"data/table2.dat", std::string(5000, 'd'), false, true},
+  };
+  std::string cut;
+  RawTcpServer raw([&](RawTcpServer&, int fd, const std::string&) {
+    RawTcpServer::send(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n" + cut);
+  });
+  std::vector<std::string> paths;
+  for (const Case& c : cases) paths.push_back(c.path);
+  initCache(newerList(paths));
+  RD::addURLReplacement("^" + server->baseUrl(), raw.url(""));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    ASSERT_FALSE(c.whole.empty());
+    if (c.cachedBefore) putCached(c.path, c.whole);
+    cut = c.whole.substr(0, c.whole.size() * 2 / 3 + 7);
+    auto a = resolve(c.path);
+    ASSERT_TRUE(a->called);
+    if (c.cachedBefore) {
+      ASSERT_EQ(a->failures.size(), 1u);
+      ASSERT_TRUE(a->file) << "the good copy still answers";
+      EXPECT_EQ(cached(c.path), c.whole);
+    } else if (c.cutKeptWithoutCopy) {
+      EXPECT_EQ(cached(c.path), cut);
+    } else {
+      EXPECT_FALSE(a->file);
+      EXPECT_EQ(cached(c.path), "<absent>");
+    }
+  }
+  EXPECT_EQ(leftoverTempFiles(), 0u);
+}
+
+TEST(ContentCheck, ASoundReadsToItsEndOnlyWhenEveryFrameIsWholeAndAsManyAsItsHeaderSays) {
+  const std::string sound = sample("app/sounds/common/questions_a.mp3");
+  ASSERT_EQ(lexoria::mp3StreamError(sound), "");
+  EXPECT_NE(lexoria::mp3StreamError(sound.substr(0, sound.size() - 1)), "");
+  EXPECT_NE(lexoria::mp3StreamError(sound.substr(0, sound.size() / 2 + 3)), "");
+  EXPECT_NE(lexoria::mp3StreamError(""), "");
+  EXPECT_NE(lexoria::mp3StreamError(sound + "garbage"), "");
+  EXPECT_EQ(lexoria::mp3StreamError(sound + "TAG" + std::string(125, ' ')), "") << "an ID3v1 tag at the end";
+  // A Xing header's frame count: a stream cut at a frame's end has fewer frames than it says.
+  const std::size_t frame = 417;  // MPEG-1 Layer III, 128 kbit/s, 44.1 kHz, no padding
+  std::string head("\xff\xfb\x90\x00", 4);
+  std::string xing = head + std::string(32, '\0') + "Xing" + std::string("\0\0\0\x01\0\0\0\x03", 8);
+  xing.resize(frame, '\0');
+  std::string audio = head;
+  audio.resize(frame, '\0');
+  EXPECT_EQ(lexoria::mp3StreamError(xing + audio + audio + audio), "");
+  EXPECT_NE(lexoria::mp3StreamError(xing + audio + audio), "");
+}
+
 TEST_F(DownloadFaultsTest, ADamagedCachedPictureIsDroppedAndFetchedOnceMore) {
   const std::string path = "images/damaged.png";
   struct Case {

@@ -183,6 +183,28 @@ TEST_F(Door, EffectStage3WithStage4Shows3PlaysTheEffectThenShows4UnderTheWhiteOu
   EXPECT_FALSE(door->nextArrow()->isActive()) << "the last stage";
 }
 
+TEST_F(Door, TheDoneEffectIsSpentOnTheParametersSoEnteringAgainWithThemDoesNotReplayIt) {
+  auto& h = DoorClient::history;
+  h.stage = 1;
+  h.lessonHistoryList = {row("R201604FIZA01", "語彙", 1, 1, 1, 1), row("R201604FIZA02", "語彙", 2, 0, 1)};
+  LessonResults::saveHelpDialogShowed(kMember, HelpDialog::TYPE_N171);
+  auto door = enter(Value::object({{"lessonKind", 10}, {"selectLevel", 2}, {"lessonFinishd", true}}));
+  ASSERT_TRUE(door);
+  EXPECT_TRUE(door->isDoneEffectRunning());
+  ASSERT_TRUE(pumpUntil([&] { return !door->isDoneEffectRunning(); }, 600));
+  EXPECT_FALSE(door->sceneParameter["lessonFinishd"].truthy()) << "spent on the parameter object";
+  // Left and entered again through the pass-through scene with its own parameters, as a retry
+  // does; the server still flags the row.
+  StoryBoard::gotoScene(Value(SceneNames::TRANSITION),
+                        Value::object({{"params", Value::object({{"next", SceneNames::DOOR},
+                                                                 {"option", Value::object({{"params", door->sceneParameter}})}})}}));
+  ASSERT_TRUE(pumpUntil([] { return DoorClient::calls.size() == 2 && StoryBoard::getCurrentSceneName() == SceneNames::DOOR && stackIdle(); }));
+  auto again = std::dynamic_pointer_cast<SceneDoor>(StoryBoard::getCurrentScene());
+  ASSERT_TRUE(again);
+  EXPECT_FALSE(again->isDoneEffectRunning());
+  EXPECT_FALSE(again->entry().lessonFinished);
+}
+
 TEST_F(Door, OnStage1BackIsInactiveAndPagingBackMakesNextActive) {
   auto& h = DoorClient::history;
   h.stage = 1;

@@ -1,7 +1,10 @@
 // The embedded default's member peer through the member-server client in the Stub access mode:
 // the demo accounts and their passwords, what every door of both homes gets to show, and the
 // member's progress (results, read marks, goal and level settings) kept across a restart.
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -11,6 +14,7 @@
 #include "memberapi/stub/StubMember.h"
 #include "memberapi/util/StudyHistoryListWrapper.h"
 #include "platform/storage/Files.h"
+#include "platform/storage/ValueFile.h"
 
 namespace {
 
@@ -341,7 +345,12 @@ TEST_F(StubPeer, ReadMarksGoalModeAndLevelSettingsStickAcrossARestart) {
 TEST_F(StubPeer, AnUnreadableStateFileIsSetAsideAndTheMembersStartAfresh) {
   ASSERT_TRUE(platform::writeFileAtomically(stateFile_, "{not json"));
   StubMember::forgetShared();
+  std::vector<platform::UnreadableValue> told;
+  platform::setUnreadableValueNotice([&](const platform::UnreadableValue& u) { told.push_back(u); });
   ASSERT_EQ(login("sakura01", "sample-pass"), "1,0,-");
+  platform::setUnreadableValueNotice({});
+  ASSERT_EQ(told.size(), 1u) << "told, with nothing to restore";
+  EXPECT_FALSE(told[0].restored);
   EXPECT_EQ(find(history(1, 4, 6)->lessonHistoryList, "R201604LRLA03")->answer, 80u);
   EXPECT_TRUE(fs::exists(stateFile_.string() + ".corrupt"));
   // A request of a member id that no account has is refused as an unknown session.
@@ -350,6 +359,105 @@ TEST_F(StubPeer, AnUnreadableStateFileIsSetAsideAndTheMembersStartAfresh) {
   client().getStudyHistory(1, 2016, 4, 6, value<lexoria::StudyHistory>());
   ASSERT_TRUE(waitOutcomes(1));
   EXPECT_EQ(outcomes.front(), "0,102,-");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StubPeer, ANewMemberAfterTheFirstGoalSettingHasNoProgressNoPraiseAndNoStamps) {
+  ASSERT_EQ(login("hana03", "hana-pass"), "1,0,-");
+  lexoria::ContentFlgs flags;
+  flags.listeningFlg = 1;
+  run([&] { client().postObjectConfig(2, 1, flags, errorCode()); });
+  run([&] { client().updateCachedSummary(errorCode()); });
+  ASSERT_TRUE(client().summary());
+  EXPECT_TRUE(client().summary()->contract.homehageList.empty()) << "no praise for lessons never done";
+  for (std::uint32_t kind : {1u, 6u, 8u, 9u, 10u, 11u}) {
+    auto h = history(1, 4, kind);
+    ASSERT_TRUE(h) << kind;
+    for (const auto& r : h->lessonHistoryList) {
+      EXPECT_EQ(r->playFlag, 0u) << r->id;
+      EXPECT_EQ(r->answer, 0u) << r->id;
+    }
+  }
+  run([&] { client().getShortTermSummary(errorCode()); });
+  ASSERT_TRUE(client().shortTermSummary());
+  const auto& st = *client().shortTermSummary();
+  EXPECT_EQ(st.totalStamp, 0u);
+  EXPECT_TRUE(st.lessonPaceMsg.empty()) << st.lessonPaceMsg;
+  for (const auto& t : st.contentType) EXPECT_EQ(t.contentProgressLesson, 0u) << t.lessonKindId;
+  const auto door = shortTerm(4, 8, "QV_APP_N202");
+  ASSERT_TRUE(door);
+  for (const auto& r : door->lessonHistoryList) EXPECT_EQ(r->playFlag, 0u) << r->id;
+
+  // Three April lessons of the member's own earn the month's praise; a demo member's sample past
+  // stays as it was.
+  for (const char* id : {"R201604LRLA03", "R201604LRLA04", "R201604LRLA05"})
+    run([&] { client().postLessionList(1, 2016, 4, 6, result(id, 2, 2), message()); });
+  run([&] { client().updateCachedSummary(errorCode()); });
+  EXPECT_EQ(client().summary()->contract.homehageList.size(), 1u);
+  restart();
+  run([&] { client().updateCachedSummary(errorCode()); });
+  EXPECT_EQ(client().summary()->contract.homehageList.size(), 1u);
+  EXPECT_EQ(find(history(1, 4, 6)->lessonHistoryList, "R201604LRLA03")->answer, 80u);
+}
+
+// What the peer answers when it cannot store a change: the server's failure, and nothing of the
+// change is shown, neither now nor after a restart.
+TEST_F(StubPeer, AChangeThatCannotBeStoredIsAnsweredAsTheServersFailureAndIsNotShown) {
+  ASSERT_EQ(login("hana03", "hana-pass"), "1,0,-");
+  lexoria::ContentFlgs flags;
+  run([&] { client().postObjectConfig(2, 1, flags, errorCode()); });
+  platform::forTest_setWriteFault([&](const fs::path& p) { return p == stateFile_; });
+  struct Post {
+    const char* name;
+    std::function<void()> send;
+  };
+  for (const Post& p : {Post{"lesson result", [&] { client().postLessionList(1, 2016, 4, 6, result("R201604LRLA03", 4, 3), message()); }},
+                        Post{"goal setting", [&] { client().postObjectConfig(3, 2, flags, errorCode()); }},
+                        Post{"read mark", [&] { client().postMessage(2, 101, 1, errorCode()); }}}) {
+    SCOPED_TRACE(p.name);
+    outcomes.clear();
+    p.send();
+    ASSERT_TRUE(waitOutcomes(1));
+    settle();
+    EXPECT_EQ(outcomes.front().substr(0, 6), "0,1000") << outcomes.front();
+  }
+  EXPECT_EQ(find(history(1, 4, 6)->lessonHistoryList, "R201604LRLA03")->playFlag, 0u) << "no score shown that is not kept";
+  platform::forTest_setWriteFault({});
+  restart("hana03", "hana-pass");
+  EXPECT_EQ(find(history(1, 4, 6)->lessonHistoryList, "R201604LRLA03")->playFlag, 0u);
+  std::shared_ptr<lexoria::ObjectLevelSetting> level;
+  run([&] {
+    client().getObjectLevelSetting([&](bool ok, std::uint32_t c, auto v) {
+      level = v;
+      add(flag(ok) + "," + std::to_string(c));
+    });
+  });
+  EXPECT_EQ(level->levelId, 2u) << "the goal that was stored";
+  run([&] { client().updateCachedSummary(errorCode()); });
+  EXPECT_EQ(client().summary()->contract.noticeList.size(), 1u) << "the notice is still unread";
+  // With the disk writable again the same post is kept.
+  run([&] { client().postLessionList(1, 2016, 4, 6, result("R201604LRLA03", 4, 3), message()); });
+  EXPECT_EQ(find(history(1, 4, 6)->lessonHistoryList, "R201604LRLA03")->answer, 75u);
+}
+
+TEST_F(StubPeer, ADamagedStateFileIsReadFromItsLastGoodGenerationAndTheLossIsTold) {
+  ASSERT_EQ(login("hana03", "hana-pass"), "1,0,-");
+  run([&] { client().postMessage(2, 101, 1, errorCode()); });
+  run([&] { client().postLessionList(1, 2016, 4, 6, result("R201604LRLA03", 4, 3), message()); });
+  ASSERT_EQ(::truncate(stateFile_.c_str(), 150), 0);
+  std::vector<platform::UnreadableValue> told;
+  platform::setUnreadableValueNotice([&](const platform::UnreadableValue& u) { told.push_back(u); });
+  restart("hana03", "hana-pass");
+  platform::setUnreadableValueNotice({});
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_TRUE(told[0].restored);
+  run([&] { client().updateCachedSummary(errorCode()); });
+  EXPECT_TRUE(client().summary()->contract.noticeList.empty()) << "the read mark of the generation before";
+  EXPECT_EQ(find(history(1, 4, 6)->lessonHistoryList, "R201604LRLA03")->playFlag, 0u) << "the last change is what is lost";
+  EXPECT_TRUE(fs::exists(stateFile_.string() + ".corrupt"));
 }
 
 }  // namespace

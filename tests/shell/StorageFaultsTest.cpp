@@ -5,7 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,9 @@
 #include "config/LessonResults.h"
 #include "config/Preference.h"
 #include "config/PreferenceSaved.h"
+#include "config/StoredDataNotice.h"
+#include "memberapi/stub/StubMember.h"
+#include "platform/core/RunLoop.h"
 #include "shell/SecretScrubber.h"
 #include "ShellTestFolders.h"
 
@@ -128,5 +134,92 @@ TEST_F(StorageFaultsTest, ASettingChangedOnAFullDiskStaysUnsavedIsRetriedAndTheU
     EXPECT_DOUBLE_EQ(restarted.bgmVolume(), c.afterRestart);
     EXPECT_EQ(told.size(), 1u);
   }
+  PreferenceSaved::forTest_resetNotice();
+}
+
+// Each state file of the application under a full disk, a damaged newest copy and both copies
+// damaged: what is read after a restart is what was last stored, or the generation before it,
+// and the learner is told once in one dialog when stored data could not be read.
+TEST_F(StorageFaultsTest, EveryStateFileUnderEachFaultLosesNothingSilentlyAndTellsOnce) {
+  namespace fs = std::filesystem;
+  const fs::path stubFolder = fs::path(LEXORIA_SOURCE_DIR) / "resources" / "app" / "stub";
+  const std::string member = "demo0003";
+  struct StateFile {
+    const char* name;
+    fs::path path;
+    std::function<std::optional<bool>(int)> store;  // generation 1 or 2; whether it was reported kept
+    std::function<int()> storedGeneration;          // after a restart; 0: none
+  };
+  auto stubAnswer = [&](const std::string& service, const std::string& body) {
+    lexoria::StubMember peer(stubFolder, storage() / lexoria::StubMember::STATE_FILE);
+    return peer.answer(service, "<request><uniqueId>" + member + "</uniqueId>" + body + "</request>").value_or("");
+  };
+  const StateFile files[] = {
+      {"progress", storage() / lexoria::StubMember::STATE_FILE,
+       [&](int g) -> std::optional<bool> {
+         const std::string reply = stubAnswer(
+             "lesson/post", "<lessonKindId>6</lessonKindId><monthId>4</monthId><contents><lesson><lessonId>R201604LRLA03"
+                            "</lessonId><questionNum>4</questionNum><answerNum>" +
+                                std::to_string(g) + "</answerNum><clearState>1</clearState></lesson></contents>");
+         return reply.find("<resultCode>0</resultCode>") != std::string::npos;
+       },
+       [&] {
+         const std::string reply = stubAnswer("study_history/get", "<lessonKindId>6</lessonKindId>");
+         const auto row = reply.find("R201604LRLA03");
+         const auto at = reply.find("<answer>", row);
+         return row == std::string::npos || at == std::string::npos ? -1 : std::stoi(reply.substr(at + 8)) / 25;
+       }},
+      {"settings", LessonResults(PreferenceSaved::PREFERENCE_SAVE_FILE).filePath(),
+       [](int g) -> std::optional<bool> { return PreferenceSaved().setBgmVolume(g / 10.0).ok(); },
+       [] { return static_cast<int>(std::lround(PreferenceSaved().bgmVolume() * 10)) % 10; }},
+      {"records", LessonResults(LessonResults::HELP_DIALOG_SHOWED, member).filePath(),
+       [&](int g) -> std::optional<bool> {
+         LessonResults::saveHelpDialogShowed(member, "g" + std::to_string(g));
+         return std::nullopt;
+       },
+       [&] {
+         return LessonResults::isHelpDialogShowed(member, "g2") ? 2 : LessonResults::isHelpDialogShowed(member, "g1") ? 1 : 0;
+       }},
+  };
+  enum class Fault { FullDisk, NewestDamaged, BothDamaged };
+  for (const StateFile& f : files)
+    for (Fault fault : {Fault::FullDisk, Fault::NewestDamaged, Fault::BothDamaged}) {
+      SCOPED_TRACE(std::string(f.name) + " / " + std::to_string(static_cast<int>(fault)));
+      lexoria::LessonResults::removeAllData();
+      lexoria::StoredDataNotice::forTest_reset();
+      PreferenceSaved::forTest_resetNotice();
+      std::vector<std::string> dialogs;
+      lexoria::StoredDataNotice::install([&](const std::string& m) { dialogs.push_back(m); });
+      PreferenceSaved::setSaveFailureNotice([&](const std::string& m) { dialogs.push_back(m); });
+
+      EXPECT_NE(f.store(1), std::optional<bool>(false));
+      if (fault == Fault::FullDisk) platform::forTest_setWriteFault([&](const fs::path& p) { return p == f.path; });
+      const std::optional<bool> kept = f.store(2);
+      platform::forTest_setWriteFault({});
+      if (fault == Fault::FullDisk) {
+        EXPECT_NE(kept, std::optional<bool>(true)) << "never reported kept";
+      } else {
+        const std::string newest = platform::readFileBytes(f.path).value_or("");
+        ASSERT_EQ(::truncate(f.path.c_str(), static_cast<off_t>(newest.size() / 2)), 0);
+        if (fault == Fault::BothDamaged) {
+          ASSERT_EQ(::truncate(platform::previousGenerationOf(f.path).c_str(), 2), 0);
+        }
+      }
+      const int expected = fault == Fault::BothDamaged ? 0 : 1;
+      EXPECT_EQ(f.storedGeneration(), expected);
+      EXPECT_EQ(f.storedGeneration(), expected) << "read again";
+      for (int i = 0; i < 2; ++i) platform::RunLoop::main().step(0);
+      if (fault == Fault::FullDisk) {
+        // The settings tell of their own failed save; nothing else was unreadable.
+        for (const auto& m : dialogs) EXPECT_EQ(m, PreferenceSaved::SAVE_FAILED_MESSAGE);
+        continue;
+      }
+      ASSERT_EQ(dialogs.size(), 1u) << "told once";
+      EXPECT_NE(dialogs[0].find(fault == Fault::NewestDamaged ? "前回保存した内容にもどしました" : "読み込めませんでした"),
+                std::string::npos)
+          << dialogs[0];
+      EXPECT_TRUE(fs::exists(f.path.string() + ".corrupt")) << "the damaged bytes are kept";
+    }
+  lexoria::StoredDataNotice::forTest_reset();
   PreferenceSaved::forTest_resetNotice();
 }

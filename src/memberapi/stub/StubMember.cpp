@@ -27,6 +27,7 @@ constexpr std::uint32_t kOk = 0;
 constexpr std::uint32_t kWrongPassword = 100;
 constexpr std::uint32_t kNoSession = 102;
 constexpr std::uint32_t kBadParameter = 200;
+constexpr std::uint32_t kSystemError = 1000;  // the server could not do what was asked
 constexpr int kDigestRounds = 20000;
 
 const char* const kFlagNames[] = {"listeningFlg", "readingFlg",       "writingFlg",     "vocabularyFlg",
@@ -102,7 +103,9 @@ struct Row {
   std::uint32_t answer = 0;
 };
 
-std::vector<Row> rowsOf(pugi::xml_document& doc, bool shortTerm, const Value& member) {
+// `sample`: the member starts from the template's states (a demo member with a past); any other
+// member's rows are only what the member did.
+std::vector<Row> rowsOf(pugi::xml_document& doc, bool shortTerm, const Value& member, bool sample) {
   std::vector<Row> rows;
   pugi::xml_node list = bodyOf(doc).child("lessonHistoryList");
   for (pugi::xml_node n : list.children("lessonHistoryInfo")) {
@@ -112,8 +115,8 @@ std::vector<Row> rowsOf(pugi::xml_document& doc, bool shortTerm, const Value& me
     r.month = reply::number(n, "monthId");
     r.key = rowKey(shortTerm, r.kind, r.month, reply::text(n, "lessonId"));
     const Value& result = member["lessons"][r.key];
-    r.played = result.isObject() || reply::number(n, "playFlag") == 1;
-    r.answer = result.isObject() ? unsignedOf(result["answer"]) : reply::number(n, "answer");
+    r.played = result.isObject() || (sample && reply::number(n, "playFlag") == 1);
+    r.answer = result.isObject() ? unsignedOf(result["answer"]) : sample ? reply::number(n, "answer") : 0;
     put(n, "playFlag", r.played ? 1u : 0u);
     put(n, "answer", r.answer);
     put(n, "effectFlag", 0u);
@@ -157,6 +160,23 @@ std::uint32_t playEffect(Value& member, const std::string& slot, const std::vect
       stage = isStageKind(row->kind) ? row->month : 0;
     }
   return stage;
+}
+
+// A month's praise picture ("praise_YYYYMM") tells of this many lessons of that month cleared.
+constexpr std::uint32_t kPraisedLessons = 3;
+
+// Keeps the praise rows whose month the member's own rows earn.
+void keepEarnedPraise(pugi::xml_node contract, const std::vector<Row>& rows) {
+  for (pugi::xml_node n = contract.child("homehageList"); n;) {
+    pugi::xml_node next = n.next_sibling("homehageList");
+    const std::string image = reply::text(n, "imageId");
+    const std::string month = image.rfind("praise_", 0) == 0 ? image.substr(7) : std::string();
+    std::uint32_t cleared = 0;
+    for (const Row& row : rows)
+      if (row.played && !month.empty() && reply::text(row.node, "lessonId").find(month) != std::string::npos) ++cleared;
+    if (cleared < kPraisedLessons) contract.remove_child(n);
+    n = next;
+  }
 }
 
 }  // namespace
@@ -221,6 +241,11 @@ const Value* StubMember::account(const std::string& uniqueId) const {
   return nullptr;
 }
 
+bool StubMember::sampleProgress(const std::string& uniqueId) const {
+  const Value* a = account(uniqueId);
+  return a && (*a)["sampleProgress"].truthy();
+}
+
 Value* StubMember::member(const std::string& uniqueId) {
   const Value* a = account(uniqueId);
   if (!a) return nullptr;
@@ -241,8 +266,10 @@ Value* StubMember::member(const std::string& uniqueId) {
 
 void StubMember::save() {
   if (stateFile_.empty()) return;
-  if (auto r = platform::writeValueFile(stateFile_, state_); !r)
+  if (auto r = platform::writeValueFile(stateFile_, state_); !r) {
     platform::trace("[StubMember] state not saved: " + r.error);
+    unsaved_ = true;
+  }
 }
 
 std::optional<std::string> StubMember::answer(std::string_view path, std::string_view requestDocument) {
@@ -273,10 +300,17 @@ std::optional<std::string> StubMember::answer(std::string_view path, std::string
   auto it = services.find(path);
   if (it == services.end()) return std::nullopt;
   // Every member service answers only the member ids of the accounts.
-  Value* m = member(r.text("uniqueId"));
+  const std::string uniqueId = r.text("uniqueId");
+  Value* m = member(uniqueId);
   if (!m) return envelope(kNoSession);
-  return (this->*(it->second))(r, *m);
-  return std::nullopt;
+  // A change that could not be stored is undone and answered as the server's failure, so the
+  // client keeps what it sent for later instead of believing it kept.
+  const Value before = *m;
+  unsaved_ = false;
+  std::string reply = (this->*(it->second))(r, *m);
+  if (!unsaved_ || !path.ends_with("/post")) return reply;
+  state_["members"].set(uniqueId, before);
+  return envelope(kSystemError);
 }
 
 std::string StubMember::login(const Request& r) {
@@ -292,7 +326,7 @@ std::string StubMember::login(const Request& r) {
   }
   if (!match) return envelope(kWrongPassword);
   auto doc = loadTemplate("account/login");
-  if (!doc) return envelope(1000);
+  if (!doc) return envelope(kSystemError);
   const std::string uniqueId = (*found)["uniqueId"].asString();
   put(bodyOf(*doc), "uniqueId", uniqueId);
   put(bodyOf(*doc), "cookie", "demo-cookie-" + uniqueId);
@@ -303,7 +337,7 @@ std::string StubMember::login(const Request& r) {
 std::string StubMember::sessionUpdate(const Request& r, Value&) {
   const std::string uniqueId = r.text("uniqueId");
   auto doc = loadTemplate("session/update");
-  if (!doc) return envelope(1000);
+  if (!doc) return envelope(kSystemError);
   put(bodyOf(*doc), "uniqueId", uniqueId);
   put(bodyOf(*doc), "cookie", "demo-cookie-" + uniqueId);
   return platform::toXmlString(*doc);
@@ -313,7 +347,7 @@ std::string StubMember::summary(const Request& r, Value& member, bool shortTerm)
   const std::string uniqueId = r.text("uniqueId");
   Value* m = &member;
   auto doc = loadTemplate(shortTerm ? "short_term_summary/get" : "summary/get");
-  if (!doc) return envelope(1000);
+  if (!doc) return envelope(kSystemError);
   pugi::xml_node contract = bodyOf(*doc).child("contract");
   if (!shortTerm) put(contract, "nickName", (*account(uniqueId))["nickName"].asString());
   dropRead(contract, "noticeList", "noticeId", (*m)["readNotices"]);
@@ -322,13 +356,15 @@ std::string StubMember::summary(const Request& r, Value& member, bool shortTerm)
   put(levels, "selectVocabularyLevel", unsignedOf((*m)["vocabularyLevel"]));
   put(levels, "selectGrammarLevel", unsignedOf((*m)["grammarLevel"]));
   put(contract, "targetLevel", unsignedOf((*m)["levelId"]));
+  // Praise, pace and progress come from the member's own rows.
+  auto rowsDoc = loadTemplate(shortTerm ? "short_term_doors/get" : "study_history/get");
+  const auto rows = rowsDoc ? rowsOf(*rowsDoc, shortTerm, *m, sampleProgress(uniqueId)) : std::vector<Row>{};
+  keepEarnedPraise(contract, rows);
+  std::uint32_t done = 0;
+  for (const Row& row : rows) done += row.played ? 1 : 0;
   if (shortTerm) {
-    // Progress by content type, and the stamps of the whole course, from the member's rows.
-    auto rowsDoc = loadTemplate("short_term_doors/get");
+    if (!done) put(contract, "lessonPaceMsg", std::string());
     if (rowsDoc) {
-      const auto rows = rowsOf(*rowsDoc, true, *m);
-      std::uint32_t done = 0;
-      for (const Row& row : rows) done += row.played ? 1 : 0;
       put(contract, "totalStamp", done);
       put(contract, "totalLevel", static_cast<std::uint32_t>(rows.size()));
       for (pugi::xml_node type : contract.children("contentType")) {
@@ -339,7 +375,7 @@ std::string StubMember::summary(const Request& r, Value& member, bool shortTerm)
             ++all;
             played += row.played ? 1 : 0;
           }
-        if (all) put(type, "contentProgressLesson", played * 100 / all);
+        put(type, "contentProgressLesson", all ? played * 100 / all : 0u);
       }
     }
   }
@@ -349,7 +385,7 @@ std::string StubMember::summary(const Request& r, Value& member, bool shortTerm)
 std::string StubMember::noticeList(const Request&, Value& member) {
   Value* m = &member;
   auto doc = loadTemplate("notice_list/get");
-  if (!doc) return envelope(1000);
+  if (!doc) return envelope(kSystemError);
   for (pugi::xml_node n : bodyOf(*doc).children("allNoticeList"))
     if (contains((*m)["readNotices"], reply::number(n, "noticeId"))) put(n, "readFlg", 1u);
   return platform::toXmlString(*doc);
@@ -370,7 +406,7 @@ std::string StubMember::messageRead(const Request& r, Value& member) {
 std::string StubMember::objectLevelSetting(const Request&, Value& member) {
   Value* m = &member;
   auto doc = loadTemplate("object_level_setting/get");
-  if (!doc) return envelope(1000);
+  if (!doc) return envelope(kSystemError);
   put(bodyOf(*doc).child("memberInfo"), "levelId", unsignedOf((*m)["levelId"]));
   return platform::toXmlString(*doc);
 }
@@ -378,7 +414,7 @@ std::string StubMember::objectLevelSetting(const Request&, Value& member) {
 std::string StubMember::modeContents(const Request&, Value& member) {
   Value* m = &member;
   auto doc = loadTemplate("mode_contents/get");
-  if (!doc) return envelope(1000);
+  if (!doc) return envelope(kSystemError);
   pugi::xml_node body = bodyOf(*doc);
   put(body, "selectedModeId", unsignedOf((*m)["modeId"]));
   for (const char* flag : kFlagNames)
@@ -421,9 +457,9 @@ std::string StubMember::shortTermLessonPost(const Request& r, Value& member) { r
 std::string StubMember::studyHistory(const Request& r, Value& member) {
   Value* m = &member;
   auto doc = loadTemplate("study_history/get");
-  if (!doc) return envelope(1000);
+  if (!doc) return envelope(kSystemError);
   const std::uint32_t kind = r.number("lessonKindId");
-  auto rows = rowsOf(*doc, false, *m);
+  auto rows = rowsOf(*doc, false, *m, sampleProgress(r.text("uniqueId")));
   std::vector<const Row*> mine;
   for (const Row& row : rows)
     if (row.kind == kind) mine.push_back(&row);
@@ -441,10 +477,10 @@ std::string StubMember::studyHistory(const Request& r, Value& member) {
 std::string StubMember::shortTermDoors(const Request& r, Value& member) {
   Value* m = &member;
   auto doc = loadTemplate("short_term_doors/get");
-  if (!doc) return envelope(1000);
+  if (!doc) return envelope(kSystemError);
   const std::string screen = r.text("screenId");
   const std::uint32_t kind = r.number("lessonKindId"), month = r.number("monthId");
-  auto rows = rowsOf(*doc, true, *m);
+  auto rows = rowsOf(*doc, true, *m, sampleProgress(r.text("uniqueId")));
   pugi::xml_node body = bodyOf(*doc);
   put(body, "stage", 1u);
   put(body, "effectStage", 0u);

@@ -38,6 +38,8 @@ public:
   static std::string passwordDigest(std::string_view password, std::string_view salt);
 
   static constexpr const char* ACCOUNTS_FILE = "member.json";
+  // The state file's name in the data folder.
+  static constexpr const char* STATE_FILE = "stub_member.json";
 
 private:
   struct Request;
@@ -64,6 +66,10 @@ private:
   // request's member id names no account.
   platform::Value* member(const std::string& uniqueId);
   const platform::Value* account(const std::string& uniqueId) const;
+  // A demo account that starts from the reply templates' lesson states ("sampleProgress" of
+  // its account); every other member's progress is only its own results.
+  bool sampleProgress(const std::string& uniqueId) const;
+  // Writes the state file; a failure marks the request's change as not kept.
   void save();
   std::unique_ptr<pugi::xml_document> loadTemplate(std::string_view path) const;
 
@@ -71,6 +77,7 @@ private:
   std::filesystem::path stateFile_;
   platform::Value accounts_;  // the "accounts" array of member.json
   platform::Value state_;     // {"members": {uniqueId: {...}}}
+  bool unsaved_ = false;      // the last save of this request failed
 };
 
 }  // namespace lexoria

@@ -36,6 +36,7 @@ namespace platform::net {
   X(curl_multi_poll)              \
   X(curl_multi_info_read)         \
   X(curl_multi_cleanup)           \
+  X(curl_multi_setopt)            \
   X(curl_share_init)              \
   X(curl_share_setopt)            \
   X(curl_share_cleanup)           \

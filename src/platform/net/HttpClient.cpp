@@ -1,6 +1,7 @@
 #include "platform/net/HttpClient.h"
 
 #include <arpa/inet.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <fcntl.h>
 #include <openssl/ssl.h>
@@ -8,11 +9,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <future>
 #include <map>
@@ -98,6 +101,45 @@ struct ParsedUrl {
   bool ok = false;
 };
 
+// Open connections of every client of the process together. A transfer may hold a socket, the
+// resolver's pair and a download's file, and the rest of the application needs descriptors too,
+// so the cap stays well below the descriptor limit read on first use.
+constexpr std::size_t kMaxConnections = 32;
+constexpr rlim_t kDescriptorsKeptForTheRest = 128;
+constexpr rlim_t kDescriptorsPerTransfer = 4;
+
+std::size_t connectionCap() {
+  static const std::size_t cap = [] {
+    rlimit lim{};
+    rlim_t soft = ::getrlimit(RLIMIT_NOFILE, &lim) == 0 ? lim.rlim_cur : 1024;
+    if (soft == RLIM_INFINITY) soft = 1 << 16;
+    const rlim_t room = soft > kDescriptorsKeptForTheRest ? (soft - kDescriptorsKeptForTheRest) / kDescriptorsPerTransfer : 1;
+    return std::clamp<std::size_t>(static_cast<std::size_t>(room), 1, kMaxConnections);
+  }();
+  return cap;
+}
+
+std::atomic<std::size_t>& connectionsInUse() {
+  static std::atomic<std::size_t> n{0};
+  return n;
+}
+
+bool takeConnection() {
+  std::size_t n = connectionsInUse().load();
+  while (n < connectionCap())
+    if (connectionsInUse().compare_exchange_weak(n, n + 1)) return true;
+  return false;
+}
+
+void releaseConnection() { connectionsInUse().fetch_sub(1); }
+
+bool isFileAddress(std::string_view url) {
+  constexpr std::string_view scheme = "file:";
+  return url.size() >= scheme.size() && std::equal(scheme.begin(), scheme.end(), url.begin(), [](char a, char b) {
+           return a == std::tolower(static_cast<unsigned char>(b));
+         });
+}
+
 ParsedUrl parseUrl(const std::string& url) {
   ParsedUrl p;
   CURLU* u = cu().curl_url();
@@ -179,6 +221,8 @@ struct HttpClient::Impl {
     bool fileHandedOver = false;
 
     bool inMulti = false;
+    bool waiting = false;     // queued for a connection; nothing made yet
+    bool holdsSlot = false;   // counts against the process's connection cap
     bool paused = false;  // over this step's byte budget
     bool finished = false;
     CURLcode result = CURLE_OK;
@@ -192,6 +236,7 @@ struct HttpClient::Impl {
   CURLSH* share = nullptr;
   std::uint64_t nextId = 1;
   std::map<std::uint64_t, std::shared_ptr<Transfer>> transfers;
+  std::deque<std::uint64_t> waitingForConnection;  // in the order they were started
   bool inStep = false;
   std::size_t stepBytes = 0;
   // The parsed CA bundle, shared by every TLS connection of this client and kept for its life,
@@ -227,6 +272,7 @@ struct HttpClient::Impl {
     share = cu().curl_share_init();
     if (share) cu().curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
     if (!multi) why = "cannot create the transfer pool";
+    else cu().curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, static_cast<long>(connectionCap()));  // idle ones too
     return multi != nullptr;
   }
 
@@ -308,6 +354,14 @@ struct HttpClient::Impl {
   }
 
   void destroy(Transfer& t) {
+    if (t.holdsSlot) {
+      t.holdsSlot = false;
+      releaseConnection();
+    }
+    if (t.waiting) {
+      t.waiting = false;
+      std::erase(waitingForConnection, t.id);
+    }
     if (t.easy) {
       if (t.inMulti) cu().curl_multi_remove_handle(multi, t.easy);
       t.inMulti = false;
@@ -427,14 +481,44 @@ struct HttpClient::Impl {
     t->h = std::move(handlers);
     t->link = std::make_shared<HttpHandle::Shared>(HttpHandle::Shared{this, t->id});
     if (t->req.timeoutSeconds > 0) t->deadline = monotonicClock().now() + t->req.timeoutSeconds;
-    t->speedWindowStart = monotonicClock().now();
     transfers.emplace(t->id, t);
     HttpHandle handle(t->link, t->id);
-    if (auto err = setUp(*t)) {
-      t->presetError = std::move(err);
-      t->finished = true;
+    // Local files take no connection; any other transfer over the cap waits for one.
+    if (!isFileAddress(t->req.url)) {
+      if (!takeConnection()) {
+        t->waiting = true;
+        waitingForConnection.push_back(t->id);
+        return handle;
+      }
+      t->holdsSlot = true;
     }
+    begin(*t);
     return handle;
+  }
+
+  void begin(Transfer& t) {
+    t.speedWindowStart = monotonicClock().now();
+    if (auto err = setUp(t)) {
+      t.presetError = std::move(err);
+      t.finished = true;
+    }
+  }
+
+  // Starts the waiting transfers that a freed connection (here or in another client) lets run.
+  void admitWaiting() {
+    while (!waitingForConnection.empty() && takeConnection()) {
+      const std::uint64_t id = waitingForConnection.front();
+      waitingForConnection.pop_front();
+      auto it = transfers.find(id);
+      if (it == transfers.end()) {
+        releaseConnection();
+        continue;
+      }
+      Transfer& t = *it->second;
+      t.waiting = false;
+      t.holdsSlot = true;
+      begin(t);
+    }
   }
 
   std::optional<HttpError> refuse(HttpErrorKind kind, std::string message) {
@@ -716,6 +800,7 @@ struct HttpClient::Impl {
       }
       trustChanged = false;
     }
+    admitWaiting();
     if (!transfers.empty() && multi) {
       for (auto& [id, t] : transfers) {
         if (t->paused && t->easy) {
@@ -744,10 +829,12 @@ struct HttpClient::Impl {
     for (auto& [id, t] : transfers) snapshot.push_back(t);
     for (auto& t : snapshot) {
       if (!transfers.count(t->id)) continue;
+      // A transfer still waiting for a connection can only run out of time.
+      if (t->waiting && !(t->deadline > 0 && now >= t->deadline)) continue;
       if (!t->presetError && !deliverPending(t)) continue;
       if (t->finished) {
         finish(t);
-      } else if (tooSlow(*t, now)) {
+      } else if (!t->waiting && tooSlow(*t, now)) {
         HttpError err;
         err.kind = HttpErrorKind::Timeout;
         err.tooSlow = true;
@@ -772,6 +859,7 @@ struct HttpClient::Impl {
         call(onError, err);
       }
     }
+    admitWaiting();  // into the connections freed in this step, for the next round
   }
 };
 

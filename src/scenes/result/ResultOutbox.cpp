@@ -62,7 +62,7 @@ void forget(const std::string& uniqueId, const std::string& id) {
   platform::Array left;
   for (const Value& e : all.arr())
     if (e["id"].asString() != id) left.push_back(e);
-  platform::FileResult r = left.empty() ? platform::deleteFile(path) : platform::writeValueFile(path, Value::array(left));
+  platform::FileResult r = left.empty() ? platform::deleteValueFile(path) : platform::writeValueFile(path, Value::array(left));
   if (!r) platform::trace(std::string(TAG) + "error: a posted result could not be taken out of the outbox: " + r.error);
 }
 

@@ -2,6 +2,7 @@
 // once, with the next successful member request once the server answers again, also after a
 // restart; the learner is told that it will be sent later.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <memory>
 #include <optional>
@@ -14,6 +15,8 @@
 #include "platform/core/RunLoop.h"
 #include "scenes/result/LessonRecordPost.h"
 #include "scenes/result/ResultOutbox.h"
+#include "config/LessonResults.h"
+#include "platform/storage/ValueFile.h"
 #include "shell/MemberErrorRouting.h"
 #include "support/TempAppFolders.h"
 #include "support/memberserver/FakeMemberServer.h"
@@ -114,6 +117,7 @@ TEST_F(ResultOutboxTest, AFailedPostIsKeptAndPostedExactlyOnceWhenTheServerIsBac
       {"5xx", [](auto& s) { s.scriptStatus("lesson/post", 503); }, true},
       {"unreadable result code", [](auto& s) { s.setReply("lesson/post", "<response><header><resultCode>abc</resultCode></header></response>"); }, false},
       {"maintenance", [](auto& s) { s.scriptMaintenance("lesson/post", std::string("back soon")); }, true},
+      {"the server could not store it", [](auto& s) { s.scriptResultCode("lesson/post", LXResult::RESULT_SYSTEM_ERROR); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -177,4 +181,34 @@ TEST_F(ResultOutboxTest, KeptResultsReadBackAsTheyWereAndWaitWhileTheServerStays
   succeedingRequest();
   settleAll();
   EXPECT_EQ(ResultOutbox::pending(kMember).size(), 1u) << "a post that fails again keeps it";
+}
+
+TEST_F(ResultOutboxTest, ADamagedOutboxIsReadFromItsLastGoodGenerationAndTheLossIsTold) {
+  struct Case {
+    const char* name;
+    bool damagePrevious;
+    std::size_t kept;
+  };
+  for (const Case& c : {Case{"newest damaged", false, 1}, Case{"both damaged", true, 0}}) {
+    SCOPED_TRACE(c.name);
+    ResultOutbox::Entry e;
+    e.mode = 1;
+    e.kind = 8;
+    e.record = sampleRecord();
+    ASSERT_TRUE(ResultOutbox::keep(kMember, e));
+    ASSERT_TRUE(ResultOutbox::keep(kMember, e));
+    const auto file = LessonResults(ResultOutbox::OUTBOX_FILE, std::string(kMember)).filePath();
+    ASSERT_EQ(::truncate(file.c_str(), 150), 0);
+    if (c.damagePrevious) {
+      ASSERT_EQ(::truncate(platform::previousGenerationOf(file).c_str(), 10), 0);
+    }
+    std::vector<platform::UnreadableValue> told;
+    platform::setUnreadableValueNotice([&](const platform::UnreadableValue& u) { told.push_back(u); });
+    EXPECT_EQ(ResultOutbox::pending(kMember).size(), c.kept);
+    EXPECT_EQ(ResultOutbox::pending(kMember).size(), c.kept);
+    platform::setUnreadableValueNotice({});
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].restored, c.kept > 0);
+    platform::deleteValueFile(file);
+  }
 }
