@@ -49,57 +49,32 @@ protected:
 
 }  // namespace
 
+// A body cut at the connection's close, of a reply that gave no length: with a good cached copy
+// that copy stays and answers; without one a cut file of a known kind is no file, and a cut file
+// of no known kind is kept (nothing can tell it from a whole one).
 TEST_F(DownloadFaultsTest, ABodyCutAtTheConnectionsCloseNeverReplacesTheCachedCopy) {
-  struct Case {
-    const char* path;
-    std::string whole;
-  };
-  const Case cases[] = {
-      {"images/button.png", picture()},
-      {"images/atlas.xml", sample("app/images/common0.xml")},
-      {"json/sounds.json", sample("app/json/EmbeddedSounds.json")},
-      {"animations/plain.lxanim", sample("Lexoria-QV-resources/contents_root/test_resources/animations/anim_plain.lxanim")},
-  };
-  std::string cut;
-  RawTcpServer raw([&](RawTcpServer&, int fd, const std::string&) {
-    RawTcpServer::send(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n" + cut);
-  });
-  std::vector<std::string> paths;
-  for (const Case& c : cases) paths.push_back(c.path);
-  initCache(newerList(paths));
-  RD::addURLReplacement("^" + server->baseUrl(), raw.url(""));
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    ASSERT_FALSE(c.whole.empty());
-    putCached(c.path, c.whole);
-    platform::writeFileAtomically(root / "whole", c.whole);
-    ASSERT_EQ(lexoria::checkContentFile(root / "whole", lexoria::contentKindOf(c.path)), "");
-    cut = c.whole.substr(0, c.whole.size() / 2);
-    auto a = resolve(c.path);
-    ASSERT_TRUE(a->called);
-    ASSERT_EQ(a->failures.size(), 1u);
-    EXPECT_NE(a->failures[0].find("not a usable"), std::string::npos) << a->failures[0];
-    ASSERT_TRUE(a->file) << "the good copy still answers";
-    EXPECT_EQ(cached(c.path), c.whole);
-  }
-  EXPECT_EQ(leftoverTempFiles(), 0u);
-}
-
-// A reply of no given length cut short: a sound that does not read to its last frame, a picture
-// without its end, and a file of no known kind shorter than the copy it would replace. With a
-// good cached copy that copy stays and answers; without one a cut sound or picture is no file.
-TEST_F(DownloadFaultsTest, ACutSoundPictureOrUnknownFileNeverReplacesAGoodCachedCopy) {
   const std::string sound = sample("app/sounds/common/questions_a.mp3");
   struct Case {
     const char* path;
     std::string whole;
-    bool cachedBefore;
-    bool cutKeptWithoutCopy;  // nothing can tell a cut file of no known kind from a whole one
+    std::size_t cutAt;
+    bool cachedBefore = true;
+    bool cutKeptWithoutCopy = false;
   };
+  auto half = [](const std::string& s) { return s.size() / 2; };
+  auto twoThirds = [](const std::string& s) { return s.size() * 2 / 3 + 7; };  // off any frame's end
+  const std::string other(5000, 'd');
   const Case cases[] = {
-      {"sounds/voice.mp3", sound, true, false},         {"sounds/voice2.mp3", sound, false, false},
-      {"images/button.png", picture(), true, false},    {"images/button2.png", picture(), false, false},
-      {"data/table.dat", std::string(5000, 'd'), true, false}, {"data/table2.dat", std::string(5000, 'd'), false, true},
+      {"images/button.png", picture(), half(picture())},
+      {"images/atlas.xml", sample("app/images/common0.xml"), half(sample("app/images/common0.xml"))},
+      {"json/sounds.json", sample("app/json/EmbeddedSounds.json"), half(sample("app/json/EmbeddedSounds.json"))},
+      {"animations/plain.lxanim", sample("Lexoria-QV-resources/contents_root/test_resources/animations/anim_plain.lxanim"),
+       half(sample("Lexoria-QV-resources/contents_root/test_resources/animations/anim_plain.lxanim"))},
+      {"sounds/voice.mp3", sound, twoThirds(sound)},
+      {"sounds/voice2.mp3", sound, twoThirds(sound), false},
+      {"images/button2.png", picture(), twoThirds(picture()), false},
+      {"data/table.dat", other, twoThirds(other)},
+      {"data/table2.dat", other, twoThirds(other), false, true},
   };
   std::string cut;
   RawTcpServer raw([&](RawTcpServer&, int fd, const std::string&) {
@@ -113,15 +88,22 @@ TEST_F(DownloadFaultsTest, ACutSoundPictureOrUnknownFileNeverReplacesAGoodCached
     SCOPED_TRACE(c.path);
     ASSERT_FALSE(c.whole.empty());
     if (c.cachedBefore) putCached(c.path, c.whole);
-    cut = c.whole.substr(0, c.whole.size() * 2 / 3 + 7);
+    platform::writeFileAtomically(root / "whole", c.whole);
+    ASSERT_EQ(lexoria::checkContentFile(root / "whole", lexoria::contentKindOf(c.path)), "");
+    cut = c.whole.substr(0, c.cutAt);
     auto a = resolve(c.path);
     ASSERT_TRUE(a->called);
+    if (c.cutKeptWithoutCopy) {
+      EXPECT_EQ(cached(c.path), cut);
+      continue;
+    }
+    ASSERT_EQ(a->failures.size(), 1u);
+    if (lexoria::contentKindOf(c.path) != ContentKind::Other) {
+      EXPECT_NE(a->failures[0].find("not a usable"), std::string::npos) << a->failures[0];
+    }
     if (c.cachedBefore) {
-      ASSERT_EQ(a->failures.size(), 1u);
       ASSERT_TRUE(a->file) << "the good copy still answers";
       EXPECT_EQ(cached(c.path), c.whole);
-    } else if (c.cutKeptWithoutCopy) {
-      EXPECT_EQ(cached(c.path), cut);
     } else {
       EXPECT_FALSE(a->file);
       EXPECT_EQ(cached(c.path), "<absent>");

@@ -690,6 +690,25 @@ TEST(FakeContentServerTest, ServesFilesLogsCookiesAndPlaysScripts) {
 
 }  // namespace
 
+namespace {
+
+// In a forked child: at most `n` descriptors from now on.
+void limitDescriptors(rlim_t n) {
+  rlimit lim{};
+  ::getrlimit(RLIMIT_NOFILE, &lim);
+  lim.rlim_cur = std::min<rlim_t>(lim.rlim_cur, n);
+  ::setrlimit(RLIMIT_NOFILE, &lim);
+}
+
+// The exit code of a forked child; -1 when it did not exit by itself.
+int exitCodeOf(pid_t child) {
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+}  // namespace
+
 TEST_F(HttpClientTest, RunningOutOfFileDescriptorsIsReportedAsWhatItIs) {
   struct Case {
     const char* name;
@@ -702,10 +721,7 @@ TEST_F(HttpClientTest, RunningOutOfFileDescriptorsIsReportedAsWhatItIs) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       // Every descriptor the process may have is taken.
-      rlimit lim{};
-      ::getrlimit(RLIMIT_NOFILE, &lim);
-      lim.rlim_cur = std::min<rlim_t>(lim.rlim_cur, 256);
-      ::setrlimit(RLIMIT_NOFILE, &lim);
+      limitDescriptors(256);
       while (::open("/dev/null", O_RDONLY | O_CLOEXEC) >= 0) {
       }
       HttpRequest req = get(server.url("/hello"));
@@ -719,9 +735,32 @@ TEST_F(HttpClientTest, RunningOutOfFileDescriptorsIsReportedAsWhatItIs) {
       if (r.error->message.find(std::strerror(EMFILE)) == std::string::npos) ::_exit(4);
       ::_exit(0);
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no error, 3: not marked, 4: the message does not say so";
+    EXPECT_EQ(exitCodeOf(child), 0) << "2: no error, 3: not marked, 4: the message does not say so";
   }
+}
+
+// A thousand requests at once in a process allowed 256 descriptors: the connections they may
+// open together stay under the limit, the others wait, and every one of them is answered.
+TEST_F(HttpClientTest, AThousandRequestsAtOnceUnderA256DescriptorLimitAreAllAnswered) {
+  testsupport::TempFolder tmp("nettest");
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    limitDescriptors(256);
+    constexpr int kRequests = 1000;
+    std::vector<Recorder> r(kRequests);
+    std::vector<HttpHandle> running;
+    for (int i = 0; i < kRequests; ++i) {
+      HttpRequest req = get(server.url("/hello"));
+      req.downloadToFile = i % 2 == 1;  // half of them hold a file as well
+      req.tempFolder = tmp.path().string();
+      running.push_back(client.start(std::move(req), r[static_cast<std::size_t>(i)].handlers()));
+    }
+    auto answered = [&] { return std::all_of(r.begin(), r.end(), [](const Recorder& x) { return x.done(); }); };
+    if (!pumpUntil(loop, answered, 200000)) ::_exit(2);
+    int failed = 0;
+    for (const Recorder& x : r) failed += !x.result || x.result->status != 200;
+    ::_exit(std::min(failed, 100) + (failed ? 10 : 0));
+  }
+  EXPECT_EQ(exitCodeOf(child), 0) << "2: not all answered; 10 + n: n failed (up to 100)";
 }
