@@ -188,13 +188,15 @@ void DownloadQueue::complete(std::uint64_t id, const platform::net::HttpResult& 
     return failWith("refused content path \"" + d->path + "\": outside the cache folder", true);
   // A body cut at the connection's close looks complete; what it holds shows whether it is.
   const ContentKind kind = contentKindOf(d->path);
-  if (limits_.checkKinds) {
+  const bool lengthUnknown = res.status != 0 && !framedBody(res);
+  const bool checked = limits_.checkKinds || lengthUnknown;
+  if (checked) {
     std::string why = checkContentFile(res.filePath, kind);
     if (!why.empty()) return failWith("the download is not a usable " + std::string(contentKindName(kind)) + ": " + why, true);
   }
   // Nothing tells whether a file of no known kind ended where the connection closed: such a body
   // never replaces a longer cached copy.
-  if (kind == ContentKind::Other && res.status != 0 && !framedBody(res) && sizeOf(res.filePath) < sizeOf(d->saveTo))
+  if (kind == ContentKind::Other && lengthUnknown && sizeOf(res.filePath) < sizeOf(d->saveTo))
     return failWith("a reply of no given length ended shorter than the cached copy", true);
   auto synced = platform::syncFile(res.filePath);
   if (!synced) return failWith("cannot store the download: " + synced.error, true);
@@ -204,7 +206,7 @@ void DownloadQueue::complete(std::uint64_t id, const platform::net::HttpResult& 
   // The freshness test compares the moment of the commit with the listed time.
   std::error_code ec;
   fs::last_write_time(d->saveTo, fs::file_time_type::clock::now(), ec);
-  if (limits_.checkKinds && kind != ContentKind::Other) markContentChecked(d->saveTo);
+  if (checked && kind != ContentKind::Other) markContentChecked(d->saveTo);
   ++committed_;
   if (d->onComplete) d->onComplete(LocalFile::make(d->saveTo));
 }

@@ -33,8 +33,9 @@ struct DownloadLimits {
   std::uint64_t maxArchiveBytes = 128ull << 20;
   std::uint64_t maxOtherBytes = 64ull << 20;
   // Check pictures, documents, sounds, movies and archives before they replace a cached copy,
-  // and cached ones before their first use in a run.
-  bool checkKinds = true;
+  // and cached ones before their first use in a run. A reply that gave no length is checked
+  // whatever this says: only its content can show whether it ended where the connection closed.
+  bool checkKinds = false;
   std::uint64_t maxBytesFor(std::string_view contentPath) const;
 };
 

@@ -51,7 +51,8 @@ protected:
 
 // A body cut at the connection's close, of a reply that gave no length: with a good cached copy
 // that copy stays and answers; without one a cut file of a known kind is no file, and a cut file
-// of no known kind is kept (nothing can tell it from a whole one).
+// of no known kind is kept (nothing can tell it from a whole one). So it is whether the kind
+// checks are asked for or not.
 TEST_F(DownloadFaultsTest, ABodyCutAtTheConnectionsCloseNeverReplacesTheCachedCopy) {
   const std::string sound = sample("app/sounds/common/questions_a.mp3");
   struct Case {
@@ -84,29 +85,35 @@ TEST_F(DownloadFaultsTest, ABodyCutAtTheConnectionsCloseNeverReplacesTheCachedCo
   for (const Case& c : cases) paths.push_back(c.path);
   initCache(newerList(paths));
   RD::addURLReplacement("^" + server->baseUrl(), raw.url(""));
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    ASSERT_FALSE(c.whole.empty());
-    if (c.cachedBefore) putCached(c.path, c.whole);
-    platform::writeFileAtomically(root / "whole", c.whole);
-    ASSERT_EQ(lexoria::checkContentFile(root / "whole", lexoria::contentKindOf(c.path)), "");
-    cut = c.whole.substr(0, c.cutAt);
-    auto a = resolve(c.path);
-    ASSERT_TRUE(a->called);
-    if (c.cutKeptWithoutCopy) {
-      EXPECT_EQ(cached(c.path), cut);
-      continue;
-    }
-    ASSERT_EQ(a->failures.size(), 1u);
-    if (lexoria::contentKindOf(c.path) != ContentKind::Other) {
-      EXPECT_NE(a->failures[0].find("not a usable"), std::string::npos) << a->failures[0];
-    }
-    if (c.cachedBefore) {
-      ASSERT_TRUE(a->file) << "the good copy still answers";
-      EXPECT_EQ(cached(c.path), c.whole);
-    } else {
-      EXPECT_FALSE(a->file);
-      EXPECT_EQ(cached(c.path), "<absent>");
+  for (bool checkKinds : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.path) + (checkKinds ? "" : ", kind checks not asked for"));
+      DownloadLimits limits;
+      limits.checkKinds = checkKinds;
+      RD::setDownloadLimits(limits);
+      ASSERT_FALSE(c.whole.empty());
+      platform::deleteFile(RD::cacheFolder() / c.path);
+      if (c.cachedBefore) putCached(c.path, c.whole);
+      platform::writeFileAtomically(root / "whole", c.whole);
+      ASSERT_EQ(lexoria::checkContentFile(root / "whole", lexoria::contentKindOf(c.path)), "");
+      cut = c.whole.substr(0, c.cutAt);
+      auto a = resolve(c.path);
+      ASSERT_TRUE(a->called);
+      if (c.cutKeptWithoutCopy) {
+        EXPECT_EQ(cached(c.path), cut);
+        continue;
+      }
+      ASSERT_EQ(a->failures.size(), 1u);
+      if (lexoria::contentKindOf(c.path) != ContentKind::Other) {
+        EXPECT_NE(a->failures[0].find("not a usable"), std::string::npos) << a->failures[0];
+      }
+      if (c.cachedBefore) {
+        ASSERT_TRUE(a->file) << "the good copy still answers";
+        EXPECT_EQ(cached(c.path), c.whole);
+      } else {
+        EXPECT_FALSE(a->file);
+        EXPECT_EQ(cached(c.path), "<absent>");
+      }
     }
   }
   EXPECT_EQ(leftoverTempFiles(), 0u);
