@@ -391,6 +391,19 @@ TEST_F(StubPeer, ANewMemberAfterTheFirstGoalSettingHasNoProgressNoPraiseAndNoSta
   ASSERT_TRUE(door);
   for (const auto& r : door->lessonHistoryList) EXPECT_EQ(r->playFlag, 0u) << r->id;
 
+  std::shared_ptr<lexoria::StudyRecord> record;
+  run([&] {
+    client().getStudyRecord(1, [&](bool ok, std::uint32_t c, const Text&, const Text&, auto v) {
+      record = v;
+      add(flag(ok) + "," + std::to_string(c));
+    });
+  });
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->nickName, "はな");
+  EXPECT_EQ(record->totalLesson, 0u);
+  EXPECT_EQ(record->monthTotalLesson, 0u);
+  for (const auto& level : record->lessonHistoryList) EXPECT_EQ(level.lessonCmpFlg, 0u) << level.lessonLevelName;
+
   // Three April lessons of the member's own earn the month's praise; a demo member's sample past
   // stays as it was.
   for (const char* id : {"R201604LRLA03", "R201604LRLA04", "R201604LRLA05"})

@@ -293,6 +293,7 @@ std::optional<std::string> StubMember::answer(std::string_view path, std::string
       {"select_lesson/post", &StubMember::selectLesson},
       {"push/post", &StubMember::pushSetting},
       {"study_history/get", &StubMember::studyHistory},
+      {"study_record/detail", &StubMember::studyRecord},
       {"short_term_doors/get", &StubMember::shortTermDoors},
       {"lesson/post", &StubMember::regularLessonPost},
       {"short_term_lesson/post", &StubMember::shortTermLessonPost},
@@ -471,6 +472,21 @@ std::string StubMember::studyHistory(const Request& r, Value& member) {
   put(body, "stage", isStageKind(kind) ? currentStage(mine) : 1u);
   put(body, "effectStage", effectStage);
   put(body, "initStageFlag", 0u);
+  return platform::toXmlString(*doc);
+}
+
+std::string StubMember::studyRecord(const Request& r, Value& member) {
+  auto doc = loadTemplate("study_record/detail");
+  if (!doc) return envelope(kSystemError);
+  const std::string uniqueId = r.text("uniqueId");
+  pugi::xml_node info = bodyOf(*doc).child("memberInfo");
+  put(info, "nickName", (*account(uniqueId))["nickName"].asString());
+  if (sampleProgress(uniqueId)) return platform::toXmlString(*doc);
+  // Everything the member did is of the sample's one month and school year.
+  const auto done = static_cast<std::uint32_t>(member["lessons"].isObject() ? member["lessons"].obj().size() : 0);
+  for (const char* total : {"monthTotalLesson", "totalLesson", "currentTotalLesson"}) put(info, total, done);
+  put(info, "prevTotalLesson", 0u);
+  for (pugi::xpath_node n : info.select_nodes(".//lessonCnpFlg")) n.node().text().set(0);
   return platform::toXmlString(*doc);
 }
 

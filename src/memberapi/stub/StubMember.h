@@ -57,6 +57,7 @@ private:
   std::string selectLesson(const Request& r, platform::Value& member);
   std::string pushSetting(const Request& r, platform::Value& member);
   std::string studyHistory(const Request& r, platform::Value& member);
+  std::string studyRecord(const Request& r, platform::Value& member);
   std::string shortTermDoors(const Request& r, platform::Value& member);
   std::string regularLessonPost(const Request& r, platform::Value& member);
   std::string shortTermLessonPost(const Request& r, platform::Value& member);
