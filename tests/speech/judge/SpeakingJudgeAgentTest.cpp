@@ -233,6 +233,41 @@ TEST_F(AgentTest, AThrowingScreenStillGetsReadyAndTheLoanComesBack) {
   EXPECT_EQ(agent.sonarikClient().getStatus(), Ids::STATUS_SUSPENDED);
 }
 
+TEST_F(AgentTest, AMicrophoneThatStallsMidAttemptEndsItAndRaisesTheReason) {
+  struct Stalled : platform::CaptureBackend {
+    bool supported() const override { return true; }
+    std::vector<std::string> deviceNames() const override { return {"stalled"}; }
+    std::unique_ptr<platform::CaptureSource> open(int, std::string&) override {
+      struct Source : platform::CaptureSource {
+        void drain(std::vector<float>&) override {}
+      };
+      return std::make_unique<Source>();
+    }
+  };
+  platform::Microphone::setBackend(std::make_shared<Stalled>());
+  std::vector<std::string> errors;
+  platform::RunLoop::main().setErrorHandler([&](std::exception_ptr p) {
+    try {
+      std::rethrow_exception(p);
+    } catch (const std::exception& e) {
+      errors.push_back(e.what());
+    }
+  });
+  SpeakingJudgeAgent agent({}, *pref_);
+  int ready = 0;
+  agent.startRecording(20, "q.gramx", false, std::nullopt, {}, {}, {}, [&] { ++ready; });
+  EXPECT_EQ(SpeakingJudgeAgent::microphonesOnLoan(), 1);
+  for (int i = 0; i < static_cast<int>(platform::Microphone::kStallSeconds * 60) + 30; ++i) {
+    agent.enterFrame();
+    frames(1);
+  }
+  platform::RunLoop::main().setErrorHandler(nullptr);
+  EXPECT_EQ(errors, (std::vector<std::string>{LXMicrophoneManager::ERROR_OPENFAILED}));
+  EXPECT_EQ(ready, 1);
+  EXPECT_EQ(SpeakingJudgeAgent::microphonesOnLoan(), 0);
+  EXPECT_EQ(agent.sonarikClient().getStatus(), Ids::STATUS_SUSPENDED);
+}
+
 TEST_F(AgentTest, DisposingMidAttemptReturnsTheLoan) {
   auto agent = std::make_unique<SpeakingJudgeAgent>(SpeakingJudgeAgent::DataLoaded{}, *pref_);
   agent->startRecording(10, "q.gramx", false, std::nullopt, {}, {}, {}, {});
