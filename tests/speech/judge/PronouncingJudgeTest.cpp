@@ -206,17 +206,7 @@ TEST_F(PronouncingTest, ALostMicrophoneOffersTheReCheck) {
 }
 
 TEST_F(PronouncingTest, AMicrophoneThatStallsDuringARecordingOffersTheReCheck) {
-  struct Stalled : platform::CaptureBackend {
-    bool supported() const override { return true; }
-    std::vector<std::string> deviceNames() const override { return {"stalled"}; }
-    std::unique_ptr<platform::CaptureSource> open(int, std::string&) override {
-      struct Source : platform::CaptureSource {
-        void drain(std::vector<float>&) override {}
-      };
-      return std::make_unique<Source>();
-    }
-  };
-  platform::Microphone::setBackend(std::make_shared<Stalled>());
+  platform::Microphone::setBackend(std::make_shared<StalledCapture>());
   int limit = 0;
   agent_->recordVoice(30, [&] { ++limit; });
   EXPECT_TRUE(PronouncingJudgeAgent::getMicStatus());
