@@ -1024,7 +1024,7 @@ private:
 };
 
 constexpr std::int32_t kOnsetWindow = 20;
-constexpr double kSpeechMissed = 0.002;
+constexpr double kSpeechMissed = 0.001;
 
 std::string onsetJson(const lexoria::OnsetCheck::Features& mean, const lexoria::OnsetCheck::Features& scale,
                       const lexoria::OnsetCheck::Features& weights, double bias) {
