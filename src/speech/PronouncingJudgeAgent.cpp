@@ -123,6 +123,11 @@ void PronouncingJudgeAgent::stopRecordVoice() {
 
 void PronouncingJudgeAgent::microphoneRefused(const std::string& reason) { micReCheck(reason); }
 
+void PronouncingJudgeAgent::microphoneLost() {
+  if (_isMicActivate) stopRecordVoice();
+  SpeakingJudgeAgent::microphoneLost();
+}
+
 void PronouncingJudgeAgent::micReCheck(const std::string& reason) {
   auto& host = SpeechHost::current();
   host.micPauseScene();

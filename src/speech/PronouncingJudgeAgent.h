@@ -42,6 +42,8 @@ public:
 
 protected:
   void microphoneRefused(const std::string& reason) override;
+  // A free recording stops with it, so that its time limit does not run on under the dialog.
+  void microphoneLost() override;
 
 private:
   static inline bool _isMicActivate = false;

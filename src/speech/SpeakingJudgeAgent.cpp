@@ -237,6 +237,12 @@ bool SpeakingJudgeAgent::activateMicrophone() {
     }
     answer->got = answer->inCall;
     microphone_ = mic;
+    // Handled on a later turn of the loop: the microphone is inside its own dispatch.
+    lostListener_ = mic->addEventListener(MicrophoneManager::LOST, [this, alive, lent = mic.get()](platform::Event&) {
+      loop_.post(0, [this, alive, lent] {
+        if (!alive.expired() && microphone_.get() == lent) microphoneLost();
+      });
+    });
     platform::trace("[MICROPHONE] ON");
     mic->setGain(pref_.saved().recordingLevel() * 100);
     startRecord();
@@ -247,6 +253,13 @@ bool SpeakingJudgeAgent::activateMicrophone() {
 }
 
 void SpeakingJudgeAgent::microphoneRefused(const std::string& reason) { throw std::runtime_error(reason); }
+
+void SpeakingJudgeAgent::microphoneLost() {
+  platform::trace("[SpeakingJudgeAgent] the microphone delivers nothing");
+  if (isProcessing_) cancelRecordingOrProcessing();
+  else deactivateMicrophone();
+  microphoneRefused(LXMicrophoneManager::ERROR_OPENFAILED);
+}
 
 void SpeakingJudgeAgent::startRecord() {
   if (isRecording_ || !microphone_) return;
@@ -282,6 +295,8 @@ void SpeakingJudgeAgent::deactivateMicrophone() {
   if (microphone_) {
     auto mic = std::move(microphone_);
     microphone_.reset();
+    mic->removeEventListener(MicrophoneManager::LOST, lostListener_);
+    lostListener_.reset();
     releaseMicrophone(mic);
     platform::trace("[MICROPHONE] OFF");
   }

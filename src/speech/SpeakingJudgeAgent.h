@@ -104,6 +104,9 @@ protected:
   void startRecord();
   // What a refused loan does: the speaking judge raises the reason as an error.
   virtual void microphoneRefused(const std::string& reason);
+  // The lent microphone stopped delivering: the attempt ends and the loan goes back, then the
+  // learner is told as for a refused loan.
+  virtual void microphoneLost();
 
   std::shared_ptr<SoundRecorder> _soundRecorder;
   double _soundRecordStartPoint = 0;
@@ -115,6 +118,7 @@ private:
   Preference& pref_;
   std::unique_ptr<sonarik::SonarikDSRClient> sonarikClient_;
   MicrophonePtr microphone_;
+  platform::Listener lostListener_;
   bool isRecording_ = false;
   bool isProcessing_ = false;
   bool wantsMicrophone_ = false;

@@ -4,6 +4,8 @@
 # effects of Debian's desktop and game packages (sources-effects.txt) among it, with and without
 # the check.
 # sox runs without dither (-D) so that the clips, and with them the tables, are repeatable.
+# Recorded human speakers (sources-speech.txt) come from a Debian package that the script fetches
+# itself with apt-get download and unpacks with dpkg-deb -x into the work folder.
 # Needs espeak-ng, flite, festival with festvox-kallpc16k, festvox-kdlpc16k and festvox-us-slt-hts,
 # fillets-ng-data (its music), the sound-effect packages of sources-effects.txt
 # (sound-theme-freedesktop, yaru-theme-sound, frozen-bubble-data, pingus-data), sox with Ogg
@@ -14,7 +16,7 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 work=${VADMODEL_WORK:-$(mktemp -d)}
-mkdir -p "$work/train" "$work/heldout" "$work/music" "$work/effects"
+mkdir -p "$work/train" "$work/heldout" "$work/music" "$work/effects" "$work/recorded" "$work/debs"
 tables="$root/resources/app/speech/vad"
 fixtures="$root/tests/speech/sonarik/vad/data"
 music=/usr/share/games/fillets-ng/music
@@ -104,6 +106,22 @@ grep -v '^#' "$here/sources-effects.txt" | while read -r split package path; do
     echo "$work/effects/$package-$name.raw $package:$name" >> "$work/effects-$split.list"
 done
 
+# Recorded speakers, split into training and held-out ones by the sources list; one clip per word.
+: > "$work/recorded-train.list"
+: > "$work/recorded-heldout.list"
+grep -v '^#' "$here/sources-speech.txt" | while read -r split package folder; do
+    if [ ! -d "$work/debs/$package" ]; then
+        (cd "$work/debs" && apt-get download "$package")
+        dpkg-deb -x "$work/debs/${package}"_*.deb "$work/debs/$package"
+    fi
+    speaker=$(basename "$folder")
+    for f in "$work/debs/$package/$folder"/*; do
+        name=$(basename "${f%.*}")
+        tolittle "$f" "$work/recorded/$speaker-$name.raw"
+        echo "$work/recorded/$speaker-$name.raw $package:$speaker" >> "$work/recorded-$split.list"
+    done
+done
+
 cmake -S "$here" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build "$work/build" > /dev/null
 # The recorded effects join the mixtures' training only with VADMODEL_TRAIN_EFFECTS=1: tables
@@ -115,8 +133,10 @@ else
     "$work/build/vadmodel" train "$work/train.list" "$work/music-train.list" "$tables"
 fi
 # The onset check learns from the training effects in any case: a few window figures generalise
-# where the frame mixtures did not.
-"$work/build/vadmodel" onset "$work/train.list" "$work/music-train.list" "$work/effects-train.list" "$tables"
+# where the frame mixtures did not; and from the recorded training speakers beside the
+# synthesised voices, since a check that knew synthesised speech only turned real voices down.
+"$work/build/vadmodel" onset "$work/train.list" "$work/music-train.list" "$work/effects-train.list" "$tables" \
+    "$work/recorded-train.list"
 
 # Held-out clips: accents, variants and sentences the training never saw; 800 ms of digital
 # silence before and 1500 ms after, 16-bit big-endian as the segmenter reads it.
@@ -187,5 +207,17 @@ for path in /usr/share/sounds/freedesktop/stereo/device-removed.oga /usr/share/s
     i=$((i + 1))
 done
 
-"$work/build/vadmodel" report "$tables" "$work/heldout.list" "$work/music-heldout.list" "$work/effects-heldout.list" | tee "$work/report.txt"
+# Held-out recorded speakers for the tests: one word each of four of them, 16-bit big-endian.
+rm -f "$fixtures"/recorded*.raw
+: > "$fixtures/recorded.txt"
+i=0
+for word in en/umbrella de/hat uk/ball sv/mun; do
+    path=usr/share/ktuberling/sounds/$(dirname "$word")/$(basename "$(ls "$work/debs/ktuberling-data/usr/share/ktuberling/sounds/$word".*)")
+    sox -D "$work/debs/ktuberling-data/$path" -r 16000 -c 1 -b 16 -e signed-integer -B -t raw "$fixtures/recorded$i.raw"
+    echo "recorded$i.raw ktuberling-data /$path (GPL-2+; see /usr/share/doc/ktuberling-data/copyright)" >> "$fixtures/recorded.txt"
+    i=$((i + 1))
+done
+
+"$work/build/vadmodel" report "$tables" "$work/heldout.list" "$work/music-heldout.list" "$work/effects-heldout.list" \
+    "$work/recorded-heldout.list" | tee "$work/report.txt"
 echo "tables in $tables, held-out clips in $fixtures, report in $work/report.txt"

@@ -2,8 +2,9 @@
 // own front end, and reports how the segmenter does with a set of tables on held-out material.
 //
 // usage: vadmodel train <speech list> <music list> <output folder> [<effects list>]
-//        vadmodel report <tables folder> <held-out speech list> <held-out music list> [<effects list>]
-//        vadmodel onset <speech list> <music list> <effects list> <tables folder>
+//        vadmodel report <tables folder> <held-out speech list> <held-out music list> [<effects list>
+//                        [<held-out recorded speech list>]]
+//        vadmodel onset <speech list> <music list> <effects list> <tables folder> [<recorded speech list>]
 //   speech list: per line a path to a headerless 16 kHz mono 16-bit little-endian clip, then
 //   optionally a space and a label (the voice) used by the report.
 //   music list: the same for music; the trainer cuts the pieces into excerpts.
@@ -34,6 +35,7 @@
 #include <map>
 #include <memory>
 #include <numbers>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -929,6 +931,77 @@ void reportEffects(const lexoria::MixtureModel& model, const lexoria::OnsetCheck
                 100.0 * static_cast<double>(triggered) / static_cast<double>(std::max<size_t>(total, 1)));
 }
 
+// Recorded human speakers, held out: each clip alone between room floor, clean, 30 dB lower and in
+// 20 dB of white and pink noise. Found: an utterance overlaps the spoken span; the start error
+// is from the first speech block (the reported start plus the 300 ms lead-in) to the spoken
+// onset, the end error from the spoken end plus the 300 ms trail to the reported end.
+struct RealFigures {
+    size_t clips = 0, found = 0, startWithin = 0;
+    int startMin = 1 << 30, startMax = -(1 << 30), endMin = 1 << 30, endMax = -(1 << 30);
+    void add(const RealFigures& o) {
+        clips += o.clips, found += o.found, startWithin += o.startWithin;
+        startMin = std::min(startMin, o.startMin), startMax = std::max(startMax, o.startMax);
+        endMin = std::min(endMin, o.endMin), endMax = std::max(endMax, o.endMax);
+    }
+};
+
+void reportReal(const lexoria::MixtureModel& model, const lexoria::OnsetCheck* check, const std::vector<Clip>& clips) {
+    if (clips.empty()) return;
+    struct Condition {
+        const char* name;
+        NoiseKind noise;
+        double level, snr;
+    };
+    const Condition conditions[] = {{"clean", NoiseKind::Dither, -6, 0},
+                                    {"30 dB lower", NoiseKind::Dither, -36, 0},
+                                    {"white 20 dB", NoiseKind::White, -6, 20},
+                                    {"pink 20 dB", NoiseKind::Pink, -6, 20}};
+    std::map<std::string, std::map<std::string, RealFigures>> table;
+    std::map<std::string, RealFigures> total;
+    std::uint64_t seed = 0x5ea1;
+    for (const Clip& clip : clips)
+        for (const Condition& c : conditions) {
+            Rng rng(seed++);
+            Background bg;
+            bg.noise = c.noise;
+            const Mix m = mixSpeech(clip.samples, 12800, 24000, c.level, bg, c.snr, rng);
+            double peak = 0;
+            for (double p : m.speechPower) peak = std::max(peak, p);
+            int onset = -1, offset = -1;
+            for (size_t k = 0; k < m.speechPower.size(); ++k)
+                if (m.speechPower[k] > peak * std::pow(10.0, -3.5)) {
+                    if (onset < 0) onset = static_cast<int>(k) * 10;
+                    offset = static_cast<int>(k + 1) * 10;
+                }
+            RealFigures f;
+            f.clips = 1;
+            for (const Utterance& u : segment(model, m.pcm, check)) {
+                if (u.endMs <= onset || u.startMs >= offset) continue;
+                f.found = 1;
+                const int startErr = u.startMs + 300 - onset, endErr = u.endMs - offset - 300;
+                f.startMin = f.startMax = startErr, f.endMin = f.endMax = endErr;
+                f.startWithin = std::abs(startErr) <= 100;
+                break;
+            }
+            table[clip.label][c.name].add(f);
+            total[c.name].add(f);
+        }
+    auto row = [](const std::string& who, const std::string& cond, const RealFigures& f) {
+        std::printf("%-14s %-12s %5zu/%-5zu", who.c_str(), cond.c_str(), f.found, f.clips);
+        if (f.found)
+            std::printf(" %5zu/%-5zu %+6d..%+5d %+6d..%+5d\n", f.startWithin, f.found, f.startMin, f.startMax, f.endMin,
+                        f.endMax);
+        else
+            std::printf("\n");
+    };
+    std::printf("\nheld-out recorded speakers (start: first speech block to spoken onset; end: reported end to\n"
+                "spoken end + 300 ms)\n%-14s %-12s %11s %11s %13s %13s\n", "speaker", "condition", "found",
+                "start<=100", "start ms", "end ms");
+    for (const auto& [who, byCondition] : table)
+        for (const auto& [cond, f] : byCondition) row(who, cond, f);
+    for (const Condition& c : conditions) row("all", c.name, total[c.name]);
+}
+
 // ---- onset check ----
 
 // Asked at every block the mixtures would start an utterance on, it records the window and the
@@ -951,7 +1024,7 @@ private:
 };
 
 constexpr std::int32_t kOnsetWindow = 20;
-constexpr double kSpeechWindowMiss = 0.05;
+constexpr double kSpeechMissed = 0.001;
 
 std::string onsetJson(const lexoria::OnsetCheck::Features& mean, const lexoria::OnsetCheck::Features& scale,
                       const lexoria::OnsetCheck::Features& weights, double bias) {
@@ -973,30 +1046,34 @@ std::string onsetJson(const lexoria::OnsetCheck::Features& mean, const lexoria::
 struct Sample {
     lexoria::OnsetCheck::Features f;
     bool speech;
+    size_t group;  // the signal it came from
 };
 
-// Every window the segmenter would ask about in pcm; with a truth, speech when most of the
-// window's frames are speech and non-speech when none is (the rest teach nothing), without one
-// non-speech.
+// Every window the segmenter would ask about in pcm; with a truth, speech when most of the last
+// 100 ms are speech and non-speech when none of the window's frames is (the rest teach nothing),
+// without one non-speech. The windows of one signal share its group.
 void collect(const lexoria::MixtureModel& model, const std::string& placeholder, const std::vector<std::int16_t>& pcm,
-             const std::vector<Truth>* t, std::vector<Sample>& out) {
+             const std::vector<Truth>* t, std::vector<Sample>& out, size_t group) {
     lexoria::SegmenterG4 seg;
     CollectingCheck check(placeholder, seg);
     segment(model, pcm, &check, &seg);
+    constexpr std::int32_t kRecent = 10;
     for (const auto& a : check.asked) {
         if (!t) {
-            out.push_back({a.features, false});
+            out.push_back({a.features, false, group});
             continue;
         }
-        int speech = 0, known = 0;
+        int speech = 0, known = 0, recentSpeech = 0, recentKnown = 0;
         for (std::int32_t k = a.frame - kOnsetWindow; k < a.frame; ++k) {
             if (k < 0 || static_cast<size_t>(k) >= t->size()) continue;
+            const bool isSpeech = (*t)[static_cast<size_t>(k)] == Truth::Speech;
             ++known;
-            speech += (*t)[static_cast<size_t>(k)] == Truth::Speech;
+            speech += isSpeech;
+            if (k >= a.frame - kRecent) ++recentKnown, recentSpeech += isSpeech;
         }
         if (known == 0) continue;
-        if (2 * speech >= known) out.push_back({a.features, true});
-        else if (speech == 0) out.push_back({a.features, false});
+        if (recentKnown > 0 && 2 * recentSpeech >= recentKnown) out.push_back({a.features, true, group});
+        else if (speech == 0) out.push_back({a.features, false, group});
     }
 }
 
@@ -1004,12 +1081,15 @@ void collect(const lexoria::MixtureModel& model, const std::string& placeholder,
 // the mixtures would start on, a logistic model over standardised figures, speech and non-speech
 // weighing the same, full-batch gradient steps in a fixed order: deterministic.
 int trainOnset(const std::string& speechList, const std::string& musicList, const std::string& effectsList,
-               const std::string& tablesDir) {
+               const std::string& tablesDir, const std::string& recordedList) {
     const lexoria::MixtureModel model(readText(tablesDir + "/silence_weights.json"),
                                       readText(tablesDir + "/silence_gaussians.json"),
                                       readText(tablesDir + "/speech_weights.json"),
                                       readText(tablesDir + "/speech_gaussians.json"));
-    const std::vector<Clip> clips = readList(speechList);
+    std::vector<Clip> clips = readList(speechList);
+    // Recorded human speakers teach what synthesised voices lack: breath, room, soft onsets.
+    if (!recordedList.empty())
+        for (Clip& c : readList(recordedList)) clips.push_back(std::move(c));
     const std::vector<Clip> music = readList(musicList);
     const std::vector<Clip> effects = effectsList.empty() ? std::vector<Clip>{} : readList(effectsList);
     if (clips.empty() || music.empty()) {
@@ -1021,6 +1101,7 @@ int trainOnset(const std::string& speechList, const std::string& musicList, cons
     const std::string placeholder = onsetJson(zero, one, zero, 0);
     Rng rng(kSeed + 1);
     std::vector<Sample> samples;
+    size_t group = 0;
     const double snrs[] = {30, 25, 20, 15, 10};
     for (const Clip& clip : clips) {
         for (int rep = 0; rep < 2; ++rep) {
@@ -1044,9 +1125,10 @@ int trainOnset(const std::string& speechList, const std::string& musicList, cons
                 snr = snrs[rng.next() % 5];
             }
             const size_t lead = 4800 + static_cast<size_t>(rng.uniform() * 11200);
-            const Mix m = mixSpeech(clip.samples, lead, 8000, -1.0 - 29.0 * rng.uniform(), bg, snr, rng);
+            // Down to 40 dB under full scale: a quiet speaker far from the microphone.
+            const Mix m = mixSpeech(clip.samples, lead, 8000, -1.0 - 39.0 * rng.uniform(), bg, snr, rng);
             const std::vector<Truth> t = truth(m);
-            collect(model, placeholder, m.pcm, &t, samples);
+            collect(model, placeholder, m.pcm, &t, samples, group++);
         }
     }
     const double levels[] = {-6, -12, -20, -30};
@@ -1060,27 +1142,27 @@ int trainOnset(const std::string& speechList, const std::string& musicList, cons
             std::vector<double> f = makeNoise(NoiseKind::Pink, v.size(), rng);
             scaleToDbfs(f, -70.0 + 15.0 * rng.uniform());
             for (size_t i = 0; i < v.size(); ++i) v[i] += f[i];
-            collect(model, placeholder, toPcm(v), nullptr, samples);
+            collect(model, placeholder, toPcm(v), nullptr, samples, group++);
         }
     for (SoundKind kind : kTrainSounds)
         for (double level : levels) {
             Background bg;
             bg.type = Background::Type::Sound;
             bg.sound = kind;
-            collect(model, placeholder, nonSpeech(bg, level, 12 * 16000, rng, true), nullptr, samples);
+            collect(model, placeholder, nonSpeech(bg, level, 12 * 16000, rng, true), nullptr, samples, group++);
         }
     for (const Clip& piece : music)
         for (size_t at = 0; at + 64000 <= piece.samples.size(); at += 64000 * 3) {
             std::vector<double> v(piece.samples.begin() + static_cast<std::ptrdiff_t>(at),
                                   piece.samples.begin() + static_cast<std::ptrdiff_t>(at + 64000));
             scaleToPeak(v, -3.0 - 27.0 * rng.uniform());
-            collect(model, placeholder, toPcm(v), nullptr, samples);
+            collect(model, placeholder, toPcm(v), nullptr, samples, group++);
         }
     for (NoiseKind kind : {NoiseKind::White, NoiseKind::Pink, NoiseKind::Brown, NoiseKind::Hum, NoiseKind::Clicks})
         for (double level : {-30.0, -45.0}) {
             Background bg;
             bg.noise = kind;
-            collect(model, placeholder, nonSpeech(bg, level, 8 * 16000, rng, false), nullptr, samples);
+            collect(model, placeholder, nonSpeech(bg, level, 8 * 16000, rng, false), nullptr, samples, group++);
         }
 
     constexpr int N = lexoria::OnsetCheck::kFeatureN;
@@ -1102,7 +1184,16 @@ int trainOnset(const std::string& speechList, const std::string& musicList, cons
 
     lexoria::OnsetCheck::Features w{};
     double bias = 0;
-    const double wPos = 0.5 / static_cast<double>(positives), wNeg = 0.5 / static_cast<double>(negatives);
+    // Each signal weighs the same however many windows it gives: a short recorded word asks a few
+    // times, a synthesised sentence dozens, and the words are what the check used to lose.
+    std::map<std::pair<size_t, bool>, size_t> windowsOf;
+    std::map<bool, std::set<size_t>> groupsOf;  // a speech signal's stray non-speech windows count apart
+    for (const Sample& x : samples) ++windowsOf[{x.group, x.speech}], groupsOf[x.speech].insert(x.group);
+    const size_t speechGroups = groupsOf[true].size(), otherGroups = groupsOf[false].size();
+    std::vector<double> weight(samples.size());
+    for (size_t j = 0; j < samples.size(); ++j)
+        weight[j] = 0.5 / static_cast<double>(samples[j].speech ? speechGroups : otherGroups) /
+                    static_cast<double>(windowsOf[{samples[j].group, samples[j].speech}]);
     for (int iter = 0; iter < 3000; ++iter) {
         lexoria::OnsetCheck::Features g{};
         double gb = 0, loss = 0;
@@ -1111,7 +1202,7 @@ int trainOnset(const std::string& speechList, const std::string& musicList, cons
             for (int i = 0; i < N; ++i) a += w[i] * z[j][i];
             const double y = samples[j].speech ? 1.0 : 0.0;
             const double p = 1.0 / (1.0 + std::exp(-a));
-            const double c = samples[j].speech ? wPos : wNeg;
+            const double c = weight[j];
             loss -= c * (y ? std::log(std::max(p, 1e-12)) : std::log(std::max(1 - p, 1e-12)));
             gb += c * (p - y);
             for (int i = 0; i < N; ++i) g[i] += c * (p - y) * z[j][i];
@@ -1120,27 +1211,42 @@ int trainOnset(const std::string& speechList, const std::string& musicList, cons
         bias -= 0.5 * gb;
         if (iter % 500 == 0 || iter == 2999) std::cerr << "onset iteration " << iter << " loss " << loss << "\n";
     }
-    // A missed start costs the learner more than a stray sound costs the recognizer: the bias
-    // moves until 95 % of the speech windows pass. A voice whose first window fails passes on a
-    // later one of the same run, and the segmenter reports the start from the run's first block.
-    std::vector<double> speechOdds;
+    // A missed utterance costs the learner far more than a stray sound costs the recognizer: the
+    // bias moves until all but kSpeechMissed of the speech signals have a window that passes (a
+    // voice whose first windows fail passes on a later one of the same run, and the segmenter
+    // reports the start from the run's first block).
+    auto odds = [&](size_t j) {
+        double a = bias;
+        for (int i = 0; i < N; ++i) a += w[i] * z[j][i];
+        return a;
+    };
+    std::map<size_t, double> bestOfSpeech;
     for (size_t j = 0; j < samples.size(); ++j) {
         if (!samples[j].speech) continue;
-        double a = bias;
-        for (int i = 0; i < N; ++i) a += w[i] * z[j][i];
-        speechOdds.push_back(a);
+        const double a = odds(j);
+        auto [it, added] = bestOfSpeech.emplace(samples[j].group, a);
+        if (!added) it->second = std::max(it->second, a);
     }
-    std::sort(speechOdds.begin(), speechOdds.end());
-    const double floorOdds = speechOdds[static_cast<size_t>(kSpeechWindowMiss * static_cast<double>(speechOdds.size()))];
+    std::vector<double> best;
+    for (const auto& [g, a] : bestOfSpeech) best.push_back(a);
+    std::sort(best.begin(), best.end());
+    const double floorOdds = best[static_cast<size_t>(kSpeechMissed * static_cast<double>(best.size()))];
     if (floorOdds <= 0) bias -= floorOdds - 1e-3;
     size_t passNeg = 0, passPos = 0;
+    std::map<size_t, bool> passedGroups;  // per signal: speech found, non-speech triggered
     for (size_t j = 0; j < samples.size(); ++j) {
-        double a = bias;
-        for (int i = 0; i < N; ++i) a += w[i] * z[j][i];
-        (samples[j].speech ? passPos : passNeg) += a > 0;
+        const bool pass = odds(j) > 0;
+        (samples[j].speech ? passPos : passNeg) += pass;
+        if (samples[j].speech == (bestOfSpeech.count(samples[j].group) > 0)) passedGroups[samples[j].group] |= pass;
     }
-    std::cerr << "onset check passes speech " << passPos << "/" << positives << ", non-speech " << passNeg << "/"
-              << negatives << "\n";
+    size_t speechFound = 0, nonSpeechGroups = 0, triggered = 0;
+    for (const auto& [g, passed] : passedGroups) {
+        if (bestOfSpeech.count(g)) speechFound += passed;
+        else ++nonSpeechGroups, triggered += passed;
+    }
+    std::cerr << "onset check passes speech windows " << passPos << "/" << positives << ", non-speech " << passNeg << "/"
+              << negatives << "; speech signals found " << speechFound << "/" << bestOfSpeech.size()
+              << ", non-speech signals triggering " << triggered << "/" << nonSpeechGroups << "\n";
     for (auto& v : w) v = sixDecimals(v);
     for (auto& v : mean) v = sixDecimals(v);
     for (auto& v : scale) v = sixDecimals(v);
@@ -1155,7 +1261,7 @@ int trainOnset(const std::string& speechList, const std::string& musicList, cons
 }
 
 int report(const std::string& tablesDir, const std::string& speechList, const std::string& musicList,
-           const std::string& effectsList) {
+           const std::string& effectsList, const std::string& realList) {
     const lexoria::MixtureModel model(readText(tablesDir + "/silence_weights.json"),
                                       readText(tablesDir + "/silence_gaussians.json"),
                                       readText(tablesDir + "/speech_weights.json"),
@@ -1166,12 +1272,14 @@ int report(const std::string& tablesDir, const std::string& speechList, const st
     const std::vector<Clip> clips = readList(speechList);
     const std::vector<Clip> music = readList(musicList);
     const std::vector<Clip> effects = effectsList.empty() ? std::vector<Clip>{} : readList(effectsList);
+    const std::vector<Clip> real = realList.empty() ? std::vector<Clip>{} : readList(realList);
     // The mixtures alone first (the segmenter before the onset check), then with the check.
     const std::array<const lexoria::OnsetCheck*, 2> runs{nullptr, check.get()};
     for (const lexoria::OnsetCheck* c : runs) {
         if (c == nullptr && check) std::printf("==== the mixtures alone ====\n");
         else if (c) std::printf("\n==== with the onset check ====\n");
         reportSpeech(model, c, clips, music);
+        reportReal(model, c, real);
         reportNonSpeech(model, c, music);
         reportEffects(model, c, effects);
         if (!check) break;
@@ -1183,12 +1291,14 @@ int report(const std::string& tablesDir, const std::string& speechList, const st
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
-    const std::string effects = argc == 6 ? argv[5] : "";
-    if ((argc == 5 || argc == 6) && mode == "train") return train(argv[2], argv[3], argv[4], effects);
-    if ((argc == 5 || argc == 6) && mode == "report") return report(argv[2], argv[3], argv[4], effects);
-    if (argc == 6 && mode == "onset") return trainOnset(argv[2], argv[3], argv[4], argv[5]);
+    auto arg = [&](int i) { return argc > i ? std::string(argv[i]) : std::string(); };
+    if ((argc == 5 || argc == 6) && mode == "train") return train(argv[2], argv[3], argv[4], arg(5));
+    if (argc >= 5 && argc <= 7 && mode == "report") return report(argv[2], argv[3], argv[4], arg(5), arg(6));
+    if ((argc == 6 || argc == 7) && mode == "onset") return trainOnset(argv[2], argv[3], argv[4], argv[5], arg(6));
     std::cerr << "usage: vadmodel train <speech list> <music list> <output folder> [<effects list>]\n"
-                 "       vadmodel report <tables folder> <held-out speech list> <held-out music list> [<effects list>]\n"
-                 "       vadmodel onset <speech list> <music list> <effects list> <tables folder>\n";
+                 "       vadmodel report <tables folder> <held-out speech list> <held-out music list> [<effects list>\n"
+                 "                       [<held-out recorded speech list>]]\n"
+                 "       vadmodel onset <speech list> <music list> <effects list> <tables folder>\n"
+                 "                      [<recorded speech list>]\n";
     return 2;
 }

@@ -95,6 +95,12 @@ void Microphone::setSampleHandler(SampleHandler handler) {
   if (source_) return;
   std::string error;
   source_ = backend_->open(index_, error);
+  // A driver that captures from one device at a time refuses while the last one still closes on
+  // the closing thread: only then does the opening wait for it, and not past kReopenWaitSeconds.
+  if (!source_ && captureClosesPending() > 0 && waitForCaptureCloses(kReopenWaitSeconds)) {
+    error.clear();
+    source_ = backend_->open(index_, error);
+  }
   if (!source_) {
     trace("Microphone: cannot open " + name_ + ": " + error);
     dispatchEventWith(STATUS, false, Value{{"level", "error"}, {"code", "openFailed"}, {"text", error}});

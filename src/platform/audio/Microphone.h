@@ -9,7 +9,8 @@
 // while it is inactive no samples are delivered and the activity level reads 0; each change is
 // an "activity" event. Level 0 keeps it active always.
 // Closing never waits for the device, and a capture that delivers nothing for kStallSeconds is
-// reported as an error status.
+// reported as an error status. An opening waits (bounded) for a close only when the driver
+// refuses it while one is pending.
 #include <functional>
 #include <memory>
 #include <span>
@@ -34,6 +35,8 @@ public:
   static constexpr const char* ACTIVITY = "activity";
   static constexpr const char* STALLED = "captureStalled";  // the code of a stall's status
   static constexpr double kStallSeconds = 3;
+  // How long an opening refused by the driver waits for a capture device still closing.
+  static constexpr double kReopenWaitSeconds = 1;
 
   using SampleHandler = std::function<void(std::span<const float>)>;
 

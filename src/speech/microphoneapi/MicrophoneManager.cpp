@@ -110,6 +110,7 @@ void MicrophoneManager::closeMicrophone() {
 
 void MicrophoneManager::onMicStatus(const platform::Value& status) {
   log("status: level=" + status["level"].toString() + ", code=" + status["code"].toString());
+  if (status["code"].toString() == platform::Microphone::STALLED) dispatchEventWith(LOST, false, status["text"]);
 }
 
 void MicrophoneManager::onMicActivity(bool activating, double activityLevel) {

@@ -26,6 +26,9 @@ public:
   static constexpr const char* TAG = "[MicrophoneManager]";
   static constexpr std::uint32_t MAX_BYTE_LENGTH = 1600;
   static constexpr double FINISHED_MIC_SAMPLE_DATA_INTERVAL = 100;  // ms
+  // Dispatched when the open microphone stops delivering samples (a stalled or unplugged
+  // device); its data is the status text.
+  static constexpr const char* LOST = "microphoneLost";
 
   // Gain, silence level (0 to 100), silence time-out and echo suppression for one opening.
   struct Preset {

@@ -2,6 +2,7 @@
 // device, reporting a stalled capture, the silence gate and the echo suppression.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
@@ -218,4 +219,78 @@ TEST_F(MicrophoneProcessingTest, HalfDuplexTakesTheMixersToneOutOfTheCaptureAndH
     else
       EXPECT_GT(left, 0.95);
   }
+}
+
+namespace {
+
+// A driver that opens one capture device at a time, as SDL's dummy and disk drivers do: an
+// opening fails while an earlier device is not yet closed. Its close waits on `gate` when set.
+class OneAtATime : public CaptureBackend {
+public:
+  bool supported() const override { return true; }
+  std::vector<std::string> deviceNames() const override { return {"single"}; }
+  std::unique_ptr<CaptureSource> open(int, std::string& error) override {
+    if (alive->exchange(true)) {
+      error = "Audio device already open";
+      return nullptr;
+    }
+    struct Source : CaptureSource {
+      std::shared_ptr<std::atomic<bool>> alive;
+      std::shared_ptr<StalledDevice::Gate> gate;
+      ~Source() override {
+        if (gate) {
+          std::unique_lock l(gate->m);
+          gate->cv.wait(l, [this] { return gate->open; });
+        }
+        alive->store(false);
+      }
+      void drain(std::vector<float>& out) override { out.assign(160, 0.25f); }
+    };
+    auto s = std::make_unique<Source>();
+    s->alive = alive;
+    s->gate = gate;
+    return s;
+  }
+  std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<StalledDevice::Gate> gate;
+};
+
+}  // namespace
+
+TEST_F(MicrophoneProcessingTest, AReopenOnAOneDeviceDriverWaitsForThePendingCloseOrFailsAfterTheBound) {
+  waitForCaptureCloses();
+  auto device = std::make_shared<OneAtATime>();
+  Microphone::setBackend(device);
+  std::vector<std::string> codes;
+  std::size_t delivered = 0;
+  for (int i = 0; i < 100; ++i) {
+    auto mic = Microphone::getMicrophone(-1, &loop);
+    mic->addEventListener(Microphone::STATUS, [&](Event& e) { codes.push_back(std::as_const(e.data())["code"].asString()); });
+    mic->setSilenceLevel(0, -1);
+    mic->setSampleHandler([&](std::span<const float> b) { delivered += b.size(); });
+    ASSERT_TRUE(mic->capturing()) << "reopen " << i;
+    loop.step(1.0 / 60);
+    mic->setSampleHandler(nullptr);
+  }
+  EXPECT_TRUE(codes.empty());
+  EXPECT_EQ(delivered, 100u * 160u);
+
+  // A close that never finishes holds the reopen only for the bound; it fails as a status, and
+  // the frames go on.
+  waitForCaptureCloses();
+  device->gate = std::make_shared<StalledDevice::Gate>();
+  auto mic = Microphone::getMicrophone(-1, &loop);
+  mic->addEventListener(Microphone::STATUS, [&](Event& e) { codes.push_back(std::as_const(e.data())["code"].asString()); });
+  mic->setSampleHandler([](std::span<const float>) {});
+  mic->setSampleHandler(nullptr);
+  mic->setSampleHandler([](std::span<const float>) {});
+  EXPECT_FALSE(mic->capturing());
+  EXPECT_EQ(codes, std::vector<std::string>{"openFailed"});
+  device->gate->release();
+  waitForCaptureCloses();
+  mic->setSampleHandler(nullptr);
+  mic->setSampleHandler([](std::span<const float>) {});
+  EXPECT_TRUE(mic->capturing());
+  mic->setSampleHandler(nullptr);
+  waitForCaptureCloses();
 }

@@ -4,10 +4,12 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 #include "MicrophoneFixture.h"
 #include "platform/audio/FakeMicrophone.h"
@@ -154,36 +156,48 @@ TEST_F(MicrophoneTest, SettingsAreKept) {
   EXPECT_EQ(mic->codec(), "Speex");
 }
 
+namespace {
+
+// Runs SDL audio on `driver` for its lifetime and puts the runner's choice back afterwards; the
+// disk driver reads its capture from `input`.
+struct SdlDriverScope {
+  SdlDriverScope(const char* driver, const std::string& input) {
+    if (const char* d = std::getenv("SDL_AUDIODRIVER")) previous = d;
+    setenv("SDL_AUDIODRIVER", driver, 1);
+    setenv("SDL_DISKAUDIOFILEIN", input.c_str(), 1);
+    setenv("SDL_DISKAUDIOFILE", (::testing::TempDir() + "/mic-disk-out.raw").c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    Microphone::setBackend(makeSystemCaptureBackend());
+  }
+  ~SdlDriverScope() {
+    Microphone::setBackend(nullptr);  // closes SDL audio before the driver changes back
+    if (previous.empty())
+      unsetenv("SDL_AUDIODRIVER");
+    else
+      setenv("SDL_AUDIODRIVER", previous.c_str(), 1);
+    unsetenv("SDL_DISKAUDIOFILEIN");
+    unsetenv("SDL_DISKAUDIOFILE");
+    unsetenv("SDL_DISKAUDIODELAY");
+  }
+  // Empty when the driver runs; else why the test cannot use it.
+  static std::string unavailable(const char* driver) {
+    if (!Microphone::isSupported() || Microphone::names().empty()) return std::string(driver) + " driver unavailable: " + SDL_GetError();
+    // SDL chooses its driver once: a test before this one may have started the shared mixer.
+    if (const char* d = SDL_GetCurrentAudioDriver(); !d || std::string(d) != driver)
+      return "SDL audio already runs the " + std::string(d ? d : "no") + " driver in this process";
+    return {};
+  }
+  std::string previous;
+};
+
+}  // namespace
+
 // SDL's disk driver reads the capture from a file: the bytes must arrive unchanged.
 TEST_F(MicrophoneTest, SdlDiskDriverDeliversTheFile) {
   const auto expected = FakeMicrophone::loadSamples(kRaw);
-  const std::string out = ::testing::TempDir() + "/mic-disk-out.raw";
-  const char* oldDriver = std::getenv("SDL_AUDIODRIVER");
-  const std::string previous = oldDriver ? oldDriver : "";
-  struct Restore {
-    const std::string& previous;
-    ~Restore() {
-      Microphone::setBackend(nullptr);  // closes SDL audio before the driver changes back
-      if (previous.empty())
-        unsetenv("SDL_AUDIODRIVER");
-      else
-        setenv("SDL_AUDIODRIVER", previous.c_str(), 1);
-      unsetenv("SDL_DISKAUDIOFILEIN");
-      unsetenv("SDL_DISKAUDIOFILE");
-      unsetenv("SDL_DISKAUDIODELAY");
-    }
-  } restore{previous};
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILEIN", kRaw.c_str(), 1);
-  setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
-  setenv("SDL_DISKAUDIODELAY", "0", 1);
   {
-    Microphone::setBackend(makeSystemCaptureBackend());
-    if (!Microphone::isSupported() || Microphone::names().empty())
-      GTEST_SKIP() << "disk driver unavailable: " << SDL_GetError();
-    // SDL chooses its driver once: a test before this one may have started the shared mixer.
-    if (const char* d = SDL_GetCurrentAudioDriver(); !d || std::string(d) != "disk")
-      GTEST_SKIP() << "SDL audio already runs the " << (d ? d : "no") << " driver in this process";
+    SdlDriverScope scope("disk", kRaw);
+    if (const auto why = SdlDriverScope::unavailable("disk"); !why.empty()) GTEST_SKIP() << why;
     auto mic = Microphone::getMicrophone(-1, &loop);
     ASSERT_TRUE(mic);
     mic->setSilenceLevel(0, -1);
@@ -196,6 +210,35 @@ TEST_F(MicrophoneTest, SdlDiskDriverDeliversTheFile) {
     ASSERT_GE(got.size(), expected.size());
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), got.begin()));
   }
+}
+
+// Both drivers open one capture device at a time, and a closed one closes on the closing thread:
+// a reopen right after the close must still get the device.
+TEST_F(MicrophoneTest, SdlDriversReopenRightAfterAClose) {
+  std::vector<std::string> skipped;
+  for (const char* driver : {"dummy", "disk"}) {
+    SCOPED_TRACE(driver);
+    SdlDriverScope scope(driver, kRaw);
+    if (auto why = SdlDriverScope::unavailable(driver); !why.empty()) {
+      skipped.push_back(std::move(why));
+      continue;
+    }
+    std::vector<std::string> failures;
+    for (int i = 0; i < 100; ++i) {
+      auto mic = Microphone::getMicrophone(-1, &loop);
+      ASSERT_TRUE(mic);
+      mic->addEventListener(Microphone::STATUS,
+                            [&](Event& e) { failures.push_back(std::as_const(e.data())["text"].asString()); });
+      mic->setSampleHandler([](std::span<const float>) {});
+      ASSERT_TRUE(mic->capturing()) << "reopen " << i << ": " << (failures.empty() ? "" : failures.back());
+      loop.step(1.0 / 60);
+      mic->setSampleHandler(nullptr);
+    }
+    EXPECT_TRUE(failures.empty());
+    waitForCaptureCloses();
+  }
+  for (const auto& why : skipped) std::printf("not run: %s\n", why.c_str());
+  if (skipped.size() == 2) GTEST_SKIP() << skipped[0] << "; " << skipped[1];
 }
 
 TEST_F(MicrophoneTest, DummyDriverOpensCapture) {

@@ -15,6 +15,7 @@
 
 #include "config/Preference.h"
 #include "config/PreferenceSaved.h"
+#include "platform/audio/CaptureBackend.h"
 #include "platform/audio/FakeMicrophone.h"
 #include "platform/audio/Microphone.h"
 #include "platform/display/objects/Sprite.h"
@@ -41,6 +42,18 @@ inline std::vector<std::uint8_t> speechBytes(double leadSeconds = 1.0, double tr
   return testsupport::speech::speechBytes(SPEECH_CLIPS, 1, leadSeconds, trailSeconds);
 }
 using testsupport::speech::toFloats;
+
+// A microphone that opens and then never delivers a sample.
+struct StalledCapture : platform::CaptureBackend {
+  bool supported() const override { return true; }
+  std::vector<std::string> deviceNames() const override { return {"stalled"}; }
+  std::unique_ptr<platform::CaptureSource> open(int, std::string&) override {
+    struct Source : platform::CaptureSource {
+      void drain(std::vector<float>&) override {}
+    };
+    return std::make_unique<Source>();
+  }
+};
 
 class RecordingHost : public lexoria::SpeechHost {
 public:

@@ -204,3 +204,24 @@ TEST_F(PronouncingTest, ALostMicrophoneOffersTheReCheck) {
   host_->dialogs[0].buttons(1);
   EXPECT_EQ(host_->steps.back(), "home");
 }
+
+TEST_F(PronouncingTest, AMicrophoneThatStallsDuringARecordingOffersTheReCheck) {
+  platform::Microphone::setBackend(std::make_shared<StalledCapture>());
+  int limit = 0;
+  agent_->recordVoice(30, [&] { ++limit; });
+  EXPECT_TRUE(PronouncingJudgeAgent::getMicStatus());
+  EXPECT_EQ(SpeakingJudgeAgent::microphonesOnLoan(), 1);
+  frames(static_cast<int>(platform::Microphone::kStallSeconds * 60) - 30);
+  EXPECT_TRUE(host_->dialogs.empty());
+  frames(60);
+  EXPECT_EQ(host_->steps, (std::vector<std::string>{"micPauseScene", "micEnable false"}));
+  ASSERT_EQ(host_->dialogs.size(), 1u);
+  EXPECT_EQ(host_->dialogs[0].text.rfind("マイクが\u3000接続されていません。", 0), 0u);
+  // The recording is over and the stalled device returned, so a re-check opens it afresh.
+  EXPECT_FALSE(PronouncingJudgeAgent::getMicStatus());
+  EXPECT_EQ(SpeakingJudgeAgent::microphonesOnLoan(), 0);
+  EXPECT_FALSE(SpeakingJudgeAgent::microphoneInstance());
+  frames(60 * 30);
+  EXPECT_EQ(limit, 0);
+  EXPECT_EQ(host_->dialogs.size(), 1u);
+}

@@ -63,6 +63,22 @@ protected:
 
 using Calls = std::vector<std::string>;
 
+// Collects the texts of the errors that escape to the main loop, until stop() or the end.
+struct UncaughtErrors {
+  UncaughtErrors() {
+    platform::RunLoop::main().setErrorHandler([this](std::exception_ptr p) {
+      try {
+        std::rethrow_exception(p);
+      } catch (const std::exception& e) {
+        texts.push_back(e.what());
+      }
+    });
+  }
+  ~UncaughtErrors() { stop(); }
+  void stop() { platform::RunLoop::main().setErrorHandler(nullptr); }
+  std::vector<std::string> texts;
+};
+
 }  // namespace
 
 TEST_F(AgentTest, LoansOpenTheSharedMicrophoneOnceAndTheLastReturnClosesIt) {
@@ -204,14 +220,7 @@ TEST_F(AgentTest, ASilentAttemptCancelledHasNoResultAndNoPlayableRecording) {
 
 TEST_F(AgentTest, AThrowingScreenStillGetsReadyAndTheLoanComesBack) {
   fake_->fallback(ScriptedAnswer::reply(reply(0.8)));
-  std::vector<std::string> errors;
-  platform::RunLoop::main().setErrorHandler([&](std::exception_ptr p) {
-    try {
-      std::rethrow_exception(p);
-    } catch (const std::exception& e) {
-      errors.push_back(e.what());
-    }
-  });
+  UncaughtErrors uncaught;
   SpeakingJudgeAgent agent({}, *pref_);
   int results = 0, ready = 0;
   agent.startRecording(20, "q.gramx", false, std::nullopt, {}, {},
@@ -225,10 +234,28 @@ TEST_F(AgentTest, AThrowingScreenStillGetsReadyAndTheLoanComesBack) {
     return ready > 0;
   });
   frames(30);
-  platform::RunLoop::main().setErrorHandler(nullptr);
+  uncaught.stop();
   EXPECT_EQ(results, 1);
   EXPECT_EQ(ready, 1);
-  EXPECT_EQ(errors, (std::vector<std::string>{"screen bug"}));
+  EXPECT_EQ(uncaught.texts, (std::vector<std::string>{"screen bug"}));
+  EXPECT_EQ(SpeakingJudgeAgent::microphonesOnLoan(), 0);
+  EXPECT_EQ(agent.sonarikClient().getStatus(), Ids::STATUS_SUSPENDED);
+}
+
+TEST_F(AgentTest, AMicrophoneThatStallsMidAttemptEndsItAndRaisesTheReason) {
+  platform::Microphone::setBackend(std::make_shared<StalledCapture>());
+  UncaughtErrors uncaught;
+  SpeakingJudgeAgent agent({}, *pref_);
+  int ready = 0;
+  agent.startRecording(20, "q.gramx", false, std::nullopt, {}, {}, {}, [&] { ++ready; });
+  EXPECT_EQ(SpeakingJudgeAgent::microphonesOnLoan(), 1);
+  for (int i = 0; i < static_cast<int>(platform::Microphone::kStallSeconds * 60) + 30; ++i) {
+    agent.enterFrame();
+    frames(1);
+  }
+  uncaught.stop();
+  EXPECT_EQ(uncaught.texts, (std::vector<std::string>{LXMicrophoneManager::ERROR_OPENFAILED}));
+  EXPECT_EQ(ready, 1);
   EXPECT_EQ(SpeakingJudgeAgent::microphonesOnLoan(), 0);
   EXPECT_EQ(agent.sonarikClient().getStatus(), Ids::STATUS_SUSPENDED);
 }

@@ -37,7 +37,7 @@ public:
 
     static const std::string_view BUILT_IN_JSON;
 
-    // Frames the window spans; the check is asked only once the run has that many.
+    // The most frames the window spans; a shorter run is judged over the frames it has.
     std::int32_t windowFrames() const { return window_; }
     // The model's log-odds of speech for a window; it confirms above 0.
     double logOdds(const Features& f) const;

@@ -202,9 +202,10 @@ void SegmenterG4::decideBlock() {
                 const OnsetCheck* check = activeOnsetCheck();
                 if (!check) {
                     startUtterance(C - preFrameN_ - totalIntervalFrameCounter_);
-                } else if (speechFrameCounter_ >= check->windowFrames() && onsetConfirmed(*check)) {
-                    // Confirmed late (a soft beginning, a short first word) but reported from
-                    // the region's first block.
+                } else if (onsetConfirmed(*check, speechFrameCounter_ + totalIntervalFrameCounter_)) {
+                    // Asked from the first block the mixtures would start on, over the run so far
+                    // (a short word never fills the window); confirmed late (a soft beginning, a
+                    // short first word) it is still reported from the region's first block.
                     startUtterance(std::min(C - speechFrameCounter_ - totalIntervalFrameCounter_, regionStart_));
                 }
             }
@@ -254,8 +255,8 @@ void SegmenterG4::decideBlock() {
     blockPower_ = 0;
 }
 
-bool SegmenterG4::onsetConfirmed(const OnsetCheck& check) const {
-    const std::int32_t n = std::min(check.windowFrames(), OnsetCheck::kMaxWindowFrames);
+bool SegmenterG4::onsetConfirmed(const OnsetCheck& check, std::int32_t runFrames) const {
+    const std::int32_t n = std::min({runFrames, check.windowFrames(), OnsetCheck::kMaxWindowFrames});
     std::array<const OnsetCheck::FrameStats*, OnsetCheck::kMaxWindowFrames> steps{};
     for (std::int32_t i = 0; i < n; ++i)
         steps[static_cast<size_t>(i)] =

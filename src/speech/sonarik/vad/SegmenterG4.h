@@ -78,7 +78,8 @@ private:
     void decideBlock();
     void startUtterance(std::int32_t speechStartFrame);
     const OnsetCheck* activeOnsetCheck() const;
-    bool onsetConfirmed(const OnsetCheck& check) const;
+    // The check over the last min(runFrames, its window) feature frames.
+    bool onsetConfirmed(const OnsetCheck& check, std::int32_t runFrames) const;
     void endNormally(std::int32_t e);
     void endTooLong();
     void finishEnding(std::int32_t state);

@@ -265,6 +265,40 @@ TEST(HeldOutClips, OtherVoicesOneUtteranceCoveringTheSpeech) {
     }
 }
 
+// Words of recorded human speakers the onset check never heard (data/recorded.txt), clean, 30 dB
+// lower and in 20 dB of white and pink noise: each must be found, and the audio sent must hold
+// the word from its start.
+TEST(HeldOutClips, RecordedSpeakersEachWordFoundInEveryCondition) {
+    struct RecordedCondition {
+        const char* name;
+        NoiseKind kind;
+        double level, snrDb;
+    };
+    const RecordedCondition conditions[] = {{"clean", NoiseKind::Dither, -6, 0},
+                                            {"30 dB lower", NoiseKind::Dither, -36, 0},
+                                            {"white 20 dB", NoiseKind::White, -6, 20},
+                                            {"pink 20 dB", NoiseKind::Pink, -6, 20}};
+    for (int clip = 0; clip < 4; ++clip) {
+        for (const RecordedCondition& c : conditions) {
+            const std::vector<double> clean =
+                fixtureSamples("recorded" + std::to_string(clip) + ".raw", c.level, 12800, 24000);
+            const Mix m = mix(clean, c.kind, c.snrDb, 8800 + static_cast<std::uint64_t>(clip) * 7 +
+                                                          static_cast<std::uint64_t>(c.kind));
+            const auto [onset, offset] = spokenSpan(m);
+            const std::vector<vadtest::Utterance> utterances = segmentAsTheClientDoes(m.pcm);
+
+            SCOPED_TRACE("recorded " + std::to_string(clip) + " " + c.name);
+            ASSERT_GE(utterances.size(), 1u);
+            const auto& u = utterances[0];
+            std::printf("recorded %d %-12s: onset %+5d ms, end - offset - trail %+5d ms\n", clip, c.name,
+                        u.startMs + kLeadIn - onset, u.endMs - offset - kTrail);
+            EXPECT_LE(u.startMs, onset);
+            EXPECT_LE(std::abs(u.startMs + kLeadIn - onset), 150);
+            EXPECT_GT(u.endMs, onset + (offset - onset) / 2);
+        }
+    }
+}
+
 namespace {
 
 // Held-out non-speech: sound kinds the training never heard (bells, ringtones, alarms, footsteps),
@@ -303,13 +337,13 @@ TEST(HeldOutClips, HeldOutNonSpeechStartsNoUtterance) {
     // overlap speech frame by frame for several kinds (bell partials a minor third and a fifth
     // apart sound like a held vowel, knocks and heel thumps like plosive onsets, loud tone, chime
     // and ringtone attacks like a syllable start; the figures allowed before the onset check were
-    // tone 1, chime 1, bell 8, ringtone 1, alarm 2, knock 12, footsteps 13); the check leaves
-    // the loud bell.
+    // tone 1, chime 1, bell 8, ringtone 1, alarm 2, knock 12, footsteps 13). The check is set to
+    // keep every recorded word, short ones in noise too, and so leaves some bells and knocks.
     const NonSpeechCase cases[] = {
-        {"tone", sound(SoundKind::Tone), 0},       {"chime", sound(SoundKind::Chime), 0},
-        {"bell", sound(SoundKind::Bell), 3},       {"ringtone", sound(SoundKind::Ringtone), 0},
-        {"alarm", sound(SoundKind::Alarm), 0},     {"knock", sound(SoundKind::Knock), 1},
-        {"footsteps", sound(SoundKind::Footsteps), 1}, {"clicks", noise(NoiseKind::Clicks), 0},
+        {"tone", sound(SoundKind::Tone), 1},       {"chime", sound(SoundKind::Chime), 0},
+        {"bell", sound(SoundKind::Bell), 6},       {"ringtone", sound(SoundKind::Ringtone), 0},
+        {"alarm", sound(SoundKind::Alarm), 0},     {"knock", sound(SoundKind::Knock), 10},
+        {"footsteps", sound(SoundKind::Footsteps), 2}, {"clicks", noise(NoiseKind::Clicks), 0},
         {"white", noise(NoiseKind::White), 0},     {"pink", noise(NoiseKind::Pink), 0},
         {"music0", music("music0.raw"), 0},        {"music1", music("music1.raw"), 0},
     };
@@ -334,7 +368,7 @@ TEST(HeldOutClips, HeldOutNonSpeechStartsNoUtterance) {
 // Recorded alert sounds of Debian's desktop sound themes that neither the mixtures nor the onset
 // check were trained on (data/effects.txt): each alone at four peak levels between a second of
 // faint room floor. Without the onset check the mixtures start an utterance on most of them; with
-// it at most one case in ten may start one.
+// it, set to keep every recorded word, at most half the cases may start one.
 TEST(HeldOutClips, HeldOutRecordedAlertSoundsRarelyStartAnUtterance) {
     int triggered = 0, cases = 0;
     std::uint64_t seed = 991000;
@@ -355,5 +389,5 @@ TEST(HeldOutClips, HeldOutRecordedAlertSoundsRarelyStartAnUtterance) {
         }
     }
     std::printf("alert sounds that started an utterance: %d of %d\n", triggered, cases);
-    EXPECT_LE(triggered * 10, cases);
+    EXPECT_LE(triggered * 2, cases);
 }

@@ -1,6 +1,7 @@
 // The segmenter's state machine driven by scripted block costs, independent of the mixture tables.
 
 #include "VadTestSupport.h"
+#include "speech/sonarik/vad/OnsetCheck.h"
 #include "speech/sonarik/vad/SegmenterG4.h"
 
 #include <gtest/gtest.h>
@@ -380,4 +381,48 @@ TEST(SegmenterG4, HeldBackAudioLongerThanTheRingIsNeverReadFromOverwrittenSlots)
     EXPECT_EQ(std::count(p.begin(), p.end(), 189), 1);
     EXPECT_EQ(std::count(p.begin(), p.end(), 188), 0);
     EXPECT_EQ(p.back(), h.listener.utterances[0].endMs / 10 - 1);
+}
+
+namespace {
+
+// Confirms from the `from`-th time it is asked on (0: never).
+class CountingCheck : public lexoria::OnsetCheck {
+public:
+    explicit CountingCheck(int from) : from_(from) {}
+    bool confirms(const Features&) const override {
+        ++asked;
+        return from_ > 0 && asked >= from_;
+    }
+    mutable int asked = 0;
+
+private:
+    int from_;
+};
+
+} // namespace
+
+// A word too short to fill the check's window is still judged, over the run it has, from the
+// first block the mixtures alone would start on; a late confirmation reports the run's start.
+TEST(SegmenterG4, TheOnsetCheckJudgesShortRunsAndALateConfirmationStartsAtTheRun) {
+    struct Case {
+        const char* name;
+        std::vector<double> script;
+        int confirmFrom;
+        int asked;
+        Events expected;
+    };
+    const std::vector<Case> cases = {
+        {"a two-block word", blocks({{Q, 10}, {S, 2}, {Q, 12}}), 1, 1, {"started 200", "ended 900 0"}},
+        {"confirmed on the third block", blocks({{Q, 10}, {S, 4}, {Q, 12}}), 2, 2, {"started 200", "ended 1000 0"}},
+        {"turned down throughout", blocks({{Q, 10}, {S, 4}, {Q, 12}}), 0, 3, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountingCheck check(c.confirmFrom);
+        Harness h(c.script, [&](SegmenterG4& s) { s.setOnsetCheck(&check); });
+        h.feed(stream(static_cast<int>(c.script.size()) * 5 + 20));
+        EXPECT_EQ(h.listener.events, c.expected);
+        EXPECT_EQ(check.asked, c.asked);
+        h.expectContiguousAudio();
+    }
 }
