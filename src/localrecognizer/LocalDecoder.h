@@ -1,10 +1,12 @@
 #pragma once
-// Decodes one recorded answer with pocketsphinx against a question's expected utterances plus a
-// garbage path of common words, and scores it. The confidence compares the best expected
-// utterance with the best garbage reading of the same audio: a margin per frame of speech on a
-// logistic curve. Variant pronunciations of the expected words (a Japanese vowel after a final
-// consonant, a substituted consonant) show up as traced pronunciation errors. Not thread-safe:
-// one decoder serves one thread.
+// Decodes one recorded answer with pocketsphinx against a question's expected utterances and
+// scores every expected word on its own frames: against a free phone reading of the same audio
+// (which can take any word or noise in its place) and against the same sentence in which the
+// word may give way to its nearest-sounding dictionary words. A substituted or missing word thus
+// comes back with a low confidence, and the answer is as sure as its weakest word. Variant
+// pronunciations of the expected words (a Japanese vowel after a final consonant, a substituted
+// consonant) show up as traced pronunciation errors. Not thread-safe: one decoder serves one
+// thread.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -51,7 +53,7 @@ struct Recognition {
   std::int32_t startMs = 0, endMs = 0;
   std::string ruleName;
   bool wildcardOnly = false;  // only the garbage path matched
-  double margin = 0;          // expected over garbage reading, per frame of speech
+  double margin = 0;          // the weakest expected word's evidence, per frame
   std::vector<RecognizedSyllable> syllables;
   std::vector<RecognizedError> errors;
 };
@@ -71,11 +73,12 @@ public:
   LocalDecoder(const LocalDecoder&) = delete;
   LocalDecoder& operator=(const LocalDecoder&) = delete;
 
-  // `samples`: 16 kHz mono. Without rules every recognised common word counts as expected.
+  // `samples`: 16 kHz mono. `garbageWords`: the common words; without rules every recognised
+  // common word counts as expected.
   Recognition decode(const std::vector<std::int16_t>& samples, const std::vector<GrammarRule>& rules,
                      const std::vector<std::string>& garbageWords, bool withSyllables);
 
-  // The logistic curve from margin per frame to confidence.
+  // The logistic curve from a word's evidence per frame to its confidence.
   static double confidenceFromMargin(double marginPerFrame);
 
 private:
@@ -95,8 +98,17 @@ private:
     int phoneme = 0;
   };
 
-  Pass run(const std::string& jsgf, const std::vector<std::int16_t>& samples);
-  static double spanMargin(const Pass& answer, const Pass& other, int first, int last);
+  const std::string* searchFor(const std::string& jsgf);
+  Pass run(const std::string& search, const std::vector<std::int16_t>& samples);
+  bool phoneLoop();
+  const std::string* wordLoop(const std::vector<std::string>& words);
+  const std::vector<std::string>& neighboursOf(const std::string& token);
+  int phoneId(const std::string& phone);
+  void readDictionary();
+  Recognition commonWords(const std::vector<std::int16_t>& samples, const std::vector<std::string>& garbageWords,
+                          bool withSyllables);
+  static double acousticOver(const Pass& p, int first, int last);
+  static double utteranceConfidence(const std::vector<double>& words);
   bool known(const std::string& token);
   std::vector<Variant> variantsOf(const std::string& token);
   std::string baseOf(const std::string& dictionaryWord, const Variant** variant) const;
@@ -109,6 +121,11 @@ private:
   std::map<std::string, std::vector<Variant>> variants_;
   std::map<std::string, Variant> variantByWord_;
   std::map<std::string, std::string> searches_;  // grammar text -> search name
+  bool phoneLoopReady_ = false;
+  std::filesystem::path dictionaryPath_;
+  std::vector<std::pair<std::string, std::vector<int>>> dictionary_;
+  std::map<std::string, int> phoneIds_;
+  std::map<std::string, std::vector<std::string>> neighbours_;
 };
 
 }  // namespace lexoria::localrecognizer

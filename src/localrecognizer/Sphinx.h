@@ -22,6 +22,7 @@ namespace lexoria::localrecognizer {
   X(ps_lookup_word)                 \
   X(ps_add_word)                    \
   X(ps_set_fsg)                     \
+  X(ps_set_allphone_file)           \
   X(ps_set_search)                  \
   X(ps_start_utt)                   \
   X(ps_process_raw)                 \

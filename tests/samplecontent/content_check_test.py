@@ -76,6 +76,10 @@ def silent_part(doc):
     del doc["lessonData"]["parts"][0]["part"]["soundFile"]
 
 
+def judged_without_grammar(doc):
+    questions(doc)[0]["question"]["grammarFile"] = ""
+
+
 def in_lesson(lesson, change):
     return lambda resources, stub: edit(resources, lesson, change)
 
@@ -91,6 +95,7 @@ CASES = [
     ("missing-voice", drop(RESPONSE, "sounds/q01.mp3")),
     ("empty-part", in_lesson(LISTENING_TEST, silent_part)),
     ("door-list", short_door),
+    ("judged-grammar", in_lesson(RESPONSE, judged_without_grammar)),
 ]
 
 

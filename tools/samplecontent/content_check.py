@@ -15,6 +15,9 @@ problem, each starting with its rule) on:
                        its part type shows (its panel would stay blank)
     door-list          a door list with fewer than three lessons, without a new, a begun and a
                        done one, or naming a lesson the content lacks
+    judged-grammar     a judged spoken answer (role play, pattern practice, read-aloud
+                       pronunciation, a timed task of part type 5 to 8) without a grammar file,
+                       or whose grammar file is missing
 
     content_check.py [--resources DIR] [--stub DIR]
 
@@ -137,7 +140,7 @@ def check_parts(problems, rel_doc, kind, doc):
                                  % (rel_doc, n, part.get("partType"), key)))
 
 
-def check_lessons(problems, content):
+def check_lessons(problems, content, grammars):
     titles = {}
     ids = set()
     for path in sorted(glob.glob(os.path.join(content, "**", "data.json"), recursive=True)):
@@ -152,6 +155,7 @@ def check_lessons(problems, content):
         check_choices(problems, rel_doc, doc)
         kind = lesson_id[7:9] if len(lesson_id) > 9 else "AC"
         check_parts(problems, rel_doc, kind, doc)
+        check_judged_grammars(problems, rel_doc, kind, doc, grammars)
         for part in doc.get("lessonData", {}).get("parts", []):
             check_model_answers(problems, rel_doc, part, [part.get("directiveText", "")])
         for keys, value in strings(doc):
@@ -218,12 +222,44 @@ def check_doors(problems, stub, lesson_ids):
                 problems.append(("door-list", "%s shows only %s lessons" % (where, "/".join(sorted(states)))))
 
 
-def check(resources, stub):
-    """The problems of the content under `resources` and the door lists under `stub`, as (rule,
-    message) pairs."""
+# The local recognizer's grammar files, which grammars.py writes from the lessons.
+GRAMMARS = os.path.join(ROOT, "resources", "app", "speech", "grammars")
+
+
+def judged_answers(kind, doc):
+    """The spoken answers of a lesson that a judge rates, as (where, question node) pairs: the
+    learner's turns of a role play, the questions of a pattern practice, the sentences of a
+    read-aloud pronunciation part and the questions of a timed task of part type 5 to 8 (a free
+    answer, 9 to 11, is recorded, not judged)."""
+    parts = doc.get("lessonData", {}).get("parts", [])
+    for n, part in enumerate(parts, 1):
+        if kind == "RP":
+            for turn in part.get("turns", []):
+                if turn.get("speakerType") == 0:
+                    yield "part %d turn %s" % (n, turn.get("turnNo")), turn.get("speech", {})
+        elif kind == "PP" or (kind == "SA" and part.get("partType") == 4) or \
+                (kind in ("SB", "SC", "SD") and 5 <= (part.get("partType") or 0) <= 8):
+            for q in part.get("questions", []):
+                yield "part %d question %s" % (n, q.get("questionNo")), q.get("question", {})
+
+
+def check_judged_grammars(problems, rel_doc, kind, doc, grammars):
+    for where, node in judged_answers(kind, doc):
+        name = node.get("grammarFile")
+        if not (isinstance(name, str) and name.strip()):
+            problems.append(("judged-grammar", "%s: %s is judged but names no grammar file" % (rel_doc, where)))
+            continue
+        path = os.path.join(grammars, os.path.basename(name.strip()))
+        if not os.path.isfile(path):
+            problems.append(("judged-grammar", "%s: %s names %s, which is missing" % (rel_doc, where, name)))
+
+
+def check(resources, stub, grammars=GRAMMARS):
+    """The problems of the content under `resources`, the door lists under `stub` and the grammar
+    files under `grammars`, as (rule, message) pairs."""
     problems = []
     content = os.path.join(resources, "contents_root")
-    ids = check_lessons(problems, content)
+    ids = check_lessons(problems, content, grammars)
     check_pictures(problems, resources, content)
     check_doors(problems, stub, ids)
     return problems

@@ -396,6 +396,12 @@ SPEAKING = {
 }
 
 
+def judged_grammar(key, part_type, no):
+    """The grammar of a timed task's question: the judged part types 5 to 8 are judged against
+    their model answer; a free answer (9 to 11) is recorded, not judged, and names none."""
+    return "%s_%02d.gramx" % (key.lower(), no) if 5 <= part_type <= 8 else ""
+
+
 def speaking(kind, number="01"):
     """A speaking task lesson: one part per question. Lesson 01 of the response, announcement and
     description tasks keeps its question in the part's first question; any other lesson with two
@@ -424,7 +430,7 @@ def speaking(kind, number="01"):
         question = {"questionNo": 1, "preTime": 10, "qDirectiveText": qjp, "hintTxt": "ヒント: " + ajp, "addInfo": info,
                     "qPart": q_part,
                     "question": {"enText": a, "jpText": ajp, "soundFile": l.voice(a, "q%02d" % no),
-                                 "grammarFile": "", "time": 20}}
+                                 "grammarFile": judged_grammar(key, part_type, no), "time": 20}}
         # The model answer's script goes under `script`, where the result rows read it; only a
         # lesson of two questions repeats the question above the picture.
         commentary = {"imageFile": answer_pic, "soundFile": l.voice(a),
