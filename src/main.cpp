@@ -94,11 +94,30 @@ CommandLine parseCommandLine(int argc, char** argv) {
   return c;
 }
 
+// The text in lines of about `width` bytes, broken at spaces: the system's message box does not
+// wrap, and one long line (a folder's path) would run off a small screen.
+std::string wrapped(const std::string& text, std::size_t width) {
+  std::string out, line;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(start, end - start);
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      out += line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    start = end + 1;
+  }
+  return out + line;
+}
+
 // A failure at start-up: on stderr, and in a message box for a start from the desktop, where no
 // terminal shows stderr.
 int failToStart(const std::string& why) {
   std::fprintf(stderr, "lexoria-qv: %s\n", why.c_str());
-  platform::backend::showErrorBox(kProduct, why);
+  platform::backend::showErrorBox(kProduct, wrapped(why, 60));
   return 1;
 }
 }  // namespace

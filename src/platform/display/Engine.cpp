@@ -38,8 +38,8 @@ struct Engine::OverlayHook {
 namespace {
 Engine* gCurrent = nullptr;
 constexpr double kWheelDeltaPerNotch = 3;  // lines per notch, as desktop systems report it
-constexpr double kLongestIdleSeconds = 0.25;  // the longest wait between frames of the real loop
-constexpr double kInputGraceSeconds = 0.5;    // frames at the frame rate after the last event
+constexpr double kLongestIdleSeconds = 0.5;  // the longest wait between frames of the real loop
+constexpr double kInputGraceSeconds = 0.5;   // frames at the frame rate after the last event
 
 // Adds a hook to the engine's list; the token takes it out again while the engine lives.
 template <class Hook>
@@ -137,12 +137,6 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& o) {
     backend::stopVideo(backend::VideoScope::Windows);
     throw DisplayError("cannot open window: " + err);
   }
-  if (const WindowRect framed = fitWindow(remembered, o.windowWidth, o.windowHeight, areas, desktop.borders(w));
-      framed != fit) {
-    if (framed.width != fit.width || framed.height != fit.height) backend::setWindowSize(w, framed.width, framed.height);
-    if (!fullscreen) desktop.moveFrameTo(w, framed.x, framed.y);
-    fit = framed;
-  }
   if (!o.iconPath.empty())
     if (std::string why = backend::setWindowIcon(w, o.iconPath); !why.empty()) trace("no window icon: " + why);
   bool software = o.deviceKind == "Desktop_NoGPU";
@@ -161,6 +155,14 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& o) {
     backend::stopVideo(backend::VideoScope::Windows);
     throw DisplayError("cannot create renderer: " + err);
   }
+  // The window manager tells the frame's size in the events that framing the window sent. The
+  // frame goes where it belongs then, also when making the renderer remade the window (which
+  // puts the new one's frame where the old one's client area was).
+  backend::eventsPending();
+  const WindowRect framed = fitWindow(remembered, o.windowWidth, o.windowHeight, areas, desktop.borders(w));
+  if (framed.width != fit.width || framed.height != fit.height) backend::setWindowSize(w, framed.width, framed.height);
+  if (!fullscreen) desktop.moveFrameTo(w, framed.x, framed.y);
+  fit = framed;
   std::unique_ptr<Engine> e(new Engine());
   e->video_ = backend::VideoScope::Windows;
   e->frameRate_ = o.frameRate;
@@ -595,12 +597,14 @@ void Engine::run() {
     WaitPlan plan = loop.planWait();
     // A frame that changed the screen is an animation's, whoever drives it: the next one follows.
     if (framesDrawn() != drawn) plan.within(0);
-    const double planned = clock.now();
-    // Frames keep their pace; with nothing due the wait goes on until a source's time or
-    // descriptor. Frame work that no source names (an "enterFrame" listener) runs at least a few
-    // times a second, and at the frame rate again once it changes the screen.
-    RunLoop::wait({}, start + period - planned);
-    if (plan.seconds > 0) RunLoop::wait(plan, std::min(plan.seconds, kLongestIdleSeconds) - (clock.now() - planned));
+    // Busy frames keep their pace. With nothing due the wait lasts until a source's time or
+    // descriptor (an event ends it at once; the input grace then paces what follows). Frame work
+    // that no source names (an "enterFrame" listener) still runs twice a second, and at the frame
+    // rate again once it changes the screen.
+    if (plan.seconds > 0)
+      RunLoop::wait(plan, std::max(std::min(plan.seconds, kLongestIdleSeconds), start + period - clock.now()));
+    else
+      RunLoop::wait({}, start + period - clock.now());
   }
 }
 
