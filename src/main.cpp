@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "WyPlatform/ApplicationView.h"
 #include "benches/DeveloperScenes.h"
@@ -21,6 +22,7 @@
 #include "home/shortTerm/SceneSpeakingPartDoor.h"
 #include "home/shortTerm/SceneWritingTop.h"
 #include "lexoria/Version.h"
+#include "platform/backend/Desktop.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Folders.h"
@@ -45,32 +47,96 @@
 namespace {
 constexpr const char* kProduct = "Lexoria QV";
 
-void printHelp() {
-  std::printf(
-      "Usage: lexoria-qv [--device-kind=Desktop_NoGPU | Desktop_NoGPU] [--help] [--version]\n"
+void printUsage(std::FILE* out) {
+  std::fprintf(out,
+      "Usage: lexoria-qv [--device-kind=Desktop | Desktop_NoGPU] [--help] [--version]\n"
       "%s: English lessons for junior-high-school students.\n"
       "\n"
-      "  --device-kind=Desktop_NoGPU  draw with the software renderer (also LEXORIA_DEVICE_KIND)\n"
+      "  --device-kind=Desktop_NoGPU  draw with the software renderer (also LEXORIA_DEVICE_KIND,\n"
+      "                               or the bare word Desktop_NoGPU)\n"
+      "  --device-kind=Desktop        draw with the graphics card (the default)\n"
       "  --help                       print this text and exit\n"
       "  --version                    print the version and exit\n"
       "\n"
       "In the window, F11 switches full screen.\n",
       kProduct);
 }
+
+struct CommandLine {
+  bool help = false, version = false;
+  std::string deviceKind;  // empty: not given
+  std::string error;       // why the command line was refused
+};
+
+CommandLine parseCommandLine(int argc, char** argv) {
+  CommandLine c;
+  constexpr std::string_view kKindOption = "--device-kind=";
+  for (int i = 1; i < argc && c.error.empty(); ++i) {
+    const std::string_view a = argv[i];
+    if (a == "--help" || a == "-h") {
+      c.help = true;
+    } else if (a == "--version") {
+      c.version = true;
+    } else if (a == lexoria::HardwareInfo::DESKTOP_NOGPU) {
+      c.deviceKind = a;
+    } else if (a.substr(0, kKindOption.size()) == kKindOption) {
+      const std::string_view kind = a.substr(kKindOption.size());
+      if (kind == lexoria::HardwareInfo::DESKTOP || kind == lexoria::HardwareInfo::DESKTOP_NOGPU)
+        c.deviceKind = kind;
+      else
+        c.error = "unknown device kind \"" + std::string(kind) + "\"";
+    } else if (a == "--device-kind") {
+      c.error = "--device-kind needs a value: --device-kind=Desktop or --device-kind=Desktop_NoGPU";
+    } else {
+      c.error = "unknown option \"" + std::string(a) + "\"";
+    }
+  }
+  return c;
+}
+
+// The text in lines of about `width` bytes, broken at spaces: the system's message box does not
+// wrap, and one long line (a folder's path) would run off a small screen.
+std::string wrapped(const std::string& text, std::size_t width) {
+  std::string out, line;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(start, end - start);
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      out += line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    start = end + 1;
+  }
+  return out + line;
+}
+
+// A failure at start-up: on stderr, and in a message box for a start from the desktop, where no
+// terminal shows stderr.
+int failToStart(const std::string& why) {
+  std::fprintf(stderr, "lexoria-qv: %s\n", why.c_str());
+  platform::backend::showErrorBox(kProduct, wrapped(why, 60));
+  return 1;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
   // Answered before anything opens: no window, no sound, no files.
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      printHelp();
-      return 0;
-    }
-    if (a == "--version") {
-      std::printf("%s %s\n", kProduct, lexoria::kVersion);
-      return 0;
-    }
+  const CommandLine command = parseCommandLine(argc, argv);
+  if (!command.error.empty()) {
+    std::fprintf(stderr, "lexoria-qv: %s\n", command.error.c_str());
+    printUsage(stderr);
+    return 2;
+  }
+  if (command.help) {
+    printUsage(stdout);
+    return 0;
+  }
+  if (command.version) {
+    std::printf("%s %s\n", kProduct, lexoria::kVersion);
+    return 0;
   }
   platform::Runtime::instance().setApplication(kProduct, lexoria::kVersion);
   // One running copy per data folder: a second one would overwrite the first one's records.
@@ -79,13 +145,9 @@ int main(int argc, char** argv) {
     lexoria::Preference::getInstance();  // names the data folder
     instance = platform::lockDataFolder(platform::applicationStorageDirectory());
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "lexoria-qv: %s\n", e.what());
-    return 1;
+    return failToStart(e.what());
   }
-  if (!instance) {
-    std::fprintf(stderr, "lexoria-qv: %s\n", instance.error.c_str());
-    return 1;
-  }
+  if (!instance) return failToStart(instance.error);
   // Lesson results that could not be posted go out with the next successful member request.
   lexoria::ResultOutbox::install();
   // Downloads and cached files are checked for their kind before they are used.
@@ -97,12 +159,8 @@ int main(int argc, char** argv) {
   options.window.stageWidth = lexoria::ApplicationView::kLogicalWidth;
   options.window.stageHeight = lexoria::ApplicationView::kLogicalHeight;
   // "Desktop_NoGPU" (argument or LEXORIA_DEVICE_KIND) selects the software renderer.
-  std::string kind;
-  if (const char* k = std::getenv("LEXORIA_DEVICE_KIND"); k && *k) kind = k;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "Desktop_NoGPU" || a == "--device-kind=Desktop_NoGPU") kind = lexoria::HardwareInfo::DESKTOP_NOGPU;
-  }
+  std::string kind = command.deviceKind;
+  if (const char* k = std::getenv("LEXORIA_DEVICE_KIND"); kind.empty() && k && *k) kind = k;
   if (kind == lexoria::HardwareInfo::DESKTOP_NOGPU) {
     options.hardwareType = kind;
     options.window.deviceKind = kind;
@@ -141,8 +199,7 @@ int main(int argc, char** argv) {
     lexoria::LexoriaQV app(options);
     app.run();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "lexoria-qv: %s\n", e.what());
-    return 1;
+    return failToStart(e.what());
   }
   return 0;
 }

@@ -35,6 +35,7 @@
 #include "shell/LoadingQVAnimation.h"
 #include "shell/SceneForceUpdate.h"
 #include "shell/SceneForceUpdateOV.h"
+#include "shell/SceneContents.h"
 #include "shell/SceneMaintenance.h"
 #include "shell/SceneNames.h"
 #include "shell/ScenesPreference.h"
@@ -113,6 +114,14 @@ LXMain::LXMain(LXMainOptions options) : options_(std::move(options)) {
     engine_ = ownEngine_.get();
   }
   rt.attachEngine(*engine_);
+  rt.setCloseRequestHandler(&GlobalPauseHandler::windowCloseRequested);
+  // A content scene's tweens and delayed calls run on its own scheduler, which its frame handler
+  // advances: the loop waits between frames only as long as that has nothing due.
+  sceneWait_ = RunLoop::main().addWaitSource([this](WaitPlan& plan) {
+    if (engine_->frameRate() <= 0) return;
+    if (auto scene = std::dynamic_pointer_cast<SceneContents>(StoryBoard::getCurrentScene()); scene && scene->juggler)
+      plan.within(scene->juggler->secondsUntilDue());
+  });
   engine_->setMultitouchEnabled(false);
   screen_ = HardwareInfo::getScreenSize(engine_->windowWidth(), engine_->windowHeight());
   double zoom = std::min(screen_.width / logicalScreenWidth, screen_.height / logicalScreenHeight);
@@ -144,6 +153,7 @@ LXMain::LXMain(LXMainOptions options) : options_(std::move(options)) {
 LXMain::~LXMain() {
   life_.end();
   rootShown_.reset();
+  sceneWait_.reset();
   auto& rt = Runtime::instance();
   if (uncaught_) rt.removeEventListener(UncaughtErrorEvent::UNCAUGHT_ERROR, uncaught_);
   if (foreground_) contentsFW_->removeEnterForegroundEventListener(foreground_);
@@ -153,6 +163,7 @@ LXMain::~LXMain() {
   if (escape_ && engine_) engine_->stage().removeEventListener(KeyboardEvent::KEY_UP, escape_);
   monitor_.reset();
   initLoader_.reset();
+  rt.setCloseRequestHandler(nullptr);
   rt.detachEngine();
   if (ownEngine_)
     if (auto placement = ownEngine_->windowPlacement()) saveWindowPlacement(windowPlacementFile(), *placement);

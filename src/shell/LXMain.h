@@ -101,6 +101,7 @@ protected:
   std::optional<bool> network_;
   platform::Listener uncaught_, foreground_, background_, escape_;
   platform::LoopToken rootShown_;  // until the first frame has been presented
+  platform::LoopToken sceneWait_;  // what the current scene's own scheduler has due
   // Ends with the object: what it handed to loaders, timers and the monitor does nothing after.
   Lifetime life_;
 };

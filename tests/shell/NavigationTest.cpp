@@ -55,6 +55,8 @@ constexpr const char* kPausable = "test.shell::PausableScene";
 class PausableScene : public SceneContents {
 public:
   std::string className() const override { return kPausable; }
+  // Entered with a lesson id that has no document to wait for.
+  bool shouldWaitBeforeChangeScene(const Value&, std::function<void(bool)>) override { return false; }
 };
 
 class Navigation : public shelltest::StartupFixture {
@@ -77,6 +79,16 @@ protected:
   }
   void tap(const platform::DisplayObject& o) {
     headless->tapCentre(o);
+  }
+  // Content scenes get the fake header bar (the latest one made in `bar`); kPausable is one.
+  static void usePausableScene(std::shared_ptr<FakeHeaderBar>& bar) {
+    SceneContents::setHeaderBarFactory([&bar](SceneContents& s, std::shared_ptr<PausableJuggler>) {
+      bar = platform::make<FakeHeaderBar>(s);
+      return bar;
+    });
+    platform::ClassRegistry::instance().add(kPausable, [] {
+      return std::static_pointer_cast<platform::Object>(SceneContents::makeScene<PausableScene>());
+    });
   }
 };
 
@@ -230,13 +242,7 @@ TEST_F(Navigation, ErrorRoutingByResultCode) {
 
 TEST_F(Navigation, BackgroundPausesAPausableSceneAndForegroundRestoresRateAndSpeech) {
   std::shared_ptr<FakeHeaderBar> bar;
-  SceneContents::setHeaderBarFactory([&bar](SceneContents& s, std::shared_ptr<PausableJuggler>) {
-    bar = platform::make<FakeHeaderBar>(s);
-    return bar;
-  });
-  platform::ClassRegistry::instance().add(kPausable, [] {
-    return std::static_pointer_cast<platform::Object>(SceneContents::makeScene<PausableScene>());
-  });
+  usePausableScene(bar);
   StoryBoard::gotoScene(Value(kPausable));
   ASSERT_TRUE(reach(kPausable));
   auto scene = std::dynamic_pointer_cast<SceneContents>(StoryBoard::getCurrentScene());
@@ -270,4 +276,37 @@ TEST_F(Navigation, BackgroundPausesAPausableSceneAndForegroundRestoresRateAndSpe
   EXPECT_DOUBLE_EQ(rt.frameRate(), 0);
   rt.dispatchEventWith(platform::Runtime::ACTIVATE);
   EXPECT_DOUBLE_EQ(rt.frameRate(), rate);
+}
+
+TEST_F(Navigation, TheWindowsCloseButtonInALessonAsksTheLessonsQuitQuestion) {
+  std::shared_ptr<FakeHeaderBar> bar;
+  usePausableScene(bar);
+  auto& rt = platform::Runtime::instance();
+  int exiting = 0;
+  auto listener = rt.addEventListener(platform::Runtime::EXITING, [&exiting](platform::Event&) { ++exiting; });
+  platform::InputEvent close;
+  close.type = platform::InputEvent::Type::WindowClose;
+
+  // Outside a lesson the close button ends the application as before.
+  StoryBoard::gotoScene(Value(kPausable));
+  ASSERT_TRUE(reach(kPausable));
+  EXPECT_FALSE(GlobalPauseHandler::windowCloseRequested());
+  EXPECT_FALSE(bar->dialog);
+
+  const auto home = bar;
+  StoryBoard::gotoScene(Value(kPausable), Value{{"params", Value{{"lessonData", "R201604LRLA03"}}}});
+  ASSERT_TRUE(pumpUntil([&] { return bar != home && stackIdle(); }));
+  auto scene = std::dynamic_pointer_cast<SceneContents>(StoryBoard::getCurrentScene());
+  rt.handleSystemEvent(close);
+  ASSERT_TRUE(bar->dialog) << "the lesson's own quit question";
+  EXPECT_TRUE(scene->juggler->isPaused());
+  rt.handleSystemEvent(close);  // pressed again while it asks: it still asks
+  EXPECT_EQ(exiting, 0);
+
+  // A lesson that cannot be paused just now (its result board, say) is left at once.
+  bar->dialog.reset();
+  scene->setIsPausable(false);
+  EXPECT_FALSE(GlobalPauseHandler::windowCloseRequested());
+  EXPECT_FALSE(bar->dialog);
+  rt.removeEventListener(platform::Runtime::EXITING, listener);
 }

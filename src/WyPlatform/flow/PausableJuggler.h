@@ -14,6 +14,8 @@ public:
   bool isPaused() const override { return _isPaused; }
   void pause() override { _isPaused = true; }
   void resume() override { _isPaused = false; }
+  // Standing still it has nothing due.
+  double secondsUntilDue() const override;
 
 private:
   bool _isPaused = false;

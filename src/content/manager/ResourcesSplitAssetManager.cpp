@@ -123,6 +123,9 @@ void ResourcesSplitAssetManager::queueDecode(std::function<void()> job) {
     decodes_.pop_front();
     next();
   });
+  decodeWait_ = RunLoop::main().addWaitSource([this](WaitPlan& plan) {
+    if (!decodes_.empty()) plan.within(0);
+  });
 }
 
 void ResourcesSplitAssetManager::log(const std::string& message) const {

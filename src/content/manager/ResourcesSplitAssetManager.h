@@ -174,6 +174,7 @@ private:
   // long frame.
   std::deque<std::function<void()>> decodes_;
   platform::LoopToken decodeTick_;
+  platform::LoopToken decodeWait_;  // a decode waiting needs the next frame
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

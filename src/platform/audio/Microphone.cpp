@@ -81,6 +81,7 @@ void Microphone::setEchoSuppressionMode(std::string mode) {
 
 void Microphone::stopCapture() {
   token_.reset();
+  waitToken_.reset();
   echo_.reset();
   // The device closes on the closing thread: a stalled one cannot hold the frame loop.
   retireCaptureSource(std::move(source_));
@@ -111,6 +112,7 @@ void Microphone::setSampleHandler(SampleHandler handler) {
   stallReported_ = false;
   lastSamples_ = monotonicClock().now();
   token_ = loop_.add(FramePhase::Microphone, [this](double) { pump(); });
+  waitToken_ = loop_.addWaitSource([](WaitPlan& plan) { plan.within(0); });
 }
 
 void Microphone::watchStall(double now, bool delivered) {

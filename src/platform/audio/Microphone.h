@@ -111,6 +111,7 @@ private:
   std::unique_ptr<CaptureSource> source_;
   std::vector<float> batch_;
   LoopToken token_;
+  LoopToken waitToken_;  // capturing needs every frame
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

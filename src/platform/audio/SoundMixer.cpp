@@ -69,6 +69,12 @@ SoundMixer::SoundMixer(Options options)
       loop_(options.loop ? *options.loop : RunLoop::main()),
       ring_(std::make_unique<Ring>()) {
   token_ = loop_.add(FramePhase::OsEvents, [this](double) { update(); });
+  waitToken_ = loop_.addWaitSource([this](WaitPlan& plan) {
+    bool sounding = activeChannels() > 0;
+    for (const auto& w : streams_)
+      if (auto s = w.lock(); s && !s->paused() && s->queuedFrames() > 0) sounding = true;
+    if (sounding) plan.within(0);
+  });
   if (!options.openDevice) {
     reason_ = "audio output disabled";
     return;

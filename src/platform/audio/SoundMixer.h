@@ -82,6 +82,7 @@ private:
   std::uint64_t clockFrames_ = 0;
   std::uint64_t mixedFrames_ = 0;
   LoopToken token_;
+  LoopToken waitToken_;  // while anything sounds, mixing and its natural ends need every frame
 };
 
 }  // namespace platform

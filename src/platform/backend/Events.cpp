@@ -24,6 +24,7 @@ bool windowEvent(const SDL_WindowEvent& w, InputEvent& out) {
     case SDL_WINDOWEVENT_MINIMIZED: out.type = T::WindowMinimized; return true;
     case SDL_WINDOWEVENT_FOCUS_GAINED: out.type = T::WindowFocusGained; return true;
     case SDL_WINDOWEVENT_FOCUS_LOST: out.type = T::WindowFocusLost; return true;
+    case SDL_WINDOWEVENT_CLOSE: out.type = T::WindowClose; return true;
     default: return false;
   }
 }

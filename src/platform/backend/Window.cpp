@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <strings.h>
+
+#include <cstring>
+
 #include "platform/backend/SdlHandles.h"
 
 namespace platform::backend {
@@ -16,9 +20,27 @@ Uint32 flagsOf(VideoScope scope) {
 }  // namespace
 
 bool startVideo(VideoScope scope, std::string& error) {
-  if (SDL_InitSubSystem(flagsOf(scope)) == 0) return true;
-  error = SDL_GetError();
-  return false;
+  // The window's close button comes as its own event, which the application may answer with a
+  // question; a quit event then means only a signal or the session's end.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  constexpr const char* kNoDisplay = "no display to open a window on (is DISPLAY or WAYLAND_DISPLAY set to a running desktop?)";
+  if (SDL_InitSubSystem(flagsOf(scope)) != 0) {
+    error = scope == VideoScope::Windows ? std::string(kNoDisplay) + ": " + SDL_GetError() : SDL_GetError();
+    return false;
+  }
+  if (scope == VideoScope::Windows) {
+    // Without a desktop SDL falls back to drivers that draw nowhere: a window there would be
+    // one nobody sees. They serve only when asked for by name (tests, headless runs).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (invisible && !(asked && strcasecmp(asked, driver) == 0)) {
+      SDL_QuitSubSystem(flagsOf(scope));
+      error = kNoDisplay;
+      return false;
+    }
+  }
+  return true;
 }
 
 void stopVideo(VideoScope scope) { SDL_QuitSubSystem(flagsOf(scope)); }
@@ -61,14 +83,40 @@ void windowSize(Window* window, int& width, int& height) { SDL_GetWindowSize(sdl
 
 void setWindowSize(Window* window, int width, int height) { SDL_SetWindowSize(sdl(window), width, height); }
 
-bool onSomeDisplay(int x, int y) {
-  const SDL_Point p{x, y};
-  for (int d = 0, n = SDL_GetNumVideoDisplays(); d < n; ++d) {
-    SDL_Rect bounds{};
-    if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_PointInRect(&p, &bounds)) return true;
-  }
-  return false;
+Window* WindowDesktop::open(const WindowSpec& spec, std::string& error) { return openWindow(spec, error); }
+
+FrameBorders WindowDesktop::borders(Window* window) {
+  FrameBorders b;
+  if (SDL_GetWindowBordersSize(sdl(window), &b.top, &b.left, &b.bottom, &b.right) != 0) return {};
+  return b;
 }
+
+std::vector<Rect> WindowDesktop::usableAreas() {
+  std::vector<Rect> areas;
+  for (int d = 0, n = SDL_GetNumVideoDisplays(); d < n; ++d) {
+    SDL_Rect r{};
+    if (SDL_GetDisplayUsableBounds(d, &r) == 0 || SDL_GetDisplayBounds(d, &r) == 0)
+      if (r.w > 0 && r.h > 0) areas.push_back({r.x, r.y, r.w, r.h});
+  }
+  return areas;
+}
+
+void WindowDesktop::moveFrameTo(Window* window, int x, int y) {
+  // SDL places the client area, frame added: the frame's corner is the client's less the borders.
+  const FrameBorders b = borders(window);
+  SDL_SetWindowPosition(sdl(window), x + b.left, y + b.top);
+}
+
+namespace {
+WindowDesktop* gDesktop = nullptr;
+}  // namespace
+
+WindowDesktop& windowDesktop() {
+  static WindowDesktop system;
+  return gDesktop ? *gDesktop : system;
+}
+
+void setWindowDesktop(WindowDesktop* desktop) { gDesktop = desktop; }
 
 Renderer* createRenderer(Window* window, bool accelerated) {
   return handle(SDL_CreateRenderer(sdl(window), -1, accelerated ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE));
@@ -81,7 +129,5 @@ Renderer* createSoftwareRenderer(Surface& target) {
 void destroyRenderer(Renderer* renderer) {
   if (renderer) SDL_DestroyRenderer(sdl(renderer));
 }
-
-void delayMs(unsigned ms) { SDL_Delay(ms); }
 
 }  // namespace platform::backend

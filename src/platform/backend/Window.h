@@ -3,6 +3,7 @@
 // a window (placed, full screen, with an icon), its placement on the desktop, and making the
 // renderer that draws on it or on a pixel buffer (headless).
 #include <string>
+#include <vector>
 
 #include "platform/backend/Pixels.h"
 #include "platform/backend/Render.h"
@@ -33,6 +34,31 @@ void closeWindow(Window* window);
 // A picture file as the window manager's icon; "" when set, else why not.
 std::string setWindowIcon(Window* window, const std::string& path);
 
+// The frame a window manager draws around a window, in screen points: all 0 without one, or
+// before the window manager has told.
+struct FrameBorders {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  bool operator==(const FrameBorders&) const = default;
+};
+
+// What placing a window asks of the desktop. A new window's frame lands at the point it is
+// opened at (window managers place a new window's frame, not its client area there), while
+// windowPosition gives the client area's. Tests put in a desktop of their own, with frames and
+// screens of the sizes they need.
+class WindowDesktop {
+public:
+  virtual ~WindowDesktop() = default;
+  virtual Window* open(const WindowSpec& spec, std::string& error);
+  virtual FrameBorders borders(Window* window);
+  // Of each display, the part that windows may take (without panels and docks); the main one first.
+  virtual std::vector<Rect> usableAreas();
+  // Moves the window so that its frame's top-left corner lies at the point.
+  virtual void moveFrameTo(Window* window, int x, int y);
+};
+WindowDesktop& windowDesktop();
+// The desktop placement goes through; null gives back the system's.
+void setWindowDesktop(WindowDesktop* desktop);
+
 bool isFullscreen(Window* window);
 // False (lastError()) when it cannot switch.
 bool setFullscreen(Window* window, bool on);
@@ -41,16 +67,11 @@ bool isRestored(Window* window);
 void windowPosition(Window* window, int& x, int& y);
 void windowSize(Window* window, int& width, int& height);
 void setWindowSize(Window* window, int width, int height);
-// Whether the point (screen points) lies on one of the displays.
-bool onSomeDisplay(int x, int y);
 
 // An accelerated or a software renderer for the window; null (lastError()) when none.
 Renderer* createRenderer(Window* window, bool accelerated);
 // A software renderer drawing into the buffer, which must outlive it.
 Renderer* createSoftwareRenderer(Surface& target);
 void destroyRenderer(Renderer* renderer);
-
-// Waits on the system's clock (the real loop only).
-void delayMs(unsigned ms);
 
 }  // namespace platform::backend

@@ -1,6 +1,9 @@
 #include "platform/core/RunLoop.h"
 
+#include <poll.h>
+
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Clock.h"
 #include "platform/core/Trace.h"
@@ -24,6 +27,25 @@ void LoopToken::reset() {
   }
 }
 
+namespace {
+
+// A token that takes the item out of the loop's list again while the loop lives.
+template <class T, class OnRemove>
+LoopToken removalToken(const std::shared_ptr<bool>& alive, std::vector<std::shared_ptr<T>>& list,
+                       const std::shared_ptr<T>& item, OnRemove onRemove) {
+  std::weak_ptr<T> w = item;
+  std::weak_ptr<bool> live = alive;
+  return LoopToken([&list, w, live, onRemove] {
+    auto a = live.lock();
+    auto it = w.lock();
+    if (!a || !*a || !it) return;
+    onRemove(*it);
+    std::erase(list, it);
+  });
+}
+
+}  // namespace
+
 struct RunLoop::Entry {
   FramePhase phase;
   std::uint64_t id;
@@ -44,8 +66,47 @@ RunLoop& RunLoop::main() {
   return loop;
 }
 
+struct RunLoop::WaitSource {
+  std::function<void(WaitPlan&)> fn;
+};
+
 RunLoop::RunLoop() : alive_(std::make_shared<bool>(true)) {}
 RunLoop::~RunLoop() { *alive_ = false; }
+
+LoopToken RunLoop::addWaitSource(std::function<void(WaitPlan&)> source) {
+  auto s = std::make_shared<WaitSource>(WaitSource{std::move(source)});
+  waitSources_.push_back(s);
+  return removalToken(alive_, waitSources_, s, [](WaitSource&) {});
+}
+
+WaitPlan RunLoop::planWait() {
+  WaitPlan plan;
+  const double now = monotonicClock().now();
+  for (const auto& t : timers_)
+    if (!t->cancelled) plan.within(t->due - now);
+  auto sources = waitSources_;
+  for (const auto& s : sources) {
+    try {
+      s->fn(plan);
+    } catch (...) {
+      plan.within(0);  // a source that cannot tell is taken as busy
+      reportError(std::current_exception());
+    }
+  }
+  return plan;
+}
+
+void RunLoop::wait(const WaitPlan& plan, double seconds) {
+  if (!(seconds > 0)) return;
+  std::vector<pollfd> fds;
+  fds.reserve(plan.descriptors.size());
+  for (const auto& d : plan.descriptors)
+    fds.push_back({d.fd, static_cast<short>((d.read ? POLLIN : 0) | (d.write ? POLLOUT : 0)), 0});
+  // Rounded up: waking a little early would only make a frame with nothing due yet.
+  const double ms = std::ceil(seconds * 1000);
+  const int timeout = ms > 1e9 ? -1 : static_cast<int>(ms);
+  (void)::poll(fds.data(), static_cast<nfds_t>(fds.size()), timeout);
+}
 
 LoopToken RunLoop::add(FramePhase phase, Handler handler) {
   auto e = std::make_shared<Entry>(Entry{phase, nextId_++, std::move(handler)});
@@ -54,15 +115,7 @@ LoopToken RunLoop::add(FramePhase phase, Handler handler) {
     return static_cast<int>(a->phase) < static_cast<int>(b->phase);
   });
   entries_.insert(pos, e);
-  std::weak_ptr<Entry> w = e;
-  std::weak_ptr<bool> alive = alive_;
-  return LoopToken([this, w, alive] {
-    auto a = alive.lock();
-    auto en = w.lock();
-    if (!a || !*a || !en) return;
-    en->removed = true;
-    entries_.erase(std::remove(entries_.begin(), entries_.end(), en), entries_.end());
-  });
+  return removalToken(alive_, entries_, e, [](Entry& en) { en.removed = true; });
 }
 
 LoopToken RunLoop::setTimeout(double seconds, std::function<void()> fn) {

@@ -1,9 +1,12 @@
 #pragma once
 // The one frame loop of the process. Each step runs the phases in a fixed order; subsystems
-// register handlers for their phase. One-shot timers fire in the Timers phase.
+// register handlers for their phase. One-shot timers fire in the Timers phase. Between frames
+// the real loop waits for what its wait sources name: a still screen costs no frames.
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +46,21 @@ private:
   std::function<void()> cancel_;
 };
 
+// How soon the next frame is needed and what may end the wait for it: each wait source adds
+// its part before the real loop waits.
+struct WaitPlan {
+  struct Descriptor {
+    int fd;
+    bool read, write;
+  };
+  double seconds = std::numeric_limits<double>::infinity();  // from now; 0: the next frame as usual
+  std::vector<Descriptor> descriptors;
+  void within(double s) { seconds = std::min(seconds, std::max(0.0, s)); }
+  void watch(int fd, bool read = true, bool write = false) {
+    if (fd >= 0) descriptors.push_back({fd, read, write});
+  }
+};
+
 class RunLoop {
 public:
   using Handler = std::function<void(double dt)>;
@@ -72,14 +90,23 @@ public:
   void setErrorHandler(ErrorHandler h) { onError_ = std::move(h); }
   void reportError(std::exception_ptr e);
 
+  // Asked before the real loop waits between frames (tests step by hand and never ask).
+  [[nodiscard]] LoopToken addWaitSource(std::function<void(WaitPlan&)> source);
+  // Every wait source's part and the next timer due.
+  WaitPlan planWait();
+  // Blocks until a descriptor of the plan is ready or `seconds` have passed.
+  static void wait(const WaitPlan& plan, double seconds);
+
   void requestQuit() { quit_ = true; }
   bool quitRequested() const { return quit_; }
 
 private:
   struct Entry;
   struct Timer;
+  struct WaitSource;
   void runTimers();
   std::vector<std::shared_ptr<Entry>> entries_;
+  std::vector<std::shared_ptr<WaitSource>> waitSources_;
   std::vector<std::shared_ptr<Timer>> timers_;
   std::uint64_t nextId_ = 1;
   std::uint64_t frames_ = 0;

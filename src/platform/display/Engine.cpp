@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/backend/EventWait.h"
 #include "platform/backend/Events.h"
 #include "platform/backend/Pictures.h"
 #include "platform/backend/Render.h"
@@ -16,6 +17,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Trace.h"
 #include "platform/display/DisplayError.h"
+#include "platform/display/WindowFit.h"
 #include "platform/display/input/KeyboardEvent.h"
 #include "platform/display/input/TouchProcessor.h"
 #include "platform/display/rendering/Painter.h"
@@ -36,6 +38,8 @@ struct Engine::OverlayHook {
 namespace {
 Engine* gCurrent = nullptr;
 constexpr double kWheelDeltaPerNotch = 3;  // lines per notch, as desktop systems report it
+constexpr double kLongestIdleSeconds = 0.5;  // the longest wait between frames of the real loop
+constexpr double kInputGraceSeconds = 0.5;   // frames at the frame rate after the last event
 
 // Adds a hook to the engine's list; the token takes it out again while the engine lives.
 template <class Hook>
@@ -66,8 +70,6 @@ void callHooks(const std::vector<std::shared_ptr<Hook>>& list, Arg& arg) {
     }
   }
 }
-// Whether the rectangle's centre lies on one of the displays (a monitor may have gone since).
-bool onSomeDisplay(const WindowPlacement& p) { return backend::onSomeDisplay(p.x + p.width / 2, p.y + p.height / 2); }
 
 // A screen's pictures take megabytes each and come and go with its scenes. glibc raises its mmap
 // threshold to the largest block freed; from then on picture-sized blocks come from the heap,
@@ -97,7 +99,12 @@ void Engine::setFullscreen(bool on) {
 void Engine::notePlacement() {
   if (!window_) return;
   if (!backend::isRestored(window_)) return;
-  backend::windowPosition(window_, restored_.x, restored_.y);
+  // Kept as the frame's corner, where the next run's window creation puts it.
+  int x = 0, y = 0;
+  backend::windowPosition(window_, x, y);
+  const backend::FrameBorders b = backend::windowDesktop().borders(window_);
+  restored_.x = x - b.left;
+  restored_.y = y - b.top;
   backend::windowSize(window_, restored_.width, restored_.height);
 }
 
@@ -113,17 +120,19 @@ Engine::Engine() : alive_(std::make_shared<bool>(true)) {}
 std::unique_ptr<Engine> Engine::create(const EngineOptions& o) {
   std::string err;
   if (!backend::startVideo(backend::VideoScope::Windows, err)) throw DisplayError("cannot start video: " + err);
-  backend::WindowSpec spec{.title = o.title, .width = o.windowWidth, .height = o.windowHeight, .resizable = o.resizable};
+  backend::WindowDesktop& desktop = backend::windowDesktop();
+  const std::vector<backend::Rect> areas = desktop.usableAreas();
+  std::optional<WindowRect> remembered;
+  bool fullscreen = false;
   if (o.placement && o.placement->width > 0 && o.placement->height > 0) {
-    spec.width = o.placement->width;
-    spec.height = o.placement->height;
-    if (onSomeDisplay(*o.placement)) {
-      spec.x = o.placement->x;
-      spec.y = o.placement->y;
-    }
-    spec.fullscreen = o.placement->fullscreen;
+    remembered = WindowRect{o.placement->x, o.placement->y, o.placement->width, o.placement->height};
+    fullscreen = o.placement->fullscreen;
   }
-  backend::Window* w = backend::openWindow(spec, err);
+  // The frame's size is known only once the window is up: fitted without it first, then with it.
+  WindowRect fit = fitWindow(remembered, o.windowWidth, o.windowHeight, areas, {});
+  backend::WindowSpec spec{.title = o.title, .x = fit.x, .y = fit.y, .width = fit.width, .height = fit.height,
+                           .resizable = o.resizable, .fullscreen = fullscreen};
+  backend::Window* w = desktop.open(spec, err);
   if (!w) {
     backend::stopVideo(backend::VideoScope::Windows);
     throw DisplayError("cannot open window: " + err);
@@ -146,13 +155,21 @@ std::unique_ptr<Engine> Engine::create(const EngineOptions& o) {
     backend::stopVideo(backend::VideoScope::Windows);
     throw DisplayError("cannot create renderer: " + err);
   }
+  // The window manager tells the frame's size in the events that framing the window sent. The
+  // frame goes where it belongs then, also when making the renderer remade the window (which
+  // puts the new one's frame where the old one's client area was).
+  backend::eventsPending();
+  const WindowRect framed = fitWindow(remembered, o.windowWidth, o.windowHeight, areas, desktop.borders(w));
+  if (framed.width != fit.width || framed.height != fit.height) backend::setWindowSize(w, framed.width, framed.height);
+  if (!fullscreen) desktop.moveFrameTo(w, framed.x, framed.y);
+  fit = framed;
   std::unique_ptr<Engine> e(new Engine());
   e->video_ = backend::VideoScope::Windows;
   e->frameRate_ = o.frameRate;
   e->init(w, r, {}, software, software ? "Desktop_NoGPU" : o.deviceKind, o.stageWidth, o.stageHeight);
-  // A remembered rectangle stays the restored one even when the window opens full screen.
-  e->restored_ = WindowPlacement{spec.x, spec.y, spec.width, spec.height, false};
-  e->notePlacement();
+  // A remembered rectangle stays the restored one even when the window opens full screen; moves
+  // the window manager makes as it frames the window come in as events.
+  e->restored_ = WindowPlacement{fit.x, fit.y, fit.width, fit.height, false};
   return e;
 }
 
@@ -413,6 +430,7 @@ void Engine::handleEvent(const InputEvent& e) {
       if (painter_) painter_->dropCaches();
       redrawNeeded_ = true;
       return;
+    case T::WindowClose:
     case T::Quit:
       if (quitOnClose_) RunLoop::main().requestQuit();
       return;
@@ -555,13 +573,38 @@ void Engine::step(double seconds) { RunLoop::main().step(seconds); }
 void Engine::run() {
   RunLoop& loop = RunLoop::main();
   Clock& clock = monotonicClock();
+  // What this engine has due between frames: the system's events and the global juggler. Input
+  // keeps the frame rate a little longer: what answers it (an input method's text, a button's
+  // press) may come a moment later by ways the loop does not watch.
+  const int events = backend::eventQueueDescriptor(window_);
+  double lastInput = -kInputGraceSeconds;
+  LoopToken source = loop.addWaitSource([this, events, &clock, &lastInput](WaitPlan& plan) {
+    if (!pendingInput_.empty() || backend::eventsPending()) lastInput = clock.now();
+    if (clock.now() - lastInput < kInputGraceSeconds) plan.within(0);
+    if (events >= 0)
+      plan.watch(events);
+    else
+      plan.within(0);  // a system whose events can only be polled: every frame, as before
+    if (frameRate_ > 0) plan.within(juggler_->secondsUntilDue());
+  });
   while (!loop.quitRequested()) {
-    double start = clock.now();
+    const double start = clock.now();
+    const std::uint64_t drawn = framesDrawn();
     loop.stepRealTime();
+    if (loop.quitRequested()) break;
     // With frame handlers stopped, events and drawing still go on at a low rate.
-    double period = 1.0 / (frameRate_ > 0 ? frameRate_ : 30);
-    double left = period - (clock.now() - start);
-    if (left > 0.001) backend::delayMs(static_cast<unsigned>(left * 1000));
+    const double period = 1.0 / (frameRate_ > 0 ? frameRate_ : 30);
+    WaitPlan plan = loop.planWait();
+    // A frame that changed the screen is an animation's, whoever drives it: the next one follows.
+    if (framesDrawn() != drawn) plan.within(0);
+    // Busy frames keep their pace. With nothing due the wait lasts until a source's time or
+    // descriptor (an event ends it at once; the input grace then paces what follows). Frame work
+    // that no source names (an "enterFrame" listener) still runs twice a second, and at the frame
+    // rate again once it changes the screen.
+    if (plan.seconds > 0)
+      RunLoop::wait(plan, std::max(std::min(plan.seconds, kLongestIdleSeconds), start + period - clock.now()));
+    else
+      RunLoop::wait({}, start + period - clock.now());
   }
 }
 

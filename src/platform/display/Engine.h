@@ -24,7 +24,7 @@ class Painter;
 class TouchProcessor;
 
 // Where a window stands on the desktop: its restored (not full-screen) rectangle in screen
-// points and whether it is full screen.
+// points (the frame's top-left corner and the client area's size) and whether it is full screen.
 struct WindowPlacement {
   int x = 0, y = 0, width = 0, height = 0;
   bool fullscreen = false;
@@ -44,8 +44,9 @@ struct EngineOptions {
   int stageHeight = 0;
   // A PNG for the window manager's icon (none when empty or unreadable).
   std::string iconPath;
-  // The placement to open with (a remembered one); a rectangle that lies on no display is
-  // centred instead.
+  // The placement to open with (a remembered one), kept within the usable area of the display
+  // it lies most on; one that lies on no display is centred. Without one the window opens
+  // centred at windowWidth by windowHeight, shrunk to the screen keeping its aspect ratio.
   std::optional<WindowPlacement> placement;
 };
 

@@ -39,6 +39,7 @@ struct InputEvent {
     WindowMinimized,
     WindowFocusGained,
     WindowFocusLost,
+    WindowClose,  // the window's close button (or the window manager's close)
     AppForeground,
     AppBackground,
     AppTerminating,

@@ -34,6 +34,8 @@ namespace platform::net {
   X(curl_multi_remove_handle)     \
   X(curl_multi_perform)           \
   X(curl_multi_poll)              \
+  X(curl_multi_fdset)             \
+  X(curl_multi_timeout)           \
   X(curl_multi_info_read)         \
   X(curl_multi_cleanup)           \
   X(curl_multi_setopt)            \

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <sys/resource.h>
+#include <sys/select.h>
 #include <sys/socket.h>
 #include <fcntl.h>
 #include <openssl/ssl.h>
@@ -29,6 +30,9 @@
 namespace platform::net {
 
 namespace {
+
+// How often, at the least, the loop looks at transfers in flight while the screen is still.
+constexpr double kTransferCheckSeconds = 0.05;
 
 bool iequals(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -232,6 +236,7 @@ struct HttpClient::Impl {
   RunLoop& loop;
   HttpClientConfig config;
   LoopToken token;
+  LoopToken waitToken;
   CURLM* multi = nullptr;
   CURLSH* share = nullptr;
   std::uint64_t nextId = 1;
@@ -261,6 +266,29 @@ struct HttpClient::Impl {
   // libcurl is opened with the first request (or by the warm-up), not with the client.
   Impl(RunLoop& l, HttpClientConfig c) : loop(l), config(std::move(c)) {
     token = loop.add(FramePhase::Network, [this](double) { step(); });
+    waitToken = loop.addWaitSource([this](WaitPlan& plan) { planWait(plan); });
+  }
+
+  // Between frames: a transfer's sockets and libcurl's own next timeout, and at least a few
+  // checks a second for what the step measures (slow transfers, held-back deliveries).
+  void planWait(WaitPlan& plan) {
+    if (transfers.empty()) return;
+    plan.within(kTransferCheckSeconds);
+    for (const auto& [id, t] : transfers)
+      if (t->paused || t->finished || t->presetError) plan.within(0);
+    if (!multi) return;
+    long ms = -1;
+    if (cu().curl_multi_timeout(multi, &ms) == CURLM_OK && ms >= 0) plan.within(static_cast<double>(ms) / 1000);
+    fd_set readable, writable, failed;
+    FD_ZERO(&readable);
+    FD_ZERO(&writable);
+    FD_ZERO(&failed);
+    int maxFd = -1;
+    if (cu().curl_multi_fdset(multi, &readable, &writable, &failed, &maxFd) != CURLM_OK) return;
+    for (int fd = 0; fd <= maxFd; ++fd) {
+      const bool r = FD_ISSET(fd, &readable), w = FD_ISSET(fd, &writable);
+      if (r || w) plan.watch(fd, r, w);
+    }
   }
 
   // The transfer pool and the shared cookies, made on first use; false (with the reason) when

@@ -55,6 +55,10 @@ void Runtime::handleSystemEvent(const InputEvent& e) {
     case T::WindowFocusLost:
     case T::WindowMinimized:
     case T::AppBackground: setActive(false); break;
+    case T::WindowClose:
+      if (closeRequest_ && closeRequest_()) break;
+      exit(0);
+      break;
     case T::Quit:
     case T::AppTerminating: exit(0); break;
     default: break;

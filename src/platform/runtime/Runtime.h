@@ -5,12 +5,13 @@
 // Events (dispatched on the runtime object, main thread):
 //   "activate"       the window gained focus or was restored
 //   "deactivate"     the window lost focus or was minimised
-//   "exiting"        the application is about to end (window closed, or exit())
+//   "exiting"        the application is about to end (window closed, a quit signal, or exit())
 //   "uncaughtError"  an UncaughtErrorEvent
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/core/Event.h"
 #include "platform/core/RunLoop.h"
@@ -50,6 +51,9 @@ public:
   bool isActive() const { return active_; }
   // Dispatches "exiting", then asks the run loop to quit.
   void exit(int code = 0);
+  // Asked first when the window's close button is pressed: true when it took the close over (a
+  // question to the user, say); otherwise, or without one, the close ends through exit().
+  void setCloseRequestHandler(std::function<bool()> handler) { closeRequest_ = std::move(handler); }
   int exitCode() const { return exitCode_; }
 
   void setSystemIdleMode(IdleMode mode);  // KeepAwake keeps the screen saver off
@@ -101,6 +105,7 @@ private:
   double storedFrameRate_ = 60;
   std::function<double()> getFps_;
   std::function<void(double)> setFps_;
+  std::function<bool()> closeRequest_;
   std::shared_ptr<BrowserOpener> browser_;
   LoopToken eventHook_;
 };

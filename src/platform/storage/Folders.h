@@ -28,7 +28,9 @@ const std::string& applicationId();  // empty until set
 
 // The application package (read-only): LEXORIA_PACKAGE_DIR, else "app" beside the executable
 // (the build tree), else kInstalledPackage under the install prefix.
-inline constexpr const char* kInstalledPackage = "share/lexoria-qv/package/app";
+// Three folders below share/lexoria-qv, so that the Stub folders the package finds at
+// "../../../Lexoria-QV-resources" lie under share/lexoria-qv as well.
+inline constexpr const char* kInstalledPackage = "share/lexoria-qv/package/desktop/app";
 const std::filesystem::path& applicationDirectory();
 const std::filesystem::path& applicationStorageDirectory();
 const std::optional<std::filesystem::path>& cacheDirectory();

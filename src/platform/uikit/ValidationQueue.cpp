@@ -9,6 +9,9 @@ ValidationQueue& ValidationQueue::main() {
   static ValidationQueue* queue = [] {
     auto* q = new ValidationQueue();  // lives as long as the main run loop
     q->token_ = RunLoop::main().add(FramePhase::Validation, [q](double) { q->process(); });
+    q->waitToken_ = RunLoop::main().addWaitSource([q](WaitPlan& plan) {
+      if (!q->queue_.empty()) plan.within(0);
+    });
     return q;
   }();
   return *queue;

@@ -39,6 +39,7 @@ private:
   std::vector<std::weak_ptr<IValidating>> queue_;
   bool processing_ = false;
   LoopToken token_;
+  LoopToken waitToken_;
 };
 
 }  // namespace platform

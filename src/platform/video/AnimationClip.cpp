@@ -46,6 +46,9 @@ AnimationClip::AnimationClip(std::vector<TexturePtr> frames, std::vector<double>
   width = w;
   height = h;
   token_ = loop.add(FramePhase::OsEvents, [this](double dt) { advance(dt); });
+  waitToken_ = loop.addWaitSource([this](WaitPlan& plan) {
+    if (playing_) plan.within(0);
+  });
   startSound();
 }
 

@@ -72,6 +72,7 @@ private:
   std::function<void(int)> onFrame_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   LoopToken token_;
+  LoopToken waitToken_;
 };
 
 }  // namespace platform

@@ -233,6 +233,9 @@ VideoStream::VideoStream(Options options)
     : mixer_(options.mixer ? options.mixer : &SoundMixer::shared()),
       loop_(options.loop ? *options.loop : RunLoop::main()) {
   token_ = loop_.add(FramePhase::OsEvents, [this](double) { update(); });
+  waitToken_ = loop_.addWaitSource([this](WaitPlan& plan) {
+    if (d_ && !paused_ && !ended_) plan.within(0);
+  });
 }
 
 VideoStream::~VideoStream() {

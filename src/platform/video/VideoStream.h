@@ -89,6 +89,7 @@ private:
   SoundMixer* mixer_;
   RunLoop& loop_;
   LoopToken token_;
+  LoopToken waitToken_;
   std::shared_ptr<SoundStream> sound_;
   bool paused_ = true;
   double baseTime_ = 0;     // media time when the clock was last anchored

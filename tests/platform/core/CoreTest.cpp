@@ -154,6 +154,42 @@ TEST(RunLoop, PhasesRunInOrderAndErrorsAreReported) {
   EXPECT_EQ(seen, (std::vector<std::string>{"input", "draw"}));
 }
 
+// What the real loop waits for between frames: the next timer, and each source's own time.
+TEST(RunLoop, TheWaitPlanTakesTheSoonestOfTimersAndSources) {
+  auto clock = useManualClock();
+  RunLoop loop;
+  EXPECT_TRUE(std::isinf(loop.planWait().seconds)) << "nothing due: wait for events";
+  LoopToken far = loop.setTimeout(2.0, [] {});
+  loop.post(0.5, [] {});
+  LoopToken cancelled = loop.setTimeout(0.1, [] {});
+  cancelled.reset();
+  EXPECT_DOUBLE_EQ(loop.planWait().seconds, 0.5);
+  double busyIn = 0.2;
+  int errors = 0;
+  loop.setErrorHandler([&](std::exception_ptr) { ++errors; });
+  LoopToken source = loop.addWaitSource([&](WaitPlan& p) {
+    p.within(busyIn);
+    p.watch(7);
+    p.watch(-1);  // no descriptor: nothing to watch
+  });
+  WaitPlan plan = loop.planWait();
+  EXPECT_DOUBLE_EQ(plan.seconds, 0.2);
+  ASSERT_EQ(plan.descriptors.size(), 1u);
+  EXPECT_EQ(plan.descriptors[0].fd, 7);
+  busyIn = -1;  // overdue counts as now
+  EXPECT_EQ(loop.planWait().seconds, 0);
+  // A source that fails is taken as busy, and reported.
+  LoopToken failing = loop.addWaitSource([](WaitPlan&) { throw std::runtime_error("x"); });
+  busyIn = 5;
+  EXPECT_EQ(loop.planWait().seconds, 0);
+  EXPECT_EQ(errors, 1);
+  failing.reset();
+  source.reset();
+  loop.step(0.6);  // the 0.5 s timer fires
+  EXPECT_DOUBLE_EQ(loop.planWait().seconds, 1.4);
+  setMonotonicClock(nullptr);
+}
+
 TEST(Trace, CaptureCollectsLines) {
   ScopedTraceCapture cap;
   trace("[INFO] hello");

@@ -49,8 +49,22 @@ TEST(Runtime, WindowFocusAndQuitBecomeLifeCycleEvents) {
   EXPECT_TRUE(rt.isActive());
   EXPECT_EQ(seen, (std::vector<std::string>{"deactivate", "activate"}));
 
+  // The window's close button asks the application first; one that takes it over keeps running.
+  int asked = 0;
+  bool takeOver = true;
+  rt.setCloseRequestHandler([&] {
+    ++asked;
+    return takeOver;
+  });
+  rt.handleSystemEvent(systemEvent(InputEvent::Type::WindowClose));
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(seen.size(), 2u) << "not exiting";
+
   // The main loop's quit flag is process-wide and never withdrawn: another test's exit may have
   // set it before, so only its state after the exit is checked.
+  takeOver = false;
+  rt.handleSystemEvent(systemEvent(InputEvent::Type::WindowClose));
+  EXPECT_EQ(asked, 2);
   rt.handleSystemEvent(systemEvent(InputEvent::Type::Quit));
   rt.exit(3);  // once only
   EXPECT_EQ(seen.back(), "exiting");

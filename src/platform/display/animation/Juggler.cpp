@@ -1,6 +1,7 @@
 #include "platform/display/animation/Juggler.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/core/RunLoop.h"
 #include "platform/display/DisplayError.h"
@@ -132,6 +133,21 @@ void Juggler::advanceTime(double seconds) {
   objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const Entry& e) { return !e.object; }),
                  objects_.end());
   --gAdvanceDepth;
+}
+
+double Juggler::secondsUntilDue() const {
+  double due = std::numeric_limits<double>::infinity();
+  for (const Entry& e : objects_) {
+    const IAnimatable* o = e.object.get();
+    if (!o || o->isAnimationComplete()) continue;
+    if (const auto* call = dynamic_cast<const DelayedCall*>(o))
+      due = std::min(due, call->totalTime() - call->currentTime());
+    else if (const auto* nested = dynamic_cast<const Juggler*>(o))
+      due = std::min(due, nested->secondsUntilDue());
+    else
+      return 0;
+  }
+  return std::max(0.0, due);
 }
 
 std::size_t Juggler::size() const {

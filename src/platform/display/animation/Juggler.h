@@ -44,6 +44,9 @@ public:
   static void beginFrame();
   static void endFrame();
   std::size_t size() const;
+  // Seconds until it has work to do: a delayed call's time left, 0 for anything that moves every
+  // frame (a tween, a clip); infinity when empty. What the real loop may wait for.
+  virtual double secondsUntilDue() const;
 
 private:
   struct Entry {

@@ -76,6 +76,25 @@ TEST(Juggler, NestedJugglerThatIsNotAdvancedHoldsItsWork) {
   EXPECT_EQ(calls, 1);
 }
 
+// How long the loop may wait before a juggler has work: a delayed call's time left, nested ones
+// included; nothing for a moving tween.
+TEST(Juggler, SecondsUntilDueIsTheNextDelayedCallOrNowForATween) {
+  Juggler j;
+  EXPECT_TRUE(std::isinf(j.secondsUntilDue()));
+  auto call = j.delayedCall([] {}, 1.5);
+  auto nested = std::make_shared<Juggler>();
+  nested->delayedCall([] {}, 0.75);
+  j.add(nested);
+  EXPECT_DOUBLE_EQ(j.secondsUntilDue(), 0.75);
+  j.advanceTime(0.5);
+  EXPECT_DOUBLE_EQ(j.secondsUntilDue(), 0.25);
+  call->cancel();
+  j.advanceTime(0.25);  // the nested call fires
+  EXPECT_TRUE(std::isinf(j.secondsUntilDue())) << "a cancelled call waits for nothing";
+  j.tween(make<Quad>(10, 10), 1.0, Value{{"x", 10}, {"delay", 3}});
+  EXPECT_EQ(j.secondsUntilDue(), 0);
+}
+
 TEST(Juggler, TweenOptionsDelayRepeatReverseAndCallbacks) {
   Juggler j;
   auto q = make<Quad>(10, 10);
