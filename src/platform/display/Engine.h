@@ -129,6 +129,8 @@ public:
 
   // Draws the tree now (what the Draw and Overlay phases do), without presenting.
   void drawFrame();
+  // What draws the frames (null without a renderer).
+  Painter* painter() const { return painter_.get(); }
 
 private:
   Engine();

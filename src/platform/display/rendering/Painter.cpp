@@ -560,6 +560,16 @@ void Painter::submitInside(const std::vector<gpu::Rect>& areas, const std::funct
   keepSubmitted();
 }
 
+std::vector<Painter::SubmittedBatch> Painter::submittedBatches() const {
+  std::vector<SubmittedBatch> out;
+  if (!submittedValid_) return out;
+  for (const Batch& b : submitted_.batches)
+    out.push_back({b.texture, b.blend, b.smoothing, {b.clip[0], b.clip[1], b.clip[2], b.clip[3]},
+                   submitted_.verts.data() + b.firstVertex, submitted_.indices.data() + b.firstIndex,
+                   static_cast<int>(b.numIndices)});
+  return out;
+}
+
 void Painter::keepSubmitted() {
   gpu::setClip(renderer_, nullptr);
   std::swap(frame_, submitted_);
@@ -745,7 +755,7 @@ bool Painter::changedAreas(const gpu::Rect& window, std::vector<gpu::Rect>& out)
     // A picture of unknown contents may have changed in place.
     if ((left || frame_.batches[now[j].batch].serial == 0) && now[j].pixels.w > 0) rects.push_back(now[j].pixels);
   }
-  constexpr std::size_t kMostRects = 256, kMostAreas = 8;
+  constexpr std::size_t kMostRects = 64, kMostAreas = 8;
   if (rects.size() > kMostRects) {
     gpu::Rect all = rects.front();
     for (const gpu::Rect& r : rects) all = unite(all, r);

@@ -91,6 +91,18 @@ public:
   // (window pixels): whatever lies there before is painted over (the screen need not be
   // cleared first).
   bool beginsOpaqueOver(const backend::Rect& area) const;
+  // The last submitted frame's batches as they were handed over, for drawing it again by other
+  // means (a benchmark's plain drawing); valid until the next submission.
+  struct SubmittedBatch {
+    backend::GpuTexture* texture = nullptr;
+    BlendMode blend = BlendMode::Normal;
+    bool smoothing = true;
+    backend::Rect clip;
+    const backend::GeometryVertex* vertices = nullptr;
+    const int* indices = nullptr;
+    int numIndices = 0;
+  };
+  std::vector<SubmittedBatch> submittedBatches() const;
   // Forgets the cached filter results (their textures die with a lost context).
   void dropCaches();
   // Draw calls of the last submitted frame.
