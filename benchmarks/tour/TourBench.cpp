@@ -4,8 +4,8 @@
 //   copy   a plain SDL2 program's frame on a software renderer of the same size (clear, one
 //          opaque full-screen copy, flush)
 //   plain  the same screen's pixels drawn by plain SDL2 calls on the engine's own renderer and
-//          textures: each upright picture one SDL_RenderCopyF (tinted by its colour and alpha),
-//          each upright rectangle one SDL_RenderFillRectF, anything else SDL_RenderGeometry,
+//          textures: each upright picture one SDL_RenderCopy (tinted by its colour and alpha; opaque
+//          ones copied, not blended), each upright rectangle one SDL_RenderFillRect, anything else SDL_RenderGeometry,
 //          in the engine's order and clips
 //   BM_Screen/<screen>  counters: engine_ms, anchor_ms (copy), plain_ms, ratio (to copy),
 //                       plain_ratio, draw_calls, idle_draws (frames the real loop drew over
@@ -23,6 +23,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <tuple>
 #include <set>
 #include <string>
 #include <vector>
@@ -74,19 +76,73 @@ private:
   SDL_Texture* texture_ = nullptr;
 };
 
-// The engine's last submitted frame drawn again as a plain SDL2 program would draw it.
-void drawPlainly(platform::Engine& e) {
+// Whether each piece of a texture (by its source rectangle) is opaque, as a program knows of its
+// own pictures: found by reading the texture back once, before the timing.
+class Opacity {
+public:
+  bool opaque(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect& src) {
+    const auto key = std::make_tuple(t, src.x, src.y, src.w, src.h);
+    if (auto found = known_.find(key); found != known_.end()) return found->second;
+    const std::vector<Uint32>& px = pixels(r, t);
+    int w = 0, h = 0;
+    SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+    bool all = !px.empty() && src.x >= 0 && src.y >= 0 && src.x + src.w <= w && src.y + src.h <= h;
+    for (int y = src.y; all && y < src.y + src.h; ++y)
+      for (int x = src.x; all && x < src.x + src.w; ++x) all = (px[static_cast<std::size_t>(y * w + x)] >> 24) == 0xFF;
+    return known_[key] = all;
+  }
+
+private:
+  const std::vector<Uint32>& pixels(SDL_Renderer* r, SDL_Texture* t) {
+    auto found = pixels_.find(t);
+    if (found != pixels_.end()) return found->second;
+    std::vector<Uint32>& out = pixels_[t];
+    int w = 0, h = 0;
+    SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+    SDL_Texture* copy = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!copy) return out;
+    SDL_Texture* before = SDL_GetRenderTarget(r);
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(t, &mode);
+    Uint8 cr = 255, cg = 255, cb = 255, ca = 255;
+    SDL_GetTextureColorMod(t, &cr, &cg, &cb);
+    SDL_GetTextureAlphaMod(t, &ca);
+    SDL_SetRenderTarget(r, copy);
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+    SDL_RenderCopy(r, t, nullptr, nullptr);
+    out.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4) != 0) out.clear();
+    SDL_SetRenderTarget(r, before);
+    SDL_SetTextureBlendMode(t, mode);
+    SDL_SetTextureColorMod(t, cr, cg, cb);
+    SDL_SetTextureAlphaMod(t, ca);
+    SDL_DestroyTexture(copy);
+    return out;
+  }
+  std::map<std::tuple<SDL_Texture*, int, int, int, int>, bool> known_;
+  std::map<SDL_Texture*, std::vector<Uint32>> pixels_;
+};
+
+// The engine's last submitted frame drawn again as a plain SDL2 program would draw it, one that
+// copies its opaque pictures and colours rather than blending them.
+void drawPlainly(platform::Engine& e, Opacity& opacity) {
   if (!e.painter()) return;
   SDL_Renderer* r = platform::backend::sdl(e.renderer());
   SDL_RenderSetClipRect(r, nullptr);
-  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-  SDL_RenderClear(r);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  const platform::Rectangle& v = e.viewport();
+  const SDL_Rect view{static_cast<int>(std::lround(v.x)), static_cast<int>(std::lround(v.y)),
+                      static_cast<int>(std::lround(v.width)), static_cast<int>(std::lround(v.height))};
+  if (view.x != 0 || view.y != 0 || view.w != e.windowWidth() || view.h != e.windowHeight()) {
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+  }
   const std::uint32_t c = e.stage().color();
   SDL_SetRenderDrawColor(r, static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8), static_cast<Uint8>(c), 255);
-  const platform::Rectangle& v = e.viewport();
-  const SDL_FRect view{static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.width),
-                       static_cast<float>(v.height)};
-  SDL_RenderFillRectF(r, &view);
+  SDL_RenderFillRect(r, &view);
   for (const platform::Painter::SubmittedBatch& b : e.painter()->submittedBatches()) {
     const SDL_Rect clip{b.clip.x, b.clip.y, b.clip.w, b.clip.h};
     SDL_RenderSetClipRect(r, &clip);
@@ -118,10 +174,16 @@ void drawPlainly(platform::Engine& e) {
                            verts[k + 1].position.x == verts[k + 3].position.x;
       if (upright) {
         const SDL_Vertex &a = verts[k], &d = verts[k + 3];
-        const SDL_FRect dst{a.position.x, a.position.y, d.position.x - a.position.x, d.position.y - a.position.y};
+        // At whole pixels, those whose centres the rectangle covers.
+        auto edge = [](float f) { return static_cast<int>(std::ceil(static_cast<double>(f) - 0.5)); };
+        const int x0 = edge(a.position.x), y0 = edge(a.position.y);
+        const SDL_Rect dst{x0, y0, edge(d.position.x) - x0, edge(d.position.y) - y0};
+        const bool plainOpaque = mode == SDL_BLENDMODE_BLEND && a.color.a == 255;
         if (!t) {
           SDL_SetRenderDrawColor(r, a.color.r, a.color.g, a.color.b, a.color.a);
-          SDL_RenderFillRectF(r, &dst);
+          if (plainOpaque) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+          SDL_RenderFillRect(r, &dst);
+          if (plainOpaque) SDL_SetRenderDrawBlendMode(r, mode);
           continue;
         }
         const SDL_Rect src{static_cast<int>(std::lround(a.tex_coord.x * static_cast<float>(tw))),
@@ -130,7 +192,10 @@ void drawPlainly(platform::Engine& e) {
                            static_cast<int>(std::lround((d.tex_coord.y - a.tex_coord.y) * static_cast<float>(th)))};
         SDL_SetTextureColorMod(t, a.color.r, a.color.g, a.color.b);
         SDL_SetTextureAlphaMod(t, a.color.a);
-        SDL_RenderCopyF(r, t, &src, &dst);
+        const bool copy = plainOpaque && opacity.opaque(r, t, src);
+        if (copy) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(r, t, &src, &dst);
+        if (copy) SDL_SetTextureBlendMode(t, mode);
         continue;
       }
       // Only the vertices the piece uses, as a program drawing it alone hands over.
@@ -202,7 +267,11 @@ void screen(benchmark::State& state, std::size_t index) {
     idlePixels += e.lastDrawnPixels();
   }
   e.setDrawOnDemand(true);
-  // What the screen's first frame does once (uploads of new pictures) is no frame cost.
+  // What the screen's first frame does once (uploads of new pictures) is no frame cost; the
+  // plain drawing's first learns which pictures are opaque.
+  e.drawFrame();
+  Opacity opacity;
+  drawPlainly(e, opacity);
   e.drawFrame();
   double engineTotal = 0, anchorTotal = 0, plainTotal = 0;
   for (auto _ : state) {
@@ -211,7 +280,7 @@ void screen(benchmark::State& state, std::size_t index) {
     const auto t1 = Clock::now();
     r.anchor->frame();
     const auto t2 = Clock::now();
-    drawPlainly(e);
+    drawPlainly(e, opacity);
     const auto t3 = Clock::now();
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     engineTotal += ms(t1 - t0);
