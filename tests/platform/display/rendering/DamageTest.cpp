@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/SdlHandles.h"
+#include "platform/display/Engine.h"
 #include "platform/display/filters/ColorMatrixFilter.h"
 #include "platform/display/objects/Image.h"
 #include "platform/display/objects/Quad.h"
@@ -158,6 +160,40 @@ TEST(Damage, ASmallChangeDrawsOnlyTheAreaItTouches) {
   h.step();
   EXPECT_EQ(h.engine().lastDrawnPixels(), 2208u * 1242u);
   EXPECT_EQ(differingFromAWholeFrame(h), 0);
+}
+
+// On a window the software renderer draws on the window's own pixels and shows only what it
+// drew: what the window holds after frames drawn inside their changes is the whole frame.
+TEST(Damage, AWindowDrawnInsideItsChangesHoldsTheWholeFrame) {
+  EngineOptions o;
+  o.windowWidth = 552;
+  o.windowHeight = 310;
+  o.stageWidth = HeadlessEngine::kStageWidth;
+  o.stageHeight = HeadlessEngine::kStageHeight;
+  o.deviceKind = "Desktop_NoGPU";
+  auto engine = Engine::create(o);
+  engine->setQuitOnClose(false);
+  ASSERT_TRUE(engine->isSoftware());
+  Scene s(engine->stage());
+  SDL_Surface* shown = SDL_GetWindowSurface(backend::sdl(engine->window()));
+  ASSERT_NE(shown, nullptr);
+  auto pixels = [&] {
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(shown->pitch) * static_cast<std::size_t>(shown->h));
+    std::memcpy(out.data(), shown->pixels, out.size());
+    return out;
+  };
+  engine->step(1.0 / 60);
+  engine->step(1.0 / 60);
+  for (double x : {251.6, 530.0, 1500.0}) {
+    s.mover->setX(x);
+    engine->step(1.0 / 60);
+    EXPECT_LT(engine->lastDrawnPixels(), 552u * 310u / 2) << x;
+  }
+  const std::vector<std::uint8_t> drawn = pixels();
+  engine->drawFrame();
+  EXPECT_TRUE(drawn == pixels());
+  engine.reset();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 }  // namespace
