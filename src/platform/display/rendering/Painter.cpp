@@ -716,7 +716,9 @@ std::vector<Painter::Piece> Painter::pieces(const Frame& frame, const gpu::Rect&
 
 bool Painter::changedAreas(const gpu::Rect& window, std::vector<gpu::Rect>& out) const {
   out.clear();
-  if (!submittedValid_) return false;
+  // Pieces stretched for earlier frames are swept after whole frames only: past a bound, one is due.
+  constexpr std::size_t kMostStretched = 512;
+  if (!submittedValid_ || stretched_.size() > kMostStretched) return false;
   const std::vector<Piece> was = pieces(submitted_, window), now = pieces(frame_, window);
   auto samePiece = [&](const Piece& a, const Piece& b) {
     if (a.hash != b.hash || a.count != b.count) return false;
