@@ -1,14 +1,18 @@
-// Frame cost of the display engine against a plain SDL2 program drawing the same scene in the
+// Frame cost of the display engine against plain SDL2 programs drawing the same scene in the
 // same run: 2,000 images over 4 atlases and 100 text fields at 2208 x 1242.
-//   The anchor: one SDL_RenderGeometry call per atlas (vertices transformed every frame, as
-//   the engine does) and one SDL_RenderCopy per text picture.
+//   The anchors: one SDL_RenderGeometry call per atlas (vertices transformed every frame, as
+//   the engine does), and one SDL_RenderCopy (upright) or SDL_RenderCopyEx (turned) per image;
+//   both with one SDL_RenderCopy per text picture. "ratio" is against the faster of the two.
 //   BM_SoftwareFrame  the software renderer (a surface of the full size)
+//   BM_Batching/N     tree walk, batching and submission of N images (no text) into a window of
+//                     a quarter of the stage's size, where filling pixels costs little: against
+//                     the geometry anchor at the same size; linear growth keeps ms_per_1k flat
 //   BM_GLFrame        an accelerated renderer: SDL's offscreen video driver (EGL) unless
 //                     SDL_VIDEODRIVER names another; skipped with a message where none starts
 //   BM_UnchangedFrame the real loop's frames over a scene that does not change: none drawn
 //   BM_IdleLoopFrame  the same loop's cost per idle frame and its share of one core at 60 Hz
 // Engine and anchor frames alternate within one benchmark, so a loaded machine slows both
-// alike; the counters give both medians and their ratio.
+// alike; the counters give the medians and their ratios.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -18,9 +22,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <memory>
+#include <numbers>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/backend/SdlHandles.h"
@@ -41,6 +48,7 @@ constexpr int kImages = 2000;
 constexpr int kAtlases = 4;
 constexpr int kTexts = 100;
 constexpr int kW = 2208, kH = 1242;
+constexpr double kTurn = 0.3;  // radians, of every fifth image
 
 using Clock = std::chrono::steady_clock;
 
@@ -69,14 +77,14 @@ struct Placement {
 struct Layout {
   std::vector<Placement> images[kAtlases];
   std::vector<Placement> texts;
-  Layout() {
+  explicit Layout(int numImages = kImages, int numTexts = kTexts) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> x(0, kW - 64), y(0, kH - 64);
     for (int a = 0; a < kAtlases; ++a)
-      for (int i = 0; i < kImages / kAtlases; ++i)
+      for (int i = 0; i < numImages / kAtlases; ++i)
         images[a].push_back({std::floor(x(rng)), std::floor(y(rng)), i % 5 == 0, i % 64});
     std::uniform_real_distribution<double> tx(0, kW - 300), ty(0, kH - 60);
-    for (int i = 0; i < kTexts; ++i) texts.push_back({std::floor(tx(rng)), std::floor(ty(rng)), false, i});
+    for (int i = 0; i < numTexts; ++i) texts.push_back({std::floor(tx(rng)), std::floor(ty(rng)), false, i});
   }
 };
 
@@ -96,7 +104,7 @@ struct EngineScene {
       for (const Placement& p : layout.images[a]) {
         auto img = make<Image>(atlas->getTexture("cell" + std::to_string(p.cell)));
         img->setPosition(p.x, p.y);
-        if (p.rotated) img->setRotation(0.3);
+        if (p.rotated) img->setRotation(kTurn);
         layer->addChild(img);
       }
       stage.addChild(layer);
@@ -118,13 +126,15 @@ struct EngineScene {
 struct Anchor {
   SDL_Renderer* r;
   const Layout& layout;
+  double scale = 1;  // stage to window
   SDL_Texture* atlas[kAtlases] = {};
   std::vector<SDL_Texture*> texts;
   std::vector<SDL_Rect> textSizes;
   std::vector<SDL_Vertex> verts;
   std::vector<int> indices;
 
-  Anchor(SDL_Renderer* renderer, const Layout& l, const EngineScene& scene) : r(renderer), layout(l) {
+  Anchor(SDL_Renderer* renderer, const Layout& l, const EngineScene& scene, double toWindow = 1)
+      : r(renderer), layout(l), scale(toWindow) {
     for (int a = 0; a < kAtlases; ++a) {
       SDL_Surface* s = atlasPixels(a);
       atlas[a] = SDL_CreateTextureFromSurface(r, s);
@@ -151,6 +161,7 @@ struct Anchor {
     for (SDL_Texture* t : texts) SDL_DestroyTexture(t);
   }
 
+  // One geometry call per atlas.
   void frame() {
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
@@ -159,12 +170,13 @@ struct Anchor {
       indices.clear();
       for (const Placement& p : layout.images[a]) {
         const float u0 = static_cast<float>(p.cell % 8) / 8.f, v0 = static_cast<float>(p.cell / 8) / 8.f, d = 1 / 8.f;
-        const double c = p.rotated ? std::cos(0.3) : 1, s = p.rotated ? std::sin(0.3) : 0;
+        const double c = (p.rotated ? std::cos(kTurn) : 1) * scale, s = (p.rotated ? std::sin(kTurn) : 0) * scale;
         const double xs[4] = {0, 64, 0, 64}, ys[4] = {0, 0, 64, 64};
         const float us[4] = {u0, u0 + d, u0, u0 + d}, vs[4] = {v0, v0, v0 + d, v0 + d};
         int base = static_cast<int>(verts.size());
         for (int k = 0; k < 4; ++k)
-          verts.push_back({{static_cast<float>(p.x + c * xs[k] - s * ys[k]), static_cast<float>(p.y + s * xs[k] + c * ys[k])},
+          verts.push_back({{static_cast<float>(p.x * scale + c * xs[k] - s * ys[k]),
+                            static_cast<float>(p.y * scale + s * xs[k] + c * ys[k])},
                            {255, 255, 255, 255},
                            {us[k], vs[k]}});
         for (int k : {0, 1, 3, 0, 3, 2}) indices.push_back(base + k);
@@ -172,8 +184,31 @@ struct Anchor {
       SDL_RenderGeometry(r, atlas[a], verts.data(), static_cast<int>(verts.size()), indices.data(),
                          static_cast<int>(indices.size()));
     }
+    copyTexts();
+  }
+
+  // One copy per image: SDL_RenderCopyEx turns a turned one about its top-left corner.
+  void framePerQuad() {
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    const int side = static_cast<int>(std::lround(64 * scale));
+    const SDL_Point corner{0, 0};
+    for (int a = 0; a < kAtlases; ++a)
+      for (const Placement& p : layout.images[a]) {
+        const SDL_Rect src{(p.cell % 8) * 64, (p.cell / 8) * 64, 64, 64};
+        const SDL_Rect dst{static_cast<int>(std::lround(p.x * scale)), static_cast<int>(std::lround(p.y * scale)), side, side};
+        if (p.rotated)
+          SDL_RenderCopyEx(r, atlas[a], &src, &dst, kTurn * 180 / std::numbers::pi, &corner, SDL_FLIP_NONE);
+        else
+          SDL_RenderCopy(r, atlas[a], &src, &dst);
+      }
+    copyTexts();
+  }
+
+  void copyTexts() {
     for (std::size_t i = 0; i < texts.size(); ++i) {
-      SDL_Rect dst{static_cast<int>(layout.texts[i].x), static_cast<int>(layout.texts[i].y), textSizes[i].w, textSizes[i].h};
+      SDL_Rect dst{static_cast<int>(layout.texts[i].x * scale), static_cast<int>(layout.texts[i].y * scale),
+                   static_cast<int>(textSizes[i].w * scale), static_cast<int>(textSizes[i].h * scale)};
       SDL_RenderCopy(r, texts[i], nullptr, &dst);
     }
   }
@@ -185,26 +220,38 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// Alternates an engine frame and an anchor frame; `finish` waits for the drawing to end.
-template <class EngineFrame, class AnchorFrame, class Finish>
-void alternate(benchmark::State& state, EngineFrame engineFrame, AnchorFrame anchorFrame, Finish finish) {
-  std::vector<double> engineMs, anchorMs;
+// Alternates an engine frame and each anchor's frame; `finish` waits for the drawing to end.
+// Counters: engine_ms, anchor_<name>_ms and ratio_<name> for each anchor, and "ratio" against
+// the fastest anchor.
+template <class EngineFrame, class Finish>
+void alternate(benchmark::State& state, EngineFrame engineFrame,
+               const std::vector<std::pair<std::string, std::function<void()>>>& anchors, Finish finish) {
+  std::vector<double> engineMs;
+  std::vector<std::vector<double>> anchorMs(anchors.size());
   for (auto _ : state) {
     auto t0 = Clock::now();
     engineFrame();
     finish();
     auto t1 = Clock::now();
-    anchorFrame();
-    finish();
-    auto t2 = Clock::now();
     engineMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    anchorMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    for (std::size_t k = 0; k < anchors.size(); ++k) {
+      auto a0 = Clock::now();
+      anchors[k].second();
+      finish();
+      anchorMs[k].push_back(std::chrono::duration<double, std::milli>(Clock::now() - a0).count());
+    }
   }
-  double e = median(engineMs), a = median(anchorMs);
+  const double e = median(engineMs);
   state.counters["engine_ms"] = e;
-  state.counters["anchor_ms"] = a;
-  state.counters["ratio"] = a > 0 ? e / a : 0;
+  double fastest = 0;
+  for (std::size_t k = 0; k < anchors.size(); ++k) {
+    const double a = median(anchorMs[k]);
+    state.counters["anchor_" + anchors[k].first + "_ms"] = a;
+    state.counters["ratio_" + anchors[k].first] = a > 0 ? e / a : 0;
+    if (k == 0 || a < fastest) fastest = a;
+  }
+  state.counters["ratio"] = fastest > 0 ? e / fastest : 0;
 }
 
 void BM_SoftwareFrame(benchmark::State& state) {
@@ -217,13 +264,35 @@ void BM_SoftwareFrame(benchmark::State& state) {
   {
     Anchor anchor(r, layout, scene);
     alternate(
-        state, [&] { h.engine().drawFrame(); }, [&] { anchor.frame(); }, [&] { SDL_RenderFlush(r); });
+        state, [&] { h.engine().drawFrame(); },
+        {{"geometry", [&] { anchor.frame(); }}, {"copy", [&] { anchor.framePerQuad(); }}},
+        [&] { SDL_RenderFlush(r); });
   }
   state.counters["drawCalls"] = h.engine().lastDrawCalls();
   SDL_DestroyRenderer(r);
   SDL_FreeSurface(target);
 }
 BENCHMARK(BM_SoftwareFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void BM_Batching(benchmark::State& state) {
+  constexpr int kSmallW = kW / 4, kSmallH = kH / 4;
+  const int images = static_cast<int>(state.range(0));
+  testsupport::HeadlessEngine h(kSmallW, kSmallH, 1.0 / 60, testsupport::HeadlessEngine::Drawing::EveryFrame);
+  Layout layout(images, 0);
+  EngineScene scene(h.stage(), layout);
+  h.step();
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, kSmallW, kSmallH, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+  {
+    Anchor anchor(r, layout, scene, h.engine().viewScale());
+    alternate(
+        state, [&] { h.engine().drawFrame(); }, {{"geometry", [&] { anchor.frame(); }}}, [&] { SDL_RenderFlush(r); });
+  }
+  state.counters["ms_per_1k"] = state.counters["engine_ms"] * 1000.0 / images;
+  SDL_DestroyRenderer(r);
+  SDL_FreeSurface(target);
+}
+BENCHMARK(BM_Batching)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
 
 // An accelerated engine, or null (the benchmark is then skipped with the reason).
 std::unique_ptr<Engine> glEngine(benchmark::State& state) {
@@ -266,7 +335,8 @@ void BM_GLFrame(benchmark::State& state) {
       benchmark::DoNotOptimize(p);
     };
     alternate(
-        state, [&] { e->drawFrame(); }, [&] { anchor.frame(); }, finish);
+        state, [&] { e->drawFrame(); },
+        {{"geometry", [&] { anchor.frame(); }}, {"copy", [&] { anchor.framePerQuad(); }}}, finish);
   }
   state.counters["drawCalls"] = e->lastDrawCalls();
 }

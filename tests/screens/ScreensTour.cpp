@@ -190,7 +190,34 @@ void Tour::settle(double seconds) { headless_->stepFrames(static_cast<int>(secon
 bool Tour::shot(const std::string& name, const std::string& title) {
   headless_->step();
   (void)title;
+  damageMismatch_.clear();
+  if (compareDamage_) {
+    platform::Engine& e = headless_->engine();
+    const platform::backend::Surface drawn = e.capture();
+    e.drawFrame();
+    const platform::backend::Surface whole = e.capture();
+    if (!drawn || !whole || drawn.width() != whole.width() || drawn.height() != whole.height()) {
+      damageMismatch_ = "the frames could not be read";
+    } else {
+      int differing = 0, x0 = drawn.width(), y0 = drawn.height(), x1 = -1, y1 = -1;
+      for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+          if (drawn.row(y)[x] != whole.row(y)[x]) {
+            ++differing;
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+          }
+      if (differing > 0)
+        damageMismatch_ = std::to_string(differing) + " pixels differ from the whole frame, within (" +
+                          std::to_string(x0) + ", " + std::to_string(y0) + ") to (" + std::to_string(x1) + ", " +
+                          std::to_string(y1) + ")";
+    }
+  }
   return headless_->saveScreenshot((out_ / (name + ".png")).string());
+}
+
+void Tour::compareDamage() {
+  compareDamage_ = true;
+  headless_->engine().setDrawOnDemand(false);
 }
 
 void Tour::writeIndex() const {
@@ -391,7 +418,10 @@ DrawFigures measureDrawing(testsupport::HeadlessEngine& h, const fs::path& pictu
 }  // namespace
 
 // lexoria-screens [--out DIR] [--sections N,M] [--index-only] [--list-sections] [--measure]
-//                 [--repeat N]
+//                 [--repeat N] [--compare-damage]
+// --compare-damage draws every frame of the walk as the real loop does on the software renderer
+// (inside what changed since the frame before) and fails a screen whose frame so drawn differs
+// from the same frame drawn whole in any pixel.
 // --repeat walks the chosen sections N times over in the one process (a lesson's screens again
 // and again, as a long session goes through them). --measure prints, after every screen, the seconds it took, the resident memory, the live
 // textures and their pixels, the open fonts, the median and longest frame of its logic (what a
@@ -404,6 +434,7 @@ int main(int argc, char** argv) {
   std::string onlyText;
   bool indexOnly = false;
   bool measure = false;
+  bool compareDamage = false;
   int passes = 1;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -412,6 +443,7 @@ int main(int argc, char** argv) {
     else if (a == "--index-only") indexOnly = true;
     else if (a == "--measure") measure = true;
     else if (a == "--repeat" && i + 1 < argc) passes = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--compare-damage") compareDamage = true;
     else if (a == "--list-sections") {
       std::set<int> all;
       for (const screenstour::Step& step : screenstour::steps()) all.insert(step.section);
@@ -435,6 +467,7 @@ int main(int argc, char** argv) {
       tour.writeIndex();
       return 0;
     }
+    if (compareDamage) tour.compareDamage();
     // A section run on its own starts where the sections before it leave the application: at
     // the login scene after start-up and, after the home section, signed in at the home (its
     // first row, replayed without a picture).
@@ -480,6 +513,11 @@ int main(int argc, char** argv) {
       }
       if (!tour.shot(step.name, step.title)) {
         std::fprintf(stderr, "screens: could not save %s\n", step.name.c_str());
+        ++failures;
+      }
+      if (!tour.damageMismatch().empty()) {
+        std::fprintf(stderr, "damage: %s drawn inside its changes: %s\n", step.name.c_str(),
+                     tour.damageMismatch().c_str());
         ++failures;
       }
       for (const std::string& offence : tour.layoutOffences()) {

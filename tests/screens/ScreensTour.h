@@ -46,6 +46,11 @@ public:
 
   // Saves the drawn frame as <name>.png and adds it to the index.
   bool shot(const std::string& name, const std::string& title);
+  // From here on every frame is drawn, each inside its changes from the one before, and shot()
+  // compares the frame so drawn with the same frame drawn whole.
+  void compareDamage();
+  // After shot(): how the two differed (empty when they did not or were not compared).
+  const std::string& damageMismatch() const { return damageMismatch_; }
   // The index of every picture of the tour found in the output folder, in tour order: runs of
   // single sections in several processes share one folder and one index.
   void writeIndex() const;
@@ -64,6 +69,8 @@ private:
   platform::ScopedTraceCapture capture_;
   std::unique_ptr<testsupport::HeadlessEngine> headless_;
   std::unique_ptr<lexoria::LexoriaQV> app_;
+  bool compareDamage_ = false;
+  std::string damageMismatch_;
 };
 
 // One row of the tour: a screen's file name, its caption and how to reach it from the screen of

@@ -159,6 +159,22 @@ void flush(Renderer* renderer) { SDL_RenderFlush(sdl(renderer)); }
 
 void present(Renderer* renderer) { SDL_RenderPresent(sdl(renderer)); }
 
+void present(Renderer* renderer, const std::vector<Rect>& areas) {
+  SDL_Window* window = SDL_RenderGetWindow(sdl(renderer));
+  if (areas.empty() || !window || !isSoftware(renderer)) {
+    SDL_RenderPresent(sdl(renderer));
+    return;
+  }
+  // The software renderer draws on the window's surface and presents by updating the window
+  // from it: only the drawn areas need updating.
+  SDL_RenderFlush(sdl(renderer));
+  std::vector<SDL_Rect> rects;
+  rects.reserve(areas.size());
+  for (const Rect& r : areas) rects.push_back(toSdl(r));
+  if (SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size())) != 0)
+    SDL_RenderPresent(sdl(renderer));
+}
+
 GpuTexture* renderTarget(Renderer* renderer) { return handle(SDL_GetRenderTarget(sdl(renderer))); }
 
 bool setRenderTarget(Renderer* renderer, GpuTexture* target) {

@@ -5,6 +5,7 @@
 // or a few of the system's own, made once per batch, or per blitted rectangle on the software
 // renderer, as the engine did before it went through here.
 #include <cstdint>
+#include <vector>
 
 #include "platform/backend/Pixels.h"
 
@@ -70,6 +71,9 @@ bool geometry(Renderer* renderer, GpuTexture* texture, const GeometryVertex* ver
 // Hands queued drawing to the target now (a software renderer's pixels are then up to date).
 void flush(Renderer* renderer);
 void present(Renderer* renderer);
+// Shows only `areas` of what was drawn when the renderer draws in software on a window's own
+// pixels (the rest of the window keeps what it showed); the whole frame otherwise, or when none.
+void present(Renderer* renderer, const std::vector<Rect>& areas);
 
 // Offscreen targets: a Target texture to draw on (null: the screen again).
 GpuTexture* renderTarget(Renderer* renderer);

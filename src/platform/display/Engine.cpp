@@ -289,7 +289,7 @@ void Engine::registerPhases() {
   }));
   phaseTokens_.push_back(loop.add(FramePhase::Present, [this](double) {
     // A frame that draws what the screen already shows costs neither drawing nor presenting.
-    if (renderer_ && !drawOnDemand_ && submitFrame(false)) backend::present(renderer_);
+    if (renderer_ && !drawOnDemand_ && submitFrame(false)) backend::present(renderer_, damaged_);
     Juggler::endFrame();
   }));
 }
@@ -316,31 +316,55 @@ void Engine::drawOverlays() {
 bool Engine::submitFrame(bool force) {
   if (!painter_) return false;
   std::uint32_t c = stage_->color();
-  if (!force && !redrawNeeded_ && c == shownColor_ && viewport_ == shownViewport_ && painter_->sameAsSubmitted()) {
+  const bool onScreen = !redrawNeeded_ && c == shownColor_ && viewport_ == shownViewport_;
+  if (!force && onScreen && painter_->sameAsSubmitted()) {
     painter_->endFrame();
     return false;
   }
+  const backend::Rect window{0, 0, windowW_, windowH_};
+  // The software renderer pays for every pixel: a frame that differs from the one on screen in a
+  // few places is drawn (and presented) inside them only.
+  const bool partial = !force && onScreen && software_ && painter_->changedAreas(window, damaged_);
+  if (!partial) damaged_.assign(1, window);
   backend::setRenderTarget(renderer_, nullptr);
   backend::setClip(renderer_, nullptr);
   backend::setDrawBlend(renderer_, backend::Blend::None);
   const backend::Rect v{static_cast<int>(std::lround(viewport_.x)), static_cast<int>(std::lround(viewport_.y)),
              static_cast<int>(std::lround(viewport_.width)), static_cast<int>(std::lround(viewport_.height))};
   // A screen whose first picture is an opaque one over the whole view paints every pixel of it:
-  // clearing and filling it first would only be painted over (on the software renderer, two
-  // passes over every pixel).
+  // filling it first would only be painted over (on the software renderer, a pass over every
+  // pixel). Outside the view the window is black.
   const bool paintedOver = painter_->beginsOpaqueOver(v);
-  if (!paintedOver || v.x != 0 || v.y != 0 || v.w != windowW_ || v.h != windowH_) {
+  const backend::Color8 stageColor{static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                                   static_cast<std::uint8_t>(c), 255};
+  auto background = [&](const backend::Rect& area) {
+    backend::setClip(renderer_, &area);
+    backend::setDrawBlend(renderer_, backend::Blend::None);
+    backend::Rect inView;
+    const bool overlaps = backend::intersect(area, v, inView);
     backend::setDrawColor(renderer_, {0, 0, 0, 255});
-    backend::clear(renderer_);
-  }
-  if (!paintedOver) {
-    backend::setDrawColor(renderer_, {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
-                                      static_cast<std::uint8_t>(c), 255});
-    backend::fillRect(renderer_, v);
-  }
-  painter_->submit();
+    if (!overlaps) {
+      backend::fillRect(renderer_, area);
+    } else {
+      // The bands of the area above, below, left and right of the view.
+      const int top = inView.y - area.y, bottom = area.y + area.h - inView.y - inView.h;
+      const int left = inView.x - area.x, right = area.x + area.w - inView.x - inView.w;
+      if (top > 0) backend::fillRect(renderer_, {area.x, area.y, area.w, top});
+      if (bottom > 0) backend::fillRect(renderer_, {area.x, inView.y + inView.h, area.w, bottom});
+      if (left > 0) backend::fillRect(renderer_, {area.x, inView.y, left, inView.h});
+      if (right > 0) backend::fillRect(renderer_, {inView.x + inView.w, inView.y, right, inView.h});
+    }
+    if (overlaps && !paintedOver) {
+      backend::setDrawColor(renderer_, stageColor);
+      backend::fillRect(renderer_, inView);
+    }
+  };
+  painter_->submitInside(damaged_, background);
   painter_->endFrame();
   lastDrawCalls_ = painter_->drawCalls();
+  lastDrawnPixels_ = 0;
+  for (const backend::Rect& r : damaged_) lastDrawnPixels_ += static_cast<std::uint64_t>(r.w) * static_cast<std::uint64_t>(r.h);
+  if (!partial) damaged_.clear();
   shownColor_ = c;
   shownViewport_ = viewport_;
   redrawNeeded_ = false;
@@ -626,8 +650,8 @@ std::uint32_t Engine::readPixel(int x, int y) {
   return p;
 }
 
-bool Engine::saveScreenshot(const std::string& path) {
-  if (!renderer_) return false;
+backend::Surface Engine::capture() {
+  if (!renderer_) return {};
   backend::Surface shot;
   if (surface_) {
     drawIfPending();
@@ -638,6 +662,11 @@ bool Engine::saveScreenshot(const std::string& path) {
     shot = backend::Surface::create(windowW_, windowH_);
     if (shot && !backend::readPixels(renderer_, nullptr, shot.pixels(), shot.pitch())) shot = {};
   }
+  return shot;
+}
+
+bool Engine::saveScreenshot(const std::string& path) {
+  backend::Surface shot = capture();
   if (!shot) return false;
   // Written next to the target, then renamed, so a reader never sees half a file.
   std::string tmp = path + ".tmp";

@@ -113,10 +113,15 @@ public:
   std::uint32_t readPixel(int x, int y);
   // Writes the drawn frame as PNG (atomically); false on failure.
   bool saveScreenshot(const std::string& path);
+  // The drawn frame's pixels as ARGB8888 (empty on failure).
+  backend::Surface capture();
   int lastDrawCalls();
   // Frames drawn on the renderer so far. The real loop draws and presents a frame only when it
   // differs from the one on screen (or the window needs it again).
   std::uint64_t framesDrawn() const { return framesDrawn_; }
+  // Window pixels the last drawn frame painted: all of the window, or on the software renderer
+  // only the areas where it differed from the frame before.
+  std::uint64_t lastDrawnPixels() const { return lastDrawnPixels_; }
 
   // With drawing on demand the Draw, Overlay and Present phases leave the frame undrawn until
   // something reads it (a pixel, a screenshot, the draw count): a headless run that steps far
@@ -125,6 +130,8 @@ public:
 
   // Draws the tree now (what the Draw and Overlay phases do), without presenting.
   void drawFrame();
+  // What draws the frames (null without a renderer).
+  Painter* painter() const { return painter_.get(); }
 
 private:
   Engine();
@@ -159,6 +166,8 @@ private:
   bool drawPending_ = false;
   bool redrawNeeded_ = true;  // the screen does not show the last submitted frame
   std::uint64_t framesDrawn_ = 0;
+  std::uint64_t lastDrawnPixels_ = 0;
+  std::vector<backend::Rect> damaged_;  // the areas the last frame was drawn in; empty: whole
   std::uint32_t shownColor_ = 0;
   Rectangle shownViewport_;
   std::shared_ptr<Stage> stage_;

@@ -281,16 +281,6 @@ bool Painter::sameAsSubmitted() const {
           std::memcmp(frame_.verts.data(), submitted_.verts.data(), frame_.verts.size() * sizeof(GpuVertex)) == 0);
 }
 
-void Painter::submit() {
-  drawCalls_ = filterCalls_;
-  for (std::size_t i = 0; i < frame_.batches.size(); ++i) drawBatch(frame_, frame_.batches[i], frame_.sources[i]);
-  // Stretched pieces this frame did not draw go.
-  sweepUnused(stretched_);
-  gpu::setClip(renderer_, nullptr);
-  std::swap(frame_, submitted_);
-  frame_.clear();
-  submittedValid_ = true;
-}
 
 namespace {
 
@@ -393,8 +383,10 @@ const Painter::Stretched* Painter::stretch(const Batch& b, const gpu::Rect& src,
   if (ok) {
     gpu::setClip(renderer_, nullptr);
     ok = gpu::copy(renderer_, b.texture, &src, nullptr);
-    pixels.resize(static_cast<std::size_t>(dst.w) * static_cast<std::size_t>(dst.h));
-    ok = ok && gpu::readPixels(renderer_, nullptr, pixels.data(), dst.w * 4);
+    if (!b.opaque) {
+      pixels.resize(static_cast<std::size_t>(dst.w) * static_cast<std::size_t>(dst.h));
+      ok = ok && gpu::readPixels(renderer_, nullptr, pixels.data(), dst.w * 4);
+    }
   }
   gpu::setRenderTarget(renderer_, previous);
   gpu::setClip(renderer_, &clip);
@@ -405,7 +397,7 @@ const Painter::Stretched* Painter::stretch(const Batch& b, const gpu::Rect& src,
     return nullptr;
   }
   made.texture = t;
-  made.opaque = std::all_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; });
+  made.opaque = b.opaque || std::all_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; });
   return &made;
 }
 
@@ -430,8 +422,47 @@ bool Painter::beginsOpaqueOver(const gpu::Rect& area) const {
   return dst.x <= area.x && dst.y <= area.y && dst.x + dst.w >= area.x + area.w && dst.y + dst.h >= area.y + area.h;
 }
 
-void Painter::drawBatch(const Frame& frame, const Batch& b, const Texture* source) {
-  const gpu::Rect clip{b.clip[0], b.clip[1], b.clip[2], b.clip[3]};
+namespace {
+
+// The window pixels a run of indices may touch: its vertices' bounds with a pixel of margin (the
+// fill rule, smoothing), in `clip`; empty when none.
+gpu::Rect touchedPixels(const gpu::GeometryVertex* v, const int* idx, int n, const gpu::Rect& clip) {
+  float x0 = v[idx[0]].x, x1 = x0, y0 = v[idx[0]].y, y1 = y0;
+  for (int i = 1; i < n; ++i) {
+    const gpu::GeometryVertex& p = v[idx[i]];
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
+  }
+  // Far outside the window a float does not fit an int: such a run is clipped away anyway.
+  auto px = [](float f, double extra) {
+    return static_cast<int>(std::clamp(static_cast<double>(f) + extra, -1e8, 1e8));
+  };
+  const gpu::Rect r{px(std::floor(x0), -1), px(std::floor(y0), -1), 0, 0};
+  const gpu::Rect whole{r.x, r.y, px(std::ceil(x1), 1) - r.x + 1, px(std::ceil(y1), 1) - r.y + 1};
+  gpu::Rect out;
+  return gpu::intersect(whole, clip, out) ? out : gpu::Rect{};
+}
+
+}  // namespace
+
+void Painter::drawGeometryRun(gpu::GpuTexture* texture, const GpuVertex* verts) {
+  if (run_.empty()) return;
+  // The renderer checks every vertex it is handed: only those the run uses go, from the first to
+  // the last of them.
+  const auto [lo, hi] = std::minmax_element(run_.begin(), run_.end());
+  const int first = *lo, count = *hi - *lo + 1;
+  if (first != 0)
+    for (int& i : run_) i -= first;
+  gpu::geometry(renderer_, texture, verts + first, count, run_.data(), static_cast<int>(run_.size()));
+  run_.clear();
+}
+
+void Painter::drawBatch(const Frame& frame, const Batch& b, const Texture* source, const gpu::Rect* limit) {
+  const gpu::Rect batchClip{b.clip[0], b.clip[1], b.clip[2], b.clip[3]};
+  gpu::Rect clip = batchClip;
+  if (limit && !gpu::intersect(batchClip, *limit, clip)) return;
   gpu::setClip(renderer_, &clip);
   const gpu::Blend mode = toDevice(b.blend);
   if (b.texture) {
@@ -448,13 +479,11 @@ void Painter::drawBatch(const Frame& frame, const Batch& b, const Texture* sourc
     gpu::geometry(renderer_, b.texture, verts, numVerts, indices, numIndices);
     return;
   }
-  // Upright rectangles are blitted; whatever lies between them goes as geometry, in order.
+  // Upright rectangles are blitted; whatever lies between them goes as geometry, in order. Inside
+  // a limit, what lies wholly outside it is left out.
   int tw = 0, th = 0;
   if (b.texture) gpu::textureSize(b.texture, tw, th);
-  int pending = 0;  // first index not yet drawn
-  auto drawPending = [&](int upTo) {
-    if (upTo > pending) gpu::geometry(renderer_, b.texture, verts, numVerts, indices + pending, upTo - pending);
-  };
+  run_.clear();
   gpu::Rect src, dst;
   gpu::Color8 mod;
   if (b.texture) mod = gpu::textureTint(b.texture);
@@ -463,15 +492,18 @@ void Painter::drawBatch(const Frame& frame, const Batch& b, const Texture* sourc
   const bool plainBlend = b.blend == BlendMode::Normal;
   const bool noEffectAtZero = b.blend == BlendMode::Normal || b.blend == BlendMode::Add;
   gpu::DirectPixels target;
-  for (int i = 0; i + 6 <= numIndices; i += 6) {
-    if (!blittable(verts, indices + i, tw, th, src, dst)) continue;
-    drawPending(i);
-    pending = i + 6;
+  for (int i = 0; i < numIndices; i += 6) {
+    const int n = std::min(6, numIndices - i);
+    if (limit && touchedPixels(verts, indices + i, n, clip).w == 0) continue;
+    if (n < 6 || !blittable(verts, indices + i, tw, th, src, dst)) {
+      run_.insert(run_.end(), indices + i, indices + i + n);
+      continue;
+    }
+    drawGeometryRun(b.texture, verts);
     const gpu::Color8& col = verts[indices[i]].color;
     if ((col.a == 0 && noEffectAtZero) || dst.w == 0 || dst.h == 0) continue;
     const bool copy = plainBlend && col.a == 255 && (!b.texture || b.opaque);
-    const Stretched* stretched =
-        b.texture && !copy && b.serial != 0 && (src.w != dst.w || src.h != dst.h) ? stretch(b, src, dst, clip) : nullptr;
+    const Stretched* stretched = keptStretched(b, src, dst, col, batchClip) ? stretch(b, src, dst, clip) : nullptr;
     if (stretched) {
       // Blended, the renderer would stretch the piece into scratch pictures of the target's
       // size on every frame: the stretched piece is kept and only blended (or copied, when it
@@ -502,8 +534,287 @@ void Painter::drawBatch(const Frame& frame, const Batch& b, const Texture* sourc
       if (copy) gpu::setDrawBlend(renderer_, mode);
     }
   }
-  drawPending(numIndices);
+  drawGeometryRun(b.texture, verts);
   if (b.texture) gpu::setTextureTint(b.texture, mod);
+}
+
+void Painter::submit() {
+  drawCalls_ = filterCalls_;
+  gpu::outputSize(renderer_, targetW_, targetH_);
+  for (std::size_t i = 0; i < frame_.batches.size(); ++i)
+    drawBatch(frame_, frame_.batches[i], frame_.sources[i], nullptr);
+  // Stretched pieces this frame did not draw go.
+  sweepUnused(stretched_);
+  keepSubmitted();
+}
+
+void Painter::submitInside(const std::vector<gpu::Rect>& areas, const std::function<void(const gpu::Rect&)>& background) {
+  drawCalls_ = filterCalls_;
+  gpu::outputSize(renderer_, targetW_, targetH_);
+  for (const gpu::Rect& area : areas) {
+    if (background) background(area);
+    for (std::size_t i = 0; i < frame_.batches.size(); ++i)
+      drawBatch(frame_, frame_.batches[i], frame_.sources[i], &area);
+  }
+  // Pieces drawn outside the areas are not asked for: they are swept after the next whole frame.
+  keepSubmitted();
+}
+
+std::vector<Painter::SubmittedBatch> Painter::submittedBatches() const {
+  std::vector<SubmittedBatch> out;
+  if (!submittedValid_) return out;
+  for (const Batch& b : submitted_.batches)
+    out.push_back({b.texture, b.blend, b.smoothing, {b.clip[0], b.clip[1], b.clip[2], b.clip[3]},
+                   submitted_.verts.data() + b.firstVertex, submitted_.indices.data() + b.firstIndex,
+                   static_cast<int>(b.numIndices)});
+  return out;
+}
+
+void Painter::keepSubmitted() {
+  gpu::setClip(renderer_, nullptr);
+  std::swap(frame_, submitted_);
+  frame_.clear();
+  submittedValid_ = true;
+}
+
+namespace {
+
+// Marks in `aLeft` and `bLeft` the elements of a[0, n) and b[0, m) that a longest order-keeping
+// matching of the two leaves unmatched (a shortest edit script, by Myers' greedy algorithm);
+// false when it takes more than `maxEdits` insertions and deletions.
+template <class Equal>
+bool unmatched(int n, int m, const Equal& equal, int maxEdits, std::vector<char>& aLeft, std::vector<char>& bLeft) {
+  const int most = std::min(n + m, maxEdits), off = most + 1;
+  std::vector<int> v(static_cast<std::size_t>(2 * most + 3), 0);
+  std::vector<std::vector<int>> trace;  // v before each step
+  int edits = -1;
+  for (int d = 0; d <= most && edits < 0; ++d) {
+    trace.push_back(v);
+    int* at = v.data() + off;  // at[k]: the furthest x on diagonal k
+    for (int k = -d; k <= d; k += 2) {
+      int x = k == -d || (k != d && at[k - 1] < at[k + 1]) ? at[k + 1] : at[k - 1] + 1;
+      int y = x - k;
+      while (x < n && y < m && equal(x, y)) ++x, ++y;
+      at[k] = x;
+      if (x >= n && y >= m) {
+        edits = d;
+        break;
+      }
+    }
+  }
+  if (edits < 0) return false;
+  aLeft.assign(static_cast<std::size_t>(n), 1);
+  bLeft.assign(static_cast<std::size_t>(m), 1);
+  int x = n, y = m;
+  for (int d = edits; d >= 0; --d) {
+    const int* before = trace[static_cast<std::size_t>(d)].data() + off;
+    const int k = x - y;
+    int startX = 0, prevX = 0, prevY = 0;
+    if (d > 0) {
+      const bool down = k == -d || (k != d && before[k - 1] < before[k + 1]);
+      const int prevK = down ? k + 1 : k - 1;
+      prevX = before[prevK];
+      prevY = prevX - prevK;
+      startX = down ? prevX : prevX + 1;
+    }
+    // The diagonal that ends at (x, y) matches its elements.
+    while (x > startX && y > startX - k) {
+      --x, --y;
+      aLeft[static_cast<std::size_t>(x)] = bLeft[static_cast<std::size_t>(y)] = 0;
+    }
+    x = prevX;
+    y = prevY;
+  }
+  return true;
+}
+
+std::int64_t area(const gpu::Rect& r) { return std::int64_t(r.w) * r.h; }
+
+gpu::Rect unite(const gpu::Rect& a, const gpu::Rect& b) {
+  const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+}
+
+bool contains(const gpu::Rect& outer, const gpu::Rect& inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+
+bool overlaps(const gpu::Rect& a, const gpu::Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// Rectangles joined where they overlap or where one rectangle round two costs few more pixels
+// than the two, then joined cheapest first down to `most`: each pixel drawn once, few passes
+// over the frame.
+void coalesce(std::vector<gpu::Rect>& rects, std::size_t most) {
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (std::size_t i = 0; i < rects.size() && !joined; ++i)
+      for (std::size_t j = i + 1; j < rects.size(); ++j) {
+        const gpu::Rect u = unite(rects[i], rects[j]);
+        if (overlaps(rects[i], rects[j]) || area(u) <= area(rects[i]) + area(rects[j]) + 64 * 64) {
+          rects[i] = u;
+          rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+          joined = true;
+          break;
+        }
+      }
+  }
+  while (rects.size() > most) {
+    std::size_t bi = 0, bj = 1;
+    std::int64_t best = -1;
+    for (std::size_t i = 0; i < rects.size(); ++i)
+      for (std::size_t j = i + 1; j < rects.size(); ++j) {
+        const std::int64_t growth = area(unite(rects[i], rects[j])) - area(rects[i]) - area(rects[j]);
+        if (best < 0 || growth < best) best = growth, bi = i, bj = j;
+      }
+    rects[bi] = unite(rects[bi], rects[bj]);
+    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bj));
+    coalesce(rects, rects.size());  // the joined one may now overlap another
+  }
+}
+
+}  // namespace
+
+std::vector<Painter::Piece> Painter::pieces(const Frame& frame, const gpu::Rect& window) const {
+  // Pieces are the batches' runs of six indices (a quad; the last may be shorter), as drawn.
+  std::vector<Piece> out;
+  out.reserve(frame.indices.size() / 6 + frame.batches.size());
+  for (std::size_t bi = 0; bi < frame.batches.size(); ++bi) {
+    const Batch& b = frame.batches[bi];
+    gpu::Rect clip{b.clip[0], b.clip[1], b.clip[2], b.clip[3]};
+    if (!gpu::intersect(clip, window, clip)) continue;
+    const GpuVertex* verts = frame.verts.data() + b.firstVertex;
+    const int* indices = frame.indices.data() + b.firstIndex;
+    std::uint64_t key = 14695981039346656037ull;
+    for (std::uint64_t word : {reinterpret_cast<std::uintptr_t>(b.texture), static_cast<std::uintptr_t>(b.serial),
+                               static_cast<std::uintptr_t>(static_cast<int>(b.blend) * 4 + b.smoothing * 2 + b.opaque),
+                               static_cast<std::uintptr_t>(std::uint32_t(b.clip[0]) | std::uint64_t(std::uint32_t(b.clip[1])) << 32),
+                               static_cast<std::uintptr_t>(std::uint32_t(b.clip[2]) | std::uint64_t(std::uint32_t(b.clip[3])) << 32)})
+      key = (key ^ word) * 1099511628211ull;
+    const int numIndices = static_cast<int>(b.numIndices);
+    for (int i = 0; i < numIndices; i += 6) {
+      const int n = std::min(6, numIndices - i);
+      Piece p;
+      p.batch = static_cast<std::uint32_t>(bi);
+      p.first = static_cast<std::uint32_t>(i);
+      p.count = static_cast<std::uint32_t>(n);
+      p.pixels = touchedPixels(verts, indices + i, n, clip);
+      std::uint64_t h = key;
+      for (int k = 0; k < n; ++k) {
+        std::uint32_t words[5];
+        std::memcpy(words, &verts[indices[i + k]], sizeof words);
+        for (std::uint32_t w : words) h = (h ^ w) * 1099511628211ull;
+      }
+      p.hash = h;
+      out.push_back(p);
+    }
+  }
+  return out;
+}
+
+bool Painter::changedAreas(const gpu::Rect& window, std::vector<gpu::Rect>& out) const {
+  out.clear();
+  // Pieces stretched for earlier frames are swept after whole frames only: past a bound, one is due.
+  constexpr std::size_t kMostStretched = 512;
+  if (!submittedValid_ || stretched_.size() > kMostStretched) return false;
+  const std::vector<Piece> was = pieces(submitted_, window), now = pieces(frame_, window);
+  auto samePiece = [&](const Piece& a, const Piece& b) {
+    if (a.hash != b.hash || a.count != b.count) return false;
+    const Batch &ba = submitted_.batches[a.batch], &bb = frame_.batches[b.batch];
+    if (ba.texture != bb.texture || ba.serial != bb.serial || ba.blend != bb.blend || ba.smoothing != bb.smoothing ||
+        ba.opaque != bb.opaque || !std::equal(ba.clip, ba.clip + 4, bb.clip))
+      return false;
+    const int* ia = submitted_.indices.data() + ba.firstIndex + a.first;
+    const int* ib = frame_.indices.data() + bb.firstIndex + b.first;
+    for (std::uint32_t k = 0; k < a.count; ++k)
+      if (std::memcmp(&submitted_.verts[ba.firstVertex + static_cast<std::size_t>(ia[k])],
+                      &frame_.verts[bb.firstVertex + static_cast<std::size_t>(ib[k])], sizeof(GpuVertex)) != 0)
+        return false;
+    return true;
+  };
+  // The common start and end first: most frames change a few pieces in the middle.
+  std::size_t head = 0;
+  while (head < was.size() && head < now.size() && samePiece(was[head], now[head])) ++head;
+  std::size_t tail = 0;
+  while (tail < was.size() - head && tail < now.size() - head &&
+         samePiece(was[was.size() - 1 - tail], now[now.size() - 1 - tail]))
+    ++tail;
+  const int n = static_cast<int>(was.size() - head - tail), m = static_cast<int>(now.size() - head - tail);
+  std::vector<char> wasLeft, nowLeft;
+  constexpr int kMostEdits = 512;
+  if (!unmatched(
+          n, m, [&](int i, int j) { return samePiece(was[head + std::size_t(i)], now[head + std::size_t(j)]); },
+          kMostEdits, wasLeft, nowLeft))
+    return false;
+  // Pixels outside every unmatched piece see the same pieces in the same order in both frames.
+  std::vector<gpu::Rect> rects;
+  for (int i = 0; i < n; ++i)
+    if (wasLeft[std::size_t(i)] && was[head + std::size_t(i)].pixels.w > 0) rects.push_back(was[head + std::size_t(i)].pixels);
+  for (std::size_t j = 0; j < now.size(); ++j) {
+    const bool left = j >= head && j < head + std::size_t(m) && nowLeft[j - head];
+    // A picture of unknown contents may have changed in place.
+    if ((left || frame_.batches[now[j].batch].serial == 0) && now[j].pixels.w > 0) rects.push_back(now[j].pixels);
+  }
+  constexpr std::size_t kMostRects = 64, kMostAreas = 8;
+  if (rects.size() > kMostRects) {
+    gpu::Rect all = rects.front();
+    for (const gpu::Rect& r : rects) all = unite(all, r);
+    rects.assign(1, all);
+  }
+  coalesce(rects, kMostAreas);
+  // What the renderer stretches depends on the clip it is stretched into: such a piece is drawn
+  // whole within an area or not at all.
+  for (bool grown = true; grown;) {
+    grown = false;
+    for (const Piece& p : now) {
+      if (p.pixels.w == 0 || !clipSensitive(frame_, p)) continue;
+      for (gpu::Rect& r : rects)
+        if (overlaps(r, p.pixels) && !contains(r, p.pixels)) {
+          r = unite(r, p.pixels);
+          grown = true;
+        }
+    }
+    if (grown) coalesce(rects, kMostAreas);
+  }
+  std::int64_t total = 0;
+  for (const gpu::Rect& r : rects) total += area(r);
+  // Past half the window a whole frame is as cheap, and drawn in one pass.
+  if (total * 2 > area(window)) return false;
+  out = std::move(rects);
+  return true;
+}
+
+bool Painter::clipSensitive(const Frame& frame, const Piece& p) const {
+  if (!blitRects_) return true;
+  const Batch& b = frame.batches[p.batch];
+  const GpuVertex* verts = frame.verts.data() + b.firstVertex;
+  const int* indices = frame.indices.data() + b.firstIndex + p.first;
+  int tw = 0, th = 0;
+  if (b.texture && !gpu::textureSize(b.texture, tw, th)) return true;
+  gpu::Rect src, dst;
+  if (p.count < 6 || !blittable(verts, indices, tw, th, src, dst)) {
+    // Triangles are rasterised alike in any clip; an upright rectangle among them the renderer
+    // may find and stretch itself.
+    if (p.count < 6) return false;
+    const int k = indices[0];
+    if (indices[1] != k + 1 || indices[2] != k + 3 || indices[3] != k || indices[4] != k + 3 || indices[5] != k + 2)
+      return false;
+    const GpuVertex &a = verts[k], &b1 = verts[k + 1], &c = verts[k + 2], &d = verts[k + 3];
+    return a.y == b1.y && c.y == d.y && a.x == c.x && b1.x == d.x;
+  }
+  if (!b.texture || (src.w == dst.w && src.h == dst.h)) return false;
+  return !keptStretched(b, src, dst, verts[indices[0]].color, {b.clip[0], b.clip[1], b.clip[2], b.clip[3]});
+}
+
+bool Painter::keptStretched(const Batch& b, const gpu::Rect& src, const gpu::Rect& dst, const gpu::Color8& col,
+                            const gpu::Rect& batchClip) const {
+  if (!b.texture || b.serial == 0 || (src.w == dst.w && src.h == dst.h)) return false;
+  if (!(b.blend == BlendMode::Normal && col.a == 255 && b.opaque)) return true;
+  // A copy the renderer would stretch unclipped (inside the clip and the target) has the very
+  // pixels of the kept piece; one it clips it stretches otherwise.
+  return contains(batchClip, dst) && contains({0, 0, targetW_, targetH_}, dst);
 }
 
 void Painter::blitByTiles(gpu::GpuTexture* texture, const Texture& source, const gpu::Rect& src, const gpu::Rect& dst) {

@@ -2,7 +2,9 @@
 // Collects the vertices of the display tree into the frame's batches (one per run of triangles
 // sharing texture, blend mode, smoothing and clip) and draws them when submitted, as geometry
 // runs of the render device, or on the software renderer as blits for runs of upright
-// rectangles (stretched where scaled, on the pixels the fill rule gives). A frame whose batches equal the last submitted ones need not be drawn again.
+// rectangles (stretched where scaled, on the pixels the fill rule gives). A frame whose batches
+// equal the last submitted ones need not be drawn again; one that differs in a few places can be
+// drawn inside the areas where it differs only.
 #include <cstdint>
 #include <compare>
 #include <functional>
@@ -78,10 +80,29 @@ public:
   bool sameAsSubmitted() const;
   // Draws the collected frame on the renderer's current target and keeps it for comparison.
   void submit();
+  // The rectangles of `window` (window pixels) outside which the collected frame draws exactly
+  // what the last submitted one drew, few and joined (none: it draws the same). False when that
+  // cannot be told cheaply (nothing submitted, too many changes, more than half the window).
+  bool changedAreas(const backend::Rect& window, std::vector<backend::Rect>& out) const;
+  // As submit(), drawing only inside `areas` (disjoint), each after `background` paints it.
+  void submitInside(const std::vector<backend::Rect>& areas,
+                    const std::function<void(const backend::Rect&)>& background);
   // True when the collected frame begins with an opaque upright rectangle over all of `area`
   // (window pixels): whatever lies there before is painted over (the screen need not be
   // cleared first).
   bool beginsOpaqueOver(const backend::Rect& area) const;
+  // The last submitted frame's batches as they were handed over, for drawing it again by other
+  // means (a benchmark's plain drawing); valid until the next submission.
+  struct SubmittedBatch {
+    backend::GpuTexture* texture = nullptr;
+    BlendMode blend = BlendMode::Normal;
+    bool smoothing = true;
+    backend::Rect clip;
+    const backend::GeometryVertex* vertices = nullptr;
+    const int* indices = nullptr;
+    int numIndices = 0;
+  };
+  std::vector<SubmittedBatch> submittedBatches() const;
   // Forgets the cached filter results (their textures die with a lost context).
   void dropCaches();
   // Draw calls of the last submitted frame.
@@ -146,7 +167,28 @@ private:
       indices.clear();
     }
   };
-  void drawBatch(const Frame& frame, const Batch& b, const Texture* source);
+  // Draws a batch; inside `limit` only, when given.
+  void drawBatch(const Frame& frame, const Batch& b, const Texture* source, const backend::Rect* limit);
+  // Draws the indices gathered in run_ as one geometry call and empties it.
+  void drawGeometryRun(backend::GpuTexture* texture, const GpuVertex* verts);
+  std::vector<int> run_;
+  void keepSubmitted();
+  // A batch's run of up to six indices as it is drawn, for comparing frames: where it may draw
+  // (window pixels) and a hash of its batch's state and its vertices.
+  struct Piece {
+    std::uint64_t hash = 0;
+    std::uint32_t batch = 0, first = 0, count = 0;
+    backend::Rect pixels;
+  };
+  std::vector<Piece> pieces(const Frame& frame, const backend::Rect& window) const;
+  // The piece's pixels depend on the clip it is drawn in (the renderer's own stretching and
+  // rasterising): inside an area it is drawn whole or not at all.
+  bool clipSensitive(const Frame& frame, const Piece& p) const;
+  // A scaled blittable piece is blitted from a kept stretched copy (its pixels then do not depend
+  // on the clip), not stretched by the renderer.
+  bool keptStretched(const Batch& b, const backend::Rect& src, const backend::Rect& dst, const backend::Color8& col,
+                     const backend::Rect& batchClip) const;
+  int targetW_ = 0, targetH_ = 0;  // the size of what submit draws on
   // Blended pictures of at least this many pixels are blitted by alpha tiles.
   static constexpr int kTiledBlit = 256 * 256;
   // `src` of `texture` (the upload of `source`) blended unscaled and untinted onto `dst`.
