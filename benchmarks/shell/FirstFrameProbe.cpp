@@ -1,11 +1,12 @@
 // The application's start-up to a first presented frame, then exit: the application class on
-// the embedded default in a window (as lexoria-qv starts), run by the application's own frame
-// loop (paced as it paces, one frame per 1/60 s) until the engine has presented its first frame, or with "login" the first frame that shows the login
-// scene (after the loading, the network check and the 2-second hidden-button window, the fade's
-// first frame); it prints the monotonic clock's nanoseconds then (the start-up ends there, not
-// at the exit after it). "software" selects the software renderer; "phases" prints the time of
-// each start-up phase's first frame on stderr. Linked like lexoria-qv,
-// keeping every library it names, so at least the libraries lexoria-qv loads load before main.
+// the embedded default in a window (as lexoria-qv starts, its downloads checked for their kind
+// as there), run by the application's own frame loop (paced as it paces, a frame per 1/60 s)
+// until the engine has presented its first frame, or with "login" the first frame that shows
+// the login scene (after the loading, the network check and the 2-second hidden-button window:
+// the fade's first frame); it prints the monotonic clock's nanoseconds then (the start-up ends
+// there, not at the exit after it). "software" selects the software renderer; "phases" prints
+// when each start-up phase first shows, on stderr. Linked like lexoria-qv, keeping every library
+// it names, so at least the libraries lexoria-qv loads load before main.
 #include <time.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/scene/StoryBoard.h"
+#include "content/ResourceDownloader.h"
 #include "home/SceneLogin.h"
 #include "lexoria/Version.h"
 #include "platform/core/RunLoop.h"
@@ -38,6 +40,10 @@ int main(int argc, char** argv) {
     phases = phases || std::strcmp(argv[i], "phases") == 0;
   }
   platform::Runtime::instance().setApplication("Lexoria QV", lexoria::kVersion);
+  // As lexoria-qv: downloads and cached files are checked for their kind before they are used.
+  lexoria::DownloadLimits limits;
+  limits.checkKinds = true;
+  lexoria::ResourceDownloader::setDownloadLimits(limits);
   lexoria::LXMainOptions options;
   options.window.title = "lexoria-qv";
   options.window.stageWidth = lexoria::ApplicationView::kLogicalWidth;
