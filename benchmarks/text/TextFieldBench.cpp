@@ -12,8 +12,8 @@
 #include "platform/display/objects/Sprite.h"
 #include "platform/display/text/TextField.h"
 #include "platform/display/text/TextLayout.h"
-#include "platform/display/text/Utf8.h"
 #include "platform/display/textures/Texture.h"
+#include "support/NoticeText.h"
 
 using namespace platform;
 
@@ -66,14 +66,6 @@ BENCHMARK(BM_ComposeOneChangedField)->Unit(benchmark::kMicrosecond);
 
 namespace {
 
-std::string noticeText(std::size_t characters) {
-  const std::u32string unit = U"お知らせです。新しいレッスンが始まります。Lessons start on Monday.\n\n";
-  std::u32string t;
-  while (t.size() < characters) t += unit;
-  t.resize(characters);
-  return u32ToUtf8(t);
-}
-
 constexpr double kNoticeWidth = 1372, kNoticeView = 620;
 
 // The anchor, the same job done by hand on the same library: the text laid out whole, only the
@@ -104,7 +96,7 @@ double byHandSeconds(Engine& engine, const std::string& text) {
 void BM_LongTextFirstFrames(benchmark::State& state) {
   FontRegistry::shared().registerEmbeddedFaces();
   auto engine = Engine::createHeadless(2208, 1242);
-  const std::string text = noticeText(static_cast<std::size_t>(state.range(0)));  // characters
+  const std::string text = testsupport::noticeLikeText(static_cast<std::size_t>(state.range(0)));  // characters
   engine->drawFrame();
   const std::size_t before = Texture::liveRootBytes();
   double bytes = 0, calls = 0, spent = 0;

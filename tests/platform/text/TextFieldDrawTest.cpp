@@ -8,10 +8,10 @@
 #include "platform/display/Engine.h"
 #include "platform/display/text/TextField.h"
 #include "platform/display/text/TextLayout.h"
-#include "platform/display/text/Utf8.h"
 #include "platform/display/objects/Image.h"
 #include "platform/display/objects/Sprite.h"
 #include "platform/display/textures/Texture.h"
+#include "support/NoticeText.h"
 
 using namespace platform;
 
@@ -171,15 +171,6 @@ TEST(TextFieldDraw, LinesBreakWhereTheyDoAtTheFieldsOwnSizeInEveryWindow) {
 
 namespace {
 
-// A long notice-like text: Japanese and English lines with blank lines between paragraphs.
-std::string longText(std::size_t characters) {
-  const std::u32string unit = U"お知らせです。新しいレッスンが始まります。Lessons start on Monday.\n\n";
-  std::u32string t;
-  while (t.size() < characters) t += unit;
-  t.resize(characters);
-  return u32ToUtf8(t);
-}
-
 // A clipping holder of w by h at (x, 0) whose child is moved up by `scrolled`.
 std::shared_ptr<Sprite> window(Engine& e, double x, double w, double h) {
   auto holder = make<Sprite>();
@@ -199,7 +190,7 @@ TEST(TextFieldDraw, ALongTextIsDrawnInBandsOnlyWhereItIsShown) {
   auto engine = Engine::createHeadless(2208, 1242);
   engine->stage().setColor(0xFFFFFF);
   const double w = 900, shown = 700;
-  auto banded = make<TextField>(w, 100, longText(1500), FontRegistry::kJapanese, 35, 0x000000);
+  auto banded = make<TextField>(w, 100, testsupport::noticeLikeText(1500), FontRegistry::kJapanese, 35, 0x000000);
   banded->setAutoSize(TextFieldAutoSize::VERTICAL);
   banded->setHAlign("left");
   banded->setVAlign("top");
@@ -243,7 +234,7 @@ TEST(TextFieldDraw, TwentyThousandCharactersHoldTheirViewsPixelsOnly) {
   engine->stage().setColor(0xFFFFFF);
   engine->step(1.0 / 60);
   const std::size_t before = Texture::liveRootBytes();
-  auto field = make<TextField>(1372, 100, longText(20000), FontRegistry::kJapanese, 35, 0x000000);
+  auto field = make<TextField>(1372, 100, testsupport::noticeLikeText(20000), FontRegistry::kJapanese, 35, 0x000000);
   field->setAutoSize(TextFieldAutoSize::VERTICAL);
   field->setHAlign("left");
   field->setVAlign("top");
