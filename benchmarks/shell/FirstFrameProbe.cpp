@@ -5,7 +5,7 @@
 // the login scene (after the loading, the network check and the 2-second hidden-button window:
 // the fade's first frame); it prints the monotonic clock's nanoseconds then (the start-up ends
 // there, not at the exit after it). "software" selects the software renderer; "phases" prints
-// when each start-up phase first shows, on stderr. Linked like lexoria-qv, keeping every library
+// when each start-up phase first shows and the frames run until then, on stderr. Linked like lexoria-qv, keeping every library
 // it names, so at least the libraries lexoria-qv loads load before main.
 #include <time.h>
 
@@ -69,14 +69,19 @@ int main(int argc, char** argv) {
     // After the engine's own presenting, in the same phase of the same frame; a start-up that
     // never gets there (a fatal dialog) is given up after 30 s.
     std::string phase;
+    long frames = 0;
     auto mark = loop.add(platform::FramePhase::Present, [&](double) {
-      // With "phases", each start-up phase's first presented frame, on stderr.
+      ++frames;
+      // With "phases", each start-up phase's first frame and the loop's frames so far, on stderr.
       if (phases && app.phase() != phase) {
         phase = app.phase();
-        std::fprintf(stderr, "phase %s %lld\n", phase.c_str(), monotonicNs());
+        std::fprintf(stderr, "phase %s %lld %ld\n", phase.c_str(), monotonicNs(), frames);
       }
       if (shownAt) return;
-      if (done()) shownAt = monotonicNs();
+      if (done()) {
+        shownAt = monotonicNs();
+        if (phases) std::fprintf(stderr, "phase shown %lld %ld\n", shownAt, frames);
+      }
       if (shownAt || monotonicNs() - startedAt > 30'000'000'000LL) loop.requestQuit();
     });
     app.run();
