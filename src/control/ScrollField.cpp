@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "WyPlatform/Util.h"
 #include "control/ChromeArt.h"
@@ -10,6 +11,7 @@
 #include "platform/display/input/TouchEvent.h"
 #include "platform/display/objects/Stage.h"
 #include "platform/display/rendering/Painter.h"
+#include "platform/display/text/TextField.h"
 
 namespace lexoria {
 
@@ -23,25 +25,44 @@ constexpr double kAutoHideStep = 0.05;
 
 double clampTarget(double target, double range) { return std::clamp(target, -range, 0.0); }
 
+// Lets the pixels of the text under `o` go.
+void releaseTextPixels(DisplayObject& o) {
+  if (auto* field = dynamic_cast<TextField*>(&o)) return field->releasePixels();
+  if (auto* c = dynamic_cast<DisplayObjectContainer*>(&o))
+    for (const auto& child : c->children()) releaseTextPixels(*child);
+}
+
 // The content plane draws only the children that reach into the frame's window: a long list
-// costs the few rows in view, not all of them.
+// costs the few rows in view, not all of them. Decided on the field's own logical window, so
+// it does not depend on which part of the screen is being drawn. A child that leaves the window
+// lets its text's pixels go, so scrolling through a long list does not keep every row's.
 class ScrollContent : public Sprite {
 public:
   explicit ScrollContent(const ScrollField& field) : field_(field) {}
 
   void render(Painter& painter, const RenderState& state) override {
     const Rectangle window{-x(), -y(), field_.frameWidth(), field_.frameHeight()};
+    std::unordered_set<const DisplayObject*> shown;
+    shown.reserve(shown_.size());
     for (const auto& c : children()) {
       if (!c->hasVisibleArea()) continue;
       Rectangle b = c->getBounds(this);
       bool outside = b.right() < window.left() || b.left() > window.right() || b.bottom() < window.top() ||
                      b.top() > window.bottom();
-      if (!outside) painter.drawObject(*c, state);
+      if (!outside) {
+        painter.drawObject(*c, state);
+        shown.insert(c.get());
+      } else if (shown_.count(c.get())) {
+        releaseTextPixels(*c);
+      }
     }
+    shown_ = std::move(shown);
   }
 
 private:
   const ScrollField& field_;
+  // The children drawn in the last frame (compared by address only, never dereferenced).
+  std::unordered_set<const DisplayObject*> shown_;
 };
 
 void sizeQuad(Quad& q, double w, double h) {

@@ -137,41 +137,53 @@ void NoticeInfoListDialog::createLayout() {
 }
 
 void NoticeInfoListDialog::createNoticeInfoList() {
-  double lastTitleWidth = 0;
-  auto rows = make<Sprite>();
+  // Each row is a child of the field's content of its own, so that only the rows in view are
+  // drawn; its parts keep the list's coordinates.
+  std::vector<std::shared_ptr<Sprite>> rows;
+  std::vector<std::shared_ptr<UnderlinedText>> faces;
+  std::vector<double> faceWidths;
+  double widest = 1;
   for (std::size_t i = 0; i < notices_.size(); ++i) {
     Notice& notice = notices_[i];
     const double y = AT.rowPitch * static_cast<double>(i);
+    auto row = make<Sprite>();
     // The date shrinks to end before the title: at 35 points it is a little wider than the
     // 260 points between the two.
     auto date = UIFactory::label(notice.broadCastStartTime.value_or(""), {.size = AT.textSize, .vAlign = "center"},
                                  *AT.date.box, Fit::Shrink);
     place(*date, {AT.date.x, AT.date.y + y});
-    rows->addChild(date);
+    row->addChild(date);
+    rows.push_back(row);
 
     notice.title = cutTitle(notice.title.value_or(""));
-    auto face = make<UnderlinedText>(*notice.title, Value::object({{"size", AT.textSize}, {"color", 0x000000}}));
-    const double faceWidth = std::max(1.0, std::ceil(face->field()->width()));
-    auto button = make<ActivatableButtonWithProperty>(
-        Texture::fromColor(static_cast<int>(faceWidth), static_cast<int>(ROW_HEIGHT), 0x00FFFFFF));
+    faces.push_back(make<UnderlinedText>(*notice.title, Value::object({{"size", AT.textSize}, {"color", 0x000000}})));
+    faceWidths.push_back(std::max(1.0, std::ceil(faces.back()->field()->width())));
+    widest = std::max(widest, faceWidths.back());
+  }
+  // A row's touch area is as wide as its title: one transparent picture serves every row, each
+  // taking a part of it, so the list's memory does not grow with its rows.
+  auto area = Texture::fromColor(static_cast<int>(widest), static_cast<int>(ROW_HEIGHT), 0x00FFFFFF);
+  for (std::size_t i = 0; i < notices_.size(); ++i) {
+    const double y = AT.rowPitch * static_cast<double>(i);
+    auto button = make<ActivatableButtonWithProperty>(Texture::fromTexture(area, {0, 0, faceWidths[i], ROW_HEIGHT}));
     button->disposeTexture();
     button->setScaleWhenDown(1);
+    const auto& face = faces[i];
     face->setPosition(0, (ROW_HEIGHT - face->field()->height()) / 2);
     button->contents()->addChild(face);
-    button->property().set("notice", Value::object({{"noticeId", static_cast<double>(notice.noticeId)},
+    button->property().set("notice", Value::object({{"noticeId", static_cast<double>(notices_[i].noticeId)},
                                                     {"index", static_cast<double>(i)}}));
     button->setPosition(AT.titleX, y);
     button->setListener(makeListener(UIFactory::tapped(guard([this, i](Event&) { openRow(i); }))));
-    rows->addChild(button);
+    rows[i]->addChild(button);
     noticeBtnList_.push_back(button);
-    lastTitleWidth = faceWidth;
   }
   const double contentHeight = AT.rowPitch * static_cast<double>(notices_.size() - 1) + ROW_HEIGHT;
-  scrollField_ = ScrollField::create(AT.rows.width, AT.rows.height, lastTitleWidth, contentHeight);
+  scrollField_ = ScrollField::create(AT.rows.width, AT.rows.height, faceWidths.back(), contentHeight);
   scrollField_->setKnobMargin(0);
   scrollField_->unsetRoundRect();
   scrollField_->setPosition(-AT.rows.width / 2, bandBottom_);
-  scrollField_->content()->addChild(rows);
+  for (const auto& row : rows) scrollField_->content()->addChild(row);
   for (const auto& b : noticeBtnList_) {
     scrollField_->addCancelTargetOnScroll(b);
     b->activate();

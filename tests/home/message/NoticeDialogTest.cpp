@@ -9,6 +9,7 @@
 #include <map>
 
 #include "home/message/MessageFixture.h"
+#include "platform/display/textures/Texture.h"
 #include "content/ResourceDownloader.h"
 #include "platform/data/PercentEncoding.h"
 
@@ -261,6 +262,26 @@ Ink inkOf(const std::string& png, const platform::Rectangle& r, double scale) {
   SDL_FreeSurface(s);
   return ink;
 }
+// A notice of 20,000 characters lays out whole but holds only its view's pixels, at its top
+// and at its end.
+TEST_F(NoticeDialogTest, ALongNoticeHoldsItsViewsPixelsOnly) {
+  ASSERT_TRUE(quietHome());
+  std::string text;
+  for (int i = 0; text.size() < 60000; ++i) text += "お知らせの本文が続きます。新しいレッスン " + std::to_string(i) + " が始まります。<br>";
+  headless->step();
+  const std::size_t before = platform::Texture::liveRootBytes();
+  auto d = open(notice(text));
+  ASSERT_TRUE(d && d->scrollField());
+  EXPECT_GT(d->messageField()->height(), 20000);
+  auto& field = *d->scrollField();
+  for (double at : {0.0, field.scrollRangeY()}) {
+    field.setScrollY(at);
+    headless->step();
+    EXPECT_LT(platform::Texture::liveRootBytes() - before, 16u << 20) << "scrolled to " << at;
+    EXPECT_LE(headless->engine().lastDrawCalls(), 40);
+  }
+}
+
 }  // namespace
 
 // The notice keeps <i> and <u>: the screenshot shows the letters slanted and a line under them.

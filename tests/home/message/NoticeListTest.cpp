@@ -1,6 +1,7 @@
 // The notice button of the home: one notice opens by itself, any other count opens the list; the
 // rows, the empty list, the receipts of notices opened from the list and a failed receipt.
 #include "home/message/MessageFixture.h"
+#include "platform/display/textures/Texture.h"
 
 using namespace lexoria;
 using messagetest::NoticeXml;
@@ -139,6 +140,54 @@ TEST_F(NoticeListTest, AFailedFetchShowsTheErrorAndLeavesTheHomeUsable) {
   EXPECT_EQ(NoticeInfoListDialog::lastMade(), nullptr);
   EXPECT_EQ(NoticeDialog::lastMade(), nullptr);
   EXPECT_EQ(h->numChildren(), children) << "the touch mask is gone";
+}
+
+// Only the rows in the list's view are drawn and hold pixels: a list of 1,000 rows draws and
+// holds what one of 10 does, at its top, in its middle and at its end, and its rows still open.
+TEST_F(NoticeListTest, AThousandRowsCostWhatTenDo) {
+  ASSERT_TRUE(quietHome());
+  struct Cost {
+    int calls;
+    std::size_t bytes;
+  };
+  std::vector<Cost> ten, thousand;
+  for (std::size_t rows : {std::size_t{1000}, std::size_t{10}}) {
+    std::vector<Notice> notices(rows);
+    for (std::size_t i = 0; i < rows; ++i) {
+      notices[i].noticeId = static_cast<std::uint32_t>(i + 1);
+      notices[i].displayOrder = static_cast<std::uint32_t>(i);
+      notices[i].title = "お知らせ " + std::to_string(i + 1) + " 新しいレッスンのご案内";
+      notices[i].broadCastStartTime = "2026/12/" + std::to_string(i % 28 + 1);
+    }
+    headless->step();
+    const std::size_t before = platform::Texture::liveRootBytes();
+    auto made = NoticeInfoListDialog::create(std::move(notices));
+    ModalLayer::waitModalLayerDismissed([made] { made->start(); });
+    auto list = next<NoticeInfoListDialog>(nullptr);
+    ASSERT_TRUE(list);
+    auto& field = *list->scrollField();
+    for (double at : {0.0, field.scrollRangeY() / 2, field.scrollRangeY()}) {
+      field.setScrollY(at);
+      headless->step();
+      (rows == 10 ? ten : thousand).push_back({headless->engine().lastDrawCalls(), platform::Texture::liveRootBytes() - before});
+    }
+    if (rows == 1000) {
+      // The last row, scrolled into view, opens its notice.
+      auto last = NoticeDialog::lastMade();
+      tapObject(list->noticeBtnList().back());
+      auto notice = next(last);
+      ASSERT_TRUE(notice);
+      EXPECT_EQ(notice->noticeInfo().noticeId, 1000u);
+      tapClose(notice);
+    }
+    tapObject(list->noticeInfoCloseBtn());
+    settle();
+  }
+  // Text shares pages of 8 MB: one page more is all the longer list may take.
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_LE(thousand[i].calls, ten[0].calls + 4) << "position " << i;
+    EXPECT_LE(thousand[i].bytes, ten[0].bytes + (9u << 20)) << "position " << i;
+  }
 }
 
 }  // namespace

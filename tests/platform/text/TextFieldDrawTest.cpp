@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -7,6 +8,10 @@
 #include "platform/display/Engine.h"
 #include "platform/display/text/TextField.h"
 #include "platform/display/text/TextLayout.h"
+#include "platform/display/objects/Image.h"
+#include "platform/display/objects/Sprite.h"
+#include "platform/display/textures/Texture.h"
+#include "support/NoticeText.h"
 
 using namespace platform;
 
@@ -161,5 +166,88 @@ TEST(TextFieldDraw, LinesBreakWhereTheyDoAtTheFieldsOwnSizeInEveryWindow) {
     for (std::size_t i = 0; i < cases.size(); ++i)
       EXPECT_NEAR(here[i], own[i], own[i] * 0.1) << std::get<0>(cases[i]) << " " << std::get<2>(cases[i])
                                                  << " wide in a window " << windowWidth << " wide";
+  }
+}
+
+namespace {
+
+// A clipping holder of w by h at (x, 0) whose child is moved up by `scrolled`.
+std::shared_ptr<Sprite> window(Engine& e, double x, double w, double h) {
+  auto holder = make<Sprite>();
+  holder->setClipRect(Rectangle{0, 0, w, h});
+  holder->setX(x);
+  e.stage().addChild(holder);
+  return holder;
+}
+
+}  // namespace
+
+// A text too tall to draw whole is drawn in bands, only where its holder shows it: the pixels
+// are those of the whole picture at every scroll position (bands meet without a seam), and the
+// bands held stay few whatever the text's length.
+TEST(TextFieldDraw, ALongTextIsDrawnInBandsOnlyWhereItIsShown) {
+  FontRegistry::shared().registerEmbeddedFaces();
+  auto engine = Engine::createHeadless(2208, 1242);
+  engine->stage().setColor(0xFFFFFF);
+  const double w = 900, shown = 700;
+  auto banded = make<TextField>(w, 100, testsupport::noticeLikeText(1500), FontRegistry::kJapanese, 35, 0x000000);
+  banded->setAutoSize(TextFieldAutoSize::VERTICAL);
+  banded->setHAlign("left");
+  banded->setVAlign("top");
+  banded->setLeading(9);
+  ASSERT_GT(banded->height(), TextField::kWholeRows + 2 * TextField::kBandRows);
+  window(*engine, 0, w, shown)->addChild(banded);
+  // The reference: the same layout drawn whole into one picture, shown the same way.
+  TextLayoutOptions o;
+  o.wrapWidth = o.boxWidth = w;
+  o.leading = 9;
+  const TextLayout layout = TextLayouter().layout({TextSpan{banded->text(), TextFormat{FontRegistry::kJapanese, 35, 0, false}}}, o);
+  const int rows = static_cast<int>(std::ceil(banded->height()));
+  ASSERT_EQ(static_cast<int>(std::ceil(layout.textHeight)), rows);
+  auto whole = make<Image>(Texture::fromSurface(TextLayouter::render(layout, static_cast<int>(w), rows)));
+  window(*engine, 1000, w, shown)->addChild(whole);
+
+  // Scrolled to the top, across band edges (mid-band, exactly on one) and to the end.
+  for (double scrolled : {0.0, 300.0, double(2 * TextField::kBandRows), banded->height() - shown}) {
+    banded->setY(-scrolled);
+    whole->setY(-scrolled);
+    engine->step(1.0 / 60);
+    EXPECT_EQ(banded->texture(), nullptr);
+    EXPECT_LE(banded->bandCount(), static_cast<std::size_t>(shown / TextField::kBandRows) + 4);
+    int differing = 0;
+    for (int y = 0; y < static_cast<int>(shown); ++y)
+      for (int x = 0; x < static_cast<int>(w); ++x) differing += engine->readPixel(x, y) != engine->readPixel(1000 + x, y);
+    EXPECT_EQ(differing, 0) << "scrolled by " << scrolled;
+    EXPECT_GT(countColour(*engine, Rectangle{0, 0, w, shown}, 0x000000), 5000);  // text was drawn
+  }
+  // Out of the holder's view: no band is drawn and only the neighbours of the last ones stay.
+  banded->setY(shown + 10);
+  engine->step(1.0 / 60);
+  EXPECT_LE(banded->bandCount(), 2u);
+}
+
+// The pixels a text of 20,000 characters holds are bounded by its view, not by its length,
+// and so are its draw calls.
+TEST(TextFieldDraw, TwentyThousandCharactersHoldTheirViewsPixelsOnly) {
+  FontRegistry::shared().registerEmbeddedFaces();
+  auto engine = Engine::createHeadless(2208, 1242);
+  engine->stage().setColor(0xFFFFFF);
+  engine->step(1.0 / 60);
+  const std::size_t before = Texture::liveRootBytes();
+  auto field = make<TextField>(1372, 100, testsupport::noticeLikeText(20000), FontRegistry::kJapanese, 35, 0x000000);
+  field->setAutoSize(TextFieldAutoSize::VERTICAL);
+  field->setHAlign("left");
+  field->setVAlign("top");
+  auto holder = window(*engine, 100, 1372, 620);
+  holder->setY(200);
+  holder->addChild(field);
+  ASSERT_GT(field->height(), 20000);  // the whole text would be a picture of over 100 MB
+  constexpr std::size_t kBound = 16u << 20;
+  for (double scrolled : {0.0, 10000.5, field->height() - 620}) {
+    field->setY(-scrolled);
+    engine->step(1.0 / 60);
+    EXPECT_LT(Texture::liveRootBytes() - before, kBound) << "scrolled by " << scrolled;
+    EXPECT_LE(engine->lastDrawCalls(), 8);
+    EXPECT_GT(countColour(*engine, Rectangle{100, 200, 1372, 620}, 0x000000), 5000);
   }
 }

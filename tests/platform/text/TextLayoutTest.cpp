@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "platform/backend/Fonts.h"
 #include "platform/core/Trace.h"
 #include "platform/display/text/FontRegistry.h"
@@ -183,6 +186,35 @@ TEST_F(TextLayoutTest, RenderDrawsTheColourInStraightAlpha) {
   EXPECT_GT(white, 50);
   EXPECT_GT(red, 10);  // the phonetic glyph from the fallback face was drawn
   EXPECT_EQ(other, 0);  // anti-aliased edges keep the colour, only alpha varies
+}
+
+TEST_F(TextLayoutTest, BandsOfALongTextAreTheRowsOfTheWholePicture) {
+  // Lines of mixed faces and colours, with leading: a band's top or bottom cuts through lines
+  // and through the gaps between them.
+  std::vector<TextSpan> s;
+  for (int i = 0; i < 12; ++i) {
+    s.push_back(TextSpan{"お知らせ " + std::to_string(i) + " ʃip ", TextFormat{FontRegistry::kJapanese, 33, 0x202020, i % 2 == 0}});
+    s.push_back(TextSpan{"English words wrap here.\n", TextFormat{FontRegistry::kEnglish, 37, 0xC02040, false}});
+  }
+  TextLayoutOptions o;
+  o.wrapWidth = o.boxWidth = 420;
+  o.leading = 7;
+  TextLayouter layouter;
+  auto l = layouter.layout(s, o);
+  const int w = 420, h = static_cast<int>(std::ceil(l.textHeight));
+  const backend::Surface whole = TextLayouter::render(l, w, h);
+  ASSERT_TRUE(whole);
+  struct Band {
+    int top, rows;
+  };
+  for (const Band b : {Band{0, 50}, Band{37, 64}, Band{h / 2, 93}, Band{h - 20, 20}, Band{0, h}}) {
+    const backend::Surface band = TextLayouter::render(l, w, b.rows, b.top);
+    ASSERT_TRUE(band);
+    int differing = 0;
+    for (int y = 0; y < b.rows; ++y)
+      for (int x = 0; x < w; ++x) differing += band.row(y)[x] != whole.row(b.top + y)[x];
+    EXPECT_EQ(differing, 0) << "band from row " << b.top;
+  }
 }
 
 TEST(TextLayoutNoFonts, MissingFontFilesDrawNothingAndNeverCrash) {

@@ -65,6 +65,7 @@ FontRegistry::FontRegistry() = default;
 FontRegistry::~FontRegistry() { clearCache(); }
 
 void FontRegistry::clearCache() {
+  ++generation_;
   if (backend::fontsStarted())
     for (auto& [key, f] : fonts_) backend::closeFont(f);
   fonts_.clear();
@@ -78,6 +79,7 @@ void FontRegistry::registerFace(const std::string& name, FontSource regular,
                                    (!bold || same(*it->second.bold, *bold)))
     return;  // unchanged: keep the open fonts
   // Fonts already open for this name belong to the old files.
+  ++generation_;
   for (auto it = fonts_.begin(); it != fonts_.end();) {
     if (std::get<0>(it->first) == name) {
       if (backend::fontsStarted()) backend::closeFont(it->second);

@@ -4,6 +4,7 @@
 // The font rasteriser has no fallback of its own, so text is split into runs by glyph coverage
 // and glyphs that the face lacks come from the fallback faces.
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -72,6 +73,9 @@ public:
   // Closes every cached font (they are reopened on demand).
   void clearCache();
   std::size_t cachedFontCount() const;
+  // Changes whenever an open font may have been closed: a layout made under another generation
+  // holds fonts that may be gone.
+  std::uint64_t fontGeneration() const { return generation_; }
 
   // First existing file of the candidates, else fontconfig's best match for the pattern.
   static std::optional<FontSource> locate(const std::vector<std::string>& candidates,
@@ -84,6 +88,7 @@ private:
   };
   std::map<std::string, Face, std::less<>> faces_;
   std::map<std::tuple<std::string, int, int>, backend::Font*> fonts_;  // face, size, style bits
+  std::uint64_t generation_ = 0;
   std::string defaultFace_ = kJapanese;
   std::vector<std::string> fallbacks_ = {kFallbackPhonetic, kFallbackSymbols};
 };

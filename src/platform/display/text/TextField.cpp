@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/display/Engine.h"
+#include "platform/display/objects/Stage.h"
 #include "platform/display/rendering/Painter.h"
 #include "platform/display/text/HtmlText.h"
 #include "platform/display/text/TextLayout.h"
@@ -144,6 +145,7 @@ double TextField::effectiveFontSize() const {
 
 TexturePtr TextField::texture() const {
   redraw();
+  rasterise();
   return texture_;
 }
 
@@ -177,6 +179,10 @@ void TextField::compose() const {
   composedGeneration_ = fontGeneration();
   composedScale_ = renderScale();
   texture_.reset();
+  bands_.clear();
+  layout_.reset();
+  rasterPending_ = false;
+  pixelWidth_ = pixelHeight_ = 0;
   glyphs_.clear();
   bitmapFont_.reset();
   shownWidth_ = boxWidth_;
@@ -195,6 +201,12 @@ void TextField::compose() const {
 }
 
 void TextField::composeTrueType() const {
+  layout_ = std::make_shared<TextLayout>(layOutTrueType());
+  rasterPending_ = pixelWidth_ > 0 && pixelHeight_ > 0 && !layout_->runs.empty();
+  if (!rasterPending_) layout_.reset();
+}
+
+TextLayout TextField::layOutTrueType() const {
   FontRegistry& registry = FontRegistry::shared();
   if (registry.faceNames().empty()) registry.registerEmbeddedFaces();
   // No layout holds a font between compositions: here they may all go.
@@ -227,21 +239,103 @@ void TextField::composeTrueType() const {
     o.breakWidth = own.wrapWidth;
   }
   TextLayout layout = layouter.layout(spans, o);
+  layoutFonts_ = registry.fontGeneration();
   if (sizesToWidth()) shownWidth_ = layout.textWidth / k;
   if (sizesToHeight()) shownHeight_ = layout.textHeight / k;
   textBounds_ = Rectangle{layout.bounds.x / k, layout.bounds.y / k, layout.bounds.width / k,
                           layout.bounds.height / k};
   cutsWord_ = layout.cutsWord;
-  if (layout.runs.empty()) return;
-  int w = static_cast<int>(std::ceil(shownWidth_ * k - 1e-6));
-  int h = static_cast<int>(std::ceil(shownHeight_ * k - 1e-6));
-  if (w <= 0 || h <= 0) return;
-  const backend::Surface surface = TextLayouter::render(layout, w, h);
+  pixelWidth_ = std::max(0, static_cast<int>(std::ceil(shownWidth_ * k - 1e-6)));
+  pixelHeight_ = std::max(0, static_cast<int>(std::ceil(shownHeight_ * k - 1e-6)));
+  return layout;
+}
+
+const TextLayout* TextField::pendingLayout() const {
+  if (!rasterPending_) return nullptr;
+  // Fonts closed since the layout was made (another field's composition may close them all)
+  // are opened again by laying the same text out anew: the same lines, sizes and runs.
+  if (!layout_ || layoutFonts_ != FontRegistry::shared().fontGeneration())
+    layout_ = std::make_shared<TextLayout>(layOutTrueType());
+  return layout_.get();
+}
+
+void TextField::rasterise() const {
+  if (banded()) return;
+  const TextLayout* layout = pendingLayout();
+  if (!layout) return;
+  rasterPending_ = false;
+  const backend::Surface surface = TextLayouter::render(*layout, pixelWidth_, pixelHeight_);
+  layout_.reset();
   if (!surface) return;
   // On a shared page the field batches with the other text (and the pictures) around it.
-  texture_ = TexturePages::shared().add(surface, k);
-  if (!texture_) texture_ = Texture::fromSurface(surface, k);
+  texture_ = TexturePages::shared().add(surface, composedScale_);
+  if (!texture_) texture_ = Texture::fromSurface(surface, composedScale_);
 }
+
+bool TextField::banded() const { return rasterPending_ && pixelHeight_ > kWholeRows; }
+
+Rectangle TextField::shownPart() const {
+  const Rectangle box{0, 0, shownWidth_, shownHeight_};
+  // In the stage's space: the stage's own area, narrowed by every clipping ancestor.
+  std::optional<Rectangle> view;
+  const DisplayObject* root = this;
+  for (const DisplayObjectContainer* p = parent(); p; p = p->parent()) {
+    root = p;
+    std::optional<Rectangle> clip = p->clipRect();
+    if (!p->parent())
+      if (const auto* stage = dynamic_cast<const Stage*>(p)) {
+        const Rectangle area{0, 0, static_cast<double>(stage->stageWidth()), static_cast<double>(stage->stageHeight())};
+        clip = clip ? clip->intersection(area) : area;
+      }
+    if (!clip) continue;
+    const Rectangle inRoot = p->getTransformationMatrix(nullptr).transformBounds(*clip);
+    view = view ? view->intersection(inRoot) : inRoot;
+  }
+  // Drawn elsewhere than on a stage: the whole box.
+  if (!view || !dynamic_cast<const Stage*>(root)) return box;
+  if (view->isEmpty()) return {0, 0, 0, 0};
+  const Matrix toLocal = getTransformationMatrix(nullptr).inverted();
+  return toLocal.transformBounds(*view).intersection(box);
+}
+
+void TextField::drawBands(Painter& painter, const RenderState& state) {
+  const TextLayout* layout = pendingLayout();
+  if (!layout) return;
+  const double k = composedScale_;
+  const Rectangle part = shownPart();
+  int first = 0, last = -1;
+  if (!part.isEmpty()) {
+    const int top = std::clamp(static_cast<int>(std::floor(part.top() * k)), 0, pixelHeight_ - 1);
+    const int bottom = std::clamp(static_cast<int>(std::ceil(part.bottom() * k)), top + 1, pixelHeight_);
+    first = top / kBandRows;
+    last = (bottom - 1) / kBandRows;
+  }
+  // The bands next to the shown ones stay for the next frames of a scroll; the rest go.
+  std::erase_if(bands_, [&](const auto& b) { return b.first < first - 1 || b.first > last + 1; });
+  const float w = static_cast<float>(pixelWidth_ / k);
+  for (int b = first; b <= last; ++b) {
+    const int top = b * kBandRows, rows = std::min(kBandRows, pixelHeight_ - top);
+    TexturePtr& band = bands_[b];
+    if (!band) {
+      const backend::Surface surface = TextLayouter::render(*layout, pixelWidth_, rows, top);
+      if (!surface) continue;
+      band = Texture::fromSurface(surface, k);
+    }
+    const float y0 = static_cast<float>(top / k), y1 = static_cast<float>((top + rows) / k);
+    const Vertex v[4] = {{0, y0, 0xFFFFFF, 1, 0, 0}, {w, y0, 0xFFFFFF, 1, 1, 0}, {0, y1, 0xFFFFFF, 1, 0, 1},
+                         {w, y1, 0xFFFFFF, 1, 1, 1}};
+    painter.drawQuad(v, band.get(), state);
+  }
+}
+
+void TextField::releasePixels() {
+  if (!texture_ && bands_.empty()) return;
+  if (texture_) rasterPending_ = true;
+  texture_.reset();
+  bands_.clear();
+}
+
+std::size_t TextField::bandCount() const { return bands_.size(); }
 
 void TextField::composeBitmap(BitmapFont& font) const {
   TextLayoutOptions o = options(boxWidth_, boxHeight_);
@@ -275,6 +369,8 @@ void TextField::composeBitmap(BitmapFont& font) const {
 
 void TextField::render(Painter& painter, const RenderState& state) {
   redraw();
+  if (banded()) drawBands(painter, state);
+  rasterise();
   if (texture_) painter.drawTexture(*texture_, state);
   for (const auto& [tex, g] : glyphs_) {
     float x0 = static_cast<float>(g.x), y0 = static_cast<float>(g.y);
@@ -303,6 +399,9 @@ void TextField::render(Painter& painter, const RenderState& state) {
 
 void TextField::dispose() {
   texture_.reset();
+  bands_.clear();
+  layout_.reset();
+  rasterPending_ = false;
   glyphs_.clear();
   bitmapFont_.reset();
   DisplayObject::dispose();

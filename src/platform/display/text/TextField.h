@@ -1,8 +1,11 @@
 #pragma once
 // A display object that shows text in a box of a fixed width and height: an embedded TrueType
 // face (drawn into a texture) or a registered bitmap font (drawn from its glyph textures).
-// Composition is lazy and happens again only after a property changed; TrueType text is drawn
-// into a place on a shared texture page, so unchanged fields batch with each other.
+// Composition is lazy and happens again only after a property changed: it lays the text out
+// (sizes and line breaks), and the pixels are drawn when the field is first drawn. TrueType text
+// is drawn into a place on a shared texture page, so unchanged fields batch with each other; a
+// text taller than kWholeRows window pixels is drawn in bands of kBandRows, only those the stage
+// shows (and their neighbours) kept, so its memory does not grow with its length.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -13,6 +16,7 @@
 #include "platform/display/text/BitmapFont.h"
 #include "platform/display/text/BitmapTextLayout.h"
 #include "platform/display/text/FontRegistry.h"
+#include "platform/display/text/TextLayout.h"
 #include "platform/display/textures/Texture.h"
 
 namespace platform {
@@ -85,8 +89,15 @@ public:
   void redraw() const;
   // How often the field has been composed (a changed property composes once).
   std::uint64_t compositionCount() const { return compositions_; }
-  // The texture of TrueType text (null for bitmap fonts and empty text).
+  // The texture of TrueType text (null for bitmap fonts, empty text and text drawn in bands).
   TexturePtr texture() const;
+  // Lets the pixels go (a field scrolled out of view); they are drawn again when next shown.
+  void releasePixels();
+  // Bands of a long text held now.
+  std::size_t bandCount() const;
+
+  static constexpr int kWholeRows = 1024;
+  static constexpr int kBandRows = 256;
 
   // Bitmap fonts by name; the name defaults to the font's face. Replacing a name releases
   // the old font only when `dispose` is given to unregister.
@@ -98,6 +109,14 @@ private:
   void invalidate() { dirty_ = true; }
   void compose() const;
   void composeTrueType() const;
+  TextLayout layOutTrueType() const;
+  // The layout whose pixels are still to be drawn, laid out again when its fonts were closed.
+  const TextLayout* pendingLayout() const;
+  void rasterise() const;
+  bool banded() const;
+  // The part of the box that clipping ancestors and the stage leave visible, in local coordinates.
+  Rectangle shownPart() const;
+  void drawBands(Painter& painter, const RenderState& state);
   void composeBitmap(BitmapFont& font) const;
   TextLayoutOptions options(double boxW, double boxH) const;
   bool sizesToWidth() const;
@@ -125,6 +144,11 @@ private:
   mutable std::uint64_t compositions_ = 0;
   mutable std::uint64_t composedGeneration_ = ~std::uint64_t{0};
   mutable TexturePtr texture_;
+  mutable std::shared_ptr<TextLayout> layout_;
+  mutable std::uint64_t layoutFonts_ = 0;
+  mutable bool rasterPending_ = false;
+  mutable int pixelWidth_ = 0, pixelHeight_ = 0;
+  mutable std::map<int, TexturePtr> bands_;
   mutable BitmapFontPtr bitmapFont_;
   mutable std::vector<std::pair<TexturePtr, BitmapGlyph>> glyphs_;
   mutable Rectangle textBounds_;

@@ -135,7 +135,10 @@ TextLayout TextLayouter::layout(const std::vector<TextSpan>& spans,
       run.color = spans[cells[i].span].format.color;
       run.text = u32ToUtf8(std::u32string_view(out.text).substr(i, j - i));
       int w = 0, h = 0;
-      if (run.font && backend::textSize(run.font, run.text, w, h)) run.width = w;
+      if (run.font && backend::textSize(run.font, run.text, w, h)) {
+        run.width = w;
+        run.height = h;
+      }
       run.x = line.width;
       line.width += run.width;
       takeMetrics(run.font);
@@ -199,12 +202,19 @@ double TextLayouter::fitScale(const std::vector<TextSpan>& spans, const TextLayo
   return best / 8.0 / maxSize;
 }
 
-backend::Surface TextLayouter::render(const TextLayout& layout, int width, int height) {
+backend::Surface TextLayouter::render(const TextLayout& layout, int width, int height, int top) {
   backend::Surface surface = backend::Surface::create(std::max(1, width), std::max(1, height));
   if (!surface) return surface;
   surface.fill(0);
   for (const auto& run : layout.runs) {
     if (!run.font || run.text.empty()) continue;
+    // Runs clearly above or below the rows asked for are not drawn at all; a run near them is
+    // drawn and clipped, so the margin only costs time.
+    const long y = std::lround(run.y);
+    const double reach = run.height > 0 ? run.height : 4096;
+    if (static_cast<double>(y) - reach >= static_cast<double>(top) + height ||
+        static_cast<double>(y) + 2 * reach <= static_cast<double>(top))
+      continue;
     bool visible = false;
     for (char ch : run.text)
       if (ch != ' ') visible = true;
@@ -214,7 +224,7 @@ backend::Surface TextLayouter::render(const TextLayout& layout, int width, int h
                             255};
     const backend::Surface glyphs = backend::renderText(run.font, run.text, c);
     if (!glyphs) continue;
-    blendOver(glyphs, surface, static_cast<int>(std::lround(run.x)), static_cast<int>(std::lround(run.y)));
+    blendOver(glyphs, surface, static_cast<int>(std::lround(run.x)), static_cast<int>(y) - top);
   }
   return surface;
 }

@@ -38,6 +38,7 @@ struct TextLayout {
     double x = 0;  // left edge
     double y = 0;  // top of the font's box (baseline minus the font's ascent)
     double width = 0;
+    double height = 0;  // of the line of glyphs the font draws for it
   };
   struct Line {
     std::size_t begin = 0, end = 0;        // cells of the flattened text
@@ -65,8 +66,10 @@ public:
                   double minSize = 4) const;
 
   // A new ARGB8888 buffer of width by height (at least 1 by 1) with the runs drawn in
-  // straight (not premultiplied) alpha; empty on allocation failure.
-  static backend::Surface render(const TextLayout& layout, int width, int height);
+  // straight (not premultiplied) alpha; empty on allocation failure. With `top`, the buffer
+  // shows the rows from `top` down of the text's own buffer (a band of a long text), pixel for
+  // pixel as the whole buffer would show them.
+  static backend::Surface render(const TextLayout& layout, int width, int height, int top = 0);
 
   static std::vector<TextSpan> scaled(const std::vector<TextSpan>& spans, double factor);
 
