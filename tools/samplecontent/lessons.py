@@ -244,7 +244,8 @@ def reading(sub):
     }
     passage, jp, items = texts[sub]
     # The passage is the text (part type 3) or, for "RC", the picture (part type 1).
-    part = {"partNo": 1, "partType": 3 if sub != "RC" else 1, "directiveText": "英文を読んで、質問に答えましょう。",
+    directive = "英文を読んで、(  )に入ることばをえらびましょう。" if sub == "RA" else "英文を読んで、質問に答えましょう。"
+    part = {"partNo": 1, "partType": 3 if sub != "RC" else 1, "directiveText": directive,
             "part": {"text": passage, "jpText": jp, "soundFile": l.voice(passage, "passage", FEMALE)}}
     if sub == "RC":
         part["part"]["imageFile"] = l.picture("poster", poster_picture(
