@@ -3,19 +3,22 @@
 // replayed recording for the microphone. A demo member fails with a wrong password and logs in
 // with the right one, reads the home's notice and praise message, opens every door of the home
 // and plays each door's first lesson to its result, sees the door show that result, and after a
-// restart finds the scores and the read marks kept. The lessons are found from the doors' rows,
-// so the test follows the sample content as it grows.
+// restart finds the scores and the read marks kept. Then, door by door, every lesson a door lists
+// (every stage, every writing theme) is opened and played to its result. The lessons are found
+// from the doors' rows, so the test follows the sample content as it grows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "chrome/CommonHeaderBar.h"
 #include "config/LessonResults.h"
 #include "dialog/HelpDialog.h"
+#include "home/DoorBase.h"
 #include "home/SceneAppTop.h"
 #include "home/SceneDoor.h"
 #include "home/SceneLogin.h"
@@ -83,6 +86,14 @@ int postedPercent(const LessonDataPlayer& player) {
   if (l.questionNum == 0) return l.clearState ? 100 : 0;
   return static_cast<int>((std::min(l.answerNum, l.questionNum) * 100 + l.questionNum / 2) / l.questionNum);
 }
+
+// A door of the regular home: its tab, its button and the lesson kind it lists.
+struct RegularDoor {
+  int tab;
+  const char* button;
+  std::uint32_t kind;
+};
+void PrintTo(const RegularDoor& d, std::ostream* os) { *os << d.button; }
 
 class EmbeddedRoad : public shelltest::StartupFixture {
 protected:
@@ -338,6 +349,7 @@ protected:
     return nullptr;
   }
   static bool doneEffectRunning() {
+    if (auto d = current<SceneDoor>()) return d->isDoneEffectRunning();
     if (auto d = current<SceneSpeakingPartDoor>()) return d->isDoneEffectRunning();
     if (auto d = current<SceneShortTermDoor>()) return d->isDoneEffectRunning() || d->isDoneEffectWaiting();
     return false;
@@ -347,6 +359,103 @@ protected:
   static bool shortTermHomeUp() {
     auto h = current<SceneShortTermAppTop>();
     return h && h->contentButton(0) && h->contentButton(0)->isActive();
+  }
+
+  // Opens a door of the regular home.
+  void openRegularDoor(const RegularDoor& d) {
+    auto home = current<SceneAppTop>();
+    ASSERT_TRUE(home);
+    home->tabBar()->setSelectedIndex(d.tab);
+    headless->step(1);
+    tapObject(home->pageById(d.tab == 1, d.button));
+    ASSERT_TRUE(settled([] { return current<SceneDoor>() && !current<SceneDoor>()->rows().empty(); }));
+    EXPECT_EQ(current<SceneDoor>()->lessonKind(), d.kind);
+  }
+  // Opens the short-term door of content `i` (for speaking, of part `part`; for writing, of the
+  // theme `theme`); gives its first row.
+  const ST_LessonHistory* openShortTermDoor(std::size_t i, std::size_t part, std::size_t theme = 0) {
+    const ST_LessonHistory* first = nullptr;
+    [&] {
+      const auto& contents = SceneShortTermAppTop::CONTENTS();
+      tapObject(current<SceneShortTermAppTop>()->contentButton(i));
+      const std::uint32_t kind = contents[i].lessonKind;
+      if (kind == 9) {  // writing: the themes first, then the door of the theme's month
+        ASSERT_TRUE(settled([] { return current<SceneWritingTop>() && !current<SceneWritingTop>()->rows().empty(); }));
+        ASSERT_LT(theme, current<SceneWritingTop>()->rows().size());
+        tapObject(current<SceneWritingTop>()->rows()[theme].button);
+      }
+      if (kind == 12) {  // speaking: the parts, then the part's door
+        ASSERT_TRUE(settled([] { return current<SceneSpeakingDoor>() && current<SceneSpeakingDoor>()->title(); }));
+        EXPECT_EQ(current<SceneSpeakingDoor>()->title()->text(), "スピーキング");
+        current<SceneSpeakingDoor>()->partTapped(part);
+        ASSERT_TRUE(settled([] { return current<SceneSpeakingPartDoor>() && !current<SceneSpeakingPartDoor>()->rows().empty(); }));
+        auto door = current<SceneSpeakingPartDoor>();
+        EXPECT_LE(door->rows().size(), 4u);
+        EXPECT_EQ(door->rows()[0].history->lessonKind, SceneSpeakingDoor::PARTS()[part].lessonKind);
+        first = door->rows()[0].history.get();
+      } else {
+        ASSERT_TRUE(settled([] { return current<SceneShortTermDoor>() && !current<SceneShortTermDoor>()->rows().empty(); }));
+        auto door = current<SceneShortTermDoor>();
+        EXPECT_EQ(door->lessonKind(), kind);
+        first = door->rows()[0].history.get();
+      }
+    }();
+    return first;
+  }
+
+  static bool usable(const std::shared_ptr<ActivatableButton>& arrow) {
+    return arrow && arrow->isActive() && arrow->visible();
+  }
+  // Plays every lesson the door on show lists, from its first stage to its last, each to its
+  // result, and sees the door show each result; gives the rows as the door then shows them.
+  template <class Door>
+  std::vector<RowState> playEveryLesson() {
+    std::vector<RowState> played;
+    [&] {
+      if constexpr (requires(Door& d) { d.backArrow(); }) {
+        for (int stage = 0; stage < 8 && usable(current<Door>()->backArrow()); ++stage) {
+          auto door = current<Door>();
+          tapObject(door->backArrow());
+          ASSERT_TRUE(settled([&] { return current<Door>() == door && !door->rows().empty(); }));
+        }
+      }
+      for (int turn = 0; turn < 32; ++turn) {
+        auto door = current<Door>();
+        ASSERT_TRUE(door);
+        const auto& rows = door->rows();
+        const auto next = std::find_if(rows.begin(), rows.end(), [&](const auto& row) {
+          return std::none_of(played.begin(), played.end(), [&](const RowState& p) {
+            return p.id == row.history->id && p.monthId == row.history->monthId;
+          });
+        });
+        if (next == rows.end()) {
+          if constexpr (requires(Door& d) { d.nextArrow(); }) {
+            if (usable(door->nextArrow())) {
+              tapObject(door->nextArrow());
+              ASSERT_TRUE(settled([&] { return current<Door>() == door && !door->rows().empty(); }));
+              continue;
+            }
+          }
+          return;
+        }
+        const RowState before = stateOf(*next->history);
+        SCOPED_TRACE(before.id);
+        const int percent = playLesson(next->button, before.id);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(settled([] { return current<Door>() && !current<Door>()->rows().empty(); }));
+        ASSERT_TRUE(pumpUntil([] { return ModalLayer::modalCount() == 0 && !doneEffectRunning(); }, 1800))
+            << "the done effect ends";
+        const auto after = findRow<Door>(before);
+        ASSERT_TRUE(after) << "the door still lists the lesson";
+        EXPECT_EQ(after->playFlag, 1u);
+        if (percent >= 0) {
+          EXPECT_EQ(static_cast<int>(after->answer), percent) << "the door shows the lesson's result";
+        }
+        played.push_back(*after);
+      }
+      FAIL() << "the door lists more lessons than a door holds";
+    }();
+    return played;
   }
 
   // How many answers went to the local recognizer so far.
@@ -362,11 +471,6 @@ protected:
   std::shared_ptr<HomehageDialog> lastPraise_;
 };
 
-struct RegularDoor {
-  int tab;
-  const char* button;
-  std::uint32_t kind;
-};
 const RegularDoor kRegularDoors[] = {{0, "listeningButton", 6}, {0, "speakingButton", 1},    {0, "readingButton", 8},
                                      {0, "writingButton", 9},   {1, "vocabularyButton", 10}, {1, "grammarButton", 11}};
 
@@ -379,15 +483,7 @@ TEST_F(EmbeddedRoad, ARegularMemberPlaysEveryDoorsFirstLessonAndFindsTheScoresKe
   helpSeen();
   EXPECT_EQ(readMessages(), 2) << "the new notice and the praise message";
 
-  auto openDoor = [&](const RegularDoor& d) {
-    auto home = current<SceneAppTop>();
-    ASSERT_TRUE(home);
-    home->tabBar()->setSelectedIndex(d.tab);
-    headless->step(1);
-    tapObject(home->pageById(d.tab == 1, d.button));
-    ASSERT_TRUE(settled([] { return current<SceneDoor>() && !current<SceneDoor>()->rows().empty(); }));
-    EXPECT_EQ(current<SceneDoor>()->lessonKind(), d.kind);
-  };
+  auto openDoor = [&](const RegularDoor& d) { openRegularDoor(d); };
   std::map<std::string, RowState> played;
   for (const auto& d : kRegularDoors) {
     SCOPED_TRACE(d.button);
@@ -441,34 +537,7 @@ TEST_F(EmbeddedRoad, AShortTermMemberPlaysEveryDoorsFirstLessonAndFindsTheProgre
   std::vector<double> ringsBefore;
   for (std::size_t i = 0; i < contents.size(); ++i) ringsBefore.push_back(current<SceneShortTermAppTop>()->gauge(i)->rate());
 
-  // Opens the door of content `i` (for speaking, of part `part`); gives its first row.
-  auto openDoor = [&](std::size_t i, std::size_t part) -> const ST_LessonHistory* {
-    const ST_LessonHistory* first = nullptr;
-    [&] {
-      tapObject(current<SceneShortTermAppTop>()->contentButton(i));
-      const std::uint32_t kind = contents[i].lessonKind;
-      if (kind == 9) {  // writing: the themes first, then the door of the first theme's month
-        ASSERT_TRUE(settled([] { return current<SceneWritingTop>() && !current<SceneWritingTop>()->rows().empty(); }));
-        tapObject(current<SceneWritingTop>()->rows()[0].button);
-      }
-      if (kind == 12) {  // speaking: the parts, then the part's door
-        ASSERT_TRUE(settled([] { return current<SceneSpeakingDoor>() && current<SceneSpeakingDoor>()->title(); }));
-        EXPECT_EQ(current<SceneSpeakingDoor>()->title()->text(), "スピーキング");
-        current<SceneSpeakingDoor>()->partTapped(part);
-        ASSERT_TRUE(settled([] { return current<SceneSpeakingPartDoor>() && !current<SceneSpeakingPartDoor>()->rows().empty(); }));
-        auto door = current<SceneSpeakingPartDoor>();
-        EXPECT_LE(door->rows().size(), 4u);
-        EXPECT_EQ(door->rows()[0].history->lessonKind, SceneSpeakingDoor::PARTS()[part].lessonKind);
-        first = door->rows()[0].history.get();
-      } else {
-        ASSERT_TRUE(settled([] { return current<SceneShortTermDoor>() && !current<SceneShortTermDoor>()->rows().empty(); }));
-        auto door = current<SceneShortTermDoor>();
-        EXPECT_EQ(door->lessonKind(), kind);
-        first = door->rows()[0].history.get();
-      }
-    }();
-    return first;
-  };
+  auto openDoor = [&](std::size_t i, std::size_t part) { return openShortTermDoor(i, part); };
   auto firstButton = []() -> platform::DisplayObjectPtr {
     if (auto d = current<SceneSpeakingPartDoor>()) return d->rows()[0].button;
     return current<SceneShortTermDoor>()->rows()[0].button;
@@ -542,5 +611,90 @@ TEST_F(EmbeddedRoad, AShortTermMemberPlaysEveryDoorsFirstLessonAndFindsTheProgre
   }
   EXPECT_FALSE(traces_.contains("uncaught")) << traces_.joined();
 }
+
+std::set<std::uint32_t> months(const std::vector<RowState>& rows) {
+  std::set<std::uint32_t> out;
+  for (const auto& r : rows) out.insert(r.monthId);
+  return out;
+}
+
+class EveryLessonOfARegularDoor : public EmbeddedRoad, public testing::WithParamInterface<RegularDoor> {};
+
+TEST_P(EveryLessonOfARegularDoor, IsPlayedToItsResultAndTheDoorShowsEachResult) {
+  logIn("sakura01", "sample-pass");
+  ASSERT_TRUE(settled([] { return current<SceneAppTop>() && current<SceneAppTop>()->started(); }));
+  helpSeen();
+  readMessages();
+  openRegularDoor(GetParam());
+  if (HasFatalFailure()) return;
+  const auto played = playEveryLesson<SceneDoor>();
+  if (HasFatalFailure()) return;
+  EXPECT_GE(played.size(), 3u);
+  if (DoorBase::isStageKind(GetParam().kind)) {
+    EXPECT_GT(months(played).size(), 1u) << "every stage";
+  }
+  EXPECT_FALSE(traces_.contains("uncaught")) << traces_.joined();
+}
+
+INSTANTIATE_TEST_SUITE_P(Doors, EveryLessonOfARegularDoor, testing::ValuesIn(kRegularDoors),
+                         [](const testing::TestParamInfo<RegularDoor>& p) { return std::string(p.param.button); });
+
+// A short-term door: the content's index and, for speaking, the part's.
+struct ShortTermDoor {
+  std::size_t content, part;
+};
+void PrintTo(const ShortTermDoor& d, std::ostream* os) {
+  *os << SceneShortTermAppTop::CONTENTS()[d.content].buttonId << " part " << d.part;
+}
+std::vector<ShortTermDoor> shortTermDoors() {
+  std::vector<ShortTermDoor> out;
+  const auto& contents = SceneShortTermAppTop::CONTENTS();
+  for (std::size_t i = 0; i < contents.size(); ++i)
+    for (std::size_t p = 0; p < (contents[i].lessonKind == 12 ? SceneSpeakingDoor::PARTS().size() : 1); ++p)
+      out.push_back({i, p});
+  return out;
+}
+
+class EveryLessonOfAShortTermDoor : public EmbeddedRoad, public testing::WithParamInterface<ShortTermDoor> {};
+
+TEST_P(EveryLessonOfAShortTermDoor, IsPlayedToItsResultAndTheDoorShowsEachResult) {
+  logIn("haruto02", "haruto-pass");
+  ASSERT_TRUE(settled(shortTermHomeUp));
+  helpSeen();
+  readMessages();
+  const ShortTermDoor d = GetParam();
+  // Every writing theme has a door of its own.
+  std::size_t themes = 1;
+  if (SceneShortTermAppTop::CONTENTS()[d.content].lessonKind == 9) {
+    tapObject(current<SceneShortTermAppTop>()->contentButton(d.content));
+    ASSERT_TRUE(settled([] { return current<SceneWritingTop>() && !current<SceneWritingTop>()->rows().empty(); }));
+    themes = current<SceneWritingTop>()->rows().size();
+    enter(SceneNames::SHORT_TERM_APP_TOP);
+    ASSERT_TRUE(settled(shortTermHomeUp));
+  }
+  std::vector<RowState> played;
+  for (std::size_t theme = 0; theme < themes; ++theme) {
+    SCOPED_TRACE("theme " + std::to_string(theme));
+    ASSERT_TRUE(openShortTermDoor(d.content, d.part, theme));
+    const auto rows = current<SceneSpeakingPartDoor>() ? playEveryLesson<SceneSpeakingPartDoor>()
+                                                       : playEveryLesson<SceneShortTermDoor>();
+    if (HasFatalFailure()) return;
+    played.insert(played.end(), rows.begin(), rows.end());
+    enter(SceneNames::SHORT_TERM_APP_TOP);
+    ASSERT_TRUE(settled(shortTermHomeUp));
+  }
+  EXPECT_GE(played.size(), 3u);
+  const std::uint32_t kind = SceneShortTermAppTop::CONTENTS()[d.content].lessonKind;
+  if (DoorBase::isStageKind(kind) || themes > 1) {
+    EXPECT_GT(months(played).size(), 1u) << "every stage and every theme";
+  }
+  EXPECT_FALSE(traces_.contains("uncaught")) << traces_.joined();
+}
+
+INSTANTIATE_TEST_SUITE_P(Doors, EveryLessonOfAShortTermDoor, testing::ValuesIn(shortTermDoors()),
+                         [](const testing::TestParamInfo<ShortTermDoor>& p) {
+                           return std::string(SceneShortTermAppTop::CONTENTS()[p.param.content].buttonId) + "_" +
+                                  std::to_string(p.param.part);
+                         });
 
 }  // namespace

@@ -9,6 +9,9 @@ using platform::Value;
 
 namespace {
 
+// The sample tutorial movie runs about 12 s (its narration and a second on the last slide).
+constexpr int kMovieSecondsAtMost = 20;
+
 using hometest::entered;
 
 class MovieTest : public hometest::GoalFixture {
@@ -46,7 +49,7 @@ TEST_F(MovieTest, PlaysFittedAndCentredThenTheStartButtonMarksThisMemberAndOpens
   headless->tap(1104, 621);  // where the start button will be
   headless->step();
   EXPECT_TRUE(entered().empty());
-  ASSERT_TRUE(pumpUntil([this] { return buttonShown(); }, 60 * 12));
+  ASSERT_TRUE(pumpUntil([this] { return buttonShown(); }, 60 * kMovieSecondsAtMost));
   EXPECT_FALSE(movie()->moviePlayers()) << "the movie is removed at its end";
   auto b = movie()->startBtn()->getBounds(nullptr);
   EXPECT_NEAR(b.x + b.width / 2, 1104, 1);
@@ -92,7 +95,7 @@ TEST_F(MovieTest, TheBackgroundPausesTheMovieOnceAndTheForegroundPlaysItOn) {
   EXPECT_EQ(resumed, 1) << "the listener went with its pause";
 
   // After the end the button survives a background and works.
-  ASSERT_TRUE(pumpUntil([this] { return buttonShown(); }, 60 * 12));
+  ASSERT_TRUE(pumpUntil([this] { return buttonShown(); }, 60 * kMovieSecondsAtMost));
   rt.dispatchEventWith(platform::Runtime::DEACTIVATE);
   rt.dispatchEventWith(platform::Runtime::ACTIVATE);
   headless->step(0.2);

@@ -19,6 +19,11 @@ STUB = os.path.join(ROOT, "resources", "app", "stub")
 LISTENING = "contents_LR/201604/rookie/lesson_03"
 RESPONSE = "contents_SB/201604/rookie/lesson_01"
 LISTENING_TEST = "contents_AC/201600/rookie/lesson_00"
+WORD_SORT = "contents_FI/201604/rookie/lesson_03"
+WRITING = "contents_WR/201604/rookie/lesson_03"
+READING_RA = "contents_RE/201604/rookie/lesson_01"
+READING_RB = "contents_RE/201604/rookie/lesson_02"
+PATTERN_PRACTICE = "contents_PP/201612/primary/lesson_01"
 
 
 def edit(resources, lesson, change):
@@ -80,6 +85,33 @@ def judged_without_grammar(doc):
     questions(doc)[0]["question"]["grammarFile"] = ""
 
 
+def blank_short(doc):
+    q = questions(doc)[0]
+    q["placeHolder"]["text"] = q["placeHolder"]["text"].replace(" _", "", 1)
+
+
+def answer_out_of_order(doc):
+    q = questions(doc)[0]
+    q["answer"] = q["answer"][::-1]
+
+
+def directive_names_a_picture(doc):
+    doc["lessonData"]["parts"][1]["directiveText"] = "絵を見て、文を書きましょう。"  # a part without a picture
+
+
+def word_count_off(doc):
+    doc["keyPhrase"]["phrases"][0]["phrase"]["numberWord"] += 5
+
+
+def hint_is_the_answer(doc):
+    q = questions(doc)[0]["question"]
+    q["enText"] = " ".join(q["tokens"])
+
+
+def question_not_a_fill_in(doc):
+    questions(doc)[0]["question"]["enText"] = "Where does Yumi like reading books?"
+
+
 def in_lesson(lesson, change):
     return lambda resources, stub: edit(resources, lesson, change)
 
@@ -96,6 +128,12 @@ CASES = [
     ("empty-part", in_lesson(LISTENING_TEST, silent_part)),
     ("door-list", short_door),
     ("judged-grammar", in_lesson(RESPONSE, judged_without_grammar)),
+    ("blank-answer", in_lesson(WORD_SORT, blank_short)),
+    ("blank-answer", in_lesson(WORD_SORT, answer_out_of_order)),
+    ("unseen-picture", in_lesson(WRITING, directive_names_a_picture)),
+    ("word-count", in_lesson(READING_RB, word_count_off)),
+    ("hint-answer", in_lesson(PATTERN_PRACTICE, hint_is_the_answer)),
+    ("question-kind", in_lesson(READING_RA, question_not_a_fill_in)),
 ]
 
 

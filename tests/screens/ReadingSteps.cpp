@@ -98,7 +98,7 @@ const Section kReading(40, "reading", [] {
   return std::vector<Step>{
       lesson("40_01_reading_rehearsal", "リーディング: 練習カード (RA)", "R201604RERA01", "TYPE_RERA"),
       question("40_02_reading_ra", "リーディング: 短い文 (RA)"),
-      // Answered wrong ("In the kitchen."), as the member taps: the mark over that choice, then
+      // Answered wrong ("kitchen"), as the member taps: the mark over that choice, then
       // the reveal, which clears it and selects the correct one.
       {"40_02b_reading_wrong_mark", "リーディング: 不正解のマーク",
        [](Tour& t) {

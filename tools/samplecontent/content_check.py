@@ -18,6 +18,15 @@ problem, each starting with its rule) on:
     judged-grammar     a judged spoken answer (role play, pattern practice, read-aloud
                        pronunciation, a timed task of part type 5 to 8) without a grammar file,
                        or whose grammar file is missing
+    blank-answer       a sentence with blanks whose answer has not one word per blank, names no
+                       piece, or does not make the question's sentence
+    unseen-picture     a directive that asks about a picture (絵) its part does not show
+    word-count         a key phrase whose word count is not that of its passage (a reading's
+                       text, else the phrase itself)
+    hint-answer        a hint that is its question's answer
+    question-kind      a reading whose question-format label (by sub-type) is not the kind of its
+                       questions: "RA" fill-in questions with a blank, "RB" and "RC" questions
+                       without one
 
     content_check.py [--resources DIR] [--stub DIR]
 
@@ -36,6 +45,7 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, HERE)
 
 import pictures  # noqa: E402
+from lessons import words  # noqa: E402
 
 PLACEHOLDER = re.compile(r"lorem|ipsum|\bplaceholder\b|\bdummy\b|\btodo\b|\btbd\b|\bxxx+\b|\?\?\?|ダミー|テキスト", re.I)
 DOOR_FILES = ["study_history/get", "short_term_doors/get"]
@@ -140,6 +150,100 @@ def check_parts(problems, rel_doc, kind, doc):
                                  % (rel_doc, n, part.get("partType"), key)))
 
 
+def check_blanks(problems, rel_doc, doc):
+    for node in dicts(doc):
+        holder = node.get("placeHolder")
+        holder = holder.get("text") if isinstance(holder, dict) else None
+        answer = node.get("answer")
+        if not isinstance(holder, str) or not isinstance(answer, list):
+            continue
+        where = "%s: question %s (%r)" % (rel_doc, node.get("questionNo"), holder)
+        blanks = holder.count("_")
+        if blanks != len(answer):
+            problems.append(("blank-answer", "%s has %d blanks and %d answer words" % (where, blanks, len(answer))))
+            continue
+        pieces = {c.get("choiceNo"): c.get("choice", {}).get("text") for c in node.get("choices", [])
+                  if isinstance(c, dict)}
+        if any(not isinstance(pieces.get(a), str) for a in answer):
+            problems.append(("blank-answer", "%s answers with a piece it lacks: %r" % (where, answer)))
+            continue
+        filled = iter(pieces[a] for a in answer)
+        made = re.sub("_", lambda m: next(filled), holder)
+        said = node.get("question", {}).get("enText") if isinstance(node.get("question"), dict) else None
+        if isinstance(said, str) and norm(made) != norm(said):
+            problems.append(("blank-answer", "%s makes %r, not %r" % (where, made, said)))
+
+
+DIRECTIVE_KEYS = ("directiveText", "directiveText2nd", "directiveText3rd", "qDirectiveText")
+
+
+def has_picture(node):
+    return any(k[-1] == "imageFile" and v.strip() for k, v in strings(node) if k)
+
+
+def check_directive_pictures(problems, rel_doc, doc):
+    for n, part in enumerate(doc.get("lessonData", {}).get("parts", []), 1):
+        if not isinstance(part, dict) or has_picture(part):
+            continue
+        for node in dicts(part):
+            for key in DIRECTIVE_KEYS:
+                text = node.get(key)
+                if isinstance(text, str) and "絵" in text:
+                    problems.append(("unseen-picture", "%s: part %d asks %r and shows no picture" % (rel_doc, n, text)))
+
+
+def check_word_counts(problems, rel_doc, kind, doc):
+    passage = None
+    if kind == "RE":
+        passage = " ".join(p["part"]["text"] for p in doc.get("lessonData", {}).get("parts", [])
+                           if isinstance(p.get("part"), dict) and isinstance(p["part"].get("text"), str))
+    for entry in doc.get("keyPhrase", {}).get("phrases", []):
+        phrase = entry.get("phrase") if isinstance(entry, dict) else None
+        if not isinstance(phrase, dict) or "numberWord" not in phrase:
+            continue
+        text = passage if passage is not None else phrase.get("enText", "")
+        count = len(words(text))
+        if phrase["numberWord"] != count:
+            problems.append(("word-count", "%s: phrase %s states %s words for a passage of %d"
+                             % (rel_doc, entry.get("phraseNo"), phrase["numberWord"], count)))
+
+
+def check_hints(problems, rel_doc, kind, doc):
+    for node in dicts(doc):
+        asked = node.get("question")
+        if not isinstance(asked, dict) or not isinstance(asked.get("enText"), str):
+            continue
+        tokens = asked.get("tokens")
+        answer = " ".join(tokens) if isinstance(tokens, list) else asked["enText"]
+        hints = []
+        if kind == "PP":
+            hints.append(asked["enText"])  # the hint band shows the question's English text
+        if isinstance(node.get("hint"), dict):
+            hints.append(node["hint"].get("enText", ""))
+        if isinstance(node.get("hintTxt"), str):
+            hints.append(re.sub(r"^ヒント[:：]\s*", "", node["hintTxt"]))
+        for hint in hints:
+            if isinstance(hint, str) and norm(hint) and norm(hint) == norm(answer):
+                problems.append(("hint-answer", "%s: question %s hints its answer %r" % (rel_doc, node.get("questionNo"), answer)))
+
+
+BLANK = re.compile(r"\(\s*\)|_{2,}")
+
+
+def check_question_kinds(problems, rel_doc, kind, doc):
+    if kind != "RE":
+        return
+    sub = doc.get("lessonMeta", {}).get("subtype")
+    for part in doc.get("lessonData", {}).get("parts", []):
+        for q in part.get("questions", []):
+            text = q.get("question", {}).get("enText", "")
+            blank = bool(BLANK.search(text))
+            if blank != (sub == "RA"):
+                problems.append(("question-kind", "%s: %r is %s, but sub-type %s labels its questions %s"
+                                 % (rel_doc, text, "a fill-in" if blank else "no fill-in", sub,
+                                    "fill-ins" if sub == "RA" else "questions")))
+
+
 def check_lessons(problems, content, grammars):
     titles = {}
     ids = set()
@@ -156,6 +260,11 @@ def check_lessons(problems, content, grammars):
         kind = lesson_id[7:9] if len(lesson_id) > 9 else "AC"
         check_parts(problems, rel_doc, kind, doc)
         check_judged_grammars(problems, rel_doc, kind, doc, grammars)
+        check_blanks(problems, rel_doc, doc)
+        check_directive_pictures(problems, rel_doc, doc)
+        check_word_counts(problems, rel_doc, kind, doc)
+        check_hints(problems, rel_doc, kind, doc)
+        check_question_kinds(problems, rel_doc, kind, doc)
         for part in doc.get("lessonData", {}).get("parts", []):
             check_model_answers(problems, rel_doc, part, [part.get("directiveText", "")])
         for keys, value in strings(doc):

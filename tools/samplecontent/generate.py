@@ -41,6 +41,20 @@ def committed_listing():
         return {}
 
 
+def committed_media():
+    """The committed media.tsv: content path -> (kind, text)."""
+    out = {}
+    try:
+        with open(os.path.join(RESOURCES, catalogue.CONTENT_ROOT, "..", "media.tsv"), encoding="utf-8") as f:
+            for line in f:
+                if line.strip() and not line.startswith("#"):
+                    rel, kind, text = line.rstrip("\n").split("\t", 2)
+                    out[rel] = (kind, text)
+    except OSError:
+        pass
+    return out
+
+
 class Writer:
     def __init__(self, out):
         self.out = out
@@ -125,10 +139,13 @@ def main():
             '  <isPreOpen>0</isPreOpen>\n</config>\n')
 
     media = catalogue.media()
+    made_from = committed_media()
     lines = ["# content path\tkind\ttext (made by make_media.sh)"]
     for rel, kind, text in media:
         lines.append("%s\t%s\t%s" % (rel, kind, text))
         w.content.append(rel)
+        if made_from.get(rel) != (kind, text):
+            w.changed.add(rel)  # make_media.sh makes it anew from what it now says
     w.write(os.path.join(catalogue.CONTENT_ROOT, "..", "media.tsv"), "\n".join(lines) + "\n")
 
     lines = ["# content path\tthe picture table's entry it shows (pictures.py)"]

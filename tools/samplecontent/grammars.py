@@ -30,7 +30,11 @@ was we well went what when where which who why will with yes you your
 
 
 def expected_text(node):
-    """The sentence a speaking question expects: its English text or its read-aloud phrases."""
+    """The sentence a speaking question expects: its expected words, its English text or its
+    read-aloud phrases."""
+    tokens = node.get("tokens")
+    if isinstance(tokens, list) and all(isinstance(t, str) for t in tokens):
+        return " ".join(tokens).strip()
     for key in ("enText", "text"):
         if isinstance(node.get(key), str) and node[key].strip():
             return node[key].strip()

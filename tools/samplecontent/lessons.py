@@ -1,5 +1,7 @@
 """The sample lessons: one of every kind the doors and the developer shortcuts open. Each lesson is
 a document (data.json in its lesson folder), its pictures and the voices of its own English text."""
+import re
+
 import pictures
 from art import CORAL, CORAL_DARK, GREEN, INK, KIND, PAPER, TEAL, WHITE, YELLOW, Canvas, darker, lighter, text_width
 
@@ -23,6 +25,11 @@ PLAYERS = {
 # The voices of the lessons: the narrator reads prompts and model answers at a learner's pace;
 # a dialogue's speakers each have their own voice.
 NARRATOR, FEMALE, MALE = "narrator", "female", "male"
+
+
+def words(text):
+    """The words of a text as a reader counts them: runs with a letter or digit."""
+    return re.findall(r"\S*[A-Za-z0-9]\S*", text)
 
 
 def folder(lesson_id):
@@ -65,9 +72,11 @@ class Lesson:
     def scene(self, name, entry, w, h, color, radius=None):
         return self.picture(name, pictures.scene(entry, w, h, color, radius), entry)
 
-    def phrase(self, no, en, jp, flag=0):
+    def phrase(self, no, en, jp, flag=0, passage=None):
+        """A key phrase; its word count is that of the passage it stands for (itself by default)."""
         return {"phraseNo": no, "pronunciationFlag": flag,
-                "phrase": {"enText": en, "jpText": jp, "soundFile": self.voice(en), "numberWord": len(en.split()),
+                "phrase": {"enText": en, "jpText": jp, "soundFile": self.voice(en),
+                           "numberWord": len(words(passage or en)),
                            "readingSpeed": 120, "speedLevel": 2}}
 
     def meta(self, extra=None):
@@ -222,7 +231,7 @@ def reading(sub):
     texts = {
         "RA": ("My name is Yumi. I am a junior high school student. I like reading books in the library.",
                "わたしの名前はユミです。中学生です。図書館で本を読むのが好きです。",
-               [("Where does Yumi like reading books?", "In the library.", "In the kitchen.", "In the park.")]),
+               [("Yumi likes reading books in the (      ).", "library", "kitchen", "park")]),
         "RB": ("Hi Tom, thank you for your email. I'm going to visit Kyoto next week with my family. "
                "We will see many old temples. I'll send you some pictures. Your friend, Aki",
                "トムへ、メールありがとう。来週、家族と京都に行きます。古いお寺をたくさん見る予定です。写真を送るね。アキより",
@@ -235,13 +244,15 @@ def reading(sub):
     }
     passage, jp, items = texts[sub]
     # The passage is the text (part type 3) or, for "RC", the picture (part type 1).
-    part = {"partNo": 1, "partType": 3 if sub != "RC" else 1, "directiveText": "英文を読んで、質問に答えましょう。",
+    directive = "英文を読んで、(  )に入ることばをえらびましょう。" if sub == "RA" else "英文を読んで、質問に答えましょう。"
+    part = {"partNo": 1, "partType": 3 if sub != "RC" else 1, "directiveText": directive,
             "part": {"text": passage, "jpText": jp, "soundFile": l.voice(passage, "passage", FEMALE)}}
     if sub == "RC":
         part["part"]["imageFile"] = l.picture("poster", poster_picture(
             "School Festival", ["Saturday, October 15", "9:00 a.m. - 3:00 p.m.", "Music, food and games!"],
             ["\U0001f3b5", "\U0001f361", "\U0001f3b2"], 1400, 830, KIND["reading"]), "poster")
-    part["questions"] = [{"questionNo": n + 1, "question": {"enText": q, "soundFile": l.voice(q)},
+    # A fill-in question ("RA") is read with the word "blank" where its gap is.
+    part["questions"] = [{"questionNo": n + 1, "question": {"enText": q, "soundFile": l.voice(re.sub(r"\(\s*\)", "blank", q))},
                           "choicesType": {"LR": 1}, "choiceOrder": 1,
                           "choices": [{"choiceNo": k + 1, "choice": {"text": t}} for k, t in enumerate((a, b, c))],
                           "answer": 1,
@@ -249,7 +260,7 @@ def reading(sub):
                          for n, (q, a, b, c) in enumerate(items)]
     doc = {"lessonMeta": l.meta({"subtype": sub}),
            "keyPhrase": {"title": {"jpText": {"RA": "短い文を読もう", "RB": "メールを読もう", "RC": "ポスターを読もう"}[sub]},
-                         "phrases": [l.phrase(1, passage.split(". ")[0] + ".", jp.split("。")[0] + "。")]},
+                         "phrases": [l.phrase(1, passage.split(". ")[0] + ".", jp.split("。")[0] + "。", passage=passage)]},
            "lessonData": {"parts": [part]}}
     return l, doc
 
@@ -334,14 +345,18 @@ def poster_picture(title, lines, marks, w, h, color):
 
 def pattern_practice():
     l = Lesson("P201612PPZA01")
-    items = [("I play tennis.", "He", "He plays tennis.", "彼はテニスをします。"),
-             ("I like music.", "She", "She likes music.", "彼女は音楽が好きです。"),
-             ("I study English.", "Tom", "Tom studies English.", "トムは英語を勉強します。")]
+    # The question's voice gives the sentence to change and the new subject; the hint band shows
+    # the question's English text, the new sentence with its verb left for the learner to change;
+    # the expected words are the whole answer.
+    items = [("I play tennis.", "He (      ) tennis.", "He plays tennis.", "彼はテニスをします。"),
+             ("I like music.", "She (      ) music.", "She likes music.", "彼女は音楽が好きです。"),
+             ("I study English.", "Tom (      ) English.", "Tom studies English.", "トムは英語を勉強します。")]
     qs = []
-    for i, (base, cue, answer, jp) in enumerate(items):
-        qs.append({"questionNo": i + 1, "question": {"enText": answer, "jpText": jp, "soundFile": l.voice(answer),
+    for i, (base, hint, answer, jp) in enumerate(items):
+        qs.append({"questionNo": i + 1, "question": {"enText": hint, "tokens": answer.split(), "jpText": jp,
+                                                     "soundFile": l.voice("%s %s." % (base, hint.split()[0])),
                                                      "grammarFile": "pp_%02d.gramx" % (i + 1)},
-                   "hint": {"enText": cue + " ...", "soundFile": l.voice(base)}})
+                   "hint": {"enText": hint, "soundFile": l.voice(base)}})
     doc = {"lessonMeta": l.meta(),
            "keyPhrase": {"title": {"jpText": "主語をかえて言ってみよう"},
                          "phrases": [l.phrase(1, "He plays tennis.", "彼はテニスをします。", 1)]},

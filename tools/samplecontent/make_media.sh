@@ -5,7 +5,8 @@
 # Voices by kind: "narrator" (prompts, model answers, key phrases: Festival's HTS voice
 # cmu_us_slt_arctic_hts at a learner's pace), "female" and "male" (the speakers of a dialogue
 # or a story: the same HTS voice at a speaker's pace, and Flite's US male voice rms); "voice"
-# and "raw" (the benches' fixtures, whose timings the bench checks measure: espeak-ng).
+# and "raw" (the benches' fixtures, whose timings the bench checks measure: espeak-ng); "movie"
+# (the narrator over the slides).
 # Needs: festival festvox-us-slt-hts flite espeak-ng lame ffmpeg bc python3-pil (Debian packages).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -45,12 +46,20 @@ spawn() {
 }
 
 movie() {  # movie <out.flv> <narration>
+  # The narrator's voice over the slides, shared out evenly; the last slide stays a second after
+  # the last word, so that the movie ends on a picture with its narration whole.
   /usr/bin/python3 "$here/slides.py" "$tmp"
-  voice "$tmp/narration.mp3" "$2"
+  printf '%s\n' "$2" | text2wave -eval "(voice_cmu_us_slt_arctic_hts)" \
+    -eval "(set! hts_engine_params (append hts_engine_params (list '(\"-r\" 0.85))))" -o "$tmp/narration.wav"
+  local slides seconds each
+  slides=$(find "$tmp" -maxdepth 1 -name 'slide*.png' | wc -l)
+  seconds=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$tmp/narration.wav")
+  each=$(echo "($seconds + 1) * 100 / $slides" | bc)  # hundredths of a second per slide
   mkdir -p "$(dirname "$1")"
-  ffmpeg -nostdin -loglevel error -y -framerate 1/3 -i "$tmp/slide%d.png" -i "$tmp/narration.mp3" \
-    -vf "scale=1024:576,fps=15,format=yuv420p" -c:v flv1 -q:v 6 -c:a libmp3lame -ar 22050 -b:a 48k \
-    -shortest -fflags +bitexact -flags:v +bitexact -flags:a +bitexact -map_metadata -1 "$1"
+  ffmpeg -nostdin -loglevel error -y -framerate "100/$each" -i "$tmp/slide%d.png" -i "$tmp/narration.wav" \
+    -filter_complex "[0:v]scale=1024:576,fps=15,format=yuv420p[v];[1:a]apad[a]" -map "[v]" -map "[a]" \
+    -t "$(echo "scale=2; $each * $slides / 100" | bc)" -c:v flv1 -q:v 6 -c:a libmp3lame -ar 22050 -b:a 48k \
+    -fflags +bitexact -flags:v +bitexact -flags:a +bitexact -map_metadata -1 "$1"
 }
 
 raw() {  # raw <out.raw> <text>: 32-bit float mono 22050 Hz big-endian samples of the spoken text

@@ -24,8 +24,10 @@ WORDS = {
     "girl": "\U0001f467", "boy": "\U0001f466", "woman": "\U0001f469", "man": "\U0001f468",
 }
 
-# A situation -> (background, [(picture, x, y, size)]): x and y place a picture's centre as
-# parts of the scene's width and height, size is a part of its height.
+# A situation -> (background, [(picture, x, y, size[, angle])]): x and y place a picture's centre
+# as parts of the scene's width and height, size is a part of its height, angle turns it
+# anticlockwise in degrees; a picture named in DRAWN is drawn instead of an emoji. Pictures are
+# laid in list order, a later one over an earlier one.
 SCENES = {
     # listening: Ken introduces himself in front of his class.
     "ken_introduction": ("classroom", [("\U0001f466", 0.30, 0.62, 0.55), ("\U0001f44b", 0.42, 0.52, 0.22),
@@ -94,12 +96,17 @@ SCENES = {
                                  ("\U0001f466", 0.62, 0.60, 0.46), ("\U0001f37d", 0.74, 0.72, 0.18),
                                  ("\U0001f408", 0.88, 0.80, 0.20), ("\U0001f319", 0.86, 0.22, 0.16)]),
     # description: a station, a man waiting, a girl with an umbrella in the rain, a train.
+    # The umbrella stands over the girl's head, its handle by her shoulder, behind her.
     "rainy_station": ("town", [("\U0001f686", 0.20, 0.62, 0.40), ("\U0001f468", 0.46, 0.62, 0.44),
-                               ("\U0001f467", 0.70, 0.64, 0.40), ("\u2602", 0.78, 0.40, 0.22),
+                               ("\u2602", 0.735, 0.43, 0.50, -8), ("\U0001f467", 0.70, 0.66, 0.38),
                                ("\U0001f327", 0.50, 0.18, 0.18)]),
     # read aloud: the learner's town, a park, a library near the station.
-    "my_town": ("town", [("\U0001f3de", 0.18, 0.56, 0.34), ("\U0001f3db", 0.46, 0.50, 0.36),
-                         ("\U0001f689", 0.74, 0.54, 0.36), ("\U0001f4da", 0.90, 0.76, 0.18)]),
+    # The big park's trees and fountain spread over the left half; the small library stands next
+    # to the station.
+    "my_town": ("town", [("lawn", 0.27, 0.70, 0.20), ("\U0001f333", 0.08, 0.50, 0.46), ("\U0001f332", 0.17, 0.46, 0.54),
+                         ("\u26f2", 0.28, 0.56, 0.40), ("\U0001f333", 0.39, 0.50, 0.46),
+                         ("\U0001f333", 0.48, 0.46, 0.54),
+                         ("library", 0.66, 0.54, 0.46), ("\U0001f689", 0.84, 0.54, 0.42)]),
     # read aloud: the learner's school day.
     "school_day": ("classroom", [("\U0001f3eb", 0.22, 0.50, 0.40), ("\U0001f9d1\u200d\U0001f393", 0.48, 0.62, 0.44),
                                  ("\U0001f4d3", 0.70, 0.72, 0.20), ("\U0001f34e", 0.86, 0.72, 0.18)]),
@@ -140,9 +147,40 @@ def glyph(seq, size):
     return _glyphs[key]
 
 
-def paste(img, seq, cx, cy, size):
+def paste(img, seq, cx, cy, size, angle=0):
+    """The emoji `seq` `size` pixels high centred on (cx, cy), turned `angle` degrees anticlockwise."""
     g = glyph(seq, int(size))
+    if angle:
+        g = g.rotate(angle, Image.Resampling.BICUBIC, expand=True)
     img.alpha_composite(g, (int(cx - g.width / 2), int(cy - g.height / 2)))
+
+
+def library(img, cx, cy, size):
+    """A small library: a building `size` high centred on (cx, cy), books over its door."""
+    c = Canvas(img.width, img.height)
+    w, h = size * 1.15, size
+    left, top, bottom = cx - w / 2, cy - h / 2, cy + h / 2
+    roof = top + h * 0.28
+    wall = (236, 214, 178)
+    c.rrect((left, roof, left + w, bottom), 6, wall, darker(wall, 0.7), 4)
+    c.poly([(left - w * 0.06, roof), (cx, top), (left + w * 1.06, roof)], (176, 96, 72))
+    door = (cx - w * 0.13, bottom - h * 0.34, cx + w * 0.13, bottom)
+    c.rrect(door, 6, (120, 84, 60))
+    for x in (left + w * 0.10, left + w * 0.70):
+        c.rrect((x, roof + h * 0.30, x + w * 0.20, roof + h * 0.50), 4, lighter(SKY, 0.3), WHITE, 3)
+    img.alpha_composite(c.image())
+    paste(img, "\U0001f4da", cx, roof + h * 0.18, h * 0.30)
+
+
+def lawn(img, cx, cy, size):
+    """A park's lawn, `size` high and twelve times as wide, centred on (cx, cy)."""
+    c = Canvas(img.width, img.height)
+    c.ellipse((cx - size * 6, cy - size / 2, cx + size * 6, cy + size / 2), lighter(GREEN, 0.2))
+    img.alpha_composite(c.image())
+
+
+# Pieces of a scene drawn rather than taken from the emoji set.
+DRAWN = {"library": library, "lawn": lawn}
 
 
 def _background(kind, w, h, color, radius=None):
@@ -213,8 +251,11 @@ def scene(name, w, h, color, radius=None):
 
     def make():
         img = _background(kind, w, h, color, radius).image()
-        for seq, x, y, size in items:
-            paste(img, seq, w * x, h * y, h * size)
+        for seq, x, y, size, *angle in items:
+            if seq in DRAWN:
+                DRAWN[seq](img, w * x, h * y, h * size)
+            else:
+                paste(img, seq, w * x, h * y, h * size, *angle)
         return img
     return make
 

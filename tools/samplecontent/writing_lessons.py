@@ -106,7 +106,7 @@ def writing(sub):
     elif sub == "WC":
         parts.append({"partNo": 1, "partType": 8, "directiveText": "絵の男の子を見ましょう。今日は誕生日です。",
                       "part": {"imageFile": scene}, "questions": [page(1, 5)]})
-        parts.append({"partNo": 2, "partType": 8, "directiveText": "絵の人を紹介する文を書きましょう。", "part": {},
+        parts.append({"partNo": 2, "partType": 8, "directiveText": "誕生日の男の子を紹介する文を書きましょう。", "part": {},
                       "questions": [typing(1, ["He", "is", "ten."], ["He", "is", "ten"], "彼は10才です。")]})
     elif sub in ("WD", "WF"):
         # The "WF" table and its pieces are taller than the ordering area, which scrolls.
@@ -127,7 +127,7 @@ def writing(sub):
     elif sub == "WE":
         parts.append({"partNo": 1, "partType": 5, "directiveText": "絵を見て、兄が好きなことを考えましょう。",
                       "part": {"imageFile": scene}, "questions": [page(1, 4)]})
-        parts.append({"partNo": 2, "partType": 5, "directiveText": "絵について書きましょう。", "part": {},
+        parts.append({"partNo": 2, "partType": 5, "directiveText": "兄が好きなことを英語で書きましょう。", "part": {},
                       "questions": [typing(1, ["My", "brother", "likes", "baseball."], ["likes", "baseball"],
                                            "兄は野球が好きです。", hint=True)]})
     doc = {"lessonMeta": l.meta({"subtype": sub, "requiredResources": [scene]}),
@@ -151,7 +151,7 @@ WORD_SORTS = {
     "R201604FIZA05": ("家族のことばを覚えよう", [
         ("My _ _ _ _", ["grandfather", "lives", "in", "Kyoto."], "live", "My grandfather lives in Kyoto.",
          "祖父は京都に住んでいます。", "「祖父」は grandfather です。"),
-        ("My _ _ _", ["aunt", "is", "a", "nurse."], "are", "My aunt is a nurse.",
+        ("My _ _ _ _", ["aunt", "is", "a", "nurse."], "are", "My aunt is a nurse.",
          "おばは看護師です。", "「おば」は aunt です。")]),
     "R201604FIZA06": ("学校のことばを覚えよう", [
         ("We _ _ _ _", ["have", "math", "on", "Monday."], "has", "We have math on Monday.",
@@ -219,10 +219,12 @@ def word_sort(lesson_id="R201604FIZA03"):
             "commentary": {"enText": sentence_text, "jpText": jp, "text": point,
                            "soundFile": l.voice(sentence_text, "commentary%d" % n)}})
     first = items[0]
+    # One question to a part: the band shows its part's number and directive only during the
+    # part's first question.
+    parts = [{"partNo": n, "partType": 2, "directiveText": "英語を聞いて、ことばを正しい順に並べましょう。",
+              "part": {"soundFile": l.voice("Listen and put the words in order.", "part1")},
+              "questions": [q]} for n, q in enumerate(questions, 1)]
     doc = {"lessonMeta": l.meta(),
            "keyPhrase": {"title": {"jpText": title}, "phrases": [l.phrase(1, first[3], first[4], 1)]},
-           "lessonData": {"parts": [{
-               "partNo": 1, "partType": 2, "directiveText": "英語を聞いて、ことばを正しい順に並べましょう。",
-               "part": {"soundFile": l.voice("Listen and put the words in order.", "part1")},
-               "questions": questions}]}}
+           "lessonData": {"parts": parts}}
     return l, doc

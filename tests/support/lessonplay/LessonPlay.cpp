@@ -317,6 +317,8 @@ std::string playReadAloud(HeadlessEngine& h, lexoria::ScenePronounceReadAloud& s
   std::vector<const void*> recorded;  // rows whose recording was started
   const bool ended = stepUntil(h, [&] {
     if (takesTaps(s.resultDisplay()) && lexoria::ModalLayer::modalCount() == 0) return true;
+    // The per-part format posts after its last part and goes back to the door by itself.
+    if (!s.isMeasuresFormat() && s.isDataSend()) return true;
     const auto common = s.commonDisplay();
     auto display = std::dynamic_pointer_cast<lexoria::ReadAloudConstructionDisplay>(s.inDisplay());
     if (!display || !takesTaps(display) || !common || !common->touchable()) return false;
@@ -354,6 +356,7 @@ std::string playReadAloud(HeadlessEngine& h, lexoria::ScenePronounceReadAloud& s
 }
 
 std::string leaveReadAloud(HeadlessEngine& h, lexoria::ScenePronounceReadAloud& s) {
+  if (!s.isMeasuresFormat()) return "";  // it has left with its post
   auto board = s.resultDisplay();
   if (!board || !stepUntil(h, [&] { return board->closeButton()->isActive(); }, 10)) return "the result's close button";
   h.tapCentre(*board->closeButton());

@@ -71,7 +71,8 @@ std::string playTimedSpeaking(HeadlessEngine& h, lexoria::SceneTimedSpeakingTask
 // "終了" of the pause question of the last board on show: the task goes back to its door.
 std::string leaveTimedSpeaking(HeadlessEngine& h, lexoria::SceneTimedSpeakingTask& s);
 // Read aloud: through the construction, its check-up, the emphasis and the pronunciation (each
-// row recorded once from the microphone) to the result display; then back to the door.
+// row recorded once from the microphone) to the result display; then back to the door. A lesson
+// of the per-part format has no result display: it posts and goes back by itself.
 std::string playReadAloud(HeadlessEngine& h, lexoria::ScenePronounceReadAloud& s);
 std::string leaveReadAloud(HeadlessEngine& h, lexoria::ScenePronounceReadAloud& s);
 // The first button of a pause question, once it takes taps.
