@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -261,7 +262,41 @@ double opacityAt(const Node& n, const platform::Point& p) {
   if (auto* quad = dynamic_cast<const platform::Quad*>(&o)) return n.alpha * quad->getVertexAlpha(0);
   if (dynamic_cast<const platform::Mesh*>(&o))
     return const_cast<DisplayObject&>(o).hitTest(local, false) ? n.alpha : 0;
-  return 0;
+  // Other pictures (sliced frames, batches, vector shapes) count as filling their bounds.
+  return n.alpha;
+}
+
+// Whether the drawn frame shows an edge where a text leaves `b`: the pixels just inside and just
+// outside it differ, sampled near the ends of each side the text crosses, away from its glyphs.
+// A picture as pale as what lies around it (a white plate on a white page) shows none.
+bool showsEdge(const Rectangle& b, const Rectangle& text, const StagePixels& pixels, const Rectangle& stage) {
+  auto differ = [&](double xIn, double yIn, double xOut, double yOut) {
+    if (!stage.contains(platform::Point{xOut, yOut}) || text.contains(platform::Point{xIn, yIn}) ||
+        text.contains(platform::Point{xOut, yOut}))
+      return false;
+    const std::uint32_t a = pixels(static_cast<int>(xIn), static_cast<int>(yIn));
+    const std::uint32_t c = pixels(static_cast<int>(xOut), static_cast<int>(yOut));
+    int d = 0;
+    for (int shift : {0, 8, 16}) d += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((c >> shift) & 0xFF));
+    return d > 24;
+  };
+  constexpr double in = 3, out = 3;
+  bool sampled = false, edge = false;
+  auto side = [&](bool crossed, auto&& at) {
+    if (!crossed) return;
+    for (double t : {0.1, 0.9}) {
+      auto [xi, yi, xo, yo] = at(t);
+      if (text.contains(platform::Point{xi, yi}) || !stage.contains(platform::Point{xo, yo})) continue;
+      sampled = true;
+      edge = edge || differ(xi, yi, xo, yo);
+    }
+  };
+  using Four = std::array<double, 4>;
+  side(text.right() > b.right() + kEdge, [&](double t) { return Four{b.right() - in, b.y + t * b.height, b.right() + out, b.y + t * b.height}; });
+  side(text.x < b.x - kEdge, [&](double t) { return Four{b.x + in, b.y + t * b.height, b.x - out, b.y + t * b.height}; });
+  side(text.bottom() > b.bottom() + kEdge, [&](double t) { return Four{b.x + t * b.width, b.bottom() - in, b.x + t * b.width, b.bottom() + out}; });
+  side(text.y < b.y - kEdge, [&](double t) { return Four{b.x + t * b.width, b.y + in, b.x + t * b.width, b.y - out}; });
+  return edge || !sampled;
 }
 
 platform::Point centreOf(const Rectangle& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
@@ -437,8 +472,11 @@ std::vector<LayoutOffence> checkLayout(platform::Stage& stage, const StagePixels
       auto found = drawn.find(parent->children()[static_cast<std::size_t>(k)].get());
       if (found == drawn.end() || opacityAt(*found->second, middle) < 0.05) continue;
       const Node& shape = *found->second;
-      if (coversStage(shape.object->getBounds(nullptr), stage)) break;
-      if (!staysOn(s.text, shape))
+      // A backdrop (as large as half the stage) is no plate a text stands on.
+      const Rectangle bounds = shape.object->getBounds(nullptr);
+      if (bounds.width * bounds.height >= all.width * all.height / 2) break;
+      const bool sector = dynamic_cast<const platform::PolygonSector*>(shape.object) != nullptr;
+      if (!staysOn(s.text, shape) && (sector || showsEdge(shape.clip ? bounds.intersection(*shape.clip) : bounds, s.text, pixels, all)))
         out.push_back({s.node->path, "text-off-shape",
                        "text " + rect(s.text) + " leaves " +
                            segment(*shape.object, parent->getChildIndex(shape.object)) + " " +
