@@ -400,13 +400,14 @@ def n221():
 
 def n222_bg():
     # The part picture hangs below the part title (centre y 135, 110 high): the band holds both.
-    # The title (white, size 60, centred near x 544 on y 44) stands on a tab of its own, so that it
-    # reads as the band's label rather than a word left in its corner.
+    # The title (white, size 60, centred near x 544 on y 44) stands on a tab in the part picture's
+    # own colour, running down behind the picture: the title labels the picture rather than
+    # floating in the band's corner.
     import PIL.Image
     col = KIND["speaking"]
     b1, b2 = half_backgrounds(col, None, 250)
     c = Canvas(1200, 1242, ss=1)
-    c.rrect((294, 6, 794, 82), 38, darker(lighter(col, 0.15), 0.8))
+    c.rrect((294, 4, 794, 118), 36, readable_face(col, WHITE, 52))
     b1 = PIL.Image.alpha_composite(b1, c.image())
     return [("bg-1_n222", b1), ("bg-2_n222", b2)]
 
