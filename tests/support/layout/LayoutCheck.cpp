@@ -271,13 +271,11 @@ double opacityAt(const Node& n, const platform::Point& p) {
 // A picture as pale as what lies around it (a white plate on a white page) shows none.
 bool showsEdge(const Rectangle& b, const Rectangle& text, const StagePixels& pixels, const Rectangle& stage) {
   auto differ = [&](double xIn, double yIn, double xOut, double yOut) {
-    if (!stage.contains(platform::Point{xOut, yOut}) || text.contains(platform::Point{xIn, yIn}) ||
-        text.contains(platform::Point{xOut, yOut}))
-      return false;
     const std::uint32_t a = pixels(static_cast<int>(xIn), static_cast<int>(yIn));
     const std::uint32_t c = pixels(static_cast<int>(xOut), static_cast<int>(yOut));
     int d = 0;
-    for (int shift : {0, 8, 16}) d += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((c >> shift) & 0xFF));
+    for (int shift : {0, 8, 16})
+      d += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((c >> shift) & 0xFF));
     return d > 24;
   };
   constexpr double in = 3, out = 3;
@@ -286,15 +284,22 @@ bool showsEdge(const Rectangle& b, const Rectangle& text, const StagePixels& pix
     if (!crossed) return;
     for (double t : {0.1, 0.9}) {
       auto [xi, yi, xo, yo] = at(t);
-      if (text.contains(platform::Point{xi, yi}) || !stage.contains(platform::Point{xo, yo})) continue;
+      if (text.contains(platform::Point{xi, yi}) || text.contains(platform::Point{xo, yo}) ||
+          !stage.contains(platform::Point{xo, yo}))
+        continue;
       sampled = true;
       edge = edge || differ(xi, yi, xo, yo);
     }
   };
+  // Each side as (x inside, y inside, x outside, y outside) at a share t along it.
   using Four = std::array<double, 4>;
-  side(text.right() > b.right() + kEdge, [&](double t) { return Four{b.right() - in, b.y + t * b.height, b.right() + out, b.y + t * b.height}; });
+  side(text.right() > b.right() + kEdge, [&](double t) {
+    return Four{b.right() - in, b.y + t * b.height, b.right() + out, b.y + t * b.height};
+  });
   side(text.x < b.x - kEdge, [&](double t) { return Four{b.x + in, b.y + t * b.height, b.x - out, b.y + t * b.height}; });
-  side(text.bottom() > b.bottom() + kEdge, [&](double t) { return Four{b.x + t * b.width, b.bottom() - in, b.x + t * b.width, b.bottom() + out}; });
+  side(text.bottom() > b.bottom() + kEdge, [&](double t) {
+    return Four{b.x + t * b.width, b.bottom() - in, b.x + t * b.width, b.bottom() + out};
+  });
   side(text.y < b.y - kEdge, [&](double t) { return Four{b.x + t * b.width, b.y + in, b.x + t * b.width, b.y - out}; });
   return edge || !sampled;
 }
@@ -462,8 +467,8 @@ std::vector<LayoutOffence> checkLayout(platform::Stage& stage, const StagePixels
   }
   std::unordered_map<const DisplayObject*, const Node*> drawn;
   for (std::size_t i = 1; i < c.nodes.size(); ++i) drawn[c.nodes[i].object] = &c.nodes[i];
-  // The shape a text stands on: the nearest sibling drawn under its middle (not a backdrop
-  // as large as the stage). Its glyphs must stay on it.
+  // The shape a text stands on: the nearest sibling drawn under its middle (not a backdrop of
+  // half the stage). Its glyphs must stay on it where the frame shows its edge.
   for (const Shown& s : texts) {
     const DisplayObjectContainer* parent = s.field->parent();
     if (!parent) continue;
@@ -476,7 +481,8 @@ std::vector<LayoutOffence> checkLayout(platform::Stage& stage, const StagePixels
       const Rectangle bounds = shape.object->getBounds(nullptr);
       if (bounds.width * bounds.height >= all.width * all.height / 2) break;
       const bool sector = dynamic_cast<const platform::PolygonSector*>(shape.object) != nullptr;
-      if (!staysOn(s.text, shape) && (sector || showsEdge(shape.clip ? bounds.intersection(*shape.clip) : bounds, s.text, pixels, all)))
+      const Rectangle drawnBounds = shape.clip ? bounds.intersection(*shape.clip) : bounds;
+      if (!staysOn(s.text, shape) && (sector || showsEdge(drawnBounds, s.text, pixels, all)))
         out.push_back({s.node->path, "text-off-shape",
                        "text " + rect(s.text) + " leaves " +
                            segment(*shape.object, parent->getChildIndex(shape.object)) + " " +
@@ -529,8 +535,8 @@ std::vector<LayoutOffence> checkLayout(platform::Stage& stage, const StagePixels
       std::snprintf(alpha, sizeof alpha, " at %.2f", veilAlpha);
       out.push_back({c.nodes[allLines[b].index].path, "text-through-veil",
                      "shows " + under.path + " through " +
-                         segment(*veil->object, veil->object->parent() ? veil->object->parent()->getChildIndex(veil->object) : 0) +
-                         alpha + " by " + rect(o)});
+                         segment(*veil->object, veil->object->parent()->getChildIndex(veil->object)) + alpha +
+                         " by " + rect(o)});
     }
   for (std::size_t i = 0; i < texts.size(); ++i)
     for (std::size_t j = i + 1; j < texts.size(); ++j) {
