@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Walks every screen of the application on its embedded default, headless on the software
-# renderer at 2208 by 1242, and writes build/screens/<screen>.png and build/screens/index.html.
+# renderer at 2208 by 1242, and writes build/screens/<screen>.png and build/screens/index.html;
+# each screen again through a window of 800x600, 1920x1080 and 1280x720 (the application's own
+# default) as build/screens/<w>x<h>/<screen>.png.
 # Each section of the tour runs in a process of its own, side by side. Extra arguments go to
 # every run (for example --sections 20,22 to take only those sections).
 set -euo pipefail

@@ -30,12 +30,23 @@ void ScoreChart::setRate(double r) {
   _sector->setEndAngle(360 * r);
   // Halves round up: 12.5 shows 13.
   _text->setText(std::to_string(static_cast<long long>(std::floor(100 * r + 0.5))) + _postfix);
+  fitText();
 }
 
 void ScoreChart::setRadius(double r) {
   _radius = r;
   _sector->setRadius(r);
-  _text->setFontSize(r * FONT_SIZE_PER_RADIUS);
+  fitText();
+}
+
+void ScoreChart::fitText() {
+  // The box is far wider than the circle: it does not keep a long percentage ("100%") off the
+  // circle's edge, so the font gives way just as far as that needs.
+  const double size = _radius * FONT_SIZE_PER_RADIUS;
+  _text->setFontSize(size);
+  const double width = _text->textBounds().width;
+  const double room = _radius * TEXT_WIDTH_PER_RADIUS;
+  if (width > room) _text->setFontSize(_text->effectiveFontSize() * room / width);
 }
 
 bool ScoreChart::getNumber(std::string_view name, double& out) const {

@@ -15,6 +15,8 @@ class ScoreChart : public platform::Sprite {
 public:
   static constexpr int SIDES = 40;
   static constexpr double FONT_SIZE_PER_RADIUS = 39.7 / 55;
+  // The widest the percentage may be, per radius, to stay inside the circle.
+  static constexpr double TEXT_WIDTH_PER_RADIUS = 1.5;
 
   explicit ScoreChart(double rate = 0, double radius = 55, std::string postfix = "%",
                       std::uint32_t textColor = 0x4A86C8, std::uint32_t chartColor = 0xE5EEF8);
@@ -34,6 +36,8 @@ public:
   bool setNumber(std::string_view name, double value) override;
 
 private:
+  void fitText();
+
   double _rate = 0;
   double _radius;
   std::string _postfix;

@@ -87,6 +87,20 @@ TEST_F(WidgetsTest, ScoreChartRadiusScalesTheFontButKeepsTheBox) {
   EXPECT_DOUBLE_EQ(chart.sector()->radius(), 55);
 }
 
+TEST_F(WidgetsTest, ScoreChartDockedInAHeaderCornerKeepsItsPercentInsideTheCircle) {
+  // Made large for the count and shrunk into the corner: the box stays 3.3 large radii wide, so
+  // only the font keeps "100%" off the rim; a shorter percentage keeps the font of its radius.
+  const std::tuple<double, bool> cases[] = {{1, true}, {0.5, false}};
+  for (auto [rate, shrinks] : cases) {
+    ScoreChart chart(rate, 300);
+    chart.setRadius(67);
+    EXPECT_LE(chart.text()->textBounds().width, ScoreChart::TEXT_WIDTH_PER_RADIUS * 67 + 0.5) << rate;
+    if (shrinks) EXPECT_LT(chart.text()->fontSize(), 67 * ScoreChart::FONT_SIZE_PER_RADIUS) << rate;
+    else EXPECT_DOUBLE_EQ(chart.text()->fontSize(), 67 * ScoreChart::FONT_SIZE_PER_RADIUS) << rate;
+    EXPECT_DOUBLE_EQ(chart.text()->width(), 3.3 * 300) << rate;
+  }
+}
+
 TEST_F(WidgetsTest, CircleGaugeDrawsItsRateAsARing) {
   CircleGauge gauge(0.5, 164, 110, 0xFF0000);
   EXPECT_DOUBLE_EQ(gauge.sector()->endAngle(), 180);

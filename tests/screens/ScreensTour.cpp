@@ -331,8 +331,9 @@ ScratchHome::~ScratchHome() {
 
 namespace {
 
-// The window sizes every screen is drawn at besides the stage's own (4:3 letterboxed, 16:9 scaled).
-constexpr std::pair<int, int> kWindowSizes[] = {{800, 600}, {1920, 1080}};
+// The window sizes every screen is drawn at besides the stage's own (4:3 letterboxed, 16:9 scaled
+// up, and the application's own default window, 16:9 scaled down).
+constexpr std::pair<int, int> kWindowSizes[] = {{800, 600}, {1920, 1080}, {1280, 720}};
 
 // "20,22" -> {20, 22}; empty for none.
 std::set<int> parseSections(const std::string& list) {

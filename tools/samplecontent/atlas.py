@@ -35,11 +35,25 @@ def build(atlas_name, image_path, sprites, max_width=2048):
              "<TextureAtlas imagePath=%s>" % quoteattr(image_path)]
     for name, img in sorted(sprites, key=lambda s: s[0]):
         x, y = places[name]
+        extrude(sheet, img, x, y)
         sheet.paste(img, (x, y))
         lines.append('  <SubTexture name=%s x="%d" y="%d" width="%d" height="%d"/>'
                      % (quoteattr(name), x, y, img.width, img.height))
     lines.append("</TextureAtlas>")
     return sheet, "\n".join(lines) + "\n"
+
+
+def extrude(sheet, img, x, y):
+    """Repeats a sprite's outermost pixels one pixel out into the padding around it. A sprite drawn
+    scaled with smooth filtering reads a little past its edge: without this it would blend its
+    edge with the transparent padding and show a faint seam where two pictures meet."""
+    w, h = img.size
+    sheet.paste(img.crop((0, 0, w, 1)), (x, y - 1))
+    sheet.paste(img.crop((0, h - 1, w, h)), (x, y + h))
+    sheet.paste(img.crop((0, 0, 1, h)), (x - 1, y))
+    sheet.paste(img.crop((w - 1, 0, w, h)), (x + w, y))
+    for cx, cy, px, py in ((0, 0, -1, -1), (w - 1, 0, w, -1), (0, h - 1, -1, h), (w - 1, h - 1, w, h)):
+        sheet.putpixel((x + px, y + py), img.getpixel((cx, cy)))
 
 
 def png_bytes(img, quantize=True):

@@ -52,12 +52,17 @@ def kind_circle(d, kind):
     return c.image()
 
 
-def list_button(w, h, color=WHITE, accent=TEAL, arrow=True, arrow_at=None):
+def list_button(w, h, color=WHITE, accent=TEAL, arrow=True, arrow_at=None, slot_at=None):
     """A row that carries a text drawn by the screen: a white plate with a coloured edge and arrow
-    (at the right end, or centred at `arrow_at` = (x, y, size))."""
+    (at the right end, or centred at `arrow_at` = (x, y, size)); with `slot_at` = (x, y, radius), a
+    faint round slot where the done stamp goes, so that a row not yet done shows an empty place
+    rather than a gap."""
     c = Canvas(w, h)
     c.rrect((2, 10, w - 2, h - 2), h * 0.3, darker(lighter(accent, 0.6), 0.85))
     c.rrect((2, 2, w - 2, h - 10), h * 0.3, color, accent, 4)
+    if slot_at:
+        x, y, r = slot_at
+        c.circle(x, y, r, lighter(accent, 0.9), lighter(accent, 0.6), 4)
     c.rrect((2, 2, 26, h - 10), 12, accent)
     if arrow:
         x, y, size = arrow_at or (w - h * 0.45, (h - 8) / 2, h * 0.32)
@@ -345,8 +350,10 @@ def short_term_door(kind, layout, arrows=False):
         ("background1", b1), ("background2", b2),
         ("btn_help", round_button(106, "help", darker(col, 0.85))),
         ("btn_close", round_button(106, "close", INK)),
-        # The grid's lesson name runs to the plate's right end.
-        ("btn_01", list_button(426, 148, WHITE, col, False) if layout == "grid" else list_button(1500, 162, WHITE, col)),
+        # The grid's lesson name runs to the plate's right end; left of it the done stamp's slot
+        # (the stamp, 176 by 160, stands with its left edge at 31, centred on the button).
+        ("btn_01", list_button(426, 148, WHITE, col, False, slot_at=(119, 70, 56)) if layout == "grid"
+         else list_button(1500, 162, WHITE, col)),
         ("done_icon", stamp(176, 160, "クリア", CORAL)),
     ]
     if layout == "list":
@@ -400,7 +407,15 @@ def n221():
 
 def n222_bg():
     # The part picture hangs below the part title (centre y 135, 110 high): the band holds both.
-    b1, b2 = half_backgrounds(KIND["speaking"], None, 250)
+    # The title (white, size 60, centred near x 544 on y 44) stands on a tab in the part picture's
+    # own colour, running down behind the picture: the title labels the picture rather than
+    # floating in the band's corner.
+    import PIL.Image
+    col = KIND["speaking"]
+    b1, b2 = half_backgrounds(col, None, 250)
+    c = Canvas(1200, 1242, ss=1)
+    c.rrect((294, 4, 794, 118), 36, readable_face(col, WHITE, 52))
+    b1 = PIL.Image.alpha_composite(b1, c.image())
     return [("bg-1_n222", b1), ("bg-2_n222", b2)]
 
 

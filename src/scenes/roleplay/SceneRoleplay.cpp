@@ -118,6 +118,12 @@ void SceneRoleplay::createScene(Event& e) {
   intertitleText_->setPivotY(100);
   intertitleText_->setTouchable(false);
   intertitleText_->setPosition(0, kViewHeight / 2);
+  // The veil only dims: without a plate of its own the intertitle would stand on the dialogue
+  // lines that show through it.
+  intertitlePlate_ = make<Quad>(kViewWidth, 200, INTERTITLE_PLATE_COLOR);
+  intertitlePlate_->setPivotY(100);
+  intertitlePlate_->setTouchable(false);
+  intertitlePlate_->setPosition(0, kViewHeight / 2);
 
   rehearsalScreen_ = make<RehearsalScreen>(juggler);
   resultBoard_ = make<ResultBoard>(juggler,
@@ -127,7 +133,8 @@ void SceneRoleplay::createScene(Event& e) {
                                    0xFFD441);
   int at = 0;
   for (const DisplayObjectPtr& o : std::initializer_list<DisplayObjectPtr>{
-           background_, backgroundYellow_, lessonMain_, intertitleBackground_, intertitleText_, rehearsalScreen_, resultBoard_})
+           background_, backgroundYellow_, lessonMain_, intertitleBackground_, intertitlePlate_, intertitleText_,
+           rehearsalScreen_, resultBoard_})
     addChildAt(o, at++);
 }
 
@@ -155,7 +162,8 @@ void SceneRoleplay::willEnterScene(Event& e) {
   rehearsalScreen_->setContents(player_ ? player_->lessonData().keyPhrase.phraseList() : Value::array());
   awaitMicrophone();
   resultBoard_->clear();
-  for (const DisplayObjectPtr& o : std::initializer_list<DisplayObjectPtr>{intertitleBackground_, intertitleText_, directiveText_})
+  for (const DisplayObjectPtr& o : std::initializer_list<DisplayObjectPtr>{intertitleBackground_, intertitlePlate_, intertitleText_,
+                                                                           directiveText_})
     o->setVisible(false);
 }
 
@@ -264,14 +272,19 @@ void SceneRoleplay::showDirective(const std::string& text, Continuation next) {
   intertitleBackground_->setAlpha(0);
   intertitleText_->setVisible(true);
   intertitleText_->setScaleY(0);
+  intertitlePlate_->setVisible(true);
+  intertitlePlate_->setScaleY(0);
   directiveText_->setVisible(false);
   tween(intertitleBackground_, 0.25, {.alpha = 0.65});
+  tween(intertitlePlate_, 0.25, {.scaleY = 1});
   tween(intertitleText_, 0.25, {.scaleY = 1}, guard([this, next] {
     juggler->delayedCall(
         guard([this, next] {
           tween(intertitleBackground_, 0.25, {.alpha = 0});
+          tween(intertitlePlate_, 0.25, {.scaleY = 0});
           tween(intertitleText_, 0.25, {.scaleY = 0}, [this, next] {
             intertitleBackground_->setVisible(false);
+            intertitlePlate_->setVisible(false);
             intertitleText_->setVisible(false);
             directiveText_->setVisible(true);
             directiveText_->setScaleY(0);

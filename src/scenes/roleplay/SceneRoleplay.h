@@ -3,6 +3,7 @@
 // the model voices, the member speaking the turns of the member's role (one automatic retry per
 // turn), and a replay with the member's own accepted recordings in place of those turns. Then
 // the result board lists one rank per member turn and the record is posted ("lesson/post").
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +25,8 @@ public:
   static constexpr double DELAY_BEFORE_SPEECH = 0.8;
   static constexpr double sceneImageFrameWidth = 589, sceneImageFrameHeight = 375;
   static constexpr double phrasesTableCellHeight = 231, phrasesTableCellSpacing = 7;
+  // The band the intertitle stands on, as high as its text box.
+  static constexpr std::uint32_t INTERTITLE_PLATE_COLOR = 0x2A2522;
   static constexpr const char* PAGE_NAME = "Roleplay";
 
   static void registerClass();
@@ -85,7 +88,7 @@ private:
   void restart();
   std::string title() const;
 
-  std::shared_ptr<platform::Quad> background_, backgroundYellow_, intertitleBackground_, phraseHilight_;
+  std::shared_ptr<platform::Quad> background_, backgroundYellow_, intertitleBackground_, intertitlePlate_, phraseHilight_;
   std::shared_ptr<platform::Sprite> lessonMain_, sceneImageFrame_;
   platform::TextFieldPtr directiveText_, intertitleText_;
   std::shared_ptr<ScrollField> skitView_;

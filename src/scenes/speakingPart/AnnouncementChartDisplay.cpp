@@ -1,5 +1,6 @@
 #include "scenes/speakingPart/AnnouncementChartDisplay.h"
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -28,7 +29,7 @@ namespace {
 constexpr double kInfoY = 149, kHintY = 225, kLineHeight = 76;
 constexpr double kAreaHeight = 480, kAreaCentreY = 620;
 constexpr double kPanelY = 1022, kBarY = 1036, kVoiceX = 20, kVoiceY = 992;
-constexpr double kRecordingCentreX = 1100, kRecordingCentreY = 1135;
+constexpr double kRecordingCentreX = 1100, kRecordingCentreY = 1135, kRecordingGap = 14;
 // The label stands left of the widest total (three digits) with a small gap.
 constexpr double kScoreRight = 1853, kScoreLabelRight = 1660, kScoreY = 64.5, kPointX = 1760, kPointY = 170.5;
 // The total stands on the header band, white like the title (the light blue did not read there).
@@ -143,7 +144,23 @@ void Display::setPanelText(const std::string& value, double size, double wrapWid
     _recordingText->setAutoSize("bothDirections");
   }
   _recordingText->setText(value);
-  _recordingText->setPosition(centreX - _recordingText->width() / 2, kRecordingCentreY - _recordingText->height() / 2);
+  if (wrapWidth > 0) {
+    // The lines share the words evenly (as narrow as the same number of lines allows), so the
+    // last line does not keep one word of its own.
+    const double height = _recordingText->height();
+    double fits = wrapWidth, cuts = wrapWidth / 2;
+    while (fits - cuts > 4) {
+      const double middle = (fits + cuts) / 2;
+      _recordingText->setWidth(middle);
+      if (_recordingText->height() > height + 1 || _recordingText->cutsWord()) cuts = middle;
+      else fits = middle;
+    }
+    _recordingText->setWidth(fits);
+  }
+  // Clear of the answer time bar above it, however many lines the text takes.
+  double top = kRecordingCentreY - _recordingText->height() / 2;
+  if (_uiSpeakingMQ) top = std::max(top, _uiSpeakingMQ->getBounds(_recordingText->parent()).bottom() + kRecordingGap);
+  _recordingText->setPosition(centreX - _recordingText->width() / 2, top);
 }
 
 void Display::setUserVoiceActive(bool active) {

@@ -1,6 +1,7 @@
 #include "scenes/writing/WritingPartDisplay.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "WyPlatform/text/TypeWriter.h"
 #include "WyPlatform/stage/UIFactory.h"
@@ -174,12 +175,24 @@ void WritingPartDisplay::performPart(const std::string& subType, int partNo, int
     if (l.directive == Directive::ScrollingText && !directiveText.empty()) {
       // The text's column: the view less the field's margins, or the room left of the picture.
       const double column = partType == 3 ? WIDTH - 2 * kTextFieldX : 1400 - kTextFieldX;
-      auto text = UIFactory::label(directiveText, {.style = &TypeWriter::STYLE_QUESTION_BASE, .touchable = true},
-                                   {column - textScrollField_->knobSize() - kKnobGap, kTextFieldHeight}, Fit::Wrap);
+      const platform::Rectangle box{0, 0, column - textScrollField_->knobSize() - kKnobGap, kTextFieldHeight};
+      auto passage = [&box](const std::string& t) {
+        return UIFactory::label(t, {.style = &TypeWriter::STYLE_QUESTION_BASE, .touchable = true},
+                                {box.width, box.height}, Fit::Wrap);
+      };
+      auto text = passage(directiveText);
       textHolder_->addChild(text);
+      // The window shows whole lines: the room above the yellow band less what a last line
+      // would leave cut in half.
+      const platform::Rectangle one = passage("あ")->textBounds(), two = passage("あ\nあ")->textBounds();
+      const double line = two.height - one.height;
+      const double frame =
+          line > 0 ? one.y + one.height + std::floor((kTextFieldHeight - one.y - one.height) / line) * line
+                   : kTextFieldHeight;
       textScrollField_->setWidth(column);
+      textScrollField_->setHeight(std::min(frame, kTextFieldHeight));
       textScrollField_->setContentsWidth(column);
-      textScrollField_->setContentsHeight(std::max(kTextFieldHeight, text->height()));
+      textScrollField_->setContentsHeight(std::max(textScrollField_->height(), text->height()));
       textScrollField_->setScrollY(0);
       textScrollField_->setVisible(true);
     } else if (l.directive == Directive::Header && !directiveText.empty()) {

@@ -128,7 +128,8 @@ protected:
     platform::Microphone::setBackend(std::make_shared<platform::FakeMicrophone>(samples));
   }
   // Parts of `questions` questions each; answer time 10 s, no preparation, no popup.
-  static Value doc(const std::vector<int>& partTypes, int questions, const std::string& lessonId) {
+  static Value doc(const std::vector<int>& partTypes, int questions, const std::string& lessonId,
+                   const std::string& enText = "I like") {
     Value parts = Value::array();
     for (std::size_t p = 0; p < partTypes.size(); ++p) {
       Value list = Value::array();
@@ -137,7 +138,7 @@ protected:
                                       R"(, "preTime": 0, "hintTxt": "Hint", "addInfo": "Info",
               "qDirectiveText": "遠足についてクラスに伝えましょう。",
               "qPart": {"text": "Question text", "soundFile": "sound/q_part.mp3"},
-              "question": {"enText": "I like", "soundFile": "sound/q_answer.mp3",
+              "question": {"enText": ")" + enText + R"(", "soundFile": "sound/q_answer.mp3",
                            "grammarFile": "q.gramx", "time": 10}})")
                       .value);
       parts.push(Value{{"partNo", static_cast<double>(p + 1)}, {"partType", static_cast<double>(partTypes[p])},
@@ -146,8 +147,9 @@ protected:
     Value meta{{"lessonId", lessonId}, {"lessonName", "Respond"}};
     return Value{{"lessonMeta", meta}, {"lessonData", Value{{"parts", parts}}}};
   }
-  void start(const std::vector<int>& partTypes, int questions, const std::string& lessonId = "R201604SDSD02") {
-    player = LessonDataPlayerTimedSpeaking::create<LessonDataPlayerInfo>(doc(partTypes, questions, lessonId),
+  void start(const std::vector<int>& partTypes, int questions, const std::string& lessonId = "R201604SDSD02",
+             const std::string& enText = "I like") {
+    player = LessonDataPlayerTimedSpeaking::create<LessonDataPlayerInfo>(doc(partTypes, questions, lessonId, enText),
                                                                           lessonId, {});
     player->createQue(1);
     display = ScenePronounceQuestionTimerTypeBaseDisplay::create<ResponseQuestionDisplay>(
@@ -372,6 +374,23 @@ TEST_F(JudgedTest, AUserVoicePressCountsAndRestartsAFullAttempt) {
   const auto& r = *(*player->resultModelList()[0]->resultListTypeModel())[0];
   EXPECT_EQ(r.speechNum(), 2);
   EXPECT_EQ(r.scorePoint(), 100);
+}
+
+TEST_F(JudgedTest, ALongModelAnswerSharesItsWordsBetweenItsLinesBelowTheBar) {
+  const std::string answer = "Our school trip is on May tenth. Please come to school by eight o'clock.";
+  recognizer->fallback(ScriptedAnswer::reply(reply(0.9)));
+  start({5}, 1, "R201604SDSD02", answer);
+  ASSERT_TRUE(until([&] { return answering(); }));
+  tapOn(*display->userVoiceButton());
+  const platform::TextField& t = *display->recordingText();
+  ASSERT_EQ(t.text(), answer);
+  EXPECT_DOUBLE_EQ(t.fontSize(), 50);
+  // On one line at size 50 it is wider than 1500: two lines of about half that each, where
+  // filling the first line to 1500 would leave "o'clock." alone on the second.
+  EXPECT_LT(t.width(), 1100);
+  EXPECT_FALSE(t.cutsWord());
+  EXPECT_LT(t.height(), 3 * 50 * 1.2) << "two lines";
+  EXPECT_GE(t.y(), display->answerBar()->getBounds(t.parent()).bottom()) << "clear of the answer time bar";
 }
 
 TEST_F(JudgedTest, TheSituationalLessonPlaysNothingBeforeTheAnswer) {

@@ -218,6 +218,12 @@ TEST_F(WritingQuestionsTest, ALongTextPartDirectiveScrollsToItsEnd) {
   EXPECT_EQ(field->scrollY(), 0);
   // The wheel over the story's visible lines, above the question.
   const auto frame = boundsOf(*field);
+  // The window ends between two lines: its last row of pixels cuts no glyph in half.
+  headless->step();
+  int inked = 0;
+  for (double x = frame.x + 4; x < frame.x + frame.width - 80; x += 1)
+    if ((headless->pixelAt(x, frame.y + frame.height - 1.5) & 0xFFFFFF) != 0xFFFFFF) ++inked;
+  EXPECT_EQ(inked, 0) << "a line cut by the window's lower edge";
   for (int i = 0; i < 200 && field->scrollY() < field->scrollRangeY(); ++i) {
     headless->wheel(frame.x + 600, frame.y + 150, -3);
     wait(0.1);

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "control/ScoreChart.h"
 #include "platform/display/input/TouchEvent.h"
+#include "platform/display/objects/Polygon.h"
 #include "platform/display/objects/Quad.h"
 #include "platform/display/objects/Sprite.h"
 #include "platform/display/text/TextField.h"
@@ -55,6 +57,73 @@ void framedText(Stage& s, bool scrolls) {
   plane->addChild(t);
   frame->addChild(plane);
   s.addChild(frame);
+}
+
+// The score chip docked in a result board's header corner: made large for the count, then shrunk
+// to a disc with a rim around it, the percentage on top.
+constexpr double kChartRadius = 300, kChipRadius = 67;
+
+void chipDisc(Sprite& chip) {
+  chip.addChild(make<PolygonSector>(lexoria::ScoreChart::SIDES, kChipRadius, 0, 0, 360, 0xE5EEF8));
+  chip.addChild(make<PolygonSector>(lexoria::ScoreChart::SIDES, kChipRadius, kChipRadius * 0.94, 0, 360, 0xB9D0EC));
+}
+
+void scoreChip(Stage& s, bool mended) {
+  paper(s);
+  std::shared_ptr<Sprite> chip;
+  if (mended) {
+    auto chart = make<lexoria::ScoreChart>(1, kChartRadius);
+    chart->setRadius(kChipRadius);
+    chart->addChildAt(make<PolygonSector>(lexoria::ScoreChart::SIDES, kChipRadius, kChipRadius * 0.94, 0, 360, 0xB9D0EC), 1);
+    chip = chart;
+  } else {
+    // As the chip was drawn: the font followed the radius inside the box made for the large
+    // chart, so "100%" fitted that box and ran over the rim.
+    chip = make<Sprite>();
+    chipDisc(*chip);
+    auto t = text(0, 0, kChartRadius * 3.3, kChartRadius * 0.9, "100%", kChipRadius * 39.7 / 55, 0x4A86C8);
+    t->setAutoScale(true);
+    t->setHAlign("center");
+    t->setVAlign("center");
+    t->setPivot(kChartRadius * 3.3 / 2, kChartRadius * 0.9 / 2);
+    chip->addChild(t);
+  }
+  chip->setPosition(75, 75);
+  s.addChild(chip);
+}
+
+// A role play's dialogue lines under the black veil of its intertitle (which takes every touch),
+// the intertitle centred over them; `plate` puts an opaque band under the intertitle.
+void intertitle(Stage& s, bool plate) {
+  paper(s);
+  const char* lines[] = {"What are you going to do this winter vacation?", "I'm going to visit my grandmother.",
+                         "That sounds nice. Where does she live?"};
+  for (int i = 0; i < 3; ++i) s.addChild(text(150, 250.0 + 238 * i, 1440, 238, lines[i], 50));
+  auto veil = make<Quad>(HeadlessEngine::kStageWidth, HeadlessEngine::kStageHeight, 0x000000);
+  veil->setAlpha(0.65);
+  listen(*veil);
+  s.addChild(veil);
+  if (plate) {
+    auto band = make<Quad>(HeadlessEngine::kStageWidth, 200, 0x2A2522);
+    band->setPosition(0, 621 - 100);
+    s.addChild(band);
+  }
+  auto title = text(0, 621 - 100, HeadlessEngine::kStageWidth, 200, "会話を聞きましょう。", 86, kWhite);
+  title->setHAlign("center");
+  title->setVAlign("center");
+  s.addChild(title);
+}
+
+// A label on a plate of its own (a door card, a chip): `width` is the label's box.
+void labelOnPlate(Stage& s, double width) {
+  paper(s);
+  auto plate = make<Quad>(400, 120, 0x3366CC);
+  plate->setPosition(100, 100);
+  s.addChild(plate);
+  auto label = text(110, 110, width, 100, "Listening lessons this week", 40, kWhite);
+  label->setHAlign("left");
+  label->setAutoScale(true);
+  s.addChild(label);
 }
 
 struct Case {
@@ -205,6 +274,14 @@ const Case kCases[] = {
        s.addChild(b);
      },
      {}},
+
+    {"ScoreChipPercentSpillingOffItsDisc", [](Stage& s) { scoreChip(s, false); }, {"text-off-shape"}},
+    {"ScoreChipPercentOnItsDisc", [](Stage& s) { scoreChip(s, true); }, {}},
+    {"LabelRunningOffItsPlate", [](Stage& s) { labelOnPlate(s, 900); }, {"text-off-shape"}},
+    {"LabelOnItsPlate", [](Stage& s) { labelOnPlate(s, 380); }, {}},
+
+    {"IntertitleOverLinesShowingThroughItsVeil", [](Stage& s) { intertitle(s, false); }, {"text-through-veil"}},
+    {"IntertitleOnAPlateOverItsVeil", [](Stage& s) { intertitle(s, true); }, {}},
 };
 
 class LayoutCheckRule : public testing::TestWithParam<Case> {};

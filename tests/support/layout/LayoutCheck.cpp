@@ -3,14 +3,20 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "platform/display/input/TouchEvent.h"
+#include "platform/display/objects/Image.h"
+#include "platform/display/objects/Mesh.h"
+#include "platform/display/objects/Polygon.h"
+#include "platform/display/objects/Quad.h"
 #include "platform/display/text/TextColor.h"
 #include "platform/display/text/TextField.h"
 #include "platform/display/text/Utf8.h"
@@ -233,6 +239,92 @@ bool hasText(const TextField& t) {
   return false;
 }
 
+// How opaque a drawn leaf is at a stage point: 0 where it draws nothing there. A sector counts
+// as its whole disc: a ring or a pie stands for the circle it is part of.
+double opacityAt(const Node& n, const platform::Point& p) {
+  const DisplayObject& o = *n.object;
+  if (dynamic_cast<const DisplayObjectContainer*>(&o) || dynamic_cast<const TextField*>(&o)) return 0;
+  Rectangle b = o.getBounds(nullptr);
+  if (n.clip) b = b.intersection(*n.clip);
+  if (!b.contains(p)) return 0;
+  const platform::Point local = o.globalToLocal(p);
+  if (auto* sector = dynamic_cast<const platform::PolygonSector*>(&o))
+    return std::hypot(local.x, local.y) <= sector->radius() ? n.alpha : 0;
+  if (auto* image = dynamic_cast<const platform::Image*>(&o)) {
+    const platform::TexturePtr& tex = image->texture();
+    const Rectangle box = image->getBounds(image);
+    if (!tex || box.isEmpty() || tex->nativeWidth() <= 0) return n.alpha;
+    platform::Point uv = tex->toRootUV((local.x - box.x) / box.width, (local.y - box.y) / box.height);
+    int rx = std::clamp(static_cast<int>(std::floor(uv.x * tex->nativeWidth())), 0, tex->nativeWidth() - 1);
+    int ry = std::clamp(static_cast<int>(std::floor(uv.y * tex->nativeHeight())), 0, tex->nativeHeight() - 1);
+    return n.alpha * static_cast<double>(tex->sourcePixel(rx, ry) >> 24) / 255.0;
+  }
+  if (auto* quad = dynamic_cast<const platform::Quad*>(&o)) return n.alpha * quad->getVertexAlpha(0);
+  if (dynamic_cast<const platform::Mesh*>(&o))
+    return const_cast<DisplayObject&>(o).hitTest(local, false) ? n.alpha : 0;
+  // Other pictures (sliced frames, batches, vector shapes) count as filling their bounds.
+  return n.alpha;
+}
+
+// Whether the drawn frame shows an edge where a text leaves `b`: the pixels just inside and just
+// outside it differ, sampled near the ends of each side the text crosses, away from its glyphs.
+// A picture as pale as what lies around it (a white plate on a white page) shows none.
+bool showsEdge(const Rectangle& b, const Rectangle& text, const StagePixels& pixels, const Rectangle& stage) {
+  auto differ = [&](double xIn, double yIn, double xOut, double yOut) {
+    const std::uint32_t a = pixels(static_cast<int>(xIn), static_cast<int>(yIn));
+    const std::uint32_t c = pixels(static_cast<int>(xOut), static_cast<int>(yOut));
+    int d = 0;
+    for (int shift : {0, 8, 16})
+      d += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((c >> shift) & 0xFF));
+    return d > 24;
+  };
+  constexpr double in = 3, out = 3;
+  bool sampled = false, edge = false;
+  auto side = [&](bool crossed, auto&& at) {
+    if (!crossed) return;
+    for (double t : {0.1, 0.9}) {
+      auto [xi, yi, xo, yo] = at(t);
+      if (text.contains(platform::Point{xi, yi}) || text.contains(platform::Point{xo, yo}) ||
+          !stage.contains(platform::Point{xo, yo}))
+        continue;
+      sampled = true;
+      edge = edge || differ(xi, yi, xo, yo);
+    }
+  };
+  // Each side as (x inside, y inside, x outside, y outside) at a share t along it.
+  using Four = std::array<double, 4>;
+  side(text.right() > b.right() + kEdge, [&](double t) {
+    return Four{b.right() - in, b.y + t * b.height, b.right() + out, b.y + t * b.height};
+  });
+  side(text.x < b.x - kEdge, [&](double t) { return Four{b.x + in, b.y + t * b.height, b.x - out, b.y + t * b.height}; });
+  side(text.bottom() > b.bottom() + kEdge, [&](double t) {
+    return Four{b.x + t * b.width, b.bottom() - in, b.x + t * b.width, b.bottom() + out};
+  });
+  side(text.y < b.y - kEdge, [&](double t) { return Four{b.x + t * b.width, b.y + in, b.x + t * b.width, b.y - out}; });
+  return edge || !sampled;
+}
+
+platform::Point centreOf(const Rectangle& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
+
+// Whether the glyph lines `lines` (stage coordinates) stay on the drawn shape `shape`: inside
+// the disc of a sector (inside the rim, for a ring), inside the bounds of anything else.
+bool staysOn(const Rectangle& lines, const Node& shape) {
+  const DisplayObject& o = *shape.object;
+  if (auto* sector = dynamic_cast<const platform::PolygonSector*>(&o)) {
+    const platform::Matrix m = o.getTransformationMatrix(nullptr);
+    const platform::Point c = m.transform(0, 0);
+    const double edge = sector->innerRadius() > 0 ? sector->innerRadius() : sector->radius();
+    const double r = edge * std::hypot(m.a, m.b) + kEdge;
+    for (double x : {lines.x, lines.right()})
+      for (double y : {lines.y, lines.bottom()})
+        if (std::hypot(x - c.x, y - c.y) > r) return false;
+    return true;
+  }
+  Rectangle b = o.getBounds(nullptr);
+  if (shape.clip) b = b.intersection(*shape.clip);
+  return inside(lines, b, kEdge, kEdge);
+}
+
 }  // namespace
 
 bool reaches(const DisplayObject* hit, const DisplayObject* object) {
@@ -373,6 +465,79 @@ std::vector<LayoutOffence> checkLayout(platform::Stage& stage, const StagePixels
     lines.height -= 2 * inset;
     texts.push_back({&n, t, lines});
   }
+  std::unordered_map<const DisplayObject*, const Node*> drawn;
+  for (std::size_t i = 1; i < c.nodes.size(); ++i) drawn[c.nodes[i].object] = &c.nodes[i];
+  // The shape a text stands on: the nearest sibling drawn under its middle (not a backdrop of
+  // half the stage). Its glyphs must stay on it where the frame shows its edge.
+  for (const Shown& s : texts) {
+    const DisplayObjectContainer* parent = s.field->parent();
+    if (!parent) continue;
+    const platform::Point middle = centreOf(s.text);
+    for (int k = parent->getChildIndex(s.field) - 1; k >= 0; --k) {
+      auto found = drawn.find(parent->children()[static_cast<std::size_t>(k)].get());
+      if (found == drawn.end() || opacityAt(*found->second, middle) < 0.05) continue;
+      const Node& shape = *found->second;
+      // A backdrop (as large as half the stage) is no plate a text stands on.
+      const Rectangle bounds = shape.object->getBounds(nullptr);
+      if (bounds.width * bounds.height >= all.width * all.height / 2) break;
+      const bool sector = dynamic_cast<const platform::PolygonSector*>(shape.object) != nullptr;
+      const Rectangle drawnBounds = shape.clip ? bounds.intersection(*shape.clip) : bounds;
+      if (!staysOn(s.text, shape) && (sector || showsEdge(drawnBounds, s.text, pixels, all)))
+        out.push_back({s.node->path, "text-off-shape",
+                       "text " + rect(s.text) + " leaves " +
+                           segment(*shape.object, parent->getChildIndex(shape.object)) + " " +
+                           rect(shape.object->getBounds(nullptr))});
+      break;
+    }
+  }
+  // A text over another one with only a partly transparent veil between them: the one below
+  // shows through. Dimmers count as veils here; what they hide is still drawn.
+  struct Lines {
+    std::size_t index;
+    Rectangle lines;
+  };
+  std::vector<Lines> allLines;
+  for (std::size_t i = 1; i < c.nodes.size(); ++i) {
+    const Node& n = c.nodes[i];
+    auto* t = dynamic_cast<const TextField*>(n.object);
+    if (!t || n.alpha < 0.05 || !hasText(*t)) continue;
+    const platform::Matrix toStage = t->getTransformationMatrix(nullptr);
+    Rectangle visible = t->textBounds().intersection(t->getBounds(t));
+    if (visible.isEmpty()) continue;
+    Rectangle onStage = toStage.transformBounds(visible);
+    if (n.clip) onStage = onStage.intersection(*n.clip);
+    onStage = onStage.intersection(all);
+    const double inset = std::min(kLineSlack * t->effectiveFontSize() * std::hypot(toStage.b, toStage.d),
+                                  onStage.height / 2 - 0.5);
+    onStage.y += inset;
+    onStage.height -= 2 * inset;
+    if (onStage.width > 0 && onStage.height > 0) allLines.push_back({i, onStage});
+  }
+  for (std::size_t a = 0; a < allLines.size(); ++a)
+    for (std::size_t b = a + 1; b < allLines.size(); ++b) {
+      const Rectangle o = allLines[a].lines.intersection(allLines[b].lines);
+      if (o.width <= 2 || o.height <= 2) continue;
+      const platform::Point middle = centreOf(o);
+      const Node* veil = nullptr;
+      double veilAlpha = 0;
+      bool hidden = false;
+      for (std::size_t k = allLines[a].index + 1; k < allLines[b].index && !hidden; ++k) {
+        const double opacity = opacityAt(c.nodes[k], middle);
+        if (opacity >= 0.99) hidden = true;
+        else if (opacity >= 0.05 && !veil && inside(o, c.nodes[k].object->getBounds(nullptr), kEdge, kEdge)) {
+          veil = &c.nodes[k];
+          veilAlpha = opacity;
+        }
+      }
+      if (!veil || hidden) continue;
+      const Node& under = c.nodes[allLines[a].index];
+      char alpha[32];
+      std::snprintf(alpha, sizeof alpha, " at %.2f", veilAlpha);
+      out.push_back({c.nodes[allLines[b].index].path, "text-through-veil",
+                     "shows " + under.path + " through " +
+                         segment(*veil->object, veil->object->parent()->getChildIndex(veil->object)) + alpha +
+                         " by " + rect(o)});
+    }
   for (std::size_t i = 0; i < texts.size(); ++i)
     for (std::size_t j = i + 1; j < texts.size(); ++j) {
       if (texts[i].field->parent() != texts[j].field->parent()) continue;

@@ -8,6 +8,13 @@
 //   contrast        text against the pixels around its glyphs below 4.5:1 (3:1 from 36 pt),
 //                   but for the text of a control that is switched off
 //   text-overlap    the text of two sibling text fields overlaps
+//   text-off-shape  a text's glyphs leave the shape it stands on: the nearest sibling drawn under
+//                   its middle (a chip, plate or circle: a sector counts as its whole disc, and
+//                   a ring's glyphs must stay inside its rim), measured on that shape's drawn
+//                   bounds, whatever the text's own box allows; only where the drawn frame
+//                   shows that shape's edge, and a backdrop of half the stage is no shape
+//   text-through-veil  a text lies over another text with only a partly transparent veil (a
+//                   dimmer included) between them, so the one below shows through
 // A touchable object is one that listens to touches. A leaf that listens to touches and covers
 // the whole stage (a modal dialog's dimmer) hides what was drawn before it: that does not count.
 #include <cstdint>
