@@ -3,7 +3,13 @@
 // dialog's table and the member-page hand-over.
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "content/sound/SoundManager.h"
 #include "home/LoginFixture.h"
+#include "platform/audio/SoundMixer.h"
+#include "platform/core/Trace.h"
 #include "platform/data/Json.h"
 #include "platform/data/PercentEncoding.h"
 
@@ -108,6 +114,24 @@ TEST_F(SceneLoginTest, EntryParameters) {
       ModalLayer::forTest_reset();
     }
   }
+}
+
+// The logo sound is one of the effects the start-up loaded for the whole application.
+TEST_F(SceneLoginTest, TheOpeningPlaysTheLogoSound) {
+  platform::SoundMixer mixer({.openDevice = false});
+  platform::SoundMixer* previous = &SoundManager::mixer();
+  SoundManager::setMixer(&mixer);
+  platform::ScopedTraceCapture trace;
+  enter(Value::object());
+  ASSERT_TRUE(pumpUntil([&] { return scene()->deleteDataBtn() != nullptr; }));
+  EXPECT_EQ(mixer.activeChannels(), 1u);
+  std::vector<float> out(2 * 22050);
+  mixer.renderFrames(out.data(), out.size() / 2);
+  float peak = 0;
+  for (float v : out) peak = std::max(peak, std::fabs(v));
+  EXPECT_GT(peak, 0.01f);
+  SoundManager::setMixer(previous);
+  for (const auto& line : trace.lines()) EXPECT_EQ(line.find("se_logo_open"), std::string::npos) << line;
 }
 
 TEST_F(SceneLoginTest, FiveTapsDuringTheOpeningOpenTheDataResetScreen) {

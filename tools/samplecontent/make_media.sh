@@ -109,4 +109,4 @@ effect "$app/common/audiostock_139418.mp3" 1.3 "$(bell 1568 0 6)+$(bell 2093 0.1
 effect "$app/result/decision24.mp3" 1.8 "$(bell 523.25 0 4)+$(bell 659.25 0.15 4)+$(bell 783.99 0.3 4)+$(bell 1046.5 0.45 2.2)"
 effect "$app/qv_pela/WR/key_true.mp3" 0.15 "$(tone 2093 0 50 0.3)"
 effect "$app/qv_pela/WR/key_miss.mp3" 0.15 "$(tone 196 0 30 0.4)"
-effect "$app/Home/se_logo_open.mp3" 1.6 "$(bell 523.25 0 3)+$(bell 659.25 0.18 3)+$(bell 783.99 0.36 2.5)+$(bell 1046.5 0.54 2)"
+effect "$app/Home/se_home_chime.mp3" 1.6 "$(bell 523.25 0 3)+$(bell 659.25 0.18 3)+$(bell 783.99 0.36 2.5)+$(bell 1046.5 0.54 2)"

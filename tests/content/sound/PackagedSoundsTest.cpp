@@ -104,12 +104,13 @@ TEST_F(PackagedSoundsTest, CommonSoundsLoadIntoTheCommonGroupAndPlayByName) {
   ASSERT_TRUE(pumpUntil([&] { return !ends.empty(); }, 60));
   EXPECT_EQ(ends, std::vector<bool>{false});
 
-  // The home sounds were not loaded.
+  // The login's logo sound is one of the common ones; the home sounds were not loaded.
+  EXPECT_NO_THROW(SoundManager::play("se_logo_open"));
   try {
-    SoundManager::play("se_logo_open");
+    SoundManager::play("se_home_chime");
     ADD_FAILURE() << "no error";
   } catch (const platform::Error& e) {
     EXPECT_EQ(e.id(), -1);
-    EXPECT_STREQ(e.what(), "[SpriteManager] Sound /se_logo_open is not loaded.");
+    EXPECT_STREQ(e.what(), "[SpriteManager] Sound /se_home_chime is not loaded.");
   }
 }

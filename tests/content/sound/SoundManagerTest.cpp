@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "content/sound/PronounceSoundManager.h"
 #include "content/sound/SoundFixture.h"
@@ -71,9 +72,12 @@ TEST(PackagedSoundListTest, EveryEntryIsAPackagedMp3AndTheStartUpPrefixesMatch) 
   auto parsed = platform::parseJson(text);
   ASSERT_TRUE(parsed.ok()) << parsed.error;
   ASSERT_TRUE(parsed.value.isArray());
+  std::set<std::string> names;
   for (const auto& e : parsed.value.arr()) {
     const std::string path = e["path"].asString();
     SCOPED_TRACE(path);
+    // A later entry of the same name replaces the earlier, whose file would then never load.
+    EXPECT_TRUE(names.insert(SoundManager::soundNameFromPath(path)).second) << "sound name listed twice";
     std::ifstream f(app / path, std::ios::binary);
     ASSERT_TRUE(f);
     std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
@@ -84,7 +88,7 @@ TEST(PackagedSoundListTest, EveryEntryIsAPackagedMp3AndTheStartUpPrefixesMatch) 
   SoundManager::addSoundInfoList(parsed.value);
   auto common = SoundManager::resourcesFromSoundInfoList("sounds/common/");
   for (const char* p : {"sounds/common/se_tapped.mp3", "sounds/common/questions_c.mp3", "sounds/common/correct_a.mp3",
-                        "sounds/common/wrong_a.mp3"})
+                        "sounds/common/wrong_a.mp3", "sounds/common/se_logo_open.mp3"})
     EXPECT_NE(std::find(common.begin(), common.end(), p), common.end()) << p;
   EXPECT_FALSE(SoundManager::resourcesFromSoundInfoList("sounds/Home/").empty());
   EXPECT_EQ(SoundManager::resourcesFromSoundInfoList("sounds/result/"), std::vector<std::string>{"sounds/result/decision24.mp3"});
