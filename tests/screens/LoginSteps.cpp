@@ -1,9 +1,18 @@
 // The tour's first section: start-up, the login scene, the shell's own screens and dialogs.
 #include "ScreensTour.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "WyPlatform/button/ActivatableButton.h"
 #include "WyPlatform/scene/StoryBoard.h"
 #include "dialog/ModalDialog.h"
 #include "home/SceneLogin.h"
+#include "memberapi/stub/StubMember.h"
+#include "platform/storage/ValueFile.h"
 #include "config/LessonResults.h"
 #include "shell/GlobalErrorHandler.h"
 #include "shell/LexoriaQV.h"
@@ -15,6 +24,36 @@ namespace {
 
 using lexoria::SceneNames;
 using platform::Value;
+
+// A member's stored record cut short after a second save, read back: its earlier generation is
+// restored and the learner is told through the application's own notice.
+void readCutStoredRecord() {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("lexoria-screens-record-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path file = dir / lexoria::StubMember::STATE_FILE;
+  const Value record = object({{"members", object({{"U1", object({{"nickname", Value("やまだ はな")}})}})}});
+  platform::writeValueFile(file, record);
+  platform::writeValueFile(file, record);
+  fs::resize_file(file, fs::file_size(file) / 2);
+  platform::readValueFile(file);
+  fs::remove_all(dir);
+}
+
+// Taps the first button of the dialog on top, as the learner closes it.
+void closeTopDialog(Tour& t) {
+  auto popup = lexoria::StoryBoard::getPopupLayer();
+  if (!popup || popup->numChildren() == 0) return;
+  std::function<std::shared_ptr<lexoria::ActivatableButton>(const platform::DisplayObjectPtr&)> find =
+      [&](const platform::DisplayObjectPtr& o) -> std::shared_ptr<lexoria::ActivatableButton> {
+    if (auto b = std::dynamic_pointer_cast<lexoria::ActivatableButton>(o)) return b;
+    if (auto c = std::dynamic_pointer_cast<platform::DisplayObjectContainer>(o))
+      for (int i = 0; i < c->numChildren(); ++i)
+        if (auto b = find(c->getChildAt(i))) return b;
+    return nullptr;
+  };
+  if (auto b = find(popup->getChildAt(popup->numChildren() - 1))) tapCentre(t, *b);
+}
 
 const Section kLogin(10, "login", [] {
   return std::vector<Step>{
@@ -48,9 +87,19 @@ const Section kLogin(10, "login", [] {
          t.settle(1);
          return true;
        }},
-      {"07_login_accounts", "ログイン: 保存したアカウント",
+      {"07_stored_data_notice", "読み込めなかった記録のお知らせ",
        [](Tour& t) {
          if (auto d = lexoria::GlobalErrorHandler::lastDialog()) d->dismiss();
+         if (!t.waitUntil([] { return lexoria::ModalDialog::openDialogCount() == 0; }, 3)) return false;
+         readCutStoredRecord();
+         bool ok = t.waitUntil([] { return lexoria::ModalDialog::openDialogCount() == 1; }, 3);
+         t.settle(1);
+         return ok;
+       }},
+      {"08_login_accounts", "ログイン: 保存したアカウント",
+       [](Tour& t) {
+         closeTopDialog(t);
+         if (!t.waitUntil([] { return lexoria::ModalDialog::openDialogCount() == 0; }, 3)) return false;
          lexoria::LessonResults(lexoria::LessonResults::ACCOUNTS)
              .save(object({{"U1", object({{"uniq_id", Value("U1")}, {"nickname", Value("やまだ はな")}})},
                            {"U2", object({{"uniq_id", Value("U2")}, {"nickname", Value("Taro Suzuki")}})}}));
@@ -65,7 +114,7 @@ const Section kLogin(10, "login", [] {
          t.settle(1);
          return ok;
        }},
-      {"08_login_logout", "ログイン: ログアウトするアカウント",
+      {"09_login_logout", "ログイン: ログアウトするアカウント",
        [](Tour& t) {
          auto s = std::dynamic_pointer_cast<lexoria::SceneLogin>(lexoria::StoryBoard::getCurrentScene());
          if (!s) return false;
@@ -73,7 +122,7 @@ const Section kLogin(10, "login", [] {
          t.settle(0.5);
          return true;
        }},
-      {"09_login_error", "ログイン: エラーのダイアログ",
+      {"10_login_error", "ログイン: エラーのダイアログ",
        [](Tour& t) {
          auto s = std::dynamic_pointer_cast<lexoria::SceneLogin>(lexoria::StoryBoard::getCurrentScene());
          if (!s) return false;

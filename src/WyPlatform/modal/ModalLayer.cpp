@@ -14,6 +14,7 @@ using namespace platform;
 
 int ModalLayer::modalCount_ = 0;
 std::deque<ModalLayer::WaitCallback> ModalLayer::waitQueue_;
+std::vector<std::weak_ptr<ModalLayer>> ModalLayer::countedLayers_;
 
 namespace {
 
@@ -74,13 +75,38 @@ void ModalLayer::start() {
   counted_ = true;
   ++modalCount_;
   if (auto parent = _parent.lock()) parent->addChild(contents_);
-  double target = modalCount_ == 1 ? _options["alpha"].toNumber() : 0.01;
-  auto self = shared_from_this();
-  fade(_background, _options["time"].toNumber(), target, [self] {
-    if (self->dismissing_ || self->dismissed_) return;
-    self->touchEnabled_ = true;
-    if (auto cb = self->onStarted_) cb();
+  // Only one veil darkens the view; one that is already fading out no longer does.
+  bool darkened = std::any_of(countedLayers_.begin(), countedLayers_.end(), [](const auto& w) {
+    auto l = w.lock();
+    return l && l->dark_ && !l->dismissing_;
   });
+  countedLayers_.push_back(weak_from_this());
+  dark_ = !darkened;
+  auto self = shared_from_this();
+  fade(_background, _options["time"].toNumber(), dark_ ? _options["alpha"].toNumber() : 0.01,
+       [self] { self->opened(); });
+}
+
+void ModalLayer::opened() {
+  if (dismissing_ || dismissed_) return;
+  touchEnabled_ = true;
+  if (auto cb = onStarted_) cb();
+}
+
+void ModalLayer::passDarkness() {
+  if (!dark_) return;
+  dark_ = false;
+  for (const auto& w : countedLayers_) {
+    auto heir = w.lock();
+    if (!heir || heir.get() == this || heir->dismissing_ || heir->dismissed_) continue;
+    // The view stays dimmed under the layers still open instead of showing through them.
+    heir->dark_ = true;
+    bool opening = !heir->touchEnabled_;
+    fade(heir->_background, heir->_options["time"].toNumber(), heir->_options["alpha"].toNumber(), [heir, opening] {
+      if (opening) heir->opened();
+    });
+    return;
+  }
 }
 
 void ModalLayer::dismiss() {
@@ -88,6 +114,7 @@ void ModalLayer::dismiss() {
   if (vetoes(onDismiss_)) return;
   dismissing_ = true;
   touchEnabled_ = false;
+  passDarkness();
   auto self = shared_from_this();
   fade(_background, _options["time"].toNumber(), 0, [self] {
     self->dismissing_ = false;
@@ -98,6 +125,13 @@ void ModalLayer::dismiss() {
     if (self->counted_) {
       self->counted_ = false;
       modalCount_ = std::max(0, modalCount_ - 1);
+      auto& layers = countedLayers_;
+      layers.erase(std::remove_if(layers.begin(), layers.end(),
+                                  [&](const auto& w) {
+                                    auto l = w.lock();
+                                    return !l || l == self;
+                                  }),
+                   layers.end());
     }
     releaseWaitQueue();
   });
@@ -141,6 +175,7 @@ void ModalLayer::releaseWaitQueue() {
 
 void ModalLayer::forTest_reset() {
   modalCount_ = 0;
+  countedLayers_.clear();
   waitQueue_.clear();
 }
 

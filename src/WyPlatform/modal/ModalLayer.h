@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/core/Value.h"
 #include "platform/display/input/TouchEvent.h"
@@ -64,6 +65,8 @@ protected:
 
   static int modalCount_;
   static std::deque<WaitCallback> waitQueue_;
+  // The counted layers in start order.
+  static std::vector<std::weak_ptr<ModalLayer>> countedLayers_;
 
   std::shared_ptr<platform::Sprite> contents_;
   std::shared_ptr<platform::Quad> _background;
@@ -71,6 +74,10 @@ protected:
   platform::Value _options;
 
 private:
+  void opened();
+  // A dismissal of the veil that darkens the view hands the darkness to the oldest layer still open.
+  void passDarkness();
+
   Hook onStart_, onDismiss_;
   Notify onStarted_, onDismissed_;
   TouchHook onTouch_;
@@ -79,6 +86,7 @@ private:
   bool touchEnabled_ = false;
   bool dismissing_ = false;
   bool dismissed_ = false;
+  bool dark_ = false;
 };
 
 using ModalLayerPtr = std::shared_ptr<ModalLayer>;

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "SceneFixture.h"
 #include "WyPlatform/ApplicationView.h"
 #include "platform/display/objects/Quad.h"
@@ -178,4 +180,27 @@ TEST_F(ModalLayerTest, BusyIndicatorDoesNotNestAndSitsAboveDialogsAtTheViewCentr
   LoadingIndicator::hide();
   frames(30);
   EXPECT_EQ(ModalLayer::modalCount(), 1);
+}
+
+TEST_F(ModalLayerTest, TheDarknessPassesToTheOldestLayerStillOpenWhenTheDarkOneGoes) {
+  std::vector<std::string> log;
+  auto first = layer(log, "first");
+  auto second = layer(log, "second", Value::object({{"alpha", 0.7}}));
+  auto third = layer(log, "third");
+  first->start();
+  second->start();
+  frames(3);
+  first->dismiss();  // during the second's fade-in: it still opens
+  ASSERT_TRUE(gone(*first));
+  ASSERT_TRUE(pumpUntil([&] { return log.size() == 2; }));
+  EXPECT_EQ(std::count(log.begin(), log.end(), "second:started"), 1);
+  EXPECT_DOUBLE_EQ(backgroundAlpha(*second), 0.7);
+  EXPECT_EQ(ModalLayer::modalCount(), 1);
+
+  // One started while the dark layer fades out darkens the view itself.
+  second->dismiss();
+  third->start();
+  ASSERT_TRUE(gone(*second));
+  frames(30);
+  EXPECT_DOUBLE_EQ(backgroundAlpha(*third), 0.5);
 }

@@ -500,3 +500,36 @@ TEST_F(StoryBoardTest, OverlayComesAndGoesAboveTheCurrentScene) {
   SB::hideOverlay();  // none shown: the exit lock is only taken and released
   EXPECT_TRUE(stackIdle());
 }
+
+TEST_F(StoryBoardTest, ALayerStartedWhileTheLoadingLayerIsUpDimsTheSceneEnteredAfterIt) {
+  servePicture("images/veil_b.png", 4, 4, 0xFFFF0000);
+  servePicture("images/veil_c.png", 4, 4, 0xFF00FF00);
+  world().behaviour[kB].required = list({entry({"images/veil_b.png"})});
+  world().behaviour[kC].required = list({entry({"images/veil_c.png"})});
+  startStack();
+  // Started while the new scene's group loads, or on entering it while the loading layer fades out.
+  for (const auto& [when, scene] : {std::pair{"loading", kB}, std::pair{"entering", kC}}) {
+    SCOPED_TRACE(when);
+    std::shared_ptr<lexoria::ModalLayer> notice;
+    auto open = [&] {
+      notice = std::make_shared<lexoria::ModalLayer>(Value::object({{"alpha", 0.7}}));
+      notice->start();
+    };
+    const bool onEntering = std::string(when) == "entering";
+    if (onEntering) world().onEvent[scene + ":enterScene"] = [&](const Event&) { open(); };
+    SB::gotoScene(Value(scene), fast());
+    ASSERT_EQ(lexoria::ModalLayer::modalCount(), 1);  // the loading layer
+    if (!onEntering) open();
+    ASSERT_TRUE(settleOn(scene));
+    ASSERT_TRUE(notice);
+    ASSERT_TRUE(pumpUntil([] { return lexoria::ModalLayer::modalCount() == 1; }));
+    frames(30);
+    EXPECT_DOUBLE_EQ(notice->contents()->getChildAt(0)->alpha(), 0.7);
+    EXPECT_EQ(notice->contents()->parent(), SB::getPopupLayer().get());
+    EXPECT_GT(SB::getStage()->getChildIndex(SB::getPopupLayer().get()),
+              SB::getStage()->getChildIndex(SB::getSceneLayer().get()));
+    notice->dismiss();
+    ASSERT_TRUE(pumpUntil([&] { return notice->isDismissed(); }));
+    world().onEvent.clear();
+  }
+}
