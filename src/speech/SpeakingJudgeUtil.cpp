@@ -43,11 +43,11 @@ bool SpeakingJudgeUtil::isOK(double score) {
   return SpeechGrading::isOK(score);
 }
 
-std::string SpeakingJudgeUtil::getRankFromScore(double score, const SpeakingJudgeAgent* judgeAgent) {
+Rank SpeakingJudgeUtil::getRankFromScore(double score, const SpeakingJudgeAgent* judgeAgent) {
   (void)bandsInstalled;
   const Rank rank = SpeechGrading::rankOf(score);
-  if (rank == Rank::NotGood && judgeAgent && judgeAgent->tooLoudDetected()) return rankName(Rank::TooLoud);
-  return rankName(rank);
+  if (rank == Rank::NotGood && judgeAgent && judgeAgent->tooLoudDetected()) return Rank::TooLoud;
+  return rank;
 }
 
 SpeakingJudgeUtil::ErrorKind SpeakingJudgeUtil::errorKind(const std::string& error,
@@ -64,16 +64,16 @@ SpeakingJudgeUtil::ErrorKind SpeakingJudgeUtil::errorKind(const std::string& err
   return ErrorKind::Fatal;
 }
 
-std::string SpeakingJudgeUtil::getRankFromError(const std::string& error, const SpeakingJudgeAgent* judgeAgent) {
+Rank SpeakingJudgeUtil::getRankFromError(const std::string& error, const SpeakingJudgeAgent* judgeAgent) {
   trace("getRankFromError " + error);
   switch (errorKind(error, judgeAgent)) {
-    case ErrorKind::TooSmall: return RANK_TOOSMALL;
-    case ErrorKind::TooLoud: return RANK_TOOLOUD;
-    case ErrorKind::NotGood: return RANK_NOTGOOD;
-    case ErrorKind::IgnoredNetworkError: return RANK_OK;
+    case ErrorKind::TooSmall: return Rank::TooSmall;
+    case ErrorKind::TooLoud: return Rank::TooLoud;
+    case ErrorKind::NotGood: return Rank::NotGood;
+    case ErrorKind::IgnoredNetworkError: return Rank::Ok;
     case ErrorKind::Fatal: break;
   }
-  return RANK_FATAL;
+  return Rank::Fatal;
 }
 
 std::int32_t SpeakingJudgeUtil::calculateTokenScore(double score) {
@@ -250,7 +250,7 @@ void SpeakingJudgeUtil::timerUpdated(double r) {
   _lessonTimer->stop();
   _judgeAgent->cancelRecordingOrProcessing();
   if (auto f = callbacks_.onStop) f();
-  recieveResult(0, RANK_TOOSMALL, std::nullopt);
+  recieveResult(0, Rank::TooSmall, std::nullopt);
 }
 
 void SpeakingJudgeUtil::attemptResult(bool succeeded, const std::shared_ptr<sonarik::Utterance>& utterance,
@@ -271,16 +271,15 @@ void SpeakingJudgeUtil::attemptResult(bool succeeded, const std::shared_ptr<sona
   }
 }
 
-void SpeakingJudgeUtil::recieveResult(double score, const std::string& rank, const std::optional<std::string>&) {
+void SpeakingJudgeUtil::recieveResult(double score, Rank r, const std::optional<std::string>&) {
+  const std::string rank = rankName(r);
   ++_pauseLevel;
   if (_micIndicator) _micIndicator->setResult(rank);
   const double elapsed = _lessonTimer ? _lessonTimer->elapsedTime() : 0;
   _timeElapsed += elapsed;
   attemptTimeCounted_ = true;
   if (auto f = callbacks_.onResult) f(rank, score, elapsed);
-  const std::optional<Rank> r = rankFromName(rank);
-  if (!r) return;  // a text that names no rank leads nowhere
-  switch (*r) {
+  switch (r) {
     case Rank::Super:
     case Rank::Good:
     case Rank::Ok:

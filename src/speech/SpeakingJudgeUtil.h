@@ -13,6 +13,7 @@
 
 #include "WyPlatform/flow/IPausable.h"
 #include "lesson/LessonTimer.h"
+#include "lesson/lessonDataPlayer/Rank.h"
 #include "platform/core/Event.h"
 #include "platform/display/objects/DisplayObject.h"
 #include "speech/ISpeakingMicIndicator.h"
@@ -40,8 +41,8 @@ public:
   // The course bands of the member summary, or the built-in ones (4 from 0.7, 3 from 0.5, 2
   // from 0.3, 1 from 0; both bounds inclusive, the first band holding the score wins).
   static bool isOK(double score);
-  static std::string getRankFromScore(double score, const SpeakingJudgeAgent* judgeAgent = nullptr);
-  static std::string getRankFromError(const std::string& error, const SpeakingJudgeAgent* judgeAgent);
+  static Rank getRankFromScore(double score, const SpeakingJudgeAgent* judgeAgent = nullptr);
+  static Rank getRankFromError(const std::string& error, const SpeakingJudgeAgent* judgeAgent);
   // What a rejection or error id says about the attempt; both judges name it their own way.
   enum class ErrorKind { TooSmall, TooLoud, NotGood, IgnoredNetworkError, Fatal };
   static ErrorKind errorKind(const std::string& error, const SpeakingJudgeAgent* judgeAgent);
@@ -106,7 +107,8 @@ protected:
   void resumeInterfaces();
   void requireResumeInterfaces();
   double calculateAdjustedScore(const sonarik::Utterance& utterance) const;
-  void recieveResult(double score, const std::string& rank, const std::optional<std::string>& errorText);
+  // The indicator and the callbacks get the rank's text.
+  void recieveResult(double score, Rank rank, const std::optional<std::string>& errorText);
   virtual void attemptResult(bool succeeded, const std::shared_ptr<sonarik::Utterance>& utterance,
                              const std::string& id);
   // The recording-level adjustment after an attempt that got a result.

@@ -284,7 +284,6 @@ TEST(Rank, BuiltInBandsGiveTheRankOfAConfidence) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.confidence);
     EXPECT_EQ(SpeechGrading::rankOf(c.confidence), c.rank);
-    EXPECT_EQ(SpeechGrading::getRankFromScore(c.confidence), lexoria::rankName(c.rank));
   }
 }
 

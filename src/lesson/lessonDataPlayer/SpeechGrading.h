@@ -4,7 +4,6 @@
 // the built-in bands (grade 4 from 0.7, 3 from 0.5, 2 from 0.3, 1 from 0; bounds inclusive, the
 // first band holding the value wins).
 #include <functional>
-#include <string>
 #include <vector>
 
 #include "lesson/lessonDataPlayer/Rank.h"
@@ -29,8 +28,6 @@ public:
   static bool isOK(double confidence);
   // Super, Good or Ok for grades 4, 3 and 2; NotGood otherwise.
   static Rank rankOf(double confidence);
-  // The same as the rank's text.
-  static std::string getRankFromScore(double confidence) { return rankName(rankOf(confidence)); }
 
 private:
   static int gradeOf(double confidence);

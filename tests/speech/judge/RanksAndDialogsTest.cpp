@@ -37,12 +37,12 @@ TEST_F(RankTest, BuiltInBands) {
   bands({}, std::nullopt);
   struct Case {
     double score;
-    const char* rank;
+    Rank rank;
     bool ok;
-  } cases[] = {{0.7, J::RANK_SUPER, true},   {0.69999, J::RANK_GOOD, true}, {0.5, J::RANK_GOOD, true},
-               {0.3, J::RANK_OK, true},      {0.2999, J::RANK_NOTGOOD, false}, {0, J::RANK_NOTGOOD, false},
-               {1, J::RANK_SUPER, true},     {1.2, J::RANK_NOTGOOD, false},   {-0.1, J::RANK_NOTGOOD, false},
-               {std::nan(""), J::RANK_NOTGOOD, false}};
+  } cases[] = {{0.7, Rank::Super, true},   {0.69999, Rank::Good, true}, {0.5, Rank::Good, true},
+               {0.3, Rank::Ok, true},      {0.2999, Rank::NotGood, false}, {0, Rank::NotGood, false},
+               {1, Rank::Super, true},     {1.2, Rank::NotGood, false},   {-0.1, Rank::NotGood, false},
+               {std::nan(""), Rank::NotGood, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.score);
     EXPECT_EQ(J::getRankFromScore(c.score), c.rank);
@@ -52,16 +52,16 @@ TEST_F(RankTest, BuiltInBands) {
 
 TEST_F(RankTest, CourseBandsOnlyForTheCurrentCourse) {
   bands({{7, {{4, 0.9, 1}}}, {3, kCourseBands}}, 3);
-  EXPECT_EQ(J::getRankFromScore(0.45), J::RANK_OK);
-  EXPECT_EQ(J::getRankFromScore(0.35), J::RANK_NOTGOOD);
+  EXPECT_EQ(J::getRankFromScore(0.45), Rank::Ok);
+  EXPECT_EQ(J::getRankFromScore(0.35), Rank::NotGood);
   EXPECT_FALSE(J::isOK(0.35));
   // The data players grade by the same bands.
-  EXPECT_EQ(SpeechGrading::getRankFromScore(0.35), J::RANK_NOTGOOD);
+  EXPECT_EQ(SpeechGrading::rankOf(0.35), Rank::NotGood);
   // The same bands stored under another course, or no stored course: the built-in ones.
   bands({{5, kCourseBands}}, 3);
-  EXPECT_EQ(J::getRankFromScore(0.35), J::RANK_OK);
+  EXPECT_EQ(J::getRankFromScore(0.35), Rank::Ok);
   bands({{3, kCourseBands}}, std::nullopt);
-  EXPECT_EQ(J::getRankFromScore(0.35), J::RANK_OK);
+  EXPECT_EQ(J::getRankFromScore(0.35), Rank::Ok);
 }
 
 TEST(SpeechConfidenceBandsTest, StoredCourseIdsBeyond32BitsNameNoCourse) {
@@ -84,15 +84,15 @@ TEST_F(RankTest, RanksFromErrorsAndTokenScores) {
   bands({}, std::nullopt);
   struct Case {
     const char* id;
-    const char* rank;
-  } cases[] = {{"reject_reason_inputtimeout", J::RANK_TOOSMALL},
-               {"reject_reason_no_segment", J::RANK_TOOSMALL},
-               {"reject_reason_under_appconfidencethreshold", J::RANK_NOTGOOD},
-               {"reject_reason_server_reject", J::RANK_NOTGOOD},
-               {"reject_reason_grammar_wildcard_only", J::RANK_NOTGOOD},
-               {"error_server_500", J::RANK_FATAL},
-               {"error_network_connection", J::RANK_FATAL},
-               {"reject_reason_error_server_98", J::RANK_FATAL}};
+    Rank rank;
+  } cases[] = {{"reject_reason_inputtimeout", Rank::TooSmall},
+               {"reject_reason_no_segment", Rank::TooSmall},
+               {"reject_reason_under_appconfidencethreshold", Rank::NotGood},
+               {"reject_reason_server_reject", Rank::NotGood},
+               {"reject_reason_grammar_wildcard_only", Rank::NotGood},
+               {"error_server_500", Rank::Fatal},
+               {"error_network_connection", Rank::Fatal},
+               {"reject_reason_error_server_98", Rank::Fatal}};
   for (const auto& c : cases) EXPECT_EQ(J::getRankFromError(c.id, nullptr), c.rank) << c.id;
 
   struct Token {
