@@ -2,6 +2,7 @@
 // The life of an owner (a scene, a client, a device) for the callbacks it hands out: a callback
 // made by `guard` or `bind` does nothing once the lifetime has ended, so an owner that goes needs
 // no token of its own in every lambda. Copies of a guarded callback share the one lifetime.
+// Single-threaded: `guard`, `bind` and `end` run on the owner's thread, and so do the callbacks.
 #include <concepts>
 #include <functional>
 #include <memory>
@@ -20,6 +21,19 @@ public:
   // Every callback guarded so far does nothing from now on.
   void end() { token_.reset(); }
   bool ended() const { return !token_; }
+
+  // For an owner that calls out to code which may destroy it: taken before the call, it tells
+  // afterwards whether the owner is still there.
+  class Watch {
+  public:
+    bool ended() const { return life_.expired(); }
+
+  private:
+    friend class Lifetime;
+    explicit Watch(std::weak_ptr<const char> life) : life_(std::move(life)) {}
+    std::weak_ptr<const char> life_;
+  };
+  Watch watch() const { return Watch(token_); }
 
   // `f`, called with whatever the caller passes while the lifetime lasts; afterwards nothing
   // runs and a value-returning callback gives a default value. `keep` (when given) is held
