@@ -37,6 +37,7 @@
 #include "memberapi/definitions/StudyRecord.h"
 #include "memberapi/definitions/Summary.h"
 #include "platform/core/Event.h"
+#include "platform/core/Lifetime.h"
 
 namespace lexoria {
 
@@ -215,8 +216,8 @@ protected:
   std::shared_ptr<const ShortTermSummary> cachedShortTermSummary;
   std::optional<std::string> cachedSessionKey;
   ResultCodeMessages messages_;
-  // Checked by the steps that the tablet integration or the frame scheduler call later.
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  // Guards the steps that the tablet integration or the frame scheduler call later.
+  platform::Lifetime life_;
 
 private:
   // `renewed`: this call is already the repetition after a renewal, so a 101 ends it.
@@ -224,6 +225,15 @@ private:
   void logout(MessageCallback callback, bool renewed);
   void sessionUpdate(Renewal kind, RenewalCallback callback);
   void sessionUpdateOvra(Renewal kind, RenewalCallback callback);
+  // The steps of the tablet's renewal, in order.
+  void ovraFetchHttpsKey(Renewal kind, const RenewalCallback& callback);
+  void ovraHttpsKeyAnswered(Renewal kind, const RenewalCallback& callback, const Text& httpsKey, std::uint32_t code,
+                            const std::string& message);
+  void ovraSessionKeyAnswered(Renewal kind, const RenewalCallback& callback, const Text& key, std::uint32_t code,
+                              const std::string& message);
+  void ovraSessionUpdated(Renewal kind, const RenewalCallback& callback, platform::Event& e);
+  void ovraSummaryLoaded(Renewal kind, const RenewalCallback& callback, bool ok, std::uint32_t code,
+                         const Text& message, const Text& errorCode);
   // The endings of a session update other than success: a reply's refusal (202 returns to the
   // login scene without a callback) and no reply at all. Both drop the cached summaries.
   void sessionUpdateRefused(const char* what, std::uint32_t code, const RenewalCallback& callback);

@@ -101,17 +101,14 @@ ResourcesSplitAssetManager::ResourcesSplitAssetManager(double scaleFactor, bool 
   defaults_.mipMaps = useMipmaps;
 }
 
-ResourcesSplitAssetManager::~ResourcesSplitAssetManager() { *alive_ = false; }
+ResourcesSplitAssetManager::~ResourcesSplitAssetManager() { life_.end(); }
 
 std::weak_ptr<ResourcesSplitAssetManager> ResourcesSplitAssetManager::weakSelf() {
   return std::static_pointer_cast<ResourcesSplitAssetManager>(shared_from_this());
 }
 
 void ResourcesSplitAssetManager::later(std::function<void()> fn) {
-  std::weak_ptr<bool> alive = alive_;
-  RunLoop::main().post(kStep, [alive, fn = std::move(fn)] {
-    if (auto a = alive.lock(); a && *a) fn();
-  });
+  RunLoop::main().post(kStep, life_.guard(std::move(fn)));
 }
 
 void ResourcesSplitAssetManager::queueDecode(std::function<void()> job) {
@@ -275,20 +272,19 @@ void ResourcesSplitAssetManager::loadQueue(ProgressCallback onProgress) {
 void ResourcesSplitAssetManager::startEntry(const std::shared_ptr<Run>& run, std::size_t index) {
   run->started[index] = true;
   std::weak_ptr<Run> weakRun = run;
-  std::weak_ptr<bool> alive = alive_;
   loadRawAsset(
       run->entries[index].asset,
-      [this, weakRun, alive, index](double f) {
+      life_.guard([this, weakRun, index](double f) {
         auto r = weakRun.lock();
-        if (!r || r->cancelled || !alive.lock()) return;
+        if (!r || r->cancelled) return;
         r->progress[index] = 0.8 * f;
         reportProgress(r);
-      },
-      [this, weakRun, alive, index](RawResult raw) {
+      }),
+      life_.guard([this, weakRun, index](RawResult raw) {
         auto r = weakRun.lock();
-        if (!r || r->cancelled || !alive.lock()) return;  // a purged run keeps nothing
+        if (!r || r->cancelled) return;  // a purged run keeps nothing
         processRawAsset(r, index, std::move(raw));
-      });
+      }));
 }
 
 void ResourcesSplitAssetManager::reportProgress(const std::shared_ptr<Run>& run) {
@@ -324,11 +320,8 @@ void ResourcesSplitAssetManager::processRawAsset(const std::shared_ptr<Run>& run
         try {
           auto texture = Texture::fromBytes(bytes.data(), bytes.size(), name, entry.options.scaleFactor);
           raw.bytes->clear();
-          std::weak_ptr<bool> alive = alive_;
           QueueEntry copy = entry;
-          texture->setOnRestore([this, alive, copy] {
-            if (alive.lock()) restoreTexture(copy);
-          });
+          texture->setOnRestore(life_.guard([this, copy] { restoreTexture(copy); }));
           addTexture(name, texture);
           if (entry.options.onReady) entry.options.onReady(texture);
         } catch (const std::exception& e) {
@@ -433,10 +426,8 @@ void ResourcesSplitAssetManager::handleDescription(const Description& d) {
 
 void ResourcesSplitAssetManager::restoreTexture(const QueueEntry& entry) {
   ++lostTextures_;
-  std::weak_ptr<bool> alive = alive_;
   std::string name = entry.name;
-  loadRawAsset(entry.asset, {}, [this, alive, name](RawResult raw) {
-    if (!alive.lock()) return;
+  loadRawAsset(entry.asset, {}, life_.guard([this, name](RawResult raw) {
     // The texture keeps its own pixels and is already uploaded again; the fetch confirms the
     // file is still there, as a restore from the file would.
     if (raw.kind != RawResult::Kind::Bytes || !raw.bytes || raw.bytes->length() == 0)
@@ -444,7 +435,7 @@ void ResourcesSplitAssetManager::restoreTexture(const QueueEntry& entry) {
     if (raw.bytes) raw.bytes->clear();
     ++restoredTextures_;
     if (restoredTextures_ == lostTextures_) dispatchEventWith("texturesRestored");
-  });
+  }));
 }
 
 // ---------------------------------------------------------------- raw loading
@@ -453,13 +444,12 @@ void ResourcesSplitAssetManager::loadRawAsset(const Value& rawAsset, std::functi
                                               std::function<void(RawResult)> onComplete) {
   std::string address = rawAsset.isString() ? rawAsset.asString() : nativePathOf(rawAsset);
   std::string url, why;
-  std::weak_ptr<bool> alive = alive_;
-  auto fail = [this, alive, onComplete](const std::string& type, const std::string& what, const std::string& addr) {
-    if (!alive.lock()) return;
+  auto fail = life_.guard([this, onComplete](const std::string& type, const std::string& what,
+                                              const std::string& addr) {
     log((type == "ioError" ? "IO error: " : "security error: ") + what);
     dispatchEventWith(type, false, Value(addr));
     onComplete({});
-  };
+  });
   if (!validAddress(address, url, why)) {
     // Refused before any request or file access.
     later([fail, why, address] { fail("securityError", "refused address " + address + ": " + why, address); });
@@ -481,8 +471,7 @@ void ResourcesSplitAssetManager::loadRawAsset(const Value& rawAsset, std::functi
     h.onProgress = [onProgress](std::uint64_t loaded, std::optional<std::uint64_t> total) {
       if (total && *total > 0) onProgress(static_cast<double>(loaded) / static_cast<double>(*total));
     };
-  h.onComplete = [this, alive, address, extension, handle, fail, onComplete](const net::HttpResult& result) {
-    if (!alive.lock()) return;
+  h.onComplete = life_.guard([this, address, extension, handle, fail, onComplete](const net::HttpResult& result) {
     handle->release();
     if (result.status >= 400) {
       fail("ioError", "HTTP status " + std::to_string(result.status) + " for " + address, address);
@@ -520,12 +509,11 @@ void ResourcesSplitAssetManager::loadRawAsset(const Value& rawAsset, std::functi
       queueDecode(std::move(decode));
     else
       decode();
-  };
-  h.onError = [alive, address, handle, fail](const net::HttpError& e) {
-    if (!alive.lock()) return;
+  });
+  h.onError = life_.guard([address, handle, fail](const net::HttpError& e) {
     handle->release();
     fail(e.kind == net::HttpErrorKind::Security ? "securityError" : "ioError", e.message, address);
-  };
+  });
   *handle = net::HttpClient::main().start(std::move(request), std::move(h));
 }
 

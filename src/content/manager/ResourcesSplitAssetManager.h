@@ -14,6 +14,7 @@
 #include "platform/audio/Sound.h"
 #include "platform/audio/SoundChannel.h"
 #include "platform/core/Event.h"
+#include "platform/core/Lifetime.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/Value.h"
 #include "platform/data/ByteArray.h"
@@ -175,7 +176,7 @@ private:
   std::deque<std::function<void()>> decodes_;
   platform::LoopToken decodeTick_;
   platform::LoopToken decodeWait_;  // a decode waiting needs the next frame
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  platform::Lifetime life_;
 };
 
 using ResourcesSplitAssetManagerPtr = std::shared_ptr<ResourcesSplitAssetManager>;

@@ -138,10 +138,7 @@ void NativeAnimationPlayer::rewind() {
 void NativeAnimationPlayer::addNativeObject() {
   if (!clip_) return;
   if (onLastFrame_ || onFinally_) {
-    std::weak_ptr<bool> alive = alive_;
-    clip_->setFrameListener([this, alive](int frame) {
-      if (!alive.expired()) onFrame(frame);
-    });
+    clip_->setFrameListener(life_.guard([this](int frame) { onFrame(frame); }));
   }
   NativeOverlayPlaceholder::addNativeObject();
   if (autoPlay_) play();
@@ -156,11 +153,11 @@ void NativeAnimationPlayer::removeNativeObject() {
 
 void NativeAnimationPlayer::onFrame(int frame) {
   if (frame != previousFrame_ && clip_ && frame == clip_->totalFrames()) {
-    std::weak_ptr<bool> alive = alive_;
+    const auto watch = life_.watch();
     if (onLastFrame_) onLastFrame_();
-    if (alive.expired()) return;
+    if (watch.ended()) return;
     finalCallback();
-    if (alive.expired()) return;
+    if (watch.ended()) return;
   }
   if (clip_) previousFrame_ = frame;
 }

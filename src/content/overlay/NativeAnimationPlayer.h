@@ -11,6 +11,7 @@
 
 #include "content/overlay/NativeOverlayPlaceholder.h"
 #include "platform/audio/SoundMixer.h"
+#include "platform/core/Lifetime.h"
 #include "platform/net/HttpClient.h"
 #include "platform/video/AnimationClip.h"
 
@@ -71,7 +72,7 @@ private:
   bool autoPlay_ = true;
   int previousFrame_ = 0;
   // Callbacks may drop the player: what runs after them checks that it is still there.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  platform::Lifetime life_;
 };
 
 }  // namespace lexoria

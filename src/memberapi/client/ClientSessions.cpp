@@ -98,52 +98,56 @@ void LXQVServerAPIClient::sessionUpdate(Renewal kind, RenewalCallback callback) 
              });
 }
 
+// The tablet's renewal, one step per answer; the steps that the frame scheduler or the tablet
+// integration call later do nothing once the client has gone.
 void LXQVServerAPIClient::sessionUpdateOvra(Renewal kind, RenewalCallback callback) {
   host_->callHomeLoading();
-  std::weak_ptr<int> alive = alive_;
-  host_->delayedCall(1.0, [=, this] {
-    if (alive.expired()) return;
-    host_->getHttpsSessionKey([=, this](const Text& httpsKey, std::uint32_t code, const std::string&) {
-      if (alive.expired()) return;
-      if (!httpsKey) return callback(false, code, messageOrSystemError(code), std::nullopt);
-      host_->getSessionKey([=, this](const Text& key, std::uint32_t keyCode, const std::string&) {
-        if (alive.expired()) return;
-        if (!key) return callback(false, keyCode, messageOrSystemError(keyCode), std::nullopt);
-        cachedSessionKey = *key;
-        const std::string sessionKey = *key;
-        executeAPI(
-            [this, sessionKey] { manager->updateSessionHalvenBrowser(sessionKey); },
-            {
-                {UpdateSessionHalvenBrowserResultEvent::UPDATE_SESSION_HALVEN_BROWSER,
-                 [=, this](platform::Event& e) {
-                   const std::uint32_t c = resultCodeOf(e);
-                   auto* reply = dynamic_cast<UpdateSessionHalvenBrowserResultEvent*>(&e);
-                   if (c == RESULTCODE_SUCCESS && reply) {
-                     host_->setContentCookie(reply->cookie());
-                     // The tablet path loads the summary before the session key.
-                     auto afterSummary = [=, this](bool ok, std::uint32_t sc, const Text& message,
-                                                   const Text& errorCode) {
-                       if (!ok) {
-                         return callback(false, sc, message, kind == Renewal::ShortTerm ? errorCode : std::nullopt);
-                       }
-                       getSessionKey(
-                           [=](bool ok2, std::uint32_t kc, std::shared_ptr<SessionKey>) {
-                             if (ok2) callback(true, RESULTCODE_SUCCESS, std::nullopt, std::nullopt);
-                             else callback(false, kc, std::nullopt, std::nullopt);
-                           },
-                           true);
-                     };
-                     if (kind == Renewal::Regular) updateCachedSummary(afterSummary, true);
-                     else getShortTermSummary(afterSummary, true);
-                   } else {
-                     sessionUpdateRefused("updateSessionOvra", c, callback);
-                   }
-                 }},
-                {ERROR_EVENT, [=, this](platform::Event& e) { sessionUpdateUnreached(e, callback); }},
-            });
-      });
-    });
-  });
+  host_->delayedCall(1.0, life_.bind(this, &LXQVServerAPIClient::ovraFetchHttpsKey, kind, std::move(callback)));
+}
+
+void LXQVServerAPIClient::ovraFetchHttpsKey(Renewal kind, const RenewalCallback& callback) {
+  host_->getHttpsSessionKey(life_.bind(this, &LXQVServerAPIClient::ovraHttpsKeyAnswered, kind, callback));
+}
+
+void LXQVServerAPIClient::ovraHttpsKeyAnswered(Renewal kind, const RenewalCallback& callback, const Text& httpsKey,
+                                               std::uint32_t code, const std::string&) {
+  if (!httpsKey) return callback(false, code, messageOrSystemError(code), std::nullopt);
+  host_->getSessionKey(life_.bind(this, &LXQVServerAPIClient::ovraSessionKeyAnswered, kind, callback));
+}
+
+void LXQVServerAPIClient::ovraSessionKeyAnswered(Renewal kind, const RenewalCallback& callback, const Text& key,
+                                                 std::uint32_t code, const std::string&) {
+  if (!key) return callback(false, code, messageOrSystemError(code), std::nullopt);
+  cachedSessionKey = *key;
+  const std::string sessionKey = *key;
+  executeAPI([this, sessionKey] { manager->updateSessionHalvenBrowser(sessionKey); },
+             {
+                 {UpdateSessionHalvenBrowserResultEvent::UPDATE_SESSION_HALVEN_BROWSER,
+                  platform::Lifetime::call(this, &LXQVServerAPIClient::ovraSessionUpdated, kind, callback)},
+                 {ERROR_EVENT, [=, this](platform::Event& e) { sessionUpdateUnreached(e, callback); }},
+             });
+}
+
+void LXQVServerAPIClient::ovraSessionUpdated(Renewal kind, const RenewalCallback& callback, platform::Event& e) {
+  const std::uint32_t c = resultCodeOf(e);
+  auto* reply = dynamic_cast<UpdateSessionHalvenBrowserResultEvent*>(&e);
+  if (c != RESULTCODE_SUCCESS || !reply) return sessionUpdateRefused("updateSessionOvra", c, callback);
+  host_->setContentCookie(reply->cookie());
+  // The tablet path loads the summary before the session key.
+  auto summaryLoaded = platform::Lifetime::call(this, &LXQVServerAPIClient::ovraSummaryLoaded, kind, callback);
+  if (kind == Renewal::Regular) updateCachedSummary(summaryLoaded, true);
+  else getShortTermSummary(summaryLoaded, true);
+}
+
+void LXQVServerAPIClient::ovraSummaryLoaded(Renewal kind, const RenewalCallback& callback, bool ok,
+                                            std::uint32_t code, const Text& message, const Text& errorCode) {
+  if (!ok) return callback(false, code, message, kind == Renewal::ShortTerm ? errorCode : std::nullopt);
+  getSessionKey(
+      [=](bool keyOk, std::uint32_t keyCode, std::shared_ptr<SessionKey>) {
+        if (keyOk) callback(true, RESULTCODE_SUCCESS, std::nullopt, std::nullopt);
+        else callback(false, keyCode, std::nullopt, std::nullopt);
+      },
+      true);
 }
 
 // ---- login and logout -----------------------------------------------------------------------

@@ -55,16 +55,12 @@ Microphone::Microphone(std::shared_ptr<CaptureBackend> b, int index, std::string
     : backend_(std::move(b)), index_(index), name_(std::move(name)), loop_(loop) {}
 
 Microphone::~Microphone() {
-  *alive_ = false;
+  life_.end();
   stopCapture();
 }
 
 void Microphone::requestPermission() {
-  std::weak_ptr<bool> alive = alive_;
-  loop_.post(0, [this, alive] {
-    if (alive.expired()) return;
-    dispatchEventWith(PERMISSION_STATUS, false, Value("granted"));
-  });
+  loop_.post(0, life_.guard([this] { dispatchEventWith(PERMISSION_STATUS, false, Value("granted")); }));
 }
 
 void Microphone::setGain(double gain) { gain_ = std::clamp(gain, 0.0, 100.0); }
@@ -160,9 +156,9 @@ void Microphone::pump() {
   for (float s : batch_) peak = std::max(peak, std::fabs(s));
   activity_ = peak * 100.0;
   // Listeners may close the microphone.
-  std::weak_ptr<bool> alive = alive_;
+  const auto watch = life_.watch();
   updateActivity(now);
-  if (alive.expired() || !source_ || !active_) return;
+  if (watch.ended() || !source_ || !active_) return;
   // A copy: the handler may replace or clear itself.
   if (auto h = handler_) h(batch_);
 }

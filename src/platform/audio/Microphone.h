@@ -21,6 +21,7 @@
 #include "platform/audio/EchoCanceller.h"
 #include "platform/audio/EchoReference.h"
 #include "platform/core/Event.h"
+#include "platform/core/Lifetime.h"
 #include "platform/core/RunLoop.h"
 
 namespace platform {
@@ -112,7 +113,7 @@ private:
   std::vector<float> batch_;
   LoopToken token_;
   LoopToken waitToken_;  // capturing needs every frame
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime life_;
 };
 
 }  // namespace platform

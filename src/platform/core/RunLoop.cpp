@@ -31,17 +31,15 @@ namespace {
 
 // A token that takes the item out of the loop's list again while the loop lives.
 template <class T, class OnRemove>
-LoopToken removalToken(const std::shared_ptr<bool>& alive, std::vector<std::shared_ptr<T>>& list,
-                       const std::shared_ptr<T>& item, OnRemove onRemove) {
+LoopToken removalToken(const Lifetime& life, std::vector<std::shared_ptr<T>>& list, const std::shared_ptr<T>& item,
+                       OnRemove onRemove) {
   std::weak_ptr<T> w = item;
-  std::weak_ptr<bool> live = alive;
-  return LoopToken([&list, w, live, onRemove] {
-    auto a = live.lock();
+  return LoopToken(life.guard([&list, w, onRemove] {
     auto it = w.lock();
-    if (!a || !*a || !it) return;
+    if (!it) return;
     onRemove(*it);
     std::erase(list, it);
-  });
+  }));
 }
 
 }  // namespace
@@ -70,13 +68,13 @@ struct RunLoop::WaitSource {
   std::function<void(WaitPlan&)> fn;
 };
 
-RunLoop::RunLoop() : alive_(std::make_shared<bool>(true)) {}
-RunLoop::~RunLoop() { *alive_ = false; }
+RunLoop::RunLoop() = default;
+RunLoop::~RunLoop() { life_.end(); }
 
 LoopToken RunLoop::addWaitSource(std::function<void(WaitPlan&)> source) {
   auto s = std::make_shared<WaitSource>(WaitSource{std::move(source)});
   waitSources_.push_back(s);
-  return removalToken(alive_, waitSources_, s, [](WaitSource&) {});
+  return removalToken(life_, waitSources_, s, [](WaitSource&) {});
 }
 
 WaitPlan RunLoop::planWait() {
@@ -115,7 +113,7 @@ LoopToken RunLoop::add(FramePhase phase, Handler handler) {
     return static_cast<int>(a->phase) < static_cast<int>(b->phase);
   });
   entries_.insert(pos, e);
-  return removalToken(alive_, entries_, e, [](Entry& en) { en.removed = true; });
+  return removalToken(life_, entries_, e, [](Entry& en) { en.removed = true; });
 }
 
 LoopToken RunLoop::setTimeout(double seconds, std::function<void()> fn) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Lifetime.h"
+
 namespace platform {
 
 enum class FramePhase {
@@ -113,7 +115,7 @@ private:
   double lastReal_ = -1;
   bool quit_ = false;
   ErrorHandler onError_;
-  std::shared_ptr<bool> alive_;
+  Lifetime life_;
 };
 
 }  // namespace platform

@@ -43,18 +43,15 @@ constexpr double kInputGraceSeconds = 0.5;   // frames at the frame rate after t
 
 // Adds a hook to the engine's list; the token takes it out again while the engine lives.
 template <class Hook>
-LoopToken addHook(const std::shared_ptr<bool>& alive, std::vector<std::shared_ptr<Hook>>& list,
-                  std::shared_ptr<Hook> hook) {
+LoopToken addHook(const Lifetime& life, std::vector<std::shared_ptr<Hook>>& list, std::shared_ptr<Hook> hook) {
   list.push_back(hook);
-  std::weak_ptr<bool> a = alive;
   std::weak_ptr<Hook> w = hook;
-  return LoopToken([a, w, l = &list] {
-    auto live = a.lock();
+  return LoopToken(life.guard([w, l = &list] {
     auto h = w.lock();
-    if (!live || !*live || !h) return;
+    if (!h) return;
     h->removed = true;
     std::erase(*l, h);
-  });
+  }));
 }
 
 // Calls every hook not removed (a hook may remove others); a failing one is reported.
@@ -115,7 +112,7 @@ std::optional<WindowPlacement> Engine::windowPlacement() const {
   return p;
 }
 
-Engine::Engine() : alive_(std::make_shared<bool>(true)) {}
+Engine::Engine() = default;
 
 std::unique_ptr<Engine> Engine::create(const EngineOptions& o) {
   std::string err;
@@ -227,7 +224,7 @@ void Engine::init(backend::Window* window, backend::Renderer* renderer, backend:
 Engine::~Engine() {
   phaseTokens_.clear();
   Juggler::endFrame();  // in case it goes in the middle of a frame
-  *alive_ = false;
+  life_.end();
   if (stage_) {
     // Objects hear that they leave the stage; a failing listener must not end the process.
     try {
@@ -257,11 +254,11 @@ bool Engine::multitouchEnabled() const { return touches_->multitouchEnabled(); }
 void Engine::setMultitouchEnabled(bool on) { touches_->setMultitouchEnabled(on); }
 
 LoopToken Engine::addEventHook(std::function<void(const InputEvent&)> hook) {
-  return addHook(alive_, hooks_, std::make_shared<EventHook>(EventHook{std::move(hook)}));
+  return addHook(life_, hooks_, std::make_shared<EventHook>(EventHook{std::move(hook)}));
 }
 
 LoopToken Engine::addOverlayDrawer(std::function<void(Painter&)> drawer) {
-  return addHook(alive_, overlays_, std::make_shared<OverlayHook>(OverlayHook{std::move(drawer)}));
+  return addHook(life_, overlays_, std::make_shared<OverlayHook>(OverlayHook{std::move(drawer)}));
 }
 
 void Engine::registerPhases() {

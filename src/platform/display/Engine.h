@@ -12,6 +12,7 @@
 
 #include "platform/backend/Pixels.h"
 #include "platform/backend/Window.h"
+#include "platform/core/Lifetime.h"
 #include "platform/core/RunLoop.h"
 #include "platform/display/Geometry.h"
 #include "platform/display/animation/Juggler.h"
@@ -179,7 +180,7 @@ private:
   std::vector<std::shared_ptr<EventHook>> hooks_;
   std::vector<std::shared_ptr<OverlayHook>> overlays_;
   std::vector<LoopToken> phaseTokens_;
-  std::shared_ptr<bool> alive_;
+  Lifetime life_;
   std::optional<backend::VideoScope> video_;  // what this engine started
   std::vector<InputEvent> pendingInput_;
 };

@@ -12,11 +12,10 @@ TextRendererFactory& factory() {
 }  // namespace
 
 Theme::Theme(DisplayObjectContainer& root) : root_(root.weak_from_this()) {
-  std::weak_ptr<bool> alive = alive_;
-  onAdded_ = makeListener([this, alive](Event& e) {
-    if (alive.expired()) return;  // the theme is gone but the root could not be told
+  // Guarded: the theme may be gone while the root could not be told.
+  onAdded_ = makeListener(life_.guard([this](Event& e) {
     if (auto* obj = dynamic_cast<DisplayObject*>(e.target())) applyTo(*obj);
-  });
+  }));
   root.addEventListener("added", onAdded_);
   applyTo(root);
 }

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/core/Event.h"
+#include "platform/core/Lifetime.h"
 #include "platform/display/objects/DisplayObjectContainer.h"
 #include "platform/display/text/TextField.h"
 #include "platform/uikit/Control.h"
@@ -46,7 +47,7 @@ public:
 
 private:
   std::weak_ptr<Object> root_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime life_;
   Listener onAdded_;
   std::unordered_map<std::type_index, std::function<void(Control&)>> initializers_;
 };

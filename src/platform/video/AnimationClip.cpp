@@ -125,10 +125,10 @@ void AnimationClip::advance(double dt) {
     // The listener may stop the clip, jump or drop the clip altogether; what it leaves stands.
     if (onFrame_) {
       const int before = index_;
-      std::weak_ptr<bool> alive = alive_;
+      const auto watch = life_.watch();
       auto listener = onFrame_;
       listener(index_ + 1);
-      if (alive.expired() || !playing_ || index_ != before) return;
+      if (watch.ended() || !playing_ || index_ != before) return;
     }
   }
   if (looped) startSound();

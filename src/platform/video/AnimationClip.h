@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/audio/SoundChannel.h"
+#include "platform/core/Lifetime.h"
 #include "platform/display/textures/Texture.h"
 #include "platform/video/OverlayObject.h"
 
@@ -70,7 +71,7 @@ private:
   SoundMixer* mixer_ = nullptr;
   std::shared_ptr<SoundChannel> channel_;
   std::function<void(int)> onFrame_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime life_;
   LoopToken token_;
   LoopToken waitToken_;
 };

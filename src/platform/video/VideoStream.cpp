@@ -239,7 +239,7 @@ VideoStream::VideoStream(Options options)
 }
 
 VideoStream::~VideoStream() {
-  *alive_ = false;
+  life_.end();
   token_.reset();
   // Destroy the texture only while its renderer is known to be alive; a destroyed renderer
   // has already freed it.
@@ -250,10 +250,7 @@ VideoStream::~VideoStream() {
 bool VideoStream::isOpen() const { return d_ != nullptr; }
 
 void VideoStream::postEvent(const char* type, Value data) {
-  std::weak_ptr<bool> alive = alive_;
-  loop_.post(0, [this, alive, type, data = std::move(data)] {
-    if (!alive.expired()) dispatchEventWith(type, false, data);
-  });
+  loop_.post(0, life_.guard([this, type, data = std::move(data)] { dispatchEventWith(type, false, data); }));
 }
 
 void VideoStream::open(const std::string& pathOrUrl) {

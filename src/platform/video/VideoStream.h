@@ -12,6 +12,7 @@
 #include "platform/backend/Pixels.h"
 #include "platform/backend/Render.h"
 #include "platform/core/Event.h"
+#include "platform/core/Lifetime.h"
 #include "platform/core/RunLoop.h"
 
 namespace platform {
@@ -105,7 +106,7 @@ private:
   backend::GpuTexture* texture_ = nullptr;
   backend::Renderer* textureRenderer_ = nullptr;
   bool textureStale_ = true;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime life_;
 };
 
 }  // namespace platform
