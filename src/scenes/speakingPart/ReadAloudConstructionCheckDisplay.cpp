@@ -88,12 +88,10 @@ void Check::pushScopeButton(bool showScope) {
 void Check::onPushOkButton() {
   activeButtons(false);
   lastAddModel();
-  UIFactory::tapSound();
   sendToScene(TYPE_CALL_NEXT_LESSON);
 }
 
 void Check::onPushBackButton() {
-  UIFactory::tapSound();
   _retryFlg = true;
   sendToScene(TYPE_CALL_CONSTRUCTION_DISPLAY);
 }

@@ -89,8 +89,8 @@ Value Base::bottomAreaImageList() {
 }
 
 Value Base::commonButtonImageList() {
-  return SpeakingTaskSceneKit::planCloseAndHelp("btn_close_reading_aloud", onPush(&Base::onPushCloseButton, true),
-                                                "btn_help_reading_aloud", onPush(&Base::onPushHelpButton, true));
+  return SpeakingTaskSceneKit::planCloseAndHelp("btn_close_reading_aloud", onPush(&Base::onPushCloseButton),
+                                                "btn_help_reading_aloud", onPush(&Base::onPushHelpButton));
 }
 
 Value Base::lessonNameTextAreaList() { return SpeakingTaskSceneKit::planTitleText("pronounceTitleText"); }

@@ -109,15 +109,13 @@ public:
   const std::shared_ptr<PauseModalDialog>& pauseDialog() const { return _pauseDialog; }
 
 protected:
-  // A plan callback that runs the hook of the concrete display while it lives; with
-  // `tapped` the tap sound plays first.
+  // A plan button's callback that runs the hook of the concrete display while it lives; the
+  // button plays the tap sound first unless `tapped` is false.
   template <class T>
-  platform::Value onPush(void (T::*hook)(), bool tapped = false) {
-    return platform::Value::function(guard([this, hook, tapped](const std::vector<platform::Value>&) {
-      if (tapped) UIFactory::tapSound();
-      (static_cast<T*>(this)->*hook)();
-      return platform::Value();
-    }));
+  platform::Value onPush(void (T::*hook)(), bool tapped = true) {
+    auto run = guard([this, hook] { (static_cast<T*>(this)->*hook)(); });
+    if (!tapped) return SpeakingTaskSceneKit::planButton(std::move(run));
+    return SpeakingTaskSceneKit::planButton(UIFactory::tapped(std::move(run)));
   }
   // The picture named by the file name of `path` into the holder (emptied first), placed as the
   // part picture: centred on the picture place, or in the scroll field's content when it is

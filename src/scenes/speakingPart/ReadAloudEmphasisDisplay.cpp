@@ -246,7 +246,6 @@ void Emphasis::onPushRetryButton() {
   if (PronouncingJudgeAgent::getMicStatus()) _judgeAgent->stopRecordVoice();
   setRetry(false);
   _recVoice.reset();
-  UIFactory::tapSound();
 }
 
 void Emphasis::onPushOkButton() {
@@ -255,7 +254,6 @@ void Emphasis::onPushOkButton() {
   lastAddModel();
   resetAllButton();
   SoundManager::resetSpeeches(true);
-  UIFactory::tapSound();
   sendToScene(TYPE_CALL_NEXT_LESSON);
 }
 

@@ -191,7 +191,6 @@ void Display::onPushOkButton() {
   if (_btnOk) _btnOk->deactivate();
   if (_lessonDataPlayerReadAloud) _lessonDataPlayerReadAloud->setPronunciationResultData(resultList());
   allSoundStop();
-  UIFactory::tapSound();
   sendToScene(TYPE_CALL_NEXT_LESSON);
 }
 

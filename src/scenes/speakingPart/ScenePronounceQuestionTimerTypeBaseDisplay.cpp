@@ -69,15 +69,20 @@ Value Base::bgImageList() { return Value::array({image("background", "bg-1_n228_
 Value Base::bgPartsImageList() { return Value::array({image(nullptr, "bg-2_n229_n233_n235", 0, 0)}); }
 
 Value Base::bottomAreaImageList() {
-  auto press = [this](void (Base::*hook)()) { return SpeakingTaskSceneKit::planButton(bind(hook)); };
+  // A button that plays the tap sound when triggered, unless `tapped` is false.
+  auto press = [this](void (Base::*hook)(), bool tapped = true) {
+    if (!tapped) return SpeakingTaskSceneKit::planButton(bind(hook));
+    return SpeakingTaskSceneKit::planButton(UIFactory::tapped(bind(hook)));
+  };
   auto okPress = SpeakingTaskSceneKit::planButton(UIFactory::tapped(guard([this] {
     SoundManager::stopSpeech();
     onPushOkButton();
   })));
   const double labelX = AT.slotX + AT.slotLabelDx, labelY = AT.slotY + AT.slotLabelDy;
   const double buttonX = AT.slotX + AT.slotButtonDx, buttonY = AT.slotY + AT.slotButtonDy;
+  // The recording slot's buttons are silent.
   auto slotButton = [&](const char* id, const char* name, void (Base::*hook)()) {
-    return Value{{"id", id}, {"name", name}, {"button", press(hook)}, {"x", buttonX}, {"y", buttonY}};
+    return Value{{"id", id}, {"name", name}, {"button", press(hook, false)}, {"x", buttonX}, {"y", buttonY}};
   };
   return Value::array({
       Value{{"id", "btnOk"}, {"name", "btn_ok"}, {"button", okPress}, {"x", AT.ok.x}, {"y", AT.ok.y}},
@@ -478,7 +483,6 @@ void Base::onPushBtnRetry() {
   if (_btnRetryBase) _btnRetryBase->setVisible(false);
   showSlot("btnRec");
   if (auto play = button("btnPlay")) play->activate();
-  UIFactory::tapSound();
 }
 
 // --- End of a part, close and help -------------------------------------------------------------

@@ -96,13 +96,11 @@ void Board::build() {
   addChild(messageText_);
   titleText_ = text(46, 0xFFFFFF);
   addChild(titleText_);
-  btnClose_ = ResourcesSplitStageCarpenter::newButton(this, "", "btn_close_n227_n235", "", guard([this] {
-    onClose();
-  }));
+  btnClose_ = ResourcesSplitStageCarpenter::newButton(this, "", "btn_close_n227_n235", "",
+                                                      guard(UIFactory::tapped([this] { onClose(); })));
   place(*btnClose_, BOARD_HEADER.close);
-  btnHelp_ = ResourcesSplitStageCarpenter::newButton(this, "", "btn_help_n227_n235", "", guard([this] {
-    onHelp();
-  }));
+  btnHelp_ = ResourcesSplitStageCarpenter::newButton(this, "", "btn_help_n227_n235", "",
+                                                     guard(UIFactory::tapped([this] { onHelp(); })));
   place(*btnHelp_, BOARD_HEADER.help);
   for (const auto& b : {btnOk_, btnClose_, btnHelp_}) b->activate();
 
@@ -223,7 +221,6 @@ void Board::resume() {
 
 void Board::onClose() {
   pause();
-  UIFactory::tapSound();
   _pauseDialog = platform::make<PauseModalDialog>(
       Value(),
       guard([this] {
@@ -239,7 +236,6 @@ void Board::onClose() {
 
 void Board::onHelp() {
   pause();
-  UIFactory::tapSound();
   try {
     auto dialog = HelpDialog::create<PronounceHelpDialog>(HelpDialog::typeFromLessonID(LessonID(_lessonID)));
     dialog->setOnDismissed(guard([this] {

@@ -120,13 +120,12 @@ void Row::build(const Value& commentary) {
   btnStop_ = ResourcesSplitStageCarpenter::newButton(this, "", "btn_play_stop_on_hatsuon_result", "", guard([this] {
     ownVoiceStop();
   }));
-  btnRetry_ = ResourcesSplitStageCarpenter::newButton(this, "", "btn_retry_on", "", guard([this] {
+  btnRetry_ = ResourcesSplitStageCarpenter::newButton(this, "", "btn_retry_on", "", UIFactory::tapped(guard([this] {
     stopSharedBar();
     SoundManager::stopSpeech();
     SoundManager::resetSpeeches(true);
-    UIFactory::tapSound();
     if (onRetry_ && record_) onRetry_(record_->partNum(), record_->questionNum());
-  }));
+  })));
   place(btnPlay_, 800);
   place(btnStop_, 800);
   place(btnRetry_, 1057);

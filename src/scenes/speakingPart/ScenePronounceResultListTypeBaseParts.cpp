@@ -62,11 +62,10 @@ void Row::build(const Value& commentary) {
                                    _recVoice);
   });
   btnStop_ = make("btn_play_stop_on_hatsuon_result", AT.playX, [this] { ownVoiceStop(); });
-  btnRetry_ = make("btn_retry_on", AT.retryX, [this] {
+  btnRetry_ = make("btn_retry_on", AT.retryX, UIFactory::tapped([this] {
     PronouncingJudgeAgent::stopPlayingVoice();
     if (onRetry_ && record_) onRetry_(record_->partNum(), record_->questionNum());
-    UIFactory::tapSound();
-  });
+  }));
   btnSoundPlay_->setVisible(false);
   btnSoundStop_->setVisible(false);
   btnStop_->setVisible(false);

@@ -200,10 +200,12 @@ TEST_F(ConstructionTest, CheckUpOkStoresOneRecordAndBackMarksARetryUntilTheReset
   d->updateUI(checkUpPart(), "Read aloud");
   auto ok = d->button("btnOk");
   auto back = d->button("btnBack");
+  speakingtest::TapCount taps;
   press(ok);
   tapOn(*ok);
   tapOn(*back);
   EXPECT_EQ(sent, std::vector<std::string>{"nextLesson"}) << "OK and back wait for the scene";
+  EXPECT_EQ(taps.count, 1) << "only the one OK that went through taps";
   ASSERT_EQ(player->readAloudResultModelList().size(), 1u);
   auto record = player->readAloudResultModelList()[0];
   EXPECT_EQ(record->partNo(), 1);
@@ -217,6 +219,7 @@ TEST_F(ConstructionTest, CheckUpOkStoresOneRecordAndBackMarksARetryUntilTheReset
   press(back);
   EXPECT_TRUE(d->retryFlg());
   EXPECT_EQ(sent, std::vector<std::string>{"callConstruction"});
+  EXPECT_EQ(taps.count, 2) << "back taps once";
   d->resetUI();
   d->updateUI(checkUpPart(), "Read aloud");
   d->activeButtons(true);

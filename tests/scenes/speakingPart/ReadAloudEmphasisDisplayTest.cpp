@@ -67,6 +67,7 @@ protected:
 
 TEST_F(EmphasisTest, TheLimitEndsTheRecordingWithoutKeepingIt) {
   start("1.8");
+  speakingtest::TapCount taps;
   EXPECT_EQ(display->limitTime(), 1);
   EXPECT_EQ(shown(), "btnSoundPlay btnRec");
   press("btnRec");
@@ -84,6 +85,7 @@ TEST_F(EmphasisTest, TheLimitEndsTheRecordingWithoutKeepingIt) {
   // Retry and a recording stopped in time: play back plays the new recording.
   press("btnRetry");
   EXPECT_EQ(shown(), "btnSoundPlay btnRec");
+  EXPECT_EQ(taps.count, 2) << "record and retry tap once each";
   press("btnRec");
   run(0.5);
   press("btnRecStop");
@@ -101,6 +103,7 @@ TEST_F(EmphasisTest, TheLimitEndsTheRecordingWithoutKeepingIt) {
   press("btnRec");
   run(1.5);
   press("btnOk");
+  EXPECT_EQ(taps.count, 8) << "every button taps once per press, OK too";
   ASSERT_EQ(player->readAloudResultModelList().size(), 1u);
   EXPECT_EQ(storedVoice(0), nullptr);
   EXPECT_EQ(player->readAloudResultModelList()[0]->partType(), 3);

@@ -94,8 +94,10 @@ TEST_F(BoardsTest, ListBoardRowsQuestionTextScoreAndRebuild) {
   b->updateUI("Shop talk", part(R"([{"commentary": {}}])"), listPart(8, {false}), 185);
   EXPECT_EQ(b->messageText()->text(), " ");
 
+  speakingtest::TapCount taps;
   tapOn(*std::dynamic_pointer_cast<ScenePronounceResultListTypeBaseParts>(b->rows()[0])->retryButton());
   EXPECT_EQ(retries, std::vector<std::string>{"1/1"});
+  EXPECT_EQ(taps.count, 1);
   b->dispose();
 }
 
@@ -121,7 +123,9 @@ TEST_F(BoardsTest, ChartBoardOneBarLastPartAndQuit) {
   // The last part has no OK; close and "終了" leave the task.
   b->eraseOkButton(false);
   EXPECT_FALSE(b->okButton()->visible());
+  speakingtest::TapCount taps;
   tapOn(*b->closeButton());
+  EXPECT_EQ(taps.count, 1);
   EXPECT_TRUE(b->isPaused());
   ASSERT_TRUE(b->pauseDialog());
   EXPECT_EQ(b->activeSeekBarControl(), c->seekBar().get()) << "held, still active, for the resume";

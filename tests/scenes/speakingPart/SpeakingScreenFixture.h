@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "WyPlatform/stage/UIFactory.h"
 #include "content/manager/ResourcesSplitSpriteManager.h"
 #include "content/sound/SoundLibrary.h"
 #include "content/sound/SoundManager.h"
@@ -42,6 +44,22 @@ inline std::string readFile(const std::string& path) {
 }
 
 inline constexpr const char* kGroup = "LexoriaPackage.speakingPart::SceneAnnouncement";
+
+// Counts the tap sounds played while it lives; each still plays as it would.
+class TapCount {
+public:
+  TapCount() : previous_(lexoria::UIFactory::setTapSound([this] {
+                 ++count;
+                 if (previous_) previous_();
+               })) {}
+  ~TapCount() { lexoria::UIFactory::setTapSound(std::move(previous_)); }
+  TapCount(const TapCount&) = delete;
+  TapCount& operator=(const TapCount&) = delete;
+  int count = 0;
+
+private:
+  std::function<void()> previous_;
+};
 
 class SpeakingScreenTest : public ::testing::Test {
 protected:

@@ -228,6 +228,7 @@ TEST_F(BaseDisplayTest, BottomButtonsAndAPauseBehindTheDisplaysOwnDialog) {
       if (display->button(id)->visible()) v += std::string(v.empty() ? "" : " ") + id;
     return v;
   };
+  speakingtest::TapCount taps;
   EXPECT_EQ(visible(), "btnRec");
   EXPECT_FALSE(display->button("btnRec")->isActive()) << "a subclass activates it after the preparation";
   display->button("btnRec")->activate();
@@ -238,12 +239,15 @@ TEST_F(BaseDisplayTest, BottomButtonsAndAPauseBehindTheDisplaysOwnDialog) {
   tapOn(*display->button("btnPlay"));
   EXPECT_EQ(visible(), "btnPlayStop btnRetry");
   tapOn(*display->button("btnPlayStop"));
+  EXPECT_EQ(taps.count, 0) << "the recording slot's buttons are silent";
   tapOn(*display->button("btnRetry"));
   EXPECT_EQ(visible(), "btnRec");
   EXPECT_FALSE(display->button("btnRetry")->isActive());
+  EXPECT_EQ(taps.count, 1) << "retry taps once";
 
   // The scene pauses while the display's quit dialog is up; "つづける" leaves nothing stopped.
   tapOn(*display->button("btnClose"));
+  EXPECT_EQ(taps.count, 2);
   ASSERT_TRUE(display->_pauseDialog);
   display->pause();
   scheduler->pause();
