@@ -163,7 +163,14 @@ LocalDecoder::LocalDecoder(const Model& model) {
 }
 
 LocalDecoder::~LocalDecoder() {
-  if (ps_) sx_->ps_free(ps_);
+  if (!ps_) return;
+  // The phone loop keeps its last reading's segments until it reads again, and its search's
+  // free leaves them: an empty reading lets them go before the decoder is freed.
+  if (phoneLoopReady_ && sx_->ps_set_search(ps_, kPhoneLoop) >= 0 && sx_->ps_start_utt(ps_) >= 0) {
+    sx_->ps_end_utt(ps_);
+    if (ps_seg_t* seg = sx_->ps_seg_iter(ps_)) sx_->ps_seg_free(seg);
+  }
+  sx_->ps_free(ps_);
 }
 
 double LocalDecoder::confidenceFromMargin(double marginPerFrame) {

@@ -30,6 +30,7 @@ namespace lexoria::localrecognizer {
   X(ps_get_hyp)                     \
   X(ps_seg_iter)                    \
   X(ps_seg_next)                    \
+  X(ps_seg_free)                    \
   X(ps_seg_word)                    \
   X(ps_seg_frames)                  \
   X(ps_seg_prob)                    \
