@@ -33,9 +33,12 @@ LAYERS=(
   shell=11
   chrome=12
   scenes=13
-  home=14
-  benches=15
-  main.cpp=16
+  scenes/speakingPart/shared=14
+  scenes/speakingPart/results=15
+  scenes/speakingPart/readAloud=16 scenes/speakingPart/timedTasks=16
+  home=17
+  benches=18
+  main.cpp=19
 )
 
 # The one folder that speaks to SDL.

@@ -16,8 +16,8 @@
 #include "platform/audio/Microphone.h"
 #include "platform/net/HttpClient.h"
 #include "scenes/roleplay/LessonSpeechHost.h"
-#include "scenes/speakingPart/ReadAloudPronunciationDisplay.h"
-#include "scenes/speakingPart/ScenePronounceReadAloud.h"
+#include "scenes/speakingPart/readAloud/ReadAloudPronunciationDisplay.h"
+#include "scenes/speakingPart/readAloud/ScenePronounceReadAloud.h"
 #include "shell/SceneNames.h"
 #include "support/speech/SpeechFixture.h"
 

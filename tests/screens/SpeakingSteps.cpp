@@ -19,14 +19,14 @@
 #include "platform/core/ClassRegistry.h"
 #include "platform/data/Json.h"
 #include "platform/storage/Files.h"
-#include "scenes/speakingPart/AnnouncementChartDisplay.h"
-#include "scenes/speakingPart/AnnouncementResultChartTypeDisplay.h"
-#include "scenes/speakingPart/AnnouncementResultListTypeDisplay.h"
-#include "scenes/speakingPart/DescriptionApproachDisplay.h"
-#include "scenes/speakingPart/DescriptionResultChartTypeDisplay.h"
-#include "scenes/speakingPart/PronounceJudgeCommon.h"
-#include "scenes/speakingPart/ResponseResultChartTypeDisplay.h"
-#include "scenes/speakingPart/ResponseResultListTypeDisplay.h"
+#include "scenes/speakingPart/timedTasks/AnnouncementChartDisplay.h"
+#include "scenes/speakingPart/results/AnnouncementResultChartTypeDisplay.h"
+#include "scenes/speakingPart/results/AnnouncementResultListTypeDisplay.h"
+#include "scenes/speakingPart/timedTasks/DescriptionApproachDisplay.h"
+#include "scenes/speakingPart/results/DescriptionResultChartTypeDisplay.h"
+#include "scenes/speakingPart/shared/PronounceJudgeCommon.h"
+#include "scenes/speakingPart/results/ResponseResultChartTypeDisplay.h"
+#include "scenes/speakingPart/results/ResponseResultListTypeDisplay.h"
 
 namespace screenstour {
 

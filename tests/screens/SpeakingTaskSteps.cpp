@@ -8,9 +8,9 @@
 #include "platform/audio/FakeMicrophone.h"
 #include "platform/audio/Microphone.h"
 #include "scenes/roleplay/LessonSpeechHost.h"
-#include "scenes/speakingPart/SceneAnnouncement.h"
-#include "scenes/speakingPart/ScenePronounceDescription.h"
-#include "scenes/speakingPart/SceneResponse.h"
+#include "scenes/speakingPart/timedTasks/SceneAnnouncement.h"
+#include "scenes/speakingPart/timedTasks/ScenePronounceDescription.h"
+#include "scenes/speakingPart/timedTasks/SceneResponse.h"
 #include "shell/SceneNames.h"
 
 namespace screenstour {

@@ -12,8 +12,8 @@
 #include "platform/audio/FakeMicrophone.h"
 #include "platform/audio/Microphone.h"
 #include "platform/data/Json.h"
-#include "scenes/speakingPart/AnnouncementOpinionDisplay.h"
-#include "scenes/speakingPart/DescriptionApproachDisplay.h"
+#include "scenes/speakingPart/timedTasks/AnnouncementOpinionDisplay.h"
+#include "scenes/speakingPart/timedTasks/DescriptionApproachDisplay.h"
 #include "speech/SpeakingJudgeAgent.h"
 
 using namespace lexoria;

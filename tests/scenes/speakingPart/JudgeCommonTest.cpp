@@ -1,7 +1,7 @@
 // The one judge holder of the speaking tasks.
 #include <gtest/gtest.h>
 
-#include "scenes/speakingPart/PronounceJudgeCommon.h"
+#include "scenes/speakingPart/shared/PronounceJudgeCommon.h"
 #include "support/TempAppFolders.h"
 #include "support/engine/HeadlessEngine.h"
 

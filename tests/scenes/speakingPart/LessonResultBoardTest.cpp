@@ -10,8 +10,8 @@
 #include "lesson/speakingResult/ScenePronounceResultChartTypeModel.h"
 #include "lesson/speakingResult/ScenePronounceResultListTypeModel.h"
 #include "platform/data/Json.h"
-#include "scenes/speakingPart/ScenePronounceBPartResultDisplay.h"
-#include "scenes/speakingPart/ScenePronounceResultChartTypeBaseParts.h"
+#include "scenes/speakingPart/results/ScenePronounceBPartResultDisplay.h"
+#include "scenes/speakingPart/results/ScenePronounceResultChartTypeBaseParts.h"
 
 using namespace lexoria;
 using platform::Value;

@@ -12,7 +12,7 @@
 #include "memberapi/LXQVClientHost.h"
 #include "memberapi/LXQVServerAPIClient.h"
 #include "platform/data/Json.h"
-#include "scenes/speakingPart/ScenePronouncePostData.h"
+#include "scenes/speakingPart/shared/ScenePronouncePostData.h"
 #include "speech/SpeechConfidenceBands.h"
 #include "support/engine/HeadlessEngine.h"
 #include "support/memberserver/MemberServerTest.h"

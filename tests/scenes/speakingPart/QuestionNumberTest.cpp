@@ -9,8 +9,8 @@
 #include "content/manager/ResourcesSplitSpriteManager.h"
 #include "lesson/speakingShared/SpeakingErrorDialog.h"
 #include "platform/display/objects/Image.h"
-#include "scenes/speakingPart/PronounceQuestionNumber.h"
-#include "scenes/speakingPart/ReadAloudQuestionButton.h"
+#include "scenes/speakingPart/shared/PronounceQuestionNumber.h"
+#include "scenes/speakingPart/shared/ReadAloudQuestionButton.h"
 #include "support/engine/HeadlessEngine.h"
 
 using namespace lexoria;

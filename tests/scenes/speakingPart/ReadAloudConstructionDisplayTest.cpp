@@ -2,9 +2,9 @@
 // part picture and its scroll field, the scope toggle, the check-up record, the quit question,
 // the panel's open and close, the error codes, and how each looks with the sample art.
 #include "ReadAloudDisplayFixture.h"
-#include "scenes/speakingPart/ReadAloudCommonDisplay.h"
-#include "scenes/speakingPart/ReadAloudConstructionCheckDisplay.h"
-#include "scenes/speakingPart/ReadAloudConstructionDisplay.h"
+#include "scenes/speakingPart/readAloud/ReadAloudCommonDisplay.h"
+#include "scenes/speakingPart/readAloud/ReadAloudConstructionCheckDisplay.h"
+#include "scenes/speakingPart/readAloud/ReadAloudConstructionDisplay.h"
 
 using namespace lexoria;
 using platform::Value;

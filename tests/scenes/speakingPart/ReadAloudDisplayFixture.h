@@ -14,7 +14,7 @@
 #include "WyPlatform/modal/ModalLayer.h"
 #include "dialog/ModalDialog.h"
 #include "lesson/lessonDataPlayer/LessonDataPlayerReadAloud.h"
-#include "scenes/speakingPart/ReadAloudConstructionDisplay.h"
+#include "scenes/speakingPart/readAloud/ReadAloudConstructionDisplay.h"
 #include "lesson/speakingShared/PronouncePartsTweenManager.h"
 #include "content/sound/SoundEnvironment.h"
 #include "platform/data/Json.h"

@@ -3,7 +3,7 @@
 #include "ReadAloudDisplayFixture.h"
 #include "platform/audio/FakeMicrophone.h"
 #include "platform/audio/Microphone.h"
-#include "scenes/speakingPart/ReadAloudEmphasisDisplay.h"
+#include "scenes/speakingPart/readAloud/ReadAloudEmphasisDisplay.h"
 #include "speech/PronouncingJudgeAgent.h"
 #include "speech/SpeakingJudgeAgent.h"
 

@@ -6,10 +6,10 @@
 
 #include "ReadAloudJudgeFixture.h"
 #include "content/sound/SoundManager.h"
-#include "scenes/speakingPart/ReadAloudKotuButton.h"
-#include "scenes/speakingPart/ReadAloudPronounciationPartsDialog.h"
-#include "scenes/speakingPart/ReadAloudPronunciationDisplay.h"
-#include "scenes/speakingPart/ReadAloudPronunciationParts.h"
+#include "scenes/speakingPart/readAloud/ReadAloudKotuButton.h"
+#include "scenes/speakingPart/readAloud/ReadAloudPronounciationPartsDialog.h"
+#include "scenes/speakingPart/readAloud/ReadAloudPronunciationDisplay.h"
+#include "scenes/speakingPart/readAloud/ReadAloudPronunciationParts.h"
 #include "support/recognition/FakeRecognitionService.h"
 
 using namespace lexoria;

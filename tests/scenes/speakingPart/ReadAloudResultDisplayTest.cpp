@@ -16,10 +16,10 @@
 #include "lesson/lessonDataPlayer/LessonDataPlayerReadAloud.h"
 #include "platform/data/Json.h"
 #include "platform/display/objects/Quad.h"
-#include "scenes/speakingPart/ReadAloudConstructionCheckResultDisplayParts.h"
-#include "scenes/speakingPart/ReadAloudEmphasisResultDisplayParts.h"
-#include "scenes/speakingPart/ReadAloudPronunciationResultDisplayParts.h"
-#include "scenes/speakingPart/ReadAloudResultDisplay.h"
+#include "scenes/speakingPart/readAloud/ReadAloudConstructionCheckResultDisplayParts.h"
+#include "scenes/speakingPart/readAloud/ReadAloudEmphasisResultDisplayParts.h"
+#include "scenes/speakingPart/readAloud/ReadAloudPronunciationResultDisplayParts.h"
+#include "scenes/speakingPart/readAloud/ReadAloudResultDisplay.h"
 #include "speech/PronouncingJudgeAgent.h"
 
 using namespace lexoria;

@@ -7,10 +7,10 @@
 #include "dialog/ModalDialog.h"
 #include "lesson/speakingResult/ScenePronounceResultListTypeModel.h"
 #include "platform/data/Json.h"
-#include "scenes/speakingPart/AnnouncementResultChartTypeDisplay.h"
-#include "scenes/speakingPart/AnnouncementResultListTypeDisplay.h"
-#include "scenes/speakingPart/DescriptionResultChartTypeDisplay.h"
-#include "scenes/speakingPart/ResponseResultListTypeDisplay.h"
+#include "scenes/speakingPart/results/AnnouncementResultChartTypeDisplay.h"
+#include "scenes/speakingPart/results/AnnouncementResultListTypeDisplay.h"
+#include "scenes/speakingPart/results/DescriptionResultChartTypeDisplay.h"
+#include "scenes/speakingPart/results/ResponseResultListTypeDisplay.h"
 
 using namespace lexoria;
 using platform::Value;

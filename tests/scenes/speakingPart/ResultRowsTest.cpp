@@ -3,10 +3,10 @@
 #include "SpeakingScreenFixture.h"
 #include "lesson/speakingResult/ScenePronounceResultChartTypeModel.h"
 #include "platform/data/Json.h"
-#include "scenes/speakingPart/AnnouncementResultListTypeParts.h"
-#include "scenes/speakingPart/DescriptionResultChartTypeParts.h"
-#include "scenes/speakingPart/ResponseResultChartTypeParts.h"
-#include "scenes/speakingPart/ResponseResultListTypeParts.h"
+#include "scenes/speakingPart/results/AnnouncementResultListTypeParts.h"
+#include "scenes/speakingPart/results/DescriptionResultChartTypeParts.h"
+#include "scenes/speakingPart/results/ResponseResultChartTypeParts.h"
+#include "scenes/speakingPart/results/ResponseResultListTypeParts.h"
 
 using namespace lexoria;
 using platform::Value;

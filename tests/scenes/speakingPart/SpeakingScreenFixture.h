@@ -19,7 +19,7 @@
 #include "content/sound/SoundManager.h"
 #include "lesson/speakingShared/SpeakingErrorDialog.h"
 #include "platform/audio/SoundMixer.h"
-#include "scenes/speakingPart/PronounceJudgeCommon.h"
+#include "scenes/speakingPart/shared/PronounceJudgeCommon.h"
 #include "support/TempAppFolders.h"
 #include "support/engine/HeadlessEngine.h"
 

@@ -5,8 +5,8 @@
 
 #include "SpeakingScreenFixture.h"
 #include "platform/data/Json.h"
-#include "scenes/speakingPart/DisplayQuestionArea.h"
-#include "scenes/speakingPart/LessonStartPopup.h"
+#include "scenes/speakingPart/shared/DisplayQuestionArea.h"
+#include "scenes/speakingPart/shared/LessonStartPopup.h"
 
 using namespace lexoria;
 using platform::Value;

@@ -6,7 +6,7 @@
 #include "control/FakeAssets.h"
 #include "dialog/ModalDialog.h"
 #include "WyPlatform/flow/PausableJuggler.h"
-#include "scenes/speakingPart/ScenePronounceQuestionTimerTypeBaseDisplay.h"
+#include "scenes/speakingPart/shared/ScenePronounceQuestionTimerTypeBaseDisplay.h"
 #include "platform/data/Json.h"
 
 using namespace lexoria;

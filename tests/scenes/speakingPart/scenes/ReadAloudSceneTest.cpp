@@ -9,7 +9,7 @@
 #include "config/LessonResults.h"
 #include "dialog/HelpDialog.h"
 #include "home/shortTerm/SceneSpeakingPartDoor.h"
-#include "scenes/speakingPart/ScenePronounceReadAloud.h"
+#include "scenes/speakingPart/readAloud/ScenePronounceReadAloud.h"
 #include "speech/SpeakingJudgeAgent.h"
 
 using namespace lexoria;

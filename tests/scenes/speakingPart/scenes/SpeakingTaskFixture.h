@@ -10,11 +10,11 @@
 #include "lesson/speakingShared/SpeakingErrorDialog.h"
 #include "platform/audio/FakeMicrophone.h"
 #include "scenes/reading/LessonSceneFixture.h"
-#include "scenes/speakingPart/PronounceJudgeCommon.h"
-#include "scenes/speakingPart/SceneAnnouncement.h"
-#include "scenes/speakingPart/ScenePronounceDescription.h"
-#include "scenes/speakingPart/ScenePronounceQuestionTimerTypeBaseDisplay.h"
-#include "scenes/speakingPart/SceneResponse.h"
+#include "scenes/speakingPart/shared/PronounceJudgeCommon.h"
+#include "scenes/speakingPart/timedTasks/SceneAnnouncement.h"
+#include "scenes/speakingPart/timedTasks/ScenePronounceDescription.h"
+#include "scenes/speakingPart/shared/ScenePronounceQuestionTimerTypeBaseDisplay.h"
+#include "scenes/speakingPart/timedTasks/SceneResponse.h"
 
 namespace speakingtasktest {
 

@@ -11,8 +11,8 @@
 #include "lesson/doneAnimation/MoveStar.h"
 #include "memberapi/LXQVServerAPIClient.h"
 #include "platform/core/Trace.h"
-#include "scenes/speakingPart/AnnouncementChartDisplay.h"
-#include "scenes/speakingPart/LessonStartPopup.h"
+#include "scenes/speakingPart/timedTasks/AnnouncementChartDisplay.h"
+#include "scenes/speakingPart/shared/LessonStartPopup.h"
 #include "support/lessonplay/LessonPlay.h"
 #include "support/speech/SpeechFixture.h"
 
