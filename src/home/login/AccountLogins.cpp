@@ -13,9 +13,14 @@ namespace lexoria {
 
 using namespace platform;
 
-void AccountLogins::login() {
-  LoadingIndicator::show(true);
+// The busy indicator, over its touch-blocking layer when `blocking`, and the scene's buttons off.
+void AccountLogins::busy(bool blocking) {
+  LoadingIndicator::show(blocking);
   ctx_.scene.deactivateButtons();
+}
+
+void AccountLogins::login() {
+  busy(true);
   std::string id = form_.memberId();
   // The password leaves the input as soon as the request has it.
   std::string password = form_.takePassword();
@@ -31,8 +36,7 @@ void AccountLogins::onLoggedIn(bool ok, std::uint32_t code, const Text& message)
 }
 
 void AccountLogins::accountLogin(const Value& entry) {
-  LoadingIndicator::show(true);
-  ctx_.scene.deactivateButtons();
+  busy(true);
   std::string uid = entry["uniq_id"].asString();
   ctx_.apiClient->unique_id(uid);
   ctx_.apiClient->updateSession(ctx_.guard([this, uid](bool ok, std::uint32_t code, const Text& message) {
@@ -54,8 +58,7 @@ void AccountLogins::onSessionUpdated(const std::string& uid, bool ok, std::uint3
 }
 
 void AccountLogins::logout(const Value& entry) {
-  LoadingIndicator::show(false);
-  ctx_.scene.deactivateButtons();
+  busy(false);
   std::string uid = entry["uniq_id"].asString();
   ctx_.apiClient->unique_id(uid);
   // Whatever the server answers, the account leaves the saved list.

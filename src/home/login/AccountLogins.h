@@ -30,6 +30,7 @@ public:
 private:
   using Text = std::optional<std::string>;
 
+  void busy(bool blocking);
   void onLoggedIn(bool ok, std::uint32_t code, const Text& message);
   void onSessionUpdated(const std::string& uid, bool ok, std::uint32_t code, const Text& message);
   void onLoggedOut(const std::string& uid);

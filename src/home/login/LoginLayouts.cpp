@@ -32,40 +32,35 @@ void LoginLayouts::removeAccountButtons() {
   accountButtons_.clear();
 }
 
+void LoginLayouts::show(const char* layout, const Shown& shown) {
+  layout_ = layout;
+  ctx_.setVisible("loginForm", shown.loginForm);
+  ctx_.setVisible("accountLogin", shown.accountLogin);
+  ctx_.setVisible("logout", shown.logout);
+  ctx_.setVisible("btnBack", shown.btnBack);
+  if (shown.btnClose) ctx_.setVisible("btnClose", *shown.btnClose);
+  if (shown.bgSelectAccount) ctx_.setVisible("bgSelectAccount", *shown.bgSelectAccount);
+}
+
 void LoginLayouts::viewLogin(bool viewBack) {
   beginLayout();
-  layout_ = "login";
-  ctx_.setVisible("loginForm", true);
-  ctx_.setVisible("accountLogin", false);
-  ctx_.setVisible("logout", false);
-  ctx_.setVisible("btnBack", viewBack);
-  ctx_.setVisible("btnClose", true);
-  ctx_.setVisible("bgSelectAccount", true);
+  show("login", {.loginForm = true, .btnBack = viewBack, .btnClose = true, .bgSelectAccount = true});
   removeAccountButtons();
   endLayout();
 }
 
 void LoginLayouts::viewAccountLogin() {
   beginLayout();
-  layout_ = "accountLogin";
-  ctx_.setVisible("loginForm", false);
-  ctx_.setVisible("accountLogin", true);
-  ctx_.setVisible("logout", false);
-  ctx_.setVisible("btnBack", false);
-  ctx_.setVisible("btnClose", true);
-  ctx_.setVisible("bgSelectAccount", true);
+  show("accountLogin", {.accountLogin = true, .btnClose = true, .bgSelectAccount = true});
   form_.clearFocus();
   layoutAccountButton(false);
   endLayout();
 }
 
+// The close button and the band stay as the list before left them.
 void LoginLayouts::viewLogout() {
   beginLayout();
-  layout_ = "logout";
-  ctx_.setVisible("loginForm", false);
-  ctx_.setVisible("accountLogin", false);
-  ctx_.setVisible("logout", true);
-  ctx_.setVisible("btnBack", true);
+  show("logout", {.logout = true, .btnBack = true, .btnClose = std::nullopt, .bgSelectAccount = std::nullopt});
   layoutAccountButton(true);
   endLayout();
   // No third account can be added from the log-out list.

@@ -2,6 +2,7 @@
 // The three layouts of the login scene (the form, the saved accounts, the log-out list), the
 // saved-account buttons they show, and the quit question of the close button.
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,12 @@ public:
   const std::string& layout() const { return layout_; }
 
 private:
+  // Which of the plan's objects a layout shows; one left unset keeps its state.
+  struct Shown {
+    bool loginForm = false, accountLogin = false, logout = false, btnBack = false;
+    std::optional<bool> btnClose, bgSelectAccount;
+  };
+  void show(const char* layout, const Shown& shown);
   void beginLayout();
   void endLayout();
   void removeAccountButtons();
