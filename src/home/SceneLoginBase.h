@@ -120,6 +120,7 @@ protected:
 
 private:
   void decideLayout();
+  void showQuitQuestion() { layouts_.showQuitQuestion(); }
 
   // The parts, each after those it uses.
   LoginContext ctx_;
