@@ -1,8 +1,9 @@
 #pragma once
-// The login scene's behaviour: the update check, the opening with its hidden tap counter, the
-// data-reset screen, the tablet's session-key login, the three layouts (form, saved accounts,
-// log-out list), the logins and what they store, the routing to the next scene, and the
-// scene's own error dialog with the hand-over to the member page.
+// The login scene's behaviour. The scene keeps the life cycle, the stage plan and the layout
+// decision, and wires the parts in login/: the update check and the opening with its hidden tap
+// counter, the data-reset screen, the tablet's session-key login, the form's inputs and the three
+// layouts (form, saved accounts, log-out list), the logins and what they store, the routing to
+// the next scene, and the error dialog with the hand-over to the member page.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -12,8 +13,17 @@
 #include <vector>
 
 #include "WyPlatform/button/ActivatableButton.h"
-#include "config/LessonResults.h"
-#include "home/Visit.h"
+#include "home/login/AccountLogins.h"
+#include "home/login/DataResetScreen.h"
+#include "home/login/LoginContext.h"
+#include "home/login/LoginErrorDialog.h"
+#include "home/login/LoginForm.h"
+#include "home/login/LoginLayouts.h"
+#include "home/login/LoginOpening.h"
+#include "home/login/LoginPlacements.h"
+#include "home/login/LoginRouting.h"
+#include "home/login/PostLoginSequence.h"
+#include "home/login/SessionKeyLogin.h"
 #include "platform/core/Value.h"
 #include "platform/display/text/TextField.h"
 #include "platform/uikit/TextInput.h"
@@ -23,19 +33,17 @@ namespace lexoria {
 
 class LXQVServerAPIClient;
 class ModalDialog;
-struct ModeContents;
-struct ObjectLevelSetting;
 
 class SceneLoginBase : public SceneContents {
 public:
   static constexpr const char* PRE_OPEN_MESSAGE =
       "12段階習熟度別トレーニング\nLexoriaは\n2019年4月1日から利用可能です。\nもう少しお待ちください。";
-  static constexpr const char* CONTENT_DELETED = "学習データを削除しました。アプリを終了してください";
-  static constexpr const char* USER_DATA_DELETED = "ユーザーデータを削除しました。アプリを終了してください";
-  static constexpr const char* NO_FOLDERS = "キャッシュディレクトリ及びストレージディレクトリにアクセスできません。";
-  static constexpr const char* TUTORIAL_NAME = "HowToUse";
-  static constexpr double ACCOUNT_SLOT_GAP = 240;
-  static constexpr double ACCOUNT_UPPER_SLOT_Y = 540;
+  static constexpr const char* CONTENT_DELETED = DataResetScreen::CONTENT_DELETED;
+  static constexpr const char* USER_DATA_DELETED = DataResetScreen::USER_DATA_DELETED;
+  static constexpr const char* NO_FOLDERS = DataResetScreen::NO_FOLDERS;
+  static constexpr const char* TUTORIAL_NAME = LoginRouting::TUTORIAL_NAME;
+  static constexpr double ACCOUNT_SLOT_GAP = LoginPlacements::ACCOUNT_SLOT_GAP;
+  static constexpr double ACCOUNT_UPPER_SLOT_Y = LoginPlacements::ACCOUNT_UPPER_SLOT_Y;
 
   SceneLoginBase();
   ~SceneLoginBase() override;
@@ -52,126 +60,80 @@ public:
   void onEnterFrame(double seconds) override;
 
   // Layouts.
-  void viewLogin(bool viewBack = false);
-  void viewAccountLogin();
-  void viewLogout();
+  void viewLogin(bool viewBack = false) { layouts_.viewLogin(viewBack); }
+  void viewAccountLogin() { layouts_.viewAccountLogin(); }
+  void viewLogout() { layouts_.viewLogout(); }
+  void layoutAccountButton(bool isLogout = false) { layouts_.layoutAccountButton(isLogout); }
 
   // Logins and what follows them.
-  void login();
-  void accountLogin(const platform::Value& entry);
-  void logout(const platform::Value& entry);
-  void layoutAccountButton(bool isLogout = false);
-  void updateAccountFile();
-  void updateUserSelectInfo();
+  void login() { accountLogins_.login(); }
+  void accountLogin(const platform::Value& entry) { accountLogins_.accountLogin(entry); }
+  void logout(const platform::Value& entry) { accountLogins_.logout(entry); }
+  void updateAccountFile() { accountLogins_.updateAccountFile(); }
+  void updateUserSelectInfo() { postLogin_.start(); }
 
   // Errors and the member page.
-  void onApiError(std::uint32_t resultCode, const std::optional<std::string>& errorText);
-  void displayError(std::uint32_t resultCode, const std::optional<std::string>& errorText);
-  void openDialog(std::uint32_t resultCode);
-  void openMyPage();
-  // The member page: the device's home-loading page where it has one, else the sign-on page with
-  // a one-time key in the browser; `onFailure` gets a failed key request.
+  void onApiError(std::uint32_t resultCode, const std::optional<std::string>& errorText) {
+    errors_.onApiError(resultCode, errorText);
+  }
+  void displayError(std::uint32_t resultCode, const std::optional<std::string>& errorText) {
+    errors_.displayError(resultCode, errorText);
+  }
+  void openDialog(std::uint32_t resultCode) { errors_.openDialog(resultCode); }
+  void openMyPage() { errors_.openMyPage(); }
   static void openMemberPage(LXQVServerAPIClient& client,
-                             std::function<void(std::uint32_t, const std::optional<std::string>&)> onFailure);
-
-  // The member-page address: escaped application id and portal page, the key as it comes.
+                             std::function<void(std::uint32_t, const std::optional<std::string>&)> onFailure) {
+    LoginErrorDialog::openMemberPage(client, std::move(onFailure));
+  }
   static std::string memberPageAddress(const std::string& ssoUrl, const std::string& oneTimeKey,
-                                       const std::string& ssoAppId, const std::string& topPortalUrl);
-  // The dialog's text for a code; a code outside the facade's table gives the general message
-  // with the code.
-  static std::string messageForResultCode(const LXQVServerAPIClient& client, std::uint32_t code);
-  // Whether a folder may be deleted by the data-reset screen: only inside the application's own
-  // storage or cache folder, never a link, the root or the home folder.
-  static bool isDeletableAppFolder(const std::filesystem::path& folder);
+                                       const std::string& ssoAppId, const std::string& topPortalUrl) {
+    return LoginErrorDialog::memberPageAddress(ssoUrl, oneTimeKey, ssoAppId, topPortalUrl);
+  }
+  static std::string messageForResultCode(const LXQVServerAPIClient& client, std::uint32_t code) {
+    return LoginErrorDialog::messageForResultCode(client, code);
+  }
+  static bool isDeletableAppFolder(const std::filesystem::path& folder) {
+    return DataResetScreen::isDeletableAppFolder(folder);
+  }
 
   // For a push-notification service: stores the device token for the current member.
   virtual void pushNotificeCallback(const std::string& token, const std::optional<std::string>& errorCode,
                                     const std::optional<std::string>& errorMessage);
 
   // For tests and the screens tour.
-  const platform::TextInputPtr& inputId() const { return inputId_; }
-  const platform::TextInputPtr& inputPass() const { return inputPass_; }
-  const std::vector<ActivatableButtonPtr>& accountButtons() const { return accountButtons_; }
-  platform::DisplayObjectPtr byId(const std::string& id) const;
-  const std::shared_ptr<ModalDialog>& errorDialog() const { return dialog_; }
-  const std::vector<ActivatableButtonPtr>& dialogButtons() const { return dialogButtons_; }
-  const std::vector<ActivatableButtonPtr>& resetButtons() const { return resetButtons_; }
-  const platform::TextFieldPtr& deleteDataInfoText() const { return deleteDataInfoText_; }
-  const ActivatableButtonPtr& deleteDataBtn() const { return deleteDataBtn_; }
-  int deleteDataPushCount() const { return deleteDataPushCount_; }
-  const std::string& layout() const { return layout_; }
+  const platform::TextInputPtr& inputId() const { return form_.inputId(); }
+  const platform::TextInputPtr& inputPass() const { return form_.inputPass(); }
+  const std::vector<ActivatableButtonPtr>& accountButtons() const { return layouts_.accountButtons(); }
+  platform::DisplayObjectPtr byId(const std::string& id) const { return ctx_.byId(id); }
+  const std::shared_ptr<ModalDialog>& errorDialog() const { return errors_.dialog(); }
+  const std::vector<ActivatableButtonPtr>& dialogButtons() const { return errors_.buttons(); }
+  const std::vector<ActivatableButtonPtr>& resetButtons() const { return dataReset_.buttons(); }
+  const platform::TextFieldPtr& deleteDataInfoText() const { return dataReset_.resultLine(); }
+  const ActivatableButtonPtr& deleteDataBtn() const { return opening_.tapTarget(); }
+  int deleteDataPushCount() const { return opening_.tapCount(); }
+  const std::string& layout() const { return layouts_.layout(); }
 
 protected:
   // Called once both post-login fetches have succeeded.
   virtual void gotoNext();
-  void transitionNextScene();
+  void transitionNextScene() { routing_.transitionNextScene(); }
 
 private:
-  using Text = std::optional<std::string>;  // the facade's optional texts
-
-  void makeInputs();
-  void startOpening();
-  void openingEnded();
   void decideLayout();
-  void buildDeleteDataScreen();
-  void deleteContents();
-  void deleteUserData();
-  void setInfoText(const std::string& text);
-  void removeDeleteDataBtn();
-  void sessionKeyLogin();
-  void onHttpsSessionKey(const std::optional<std::string>& key, int code, const std::string& message);
-  void onSessionKey(const std::optional<std::string>& key, int code, const std::string& message);
-  void onUniqueId(bool ok, std::uint32_t code, const Text&, const Text&, const Text& message);
-  void sessionKeyFailed(std::uint32_t code, const std::optional<std::string>& message);
-  void showQuitQuestion();
-  void setVisible(const std::string& id, bool visible);
-  void beginLayout();
-  void endLayout();
-  void removeAccountButtons();
-  void accountTapped(const std::string& uid, bool isLogout);
-  void submitFromKeyboard();
-  void tabFrom(bool fromId);
-  void onLoggedIn(bool ok, std::uint32_t code, const Text& message);
-  void onSessionUpdated(const std::string& uid, bool ok, std::uint32_t code, const Text& message);
-  void onLoggedOut(const std::string& uid);
-  void onLevelSetting(bool ok, std::uint32_t code, std::shared_ptr<ObjectLevelSetting> setting);
-  void onModeContents(bool ok, std::uint32_t code, const Text&, const Text&, std::shared_ptr<ModeContents> contents);
-  void onPostLoginFailure(std::uint32_t code);
-  void routeAfterLogin();
-  void errorDialogDue(std::uint32_t resultCode);
-  void showDialog(std::uint32_t resultCode, const platform::Value& reentry, const std::string& message);
-  std::optional<std::string> memberId() const;
+  void showQuitQuestion() { layouts_.showQuitQuestion(); }
 
-  // Entry state.
-  platform::Value params_;
-  bool isPreOpen_ = false;
-  bool cut_ = false;
-  bool kickout_ = false;
-  bool skipLogo_ = false;
-  int deleteDataPushCount_ = 0;
-  Visit visit_;  // the timed steps and the update check of one entry
-  ActivatableButtonPtr deleteDataBtn_;
-  platform::TextFieldPtr deleteDataInfoText_;
-  platform::TextFieldPtr versionText_;
-  std::vector<ActivatableButtonPtr> resetButtons_;
-  LXQVServerAPIClient* apiClient_ = nullptr;
-  std::unique_ptr<LessonResults> accounts_;
-  platform::TextInputPtr inputId_, inputPass_;
-  std::vector<platform::Listener> inputListeners_;
+  // The parts, each after those it uses.
+  LoginContext ctx_;
+  LoginForm form_;
+  LoginLayouts layouts_;
+  LoginErrorDialog errors_;
+  PostLoginSequence postLogin_;
+  LoginRouting routing_;
+  AccountLogins accountLogins_;
+  SessionKeyLogin sessionKey_;
+  LoginOpening opening_;
+  DataResetScreen dataReset_;
   platform::Listener frameListener_;
-  std::string layout_;
-
-  // Login working state.
-  bool firstGoalSettingFlg_ = true;
-  std::optional<std::uint32_t> selectedMode_;
-  std::uint32_t levelId_ = 0;
-  platform::Value account_;
-  std::vector<ActivatableButtonPtr> accountButtons_;
-  platform::Value userSelectInfo_;
-  platform::Value userSelectContentsInfo_;
-
-  std::shared_ptr<ModalDialog> dialog_;
-  std::vector<ActivatableButtonPtr> dialogButtons_;
 };
 
 }  // namespace lexoria

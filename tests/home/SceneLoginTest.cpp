@@ -5,7 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
 
+#include "WyPlatform/stage/UIFactory.h"
 #include "content/sound/SoundManager.h"
 #include "home/LoginFixture.h"
 #include "platform/audio/SoundMixer.h"
@@ -25,6 +30,16 @@ protected:
   void SetUp() override {
     LoginFixture::SetUp();
     startToLogin();
+  }
+  void TearDown() override {
+    if (tapSoundBefore_) UIFactory::setTapSound(std::move(*tapSoundBefore_));
+    LoginFixture::TearDown();
+  }
+  // Counts the common tap sounds from now to the end of the test.
+  std::shared_ptr<int> countTapSounds() {
+    auto taps = std::make_shared<int>(0);
+    tapSoundBefore_ = UIFactory::setTapSound([taps] { ++*taps; });
+    return taps;
   }
   std::shared_ptr<ActivatableButton> button(const std::string& id) {
     return std::dynamic_pointer_cast<ActivatableButton>(scene()->byId(id));
@@ -72,6 +87,9 @@ protected:
            "<contentInfo><contentTypeId>1</contentTypeId><contentName>Listening</contentName><displayOrder>1</displayOrder></contentInfo>"
            "</contentList></body></response>";
   }
+
+private:
+  std::optional<std::function<void()>> tapSoundBefore_;
 };
 
 TEST_F(SceneLoginTest, EntryParameters) {
@@ -248,16 +266,18 @@ TEST_F(SceneLoginTest, TypedFormLoginStoresTheFourRecords) {
   EXPECT_EQ(entered()[0].scene, SceneNames::SHORT_TERM_APP_TOP);
 }
 
-// Tab moves the focus between the two inputs; Enter logs in as the button does, but only while
-// the form is on show.
+// Tab moves the focus between the two inputs; Enter logs in as the button does, with its one tap
+// sound, but only while the form is on show.
 TEST_F(SceneLoginTest, TabMovesBetweenTheInputsAndEnterLogsInWhileTheFormShows) {
   saveAccounts(Value::object({{"U-2", Value::object({{"uniq_id", "U-2"}, {"nickname", "Zed"}})}}));
   enter(Value::object({{"cut", true}}));
   ASSERT_TRUE(reachLayout("accountLogin"));
   scene()->inputId()->setFocus();
+  auto taps = countTapSounds();
   press(SDL_SCANCODE_RETURN, SDLK_RETURN);
   EXPECT_EQ(server.countFor("account/login"), 0u);
   EXPECT_EQ(scene()->layout(), "accountLogin");
+  EXPECT_EQ(*taps, 0);
 
   enter(Value::object({{"cut", true}, {"kickout", true}}));
   ASSERT_TRUE(reachLayout("login"));
@@ -270,6 +290,7 @@ TEST_F(SceneLoginTest, TabMovesBetweenTheInputsAndEnterLogsInWhileTheFormShows) 
   type(scene()->inputId(), "member01");
   type(scene()->inputPass(), "pa$s-word");
   press(SDL_SCANCODE_RETURN, SDLK_RETURN);
+  EXPECT_EQ(*taps, 1);
   ASSERT_TRUE(reachEntered());
   auto logins = server.requestsFor("account/login");
   ASSERT_EQ(logins.size(), 1u);
