@@ -45,6 +45,7 @@ constexpr struct {
   double areaWidth = 1880, areaHeight = 640, areaCentreX = 1104, areaCentreY = 700;
   double barX = 60, barBottom = 940;
   double iconDx = -20, iconDy = -100;
+  double barWidth = 50;
 } AT;
 
 void openError(const char* code) { SpeakingErrorDialog::open(ReadAloudErrorCode::getErroeCode(code)); }
@@ -168,7 +169,7 @@ void Base::setStage() {
   _preTimeLimitBar = _carpenter->getById("preTimeLimitBar");
   for (const auto& bar : {_timerBase, _preTimeLimitBar}) {
     if (!bar) continue;
-    bar->setWidth(50);
+    bar->setWidth(AT.barWidth);
     bar->setHeight(TIMER_BAR_DEFAULT_HEIGHT);
   }
   // The bar sinks towards its bottom edge, which is the frame's.
