@@ -41,7 +41,7 @@ constexpr struct {
   Placement retryBase{1470, 970};
   Placement retry{1500, 1000};
   double titleCentreY = 74;
-  double messageX = 164, messageY = 290;
+  double messageX = 164, messageY = 290, messageMaxWidth = 1880;
   double areaWidth = 1880, areaHeight = 640, areaCentreX = 1104, areaCentreY = 700;
   double barX = 60, barBottom = 940;
   double iconDx = -20, iconDy = -100;
@@ -119,7 +119,7 @@ Value Base::messageLineBetween(double top, double bottom) {
   Value entry = Base::questionMessageTextAreaList()[0];
   entry.set("style", style);
   entry.set("y", top);
-  entry.set("maxWidth", 1880);
+  entry.set("maxWidth", AT.messageMaxWidth);
   entry.set("maxHeight", bottom - top);
   return entry;
 }
