@@ -23,6 +23,25 @@ namespace {
 constexpr double kStripHeight = 149;
 constexpr double kGlitterPeriod = 2;
 
+// Where the strip's parts stand: the progress meter (its bar above the body's origin, the glitter
+// pivoted at its right end), the title right of it, the timer (its text right of the icon), and
+// the corner buttons' centres.
+constexpr struct {
+  Placement meterBody{35, 74};
+  Box meterBar{1300, 41};
+  double meterBarY = -25, glitterWidth = 20;
+  Placement title{186, 71};
+  double titleRoomLeft = 372, titleMaxHeight = 120;
+  Placement timer{1383, 74};
+  Box timerIcon{60, 60};
+  double timerIconY = -4;
+  Placement timerText{77, -4};
+  double timerTextMax = 150;
+  double pauseCentreX = 2126.5, helpCentreX = 1973, buttonsCentreY = 72.5;
+  // A question's mark on the meter, from just left of its point.
+  double markWidth = 6, markLeftOfPoint = 5;
+} AT;
+
 struct ViewGeometry {
   double width = 2208, fullWidth = 2208, left = 0, fullLeft = 0, fullTop = 0;
 };
@@ -59,19 +78,21 @@ Value container(const char* id, Value start, Value inner) {
 
 Value CommonHeaderBar::plan(double viewWidth, double fullWidth, double stripX, double hiddenY) {
   Value meterBody = Value::array({
-      Value{{"creator", picture("common_header_bar_bg", 1300, 41, 0xFF5A4E49)}, {"x", 0}, {"y", -25}},
-      Value{{"id", "progressMeterContent"},
-            {"creator", picture("common_header_filled_bar", 1300, 41, 0xFFFED350)},
+      Value{{"creator", picture("common_header_bar_bg", AT.meterBar.width, AT.meterBar.height, 0xFF5A4E49)},
             {"x", 0},
-            {"y", -25}},
+            {"y", AT.meterBarY}},
+      Value{{"id", "progressMeterContent"},
+            {"creator", picture("common_header_filled_bar", AT.meterBar.width, AT.meterBar.height, 0xFFFED350)},
+            {"x", 0},
+            {"y", AT.meterBarY}},
       Value{{"id", "progressMeterGlitter"},
             {"creator", Value::function([](const std::vector<Value>&) -> Value {
-               auto glitter = make<ColoredSprite>(0xFFFFFF, 20, 41);
-               glitter->setPivot(20, 0);
+               auto glitter = make<ColoredSprite>(0xFFFFFF, AT.glitterWidth, AT.meterBar.height);
+               glitter->setPivot(AT.glitterWidth, 0);
                return Value::reference(glitter);
              })},
-            {"start", Value{{"x", 0}, {"y", -25}, {"alpha", 0.5}, {"visible", false}}}},
-      container("progressMeterMarks", Value{{"x", 0}, {"y", -25}, {"alpha", 0.0847}}, Value::array()),
+            {"start", Value{{"x", 0}, {"y", AT.meterBarY}, {"alpha", 0.5}, {"visible", false}}}},
+      container("progressMeterMarks", Value{{"x", 0}, {"y", AT.meterBarY}, {"alpha", 0.0847}}, Value::array()),
   });
   Value meter = Value::array({
       Value{{"id", "headerBg"},
@@ -80,31 +101,34 @@ Value CommonHeaderBar::plan(double viewWidth, double fullWidth, double stripX, d
              })},
             {"x", stripX},
             {"y", 0}},
-      Value{{"id", "progressMeterBody"}, {"inner", meterBody}, {"x", 35}, {"y", 74}},
+      Value{{"id", "progressMeterBody"}, {"inner", meterBody}, {"x", AT.meterBody.x}, {"y", AT.meterBody.y}},
       Value{{"id", "titleText"},
             {"text", " "},
             {"baseStyle", TypeWriter::STYLE_HEADERTITLE},
-            {"maxWidth", viewWidth - 372},
-            {"maxHeight", 120},
+            {"maxWidth", viewWidth - AT.titleRoomLeft},
+            {"maxHeight", AT.titleMaxHeight},
             {"pivotX", "left"},
             {"pivotY", "center"},
-            {"start", Value{{"x", 186}, {"y", 71}}}},
+            {"start", Value{{"x", AT.title.x}, {"y", AT.title.y}}}},
   });
   Value timer = Value::array({
-      Value{{"creator", picture("common_header_icon_timer", 60, 60, 0xFFFFFFFF, nullptr, "center")}, {"x", 0}, {"y", -4}},
+      Value{{"creator", picture("common_header_icon_timer", AT.timerIcon.width, AT.timerIcon.height, 0xFFFFFFFF, nullptr,
+                                "center")},
+            {"x", 0},
+            {"y", AT.timerIconY}},
       Value{{"id", "timerText"},
             {"text", "0"},
             {"baseStyle", TypeWriter::STYLE_HEADERTIMER},
-            {"maxWidth", 150},
-            {"maxHeight", 150},
+            {"maxWidth", AT.timerTextMax},
+            {"maxHeight", AT.timerTextMax},
             {"pivotX", "left"},
             {"pivotY", "center"},
-            {"start", Value{{"x", 77}, {"y", -4}}}},
+            {"start", Value{{"x", AT.timerText.x}, {"y", AT.timerText.y}}}},
   });
   Value bar = Value::array({
       container("ProgressMeter", Value{{"x", 0}, {"y", 0}, {"visible", false}}, meter),
       container("HeaderBarButtons", Value{{"x", 0}, {"y", 0}, {"visible", false}}, Value::array()),
-      container("Timer", Value{{"x", 1383}, {"y", 74}, {"visible", false}}, timer),
+      container("Timer", Value{{"x", AT.timer.x}, {"y", AT.timer.y}, {"visible", false}}, timer),
   });
   return Value::array({container("HeaderBar", Value{{"x", 0}, {"y", hiddenY}}, bar)});
 }
@@ -134,8 +158,8 @@ CommonHeaderBar::CommonHeaderBar(Scene& scene, JugglerPtr juggler)
   _progressMeterWidth = _progressMeterContentSprite->texture()->width();
 
   // Both buttons belong to the scene's buttons: the scene switches them with its others.
-  _pauseButton = makeButton("header_btn_close", 2126.5, [this] { pauseButtonPushed(); });
-  _helpButton = makeButton("header_btn_help", 1973, [this] { helpButtonPushed(); });
+  _pauseButton = makeButton("header_btn_close", AT.pauseCentreX, [this] { pauseButtonPushed(); });
+  _helpButton = makeButton("header_btn_help", AT.helpCentreX, [this] { helpButtonPushed(); });
   scene.registerButtons(_pauseButton);
   scene.registerButtons(_helpButton);
 
@@ -152,7 +176,7 @@ ActivatableButtonPtr CommonHeaderBar::makeButton(const std::string& name, double
   auto b = make<ActivatableButton>(tex);
   if (drawn) b->disposeTexture();
   b->setPivot(tex->width() / 2, tex->height() / 2);
-  b->setPosition(x, 72.5);
+  b->setPosition(x, AT.buttonsCentreY);
   b->setListener(makeListener([onPush](Event&) { onPush(); }));
   _headerBarButtonsSprite->addChild(b);
   // Touches reach the button only through touchable containers.
@@ -364,9 +388,9 @@ void CommonHeaderBar::setProgressMax(std::int32_t maxNumber) {
   _progressMeterMax = maxNumber;
   _progressMeterMarks->removeChildren(0, -1, true);
   for (std::int32_t k = 1; k < maxNumber; ++k) {
-    auto mark = make<Quad>(6, 41, 0xFFFFFF);
+    auto mark = make<Quad>(AT.markWidth, AT.meterBar.height, 0xFFFFFF);
     mark->setAlpha(0.6);
-    mark->setX(std::floor(k * _progressMeterWidth / maxNumber) - 5);
+    mark->setX(std::floor(k * _progressMeterWidth / maxNumber) - AT.markLeftOfPoint);
     mark->setTouchable(false);
     _progressMeterMarks->addChild(mark);
   }

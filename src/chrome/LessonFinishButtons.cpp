@@ -33,6 +33,9 @@ double modeNumber(const Value& mode) {
   return -1;
 }
 
+// The try-again button's centre on the buttons' strip.
+constexpr Placement kTryAgain{483, 48};
+
 }  // namespace
 
 LessonFinishButtons::LessonFinishButtons(Scene& scene, Value sceneParams, std::string lessonSelectPageName,
@@ -63,7 +66,7 @@ LessonFinishButtons::LessonFinishButtons(Scene& scene, Value sceneParams, std::s
   _tryAgain = make<ActivatableButton>(tex);
   if (drawn) _tryAgain->disposeTexture();
   _tryAgain->setPivot(tex->width() / 2, tex->height() / 2);
-  _tryAgain->setPosition(483, 48);
+  place(*_tryAgain, kTryAgain);
   _tryAgain->setListener(makeListener([this](Event&) { tryAgainPushed(); }));
   if (auto container = std::dynamic_pointer_cast<DisplayObjectContainer>(display)) container->addChild(_tryAgain);
   scene.registerButtons(_tryAgain);

@@ -32,6 +32,18 @@ constexpr double kLowerTop = 662, kHintUp = 462;
 constexpr double kResultX = 181, kScoresY = 845, kTextY = 1030, kArrowGap = 34;
 constexpr double kButtonsY = 562;
 
+// Where the scene's parts stand: the Japanese question (it comes in from the right), the hint
+// band and its text, the score box above the scores' line, the microphone and the replay button
+// on the buttons' line, and the finish button waiting right of the view or come in.
+constexpr struct {
+  Box question{1900, 80};
+  double questionY = 300, questionComesFrom = 200;
+  double hintBandHeight = 200, hintTextMargin = 50;
+  double scoreBoxAboveScores = 20;
+  double micX = 420, replayCentreX = 1560;
+  double nextRestGap = 20, nextInMargin = 40;
+} AT;
+
 bool digitsOnly(const std::string& s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -66,8 +78,8 @@ void ScenePatternPractice::createScene(Event& e) {
 
   questionJapaneseText_ =
       UIFactory::label("", {.style = &TypeWriter::STYLE_LESSONQUESTION_JAPANESE, .hAlign = "center", .touchable = true},
-                       {1900, 80}, Fit::Wrap);
-  questionJapaneseText_->setPosition((kViewWidth - 1900) / 2, 300);
+                       AT.question, Fit::Wrap);
+  questionJapaneseText_->setPosition((kViewWidth - AT.question.width) / 2, AT.questionY);
   questionJapaneseText_->setAlpha(0);
   lessonMain_->addChild(questionJapaneseText_);
 
@@ -78,15 +90,15 @@ void ScenePatternPractice::createScene(Event& e) {
 
   // The hint band rises from behind the lower panel.
   questionEnglishArea_ = make<Sprite>();
-  questionEnglishArea_->addChild(make<Quad>(kViewWidth, 200, 0xFFFBD4));
+  questionEnglishArea_->addChild(make<Quad>(kViewWidth, AT.hintBandHeight, 0xFFFBD4));
   questionEnglishText_ = UIFactory::label("",
                                           {.style = &TypeWriter::STYLE_REHERSAL_ENGLISH,
                                            .color = 0xE72412,
                                            .hAlign = "center",
                                            .vAlign = "center",
                                            .touchable = true},
-                                          {kViewWidth - 100, 200}, Fit::Shrink);
-  questionEnglishText_->setX(50);
+                                          {kViewWidth - 2 * AT.hintTextMargin, AT.hintBandHeight}, Fit::Shrink);
+  questionEnglishText_->setX(AT.hintTextMargin);
   questionEnglishArea_->addChild(questionEnglishText_);
   questionEnglishArea_->setY(kLowerTop);
   // A band to read, not to press: touches reach the hint button it rises over. Down behind the
@@ -97,7 +109,7 @@ void ScenePatternPractice::createScene(Event& e) {
 
   lessonMain_->addChild(make<Quad>(kViewWidth, kViewHeight - kLowerTop, 0xFFF3D6))->setPosition(0, kLowerTop);
   auto numeric = AssetLookup::getImage("pronunciation_numeric_result_box");
-  numeric->setPosition((kViewWidth - numeric->width()) / 2, kScoresY - 20);
+  numeric->setPosition((kViewWidth - numeric->width()) / 2, kScoresY - AT.scoreBoxAboveScores);
   lessonMain_->addChild(numeric);
   auto textBox = AssetLookup::getImage("pronunciation_text_result_box");
   textBox->setPosition((kViewWidth - textBox->width()) / 2, kTextY - textBox->height() / 2);
@@ -114,16 +126,16 @@ void ScenePatternPractice::createScene(Event& e) {
   }
 
   micIndicator_ = make<SpeakingMicIndicator>(this);
-  micIndicator_->setPosition(420, kButtonsY);
+  micIndicator_->setPosition(AT.micX, kButtonsY);
   lessonMain_->addChild(micIndicator_);
   micLink_ = std::make_shared<MicIndicatorLink>(micIndicator_);
   buttonReplay_ = make<ActivatableButton>(AssetLookup::getTexture("btn_replay"));
-  buttonReplay_->setPosition(1560 - buttonReplay_->width() / 2, kButtonsY - buttonReplay_->height() / 2);
+  buttonReplay_->setPosition(AT.replayCentreX - buttonReplay_->width() / 2, kButtonsY - buttonReplay_->height() / 2);
   buttonReplay_->setListener(listenerOf(bind(&ScenePatternPractice::replayPushed)));
   lessonMain_->addChild(buttonReplay_);
   buttonNext_ = UIFactory::tapButton(AssetLookup::getTexture("btn_finish"), bind(&ScenePatternPractice::nextPushed));
-  nextButtonRestX_ = kViewWidth + 20;
-  nextButtonInX_ = kViewWidth - buttonNext_->width() - 40;
+  nextButtonRestX_ = kViewWidth + AT.nextRestGap;
+  nextButtonInX_ = kViewWidth - buttonNext_->width() - AT.nextInMargin;
   buttonNext_->setPosition(nextButtonRestX_, kButtonsY - buttonNext_->height() / 2);
   lessonMain_->addChild(buttonNext_);
   for (const auto& b : {buttonHint_, buttonReplay_, buttonNext_}) registerButtons(b);
@@ -204,9 +216,9 @@ void ScenePatternPractice::showTexts(const Value& question) {
   else setHint();
   auto comeIn = [this, jp] {
     questionJapaneseText_->setText(jp);
-    questionJapaneseText_->setX((kViewWidth - 1900) / 2 + 200);
+    questionJapaneseText_->setX((kViewWidth - AT.question.width) / 2 + AT.questionComesFrom);
     questionJapaneseText_->setAlpha(0);
-    tween(questionJapaneseText_, 0.3, {.x = (kViewWidth - 1900) / 2, .alpha = 1});
+    tween(questionJapaneseText_, 0.3, {.x = (kViewWidth - AT.question.width) / 2, .alpha = 1});
   };
   if (textDisplaying_) {
     tween(questionJapaneseText_, 0.3, {.x = (kViewWidth - 1900) / 2 - 200, .alpha = 0}, comeIn);

@@ -22,6 +22,26 @@ namespace {
 
 constexpr double kBandY = 149, kBandHeight = 76;
 
+// Where the display's parts stand: the part number's box and the directive on the band; the
+// passage field of "A"; the tab, its title and the passage field of "B"; the enlarged picture,
+// its close button and the enlarge button on the blue strip of "C".
+constexpr struct {
+  Placement partNo{0, kBandY, Anchor::TopLeft, Box{172, kBandHeight}};
+  Placement directive{202, kBandY};
+  double directiveWidth = 1900;
+  Placement passageA{30, 234};
+  Placement tabBase{726.5, 225, Anchor::Top};
+  Placement tab{110.5, 325, Anchor::Bottom};
+  // Centred on 101, the middle of its box.
+  Placement tabTitle{101 - 50, 270, Anchor::Left, Box{100, 60}};
+  Placement passageB{70, 330};
+  Box enlargedPicture{1450, 990};
+  double enlargedKnobSize = 20;
+  Placement enlarged{1, 250};
+  Placement close{1374, 285, Anchor::Top};
+  double enlargeX = 1069, enlargeCentreAboveBottom = 82.5;
+} AT;
+
 void emptyOf(DisplayObjectContainer& c) {
   while (c.numChildren() > 0) c.getChildAt(0)->removeFromParent(true);
 }
@@ -31,52 +51,53 @@ void emptyOf(DisplayObjectContainer& c) {
 ReadingPartDisplay::ReadingPartDisplay(JugglerPtr scheduler) : scheduler_(std::move(scheduler)) {
   const double viewWidth = ApplicationView::kLogicalWidth, viewHeight = ApplicationView::kLogicalHeight;
   addChild(make<Quad>(viewWidth, kBandHeight, 0x747474))->setPosition(0, kBandY);
-  addChild(make<Quad>(172, kBandHeight, 0xFFD441))->setPosition(0, kBandY);
+  place(*addChild(make<Quad>(AT.partNo.box->width, kBandHeight, 0xFFD441)), AT.partNo);
   partNoTextField = UIFactory::label("", {.style = &TypeWriter::STYLE_CENTERINBOX, .bold = true, .touchable = true},
-                                     {172, kBandHeight}, Fit::Shrink);
-  partNoTextField->setPosition(0, kBandY);
+                                     *AT.partNo.box, Fit::Shrink);
+  place(*partNoTextField, AT.partNo);
   addChild(partNoTextField);
-  directiveTextField = TypeWriter::textField("", TypeWriter::STYLE_DIRECTIVETEXT_JAPANESE, {}, 1900, kBandHeight);
-  directiveTextField->setPosition(202, kBandY);
+  directiveTextField = TypeWriter::textField("", TypeWriter::STYLE_DIRECTIVETEXT_JAPANESE, {}, AT.directiveWidth, kBandHeight);
+  place(*directiveTextField, AT.directive);
   addChild(directiveTextField);
 
   partMainA = make<Sprite>();
   scrollFieldA = ScrollField::create(SCROLL_FIELDA_AREA_WIDTH_A, SCROLL_FIELDA_AREA_HEIGHT_A, SCROLL_FIELDA_AREA_WIDTH_A,
                                      SCROLL_FIELDA_AREA_HEIGHT_A, 0xFFFFFF, 0, scheduler_);
   scrollFieldA->setKnobColor(0xFFD441);
-  scrollFieldA->setPosition(30, 234);
+  place(*scrollFieldA, AT.passageA);
   partMainA->addChild(scrollFieldA);
   addChild(partMainA);
 
   partMainB = make<Sprite>();
   tabBasePartTitleB = AssetLookup::getImage("tabBase");
-  tabBasePartTitleB->setPosition(726.5 - tabBasePartTitleB->width() / 2, 225);
+  place(*tabBasePartTitleB, AT.tabBase);
   partMainB->addChild(tabBasePartTitleB);
   tabPartTitleB = AssetLookup::getImage("tab");
-  tabPartTitleB->setPosition(110.5 - tabPartTitleB->width() / 2, 325 - tabPartTitleB->height());
+  place(*tabPartTitleB, AT.tab);
   partMainB->addChild(tabPartTitleB);
   partTitleB = UIFactory::label(
-      "英文", {.style = &TypeWriter::STYLE_QUESTION_BASE, .hAlign = "center", .touchable = true}, {100, 60}, Fit::Wrap);
-  partTitleB->setPosition(101 - 50, 270 - partTitleB->height() / 2);
+      "英文", {.style = &TypeWriter::STYLE_QUESTION_BASE, .hAlign = "center", .touchable = true}, *AT.tabTitle.box, Fit::Wrap);
+  place(*partTitleB, AT.tabTitle);
   partMainB->addChild(partTitleB);
   scrollFieldB = ScrollField::create(SCROLL_FIELDA_AREA_WIDTH_B, SCROLL_FIELDA_AREA_HEIGHT_B, SCROLL_FIELDA_AREA_WIDTH_B,
                                      SCROLL_FIELDA_AREA_HEIGHT_B, 0xFFFFFF, 0, scheduler_);
   scrollFieldB->setKnobColor(0xFFD441);
-  scrollFieldB->setPosition(70, 330);
+  place(*scrollFieldB, AT.passageB);
   partMainB->addChild(scrollFieldB);
   addChild(partMainB);
 
   partMainC = make<Sprite>();
   reductionImageC = make<Sprite>();
   partMainC->addChild(reductionImageC);
-  enlargementImageC = ScrollField::create(1450, 990, 1450, 990, 0xFFFFFF, 0, scheduler_);
+  enlargementImageC = ScrollField::create(AT.enlargedPicture.width, AT.enlargedPicture.height, AT.enlargedPicture.width,
+                                          AT.enlargedPicture.height, 0xFFFFFF, 0, scheduler_);
   enlargementImageC->setKnobAlpha(0);
-  enlargementImageC->setKnobSize(20);
+  enlargementImageC->setKnobSize(AT.enlargedKnobSize);
   enlargementImageC->setKnobMargin(0);
-  enlargementImageC->setPosition(1, 250);
+  place(*enlargementImageC, AT.enlarged);
   partMainC->addChild(enlargementImageC);
   closeBtnC = make<ActivatableButton>(AssetLookup::getTexture("closeBtn"));
-  closeBtnC->setPosition(1374 - closeBtnC->width() / 2, 285);
+  place(*closeBtnC, AT.close);
   closeBtnC->setListener(listenerOf([this] { reductionImage(); }));
   partMainC->addChild(closeBtnC);
   enlargementBtnAreaC = make<Sprite>();
@@ -84,7 +105,7 @@ ReadingPartDisplay::ReadingPartDisplay(JugglerPtr scheduler) : scheduler_(std::m
   blue->setPosition(0, viewHeight - blue->height());
   enlargementBtnAreaC->addChild(blue);
   enlargementBtnC = make<ActivatableButton>(AssetLookup::getTexture("expansionBtn"));
-  enlargementBtnC->setPosition(1069, viewHeight - 82.5 - enlargementBtnC->height() / 2);
+  enlargementBtnC->setPosition(AT.enlargeX, viewHeight - AT.enlargeCentreAboveBottom - enlargementBtnC->height() / 2);
   enlargementBtnC->setListener(listenerOf([this] { enlargementImage(); }));
   enlargementBtnAreaC->addChild(enlargementBtnC);
   partMainC->addChild(enlargementBtnAreaC);

@@ -25,6 +25,25 @@ constexpr double kPictureWidth = 416, kPictureHeight = 332, kPicturePlateWidth =
 constexpr double kPictureX = 165, kPictureRowWidth = 1600, kPictureRow = 374;
 constexpr double kSoundWidth = 745, kSoundHeight = 200;
 
+// Where the display's parts stand: the "RA" question band above its choices; the "RB"/"RC"
+// divider, question band and choices field right of the passage; the choices' insides.
+constexpr struct {
+  double bandY = 597, bandHeight = 109;
+  Box questionTextA{2178, 60};
+  double questionTextX = 30;
+  Placement choicesA{0, 707};
+  Placement dividerBC{1453, 149};
+  double dividerWidth = 10;
+  Placement bandBC{1463, 149};
+  double bandHeightBC = 76;
+  Placement choicesBC{1463, 225};
+  Placement questionTextBC{10, 0, Anchor::TopLeft, Box{725, 60}};
+  double selectedInset = 20;
+  double choiceTextRoom = 120, choiceTextHeight = 60, choiceLeading = 5;
+  double radioOnScale = 0.9, pictureRadioHalf = 32, soundRadioCentreY = 100;
+  double choicesBelowQuestion = 50, pictureRowBottom = 371;
+} AT;
+
 TexturePtr plain(double w, double h, std::uint32_t rgb) {
   return Texture::fromColor(static_cast<int>(w), static_cast<int>(h), 0xFF000000u | rgb);
 }
@@ -42,31 +61,31 @@ ReadingQuestionDisplay::ReadingQuestionDisplay(JugglerPtr scheduler, std::uint32
   const std::uint32_t rgb = panelColor & 0xFFFFFF;
 
   questionA = make<Sprite>();
-  questionA->addChild(make<Quad>(viewWidth, 109, rgb))->setPosition(0, 597);
+  questionA->addChild(make<Quad>(viewWidth, AT.bandHeight, rgb))->setPosition(0, AT.bandY);
   enQuestionTextA =
-      UIFactory::label("", {.style = &TypeWriter::STYLE_QUESTION_ENGLISH, .touchable = true}, {2178, 60}, Fit::Wrap);
+      UIFactory::label("", {.style = &TypeWriter::STYLE_QUESTION_ENGLISH, .touchable = true}, AT.questionTextA, Fit::Wrap);
   jpQuestionTextA =
-      UIFactory::label("", {.style = &TypeWriter::STYLE_QUESTION_BASE, .touchable = true}, {2178, 60}, Fit::Wrap);
+      UIFactory::label("", {.style = &TypeWriter::STYLE_QUESTION_BASE, .touchable = true}, AT.questionTextA, Fit::Wrap);
   for (const auto& t : {enQuestionTextA, jpQuestionTextA}) {
-    t->setX(30);
+    t->setX(AT.questionTextX);
     t->setVisible(false);
     questionA->addChild(t);
   }
   choicesScrollA = ScrollField::create(CHOICES_SCROLL_FIELDA_AREA_WIDTH_A, CHOICES_SCROLL_FIELDA_AREA_HEIGHT_A,
                                        CHOICES_SCROLL_FIELDA_AREA_WIDTH_A, 0, rgb, 1, scheduler_, true);
   choicesScrollA->setKnobMargin(0);
-  choicesScrollA->setPosition(0, 707);
+  place(*choicesScrollA, AT.choicesA);
   questionA->addChild(choicesScrollA);
   addChild(questionA);
 
   questionBC = make<Sprite>();
-  questionBC->addChild(make<Quad>(10, viewHeight - 149, 0x3F3430))->setPosition(1453, 149);
-  questionBC->addChild(make<Quad>(CHOICES_SCROLL_FIELDA_AREA_WIDTH_BC, 76, rgb))->setPosition(1463, 149);
+  place(*questionBC->addChild(make<Quad>(AT.dividerWidth, viewHeight - AT.dividerBC.y, 0x3F3430)), AT.dividerBC);
+  place(*questionBC->addChild(make<Quad>(CHOICES_SCROLL_FIELDA_AREA_WIDTH_BC, AT.bandHeightBC, rgb)), AT.bandBC);
   choicesScrollBC = ScrollField::create(CHOICES_SCROLL_FIELDA_AREA_WIDTH_BC, CHOICES_SCROLL_FIELDA_AREA_HEIGHT_BC,
                                         CHOICES_SCROLL_FIELDA_AREA_WIDTH_BC, 0, 0xFFFFFF, 1, scheduler_, true);
   choicesScrollBC->setKnobMargin(0);
   choicesScrollBC->setKnobColor(rgb);
-  choicesScrollBC->setPosition(1463, 225);
+  place(*choicesScrollBC, AT.choicesBC);
   questionBC->addChild(choicesScrollBC);
   addChild(questionBC);
 
@@ -110,7 +129,7 @@ void ReadingQuestionDisplay::buttonLayout() {
 void ReadingQuestionDisplay::layoutQuestion(const std::optional<std::string>& enText,
                                             const std::optional<std::string>& jpText) {
   if (_subType == "RA") {
-    const double bandY = 597, bandHeight = 109;
+    const double bandY = AT.bandY, bandHeight = AT.bandHeight;
     if (enText) {
       enQuestionTextA->setText(*enText);
       enQuestionTextA->setY(bandY + (bandHeight - enQuestionTextA->height()) / 2);
@@ -125,8 +144,8 @@ void ReadingQuestionDisplay::layoutQuestion(const std::optional<std::string>& en
   }
   questionTextField.reset();
   auto add = [this](const std::string& text, const Value& style) {
-    auto t = UIFactory::label(text, {.style = &style, .touchable = true}, {725, 60}, Fit::Wrap);
-    t->setPosition(10, 0);
+    auto t = UIFactory::label(text, {.style = &style, .touchable = true}, *AT.questionTextBC.box, Fit::Wrap);
+    place(*t, AT.questionTextBC);
     choicesScrollBC->content()->addChild(t);
     extras_.push_back(t);
     questionTextField = t;
@@ -140,12 +159,12 @@ void ReadingQuestionDisplay::setOn(Choice& c, bool on) {
   c.button->setSelectedWithIgnoreEvent(on);
   if (c.radioOn) c.radioOn->setVisible(on);
   if (c.kind == "text") {
-    const double w = on ? c.width - 20 : c.width, h = on ? c.height - 20 : c.height;
+    const double w = on ? c.width - AT.selectedInset : c.width, h = on ? c.height - AT.selectedInset : c.height;
     c.plate->setWidth(w);
     c.plate->setHeight(h);
     c.plate->setPosition((c.width - w) / 2, (c.height - h) / 2);
   } else if (c.kind == "sound") {
-    const double w = on ? kSoundWidth - 20 : kSoundWidth, h = on ? kSoundHeight - 20 : kSoundHeight;
+    const double w = on ? kSoundWidth - AT.selectedInset : kSoundWidth, h = on ? kSoundHeight - AT.selectedInset : kSoundHeight;
     c.plate->setWidth(w);
     c.plate->setHeight(h);
     c.plate->setPosition((kSoundWidth - w) / 2, (kSoundHeight - h) / 2);
@@ -199,8 +218,8 @@ ActivatableToggleButtonPtr ReadingQuestionDisplay::createAnswerButton(std::size_
     const std::string text = content["text"].isString() ? content["text"].asString() : content["text"].toString();
     const Value& style = TypeWriter::isIncludeJapanese(text) ? TypeWriter::STYLE_SELECT_JAPANESE : TypeWriter::STYLE_SELECT_ENGLISH;
     auto t = UIFactory::label(
-        text, {.style = &style, .leading = ra ? std::optional<double>(5) : std::nullopt, .touchable = true},
-        {fieldWidth - 120, 60}, Fit::Wrap);
+        text, {.style = &style, .leading = ra ? std::optional<double>(AT.choiceLeading) : std::nullopt, .touchable = true},
+        {fieldWidth - AT.choiceTextRoom, AT.choiceTextHeight}, Fit::Wrap);
     c.width = fieldWidth;
     c.height = t->height();
     inner = t;
@@ -240,13 +259,13 @@ ActivatableToggleButtonPtr ReadingQuestionDisplay::createAnswerButton(std::size_
   }
   auto radio = AssetLookup::getImage("radio1Base");
   c.radioOn = AssetLookup::getImage("radio1On");
-  c.radioOn->setScale(0.9);
+  c.radioOn->setScale(AT.radioOnScale);
   double radioLeft = kRadioLeft, radioTop = (c.height - radio->height()) / 2;
   if (c.kind == "picture") {
     radioLeft = kRadioLeft - kPictureX;
-    radioTop = kPictureRow / 2 - 32;
+    radioTop = kPictureRow / 2 - AT.pictureRadioHalf;
   } else if (c.kind == "sound") {
-    radioTop = 100 - radio->height() / 2;
+    radioTop = AT.soundRadioCentreY - radio->height() / 2;
   }
   radio->setPosition(radioLeft, radioTop);
   c.radioOn->setPosition(radioLeft + (radio->width() - c.radioOn->width()) / 2,
@@ -267,7 +286,7 @@ ActivatableToggleButtonPtr ReadingQuestionDisplay::createAnswerButton(std::size_
     endY = y + c.height;
     position += c.height + CHOICE_LINE_HEIGHT;
   } else {
-    const double y0 = position + (questionTextField ? questionTextField->height() : 0) + 50;
+    const double y0 = position + (questionTextField ? questionTextField->height() : 0) + AT.choicesBelowQuestion;
     auto line = make<Quad>(c.kind == "picture" ? kPictureRowWidth : c.width, CHOICE_LINE_HEIGHT, rgb);
     line->setPosition(0, y0);
     if (c.kind == "picture") {
@@ -281,7 +300,7 @@ ActivatableToggleButtonPtr ReadingQuestionDisplay::createAnswerButton(std::size_
     y = y0 + CHOICE_LINE_HEIGHT;
     if (c.kind == "picture") {
       button->setPosition(kPictureX, y);
-      endY = y0 + 371;
+      endY = y0 + AT.pictureRowBottom;
       position += kPictureRow;
     } else {
       button->setPosition(0, y);

@@ -5,6 +5,7 @@
 
 #include "WyPlatform/ApplicationView.h"
 #include "WyPlatform/AssetLookup.h"
+#include "WyPlatform/stage/Placement.h"
 #include "WyPlatform/text/TypeWriter.h"
 
 namespace lexoria {
@@ -14,8 +15,16 @@ using namespace platform;
 namespace {
 constexpr double kCenter = RehearsalReadingScreen::BACK_FRAME_WIDTH / 2;
 
+// Where the card's parts stand, down its middle line: the phrase and its meaning, then the three
+// table rows (their texts from left of the middle, the speed marks from right of it).
+constexpr struct {
+  Box line{1900, 200};
+  double englishY = 60, japaneseY = 145, tableTopY = 290, tableRowGap = 30;
+  double rowTextLeftOfCentre = 330, speedMarksRightOfCentre = 500, speedMarkGap = 20;
+} AT;
+
 TextFieldPtr line(const std::string& text, const Value& style, const Value& extra) {
-  return TypeWriter::textField(text, style, extra, 1900, 200);
+  return TypeWriter::textField(text, style, extra, AT.line.width, AT.line.height);
 }
 }  // namespace
 
@@ -58,7 +67,7 @@ std::string RehearsalReadingScreen::format(const char* pattern, const Value& val
 void RehearsalReadingScreen::setTextInFrame(const std::string& text, DisplayObjectContainer& container,
                                             const DisplayObject& frame) {
   auto t = line(text, TypeWriter::STYLE_REHERSAL_JAPANESE, Value{{"color", 0x000000}, {"autoSize", "bothDirections"}});
-  t->setPosition(frame.x() + frame.width() / 2 - 330, frame.y() + (frame.height() - t->height()) / 2);
+  t->setPosition(frame.x() + frame.width() / 2 - AT.rowTextLeftOfCentre, frame.y() + (frame.height() - t->height()) / 2);
   container.addChild(t);
 }
 
@@ -66,7 +75,7 @@ void RehearsalReadingScreen::setSpeedLevel(int level, DisplayObjectContainer& co
   const double centerX = frame.x() + frame.width() / 2;
   for (int i = 1; i <= MAX_SPEED_LEVEL; ++i) {
     auto mark = AssetLookup::getImage("level" + std::to_string(i) + (level >= i ? "On" : "Off"));
-    const double right = std::floor(centerX + 500 + (i - 1) * (mark->width() + 20));
+    const double right = std::floor(centerX + AT.speedMarksRightOfCentre + (i - 1) * (mark->width() + AT.speedMarkGap));
     mark->setPosition(right - mark->width(), frame.y() + (frame.height() - mark->height()) / 2);
     container.addChild(mark);
   }
@@ -77,19 +86,19 @@ double RehearsalReadingScreen::drawPhrase(const Value& item, DisplayObjectContai
   // The base places its container 50 from the field's left edge; the card centres on the field.
   const double left = -_contents->x();
   auto en = line(phrase["enText"].toString(), TypeWriter::STYLE_REHERSAL_ENGLISH, Value{{"size", 70}});
-  en->setPosition(left + kCenter - en->width() / 2, 60);
+  place(*en, {left + kCenter, AT.englishY, Anchor::Top});
   container.addChild(en);
   auto jp = line(phrase["jpText"].toString(), TypeWriter::STYLE_REHERSAL_JAPANESE, Value{{"color", 0x000000}});
-  jp->setPosition(left + kCenter - jp->width() / 2, 145);
+  place(*jp, {left + kCenter, AT.japaneseY, Anchor::Top});
   container.addChild(jp);
 
   auto top = AssetLookup::getImage("tableTop");
-  top->setPosition(left + kCenter - top->width() / 2, 290);
+  place(*top, {left + kCenter, AT.tableTopY, Anchor::Top});
   container.addChild(top);
   setTextInFrame(format(FORMAT_NUMBER_OF_WORDS, phrase["numberWord"]), container, *top);
 
   auto center = AssetLookup::getImage("tableCenter");
-  center->setPosition(left + kCenter - center->width() / 2, top->y() + top->height() + 30);
+  place(*center, {left + kCenter, top->y() + top->height() + AT.tableRowGap, Anchor::Top});
   container.addChild(center);
   setTextInFrame(format(FORMAT_READING_SPEED, phrase["readingSpeed"]), container, *center);
   const Value& level = phrase["speedLevel"];
@@ -97,7 +106,7 @@ double RehearsalReadingScreen::drawPhrase(const Value& item, DisplayObjectContai
   setSpeedLevel(std::isfinite(n) ? static_cast<int>(std::clamp(n, -1.0, 99.0)) : 0, container, *center);
 
   auto bottom = AssetLookup::getImage("tableBottom");
-  bottom->setPosition(left + kCenter - bottom->width() / 2, center->y() + center->height() + 30);
+  place(*bottom, {left + kCenter, center->y() + center->height() + AT.tableRowGap, Anchor::Top});
   container.addChild(bottom);
   setTextInFrame(questionFormat_, container, *bottom);
   return 0;

@@ -22,6 +22,15 @@ Listener listenerOf(std::function<void()> f) {
   return std::make_shared<std::function<void(Event&)>>([f = std::move(f)](Event&) { f(); });
 }
 
+// Where a phrase row's parts stand (from the row's top): its two lines right of the play button,
+// and the gap between the buttons under the list.
+constexpr struct {
+  double textRightMargin = 30;
+  double englishDy = 10, englishHeight = 100, japaneseDy = 110, japaneseHeight = 80;
+  double playX = 30;
+  double buttonsGap = 60;
+} AT;
+
 }  // namespace
 
 RehearsalScreen::RehearsalScreen(JugglerPtr scheduler) {
@@ -84,7 +93,7 @@ double RehearsalScreen::drawPhrase(const Value& item, DisplayObjectContainer& co
     offset += SEPARATOR_HEIGHT;
   }
   const Value& phrase = item["phrase"];
-  const double textWidth = listWidth() - TEXT_LEFT - 30;
+  const double textWidth = listWidth() - TEXT_LEFT - AT.textRightMargin;
   // A phrase row's two lines, each cut at its box.
   auto en = UIFactory::label(phrase["enText"].asString(),
                              {.size = 46,
@@ -93,8 +102,8 @@ double RehearsalScreen::drawPhrase(const Value& item, DisplayObjectContainer& co
                               .vAlign = "center",
                               .font = FontRegistry::kEnglish,
                               .touchable = true},
-                             {textWidth, 100}, Fit::Clip);
-  en->setPosition(TEXT_LEFT, offset + 10);
+                             {textWidth, AT.englishHeight}, Fit::Clip);
+  en->setPosition(TEXT_LEFT, offset + AT.englishDy);
   container.addChild(en);
   auto jp = UIFactory::label(phrase["jpText"].asString(),
                              {.size = 34,
@@ -103,14 +112,14 @@ double RehearsalScreen::drawPhrase(const Value& item, DisplayObjectContainer& co
                               .vAlign = "center",
                               .font = FontRegistry::kJapanese,
                               .touchable = true},
-                             {textWidth, 80}, Fit::Clip);
-  jp->setPosition(TEXT_LEFT, offset + 110);
+                             {textWidth, AT.japaneseHeight}, Fit::Clip);
+  jp->setPosition(TEXT_LEFT, offset + AT.japaneseDy);
   container.addChild(jp);
 
   const std::string sound = phrase["soundFile"].asString();
   if (!sound.empty()) {
     auto play = button("btn_rehearsal_play");
-    play->setPosition(30, offset + (ROW_HEIGHT - play->height()) / 2);
+    play->setPosition(AT.playX, offset + (ROW_HEIGHT - play->height()) / 2);
     const std::string name = SoundManager::soundNameFromPath(sound);
     play->setListener(listenerOf([name] { SoundManager::playSpeech(name); }));
     if (isActive()) play->activate();
@@ -141,7 +150,7 @@ bool RehearsalScreen::isActive() const { return _nextButton && _nextButton->isAc
 // The visible buttons stand centred as a group under the list.
 void RehearsalScreen::setResultButtonVisibility(bool visible) {
   _resultButton->setVisible(visible);
-  const double gap = 60;
+  const double gap = AT.buttonsGap;
   const double total = _nextButton->width() + (visible ? gap + _resultButton->width() : 0);
   const double left = ApplicationView::kLogicalWidth / 2.0 - total / 2;
   _nextButton->setPosition(left, BUTTONS_Y - _nextButton->height() / 2);

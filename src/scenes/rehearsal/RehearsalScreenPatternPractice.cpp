@@ -9,6 +9,13 @@ namespace lexoria {
 
 using namespace platform;
 
+namespace {
+// A row's important mark below its top, and its start button's margin from the list's right edge.
+constexpr struct {
+  double markDy = 8, startRightMargin = 30;
+} AT;
+}  // namespace
+
 RehearsalScreenPatternPractice::RehearsalScreenPatternPractice(JugglerPtr scheduler) : RehearsalScreen(scheduler) {
   // The next button stays built so that activation and pushNextButton still work, but off the screen.
   _nextButton->removeFromParent();
@@ -20,12 +27,12 @@ double RehearsalScreenPatternPractice::drawPhrase(const Value& item, DisplayObje
   const double top = next - ROW_HEIGHT;
   if (item["pronunciationFlag"].toNumber() == 1) {
     auto mark = AssetLookup::getImage("important_mark");
-    mark->setPosition(0, top + 8);
+    mark->setPosition(0, top + AT.markDy);
     container.addChild(mark);
     ++importantMarks_;
   }
   auto start = button("btn_start_small");
-  start->setPosition(listWidth() - start->width() - 30, top + (ROW_HEIGHT - start->height()) / 2);
+  start->setPosition(listWidth() - start->width() - AT.startRightMargin, top + (ROW_HEIGHT - start->height()) / 2);
   const double number = item["phraseNo"].toNumber();
   const int phraseNo = std::isnan(number) ? 0 : static_cast<int>(number);
   start->setListener(std::make_shared<std::function<void(Event&)>>([this, phraseNo](Event&) {

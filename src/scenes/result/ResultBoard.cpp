@@ -32,6 +32,14 @@ Listener listenerOf(std::function<void()> f) {
 
 bool hasPart(const Value& row) { return row.has("partNo") && !row["partNo"].isNull() && !row["partNo"].isUndefined(); }
 
+// A row's text box height (it wraps below), the gaps between the buttons under the list and
+// between a row's explanation, its voice button and its text.
+constexpr struct {
+  double rowTextHeight = 60;
+  double buttonsGap = 60;
+  double explanationGap = 30, voiceGap = 30;
+} AT;
+
 }  // namespace
 
 std::string ResultBoard::markTexture(const std::string& result) {
@@ -47,7 +55,7 @@ std::string ResultBoard::markTexture(const std::string& result) {
 DisplayObjectPtr ResultBoard::rowText(const std::string& text, bool english) {
   return UIFactory::label(
       text, {.style = english ? &TypeWriter::STYLE_RESULT_ENGLISH : &TypeWriter::STYLE_RESULT_JAPANESE, .touchable = true},
-      {TEXT_MAXWIDTH, 60}, Fit::Wrap);
+      {TEXT_MAXWIDTH, AT.rowTextHeight}, Fit::Wrap);
 }
 
 ActivatableButtonPtr ResultBoard::button(const char* texture) {
@@ -80,7 +88,7 @@ ResultBoard::ResultBoard(JugglerPtr scheduler, RowCallback rowCallback, std::uin
   _finishButton = button("btn_lesson_result_finish");
   _tryAgainButton = button("btn_lesson_result_retry");
   _backToRehearsalButton = button("v2_btn_back_to_rehearsal");
-  const double gap = 60;
+  const double gap = AT.buttonsGap;
   const double left = ApplicationView::kLogicalWidth / 2.0 - (_finishButton->width() + gap + _tryAgainButton->width()) / 2;
   _finishButton->setPosition(left, BUTTONS_Y - _finishButton->height() / 2);
   _tryAgainButton->setPosition(left + _finishButton->width() + gap, BUTTONS_Y - _tryAgainButton->height() / 2);
@@ -211,10 +219,10 @@ double ResultBoard::drawResult(Value& row, DisplayObjectContainer& container, do
     container.addChild(line.text);
   }
   const double markLeft = LIST_WIDTH - MARK_CELL - ROW_GAP;
-  const double explanationLeft = markLeft - EXPLANATION_WIDTH - 30;
+  const double explanationLeft = markLeft - EXPLANATION_WIDTH - AT.explanationGap;
   if (line.speech) {
     auto voice = button("btn_result_voice");
-    voice->setPosition(explanationLeft - 30 - voice->width(), offset + (cellHeight - voice->height()) / 2);
+    voice->setPosition(explanationLeft - AT.voiceGap - voice->width(), offset + (cellHeight - voice->height()) / 2);
     const std::string name = SoundManager::soundNameFromPath(*line.speech);
     voice->setListener(listenerOf([name] { SoundManager::playSpeech(name); }));
     container.addChild(voice);

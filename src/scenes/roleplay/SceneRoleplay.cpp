@@ -33,6 +33,20 @@ namespace {
 constexpr double kSkitWidth = 1600;
 constexpr double kRowPitch = SceneRoleplay::phrasesTableCellHeight + SceneRoleplay::phrasesTableCellSpacing;
 
+// Where the scene's parts stand: the scene picture's white panel (its border around the picture)
+// right of the dialogue, the microphone below it, the replay button in the bottom right corner,
+// the intertitle band across the middle, and each dialogue row's face and line.
+constexpr struct {
+  double panelBorder = 10, panelInset = 5, panelBelowBand = 30, pictureBelowBand = 35, micBelowPicture = 250;
+  double replayMargin = 30;
+  double intertitleHeight = 200, intertitlePivotY = 100;
+  double faceCentreX = 85, faceBottom = 170;
+  Box lineBox{1440, 238};
+  double linePivotY = 119;
+  Placement line{154, 113};
+  double rowCentreY = 115.5;
+} AT;
+
 std::optional<std::string> uniqueId() {
   const std::string& id = LXQVServerAPIClient::getInstance().unique_id();
   if (id.empty()) return std::nullopt;
@@ -83,20 +97,22 @@ void SceneRoleplay::createScene(Event& e) {
   phraseHilight_->setVisible(false);
   phraseHilight_->setAlpha(0);
   phraseHilight_->setTouchable(false);
-  const double panelX = kSkitWidth + (kViewWidth - kSkitWidth - sceneImageFrameWidth - 10) / 2;
-  auto panel = make<Quad>(sceneImageFrameWidth + 10, sceneImageFrameHeight + 10, 0xFFFFFF);
-  panel->setPosition(panelX, skitTop + 30);
+  const double panelX = kSkitWidth + (kViewWidth - kSkitWidth - sceneImageFrameWidth - AT.panelBorder) / 2;
+  auto panel = make<Quad>(sceneImageFrameWidth + AT.panelBorder, sceneImageFrameHeight + AT.panelBorder, 0xFFFFFF);
+  panel->setPosition(panelX, skitTop + AT.panelBelowBand);
   lessonMain_->addChild(panel);
   sceneImageFrame_ = make<Sprite>();
-  sceneImageFrame_->setPosition(panelX + 5, skitTop + 35);
+  sceneImageFrame_->setPosition(panelX + AT.panelInset, skitTop + AT.pictureBelowBand);
   sceneImageFrame_->setClipRect(Rectangle{0, 0, sceneImageFrameWidth, sceneImageFrameHeight});
   lessonMain_->addChild(sceneImageFrame_);
   micIndicator_ = make<SpeakingMicIndicator>(this);
-  micIndicator_->setPosition(panelX + (sceneImageFrameWidth + 10) / 2, skitTop + 30 + sceneImageFrameHeight + 250);
+  micIndicator_->setPosition(panelX + (sceneImageFrameWidth + AT.panelBorder) / 2,
+                             skitTop + AT.panelBelowBand + sceneImageFrameHeight + AT.micBelowPicture);
   lessonMain_->addChild(micIndicator_);
   micLink_ = std::make_shared<MicIndicatorLink>(micIndicator_);
   buttonReplay_ = make<ActivatableButton>(AssetLookup::getTexture("btn_retry"));
-  buttonReplay_->setPosition(kViewWidth - buttonReplay_->width() - 30, kViewHeight - buttonReplay_->height() - 30);
+  buttonReplay_->setPosition(kViewWidth - buttonReplay_->width() - AT.replayMargin,
+                             kViewHeight - buttonReplay_->height() - AT.replayMargin);
   buttonReplay_->setListener(listenerOf([this] {
     if (replayAction_) {
       auto action = replayAction_;
@@ -114,14 +130,14 @@ void SceneRoleplay::createScene(Event& e) {
                                       .hAlign = "center",
                                       .vAlign = "center",
                                       .touchable = true},
-                                     {kViewWidth, 200}, Fit::Clip);
-  intertitleText_->setPivotY(100);
+                                     {kViewWidth, AT.intertitleHeight}, Fit::Clip);
+  intertitleText_->setPivotY(AT.intertitlePivotY);
   intertitleText_->setTouchable(false);
   intertitleText_->setPosition(0, kViewHeight / 2);
   // The veil only dims: without a plate of its own the intertitle would stand on the dialogue
   // lines that show through it.
-  intertitlePlate_ = make<Quad>(kViewWidth, 200, INTERTITLE_PLATE_COLOR);
-  intertitlePlate_->setPivotY(100);
+  intertitlePlate_ = make<Quad>(kViewWidth, AT.intertitleHeight, INTERTITLE_PLATE_COLOR);
+  intertitlePlate_->setPivotY(AT.intertitlePivotY);
   intertitlePlate_->setTouchable(false);
   intertitlePlate_->setPosition(0, kViewHeight / 2);
 
@@ -218,14 +234,14 @@ void SceneRoleplay::drawRows(const Value& part) {
         face = AssetLookup::getImage(SoundManager::soundNameFromPath(speaker.asString()));
       else
         face = make<Quad>(1, 1, 0xFFFFFF);
-      face->setPosition(85 - face->width() / 2, 170 - face->height());
+      face->setPosition(AT.faceCentreX - face->width() / 2, AT.faceBottom - face->height());
       r.row->addChild(face);
       r.text = UIFactory::label(
           turn["speech"]["text"].toString(),
           {.style = &TypeWriter::STYLE_REHERSAL_ENGLISH, .vAlign = "center", .leading = 2, .touchable = true},
-          {1440, 238}, Fit::Clip);
-      r.text->setPivot(0, 119);
-      r.text->setPosition(154, 113);
+          AT.lineBox, Fit::Clip);
+      r.text->setPivot(0, AT.linePivotY);
+      place(*r.text, AT.line);
       r.row->addChild(r.text);
       skitView_->content()->addChild(r.row);
       const double no = turn["turnNo"].toNumber();
@@ -255,7 +271,7 @@ void SceneRoleplay::highlight(const Value& turn) {
   if (!(no > 0) || it == phrases_.end()) return;
   highlightedTurn_ = no;
   const Row& r = it->second;
-  const double target = skitView_->scrollYInRange(r.top + 115.5 - skitView_->frameHeight() / 2);
+  const double target = skitView_->scrollYInRange(r.top + AT.rowCentreY - skitView_->frameHeight() / 2);
   skitView_->setScrollY(target);
   juggler->removeTweens(phraseHilight_.get());
   phraseHilight_->setVisible(true);

@@ -17,6 +17,13 @@ namespace lexoria {
 
 using namespace platform;
 
+namespace {
+// The directive's box on the band, in from its left end.
+constexpr struct {
+  double directiveX = 30, directiveWidth = 2100;
+} AT;
+}  // namespace
+
 SpeakingLessonScene::SpeakingLessonScene(PausedExit pausedExit) : LessonScene(pausedExit) {
   auto& pref = Preference::current();
   if (pref.debug() && pref.debugDummyAudioFile()) SpeakingJudgeAgent::dummyAudioSource(pref.debugDummyAudioFile());
@@ -49,8 +56,8 @@ Value SpeakingLessonScene::playerAssets(LessonDataPlayer& player) {
 
 TextFieldPtr SpeakingLessonScene::addDirectiveBand(Sprite& lessonMain) {
   lessonMain.addChild(make<Quad>(kViewWidth, kBandHeight, 0x747474))->setPosition(0, kBandY);
-  auto text = TypeWriter::textField("", TypeWriter::STYLE_DIRECTIVETEXT_JAPANESE, {}, 2100, kBandHeight);
-  text->setPosition(30, kBandY);
+  auto text = TypeWriter::textField("", TypeWriter::STYLE_DIRECTIVETEXT_JAPANESE, {}, AT.directiveWidth, kBandHeight);
+  text->setPosition(AT.directiveX, kBandY);
   lessonMain.addChild(text);
   return text;
 }

@@ -18,26 +18,40 @@ constexpr double kHeaderHeight = 76, kStepHeaderMainTop = 120, kDirectiveX = 700
 // The text parts' field ends where the yellow band behind the question begins: any taller, its
 // lines would run on under the question and its choices.
 constexpr double kTextFieldHeight = kYellowBandTop;
+
+// Where the display's parts stand: the step header's band and its "answer" mark; the badge
+// header's part number and sentence base; the pictures (their holder's origin on the view's middle
+// line): beside the text (from x 1400), fitted to the view, or as they are; the yellow band.
+constexpr struct {
+  double stepHeaderHeight = 120;
+  Placement answerMark{1994, 30};
+  double badgeWidth = 300, badgeDirectiveGap = 20;
+  double pictureTop = 50;
+  double besidePictureLeft = 1400, besidePictureY = -50;
+  Box besidePicture{762, 374};
+  double fittedPictureHeight = 740, unscaledPictureY = -45;
+  double yellowBandHeight = 680;
+} AT;
 }
 
 WritingPartDisplay::WritingPartDisplay(platform::JugglerPtr juggler) : juggler_(std::move(juggler)) {
   partHeader_ = platform::make<platform::Sprite>();
   partHeader_->setVisible(false);
   partHeader_->setScaleY(0);
-  processStepBase_ = platform::make<platform::Quad>(WIDTH, 120, 0xEEEEEE);
+  processStepBase_ = platform::make<platform::Quad>(WIDTH, AT.stepHeaderHeight, 0xEEEEEE);
   processStepBase_->setVisible(false);
   partHeader_->addChild(processStepBase_);
   partNoSpriteField_ = platform::make<platform::Sprite>();
   partHeader_->addChild(partNoSpriteField_);
   directiveTextField_ = TypeWriter::textField("", TypeWriter::STYLE_BASE, Value{{"color", 0x000000}, {"vAlign", "center"}},
-                                              kDirectiveWidth, 120);
+                                              kDirectiveWidth, AT.stepHeaderHeight);
   directiveTextField_->setPosition(kDirectiveX, 0);
   directiveTextField_->setVisible(false);
   partHeader_->addChild(directiveTextField_);
   answer_ = writingassets::atlasImage("answer");
   if (answer_) {
     answer_->setPivotX(answer_->width() / 2);
-    answer_->setPosition(1994, 30);
+    place(*answer_, AT.answerMark);
     answer_->setVisible(false);
     partHeader_->addChild(answer_);
   }
@@ -49,15 +63,15 @@ WritingPartDisplay::WritingPartDisplay(platform::JugglerPtr juggler) : juggler_(
   if (auto base = writingassets::atlasImage("partNoBase")) partHeaderCommentary_->addChild(base);
   partNoTextField_ = UIFactory::label(
       "", {.style = &TypeWriter::STYLE_CENTERINBOX, .size = 30, .color = 0xFFFFFF, .bold = true, .touchable = true},
-      {300, kHeaderHeight}, Fit::Shrink);
+      {AT.badgeWidth, kHeaderHeight}, Fit::Shrink);
   partHeaderCommentary_->addChild(partNoTextField_);
   if (auto base = writingassets::atlasImage("sentenceBase")) {
-    base->setX(300);
+    base->setX(AT.badgeWidth);
     partHeaderCommentary_->addChild(base);
   }
   directiveCommentaryTextField_ = TypeWriter::textField(
       "", TypeWriter::STYLE_BASE, Value{{"color", 0xFFFFFF}, {"vAlign", "center"}}, kDirectiveWidth, kHeaderHeight);
-  directiveCommentaryTextField_->setX(300 + 20);
+  directiveCommentaryTextField_->setX(AT.badgeWidth + AT.badgeDirectiveGap);
   directiveCommentaryTextField_->setVisible(false);
   partHeaderCommentary_->addChild(directiveCommentaryTextField_);
   addChild(partHeaderCommentary_);
@@ -69,7 +83,7 @@ WritingPartDisplay::WritingPartDisplay(platform::JugglerPtr juggler) : juggler_(
   questionAreaBackground_->setVisible(false);
   partMain_->addChild(questionAreaBackground_);
   imageSprite_ = platform::make<platform::Sprite>();
-  imageSprite_->setPosition(WIDTH / 2, 50);
+  imageSprite_->setPosition(WIDTH / 2, AT.pictureTop);
   imageSprite_->setVisible(false);
   partMain_->addChild(imageSprite_);
   textScrollField_ = ScrollField::create(kTextFieldSize, kTextFieldHeight, kTextFieldSize, kTextFieldHeight, 0xFFFFFF, 0,
@@ -141,19 +155,20 @@ void WritingPartDisplay::performPart(const std::string& subType, int partNo, int
   platform::ImagePtr picture = imageFile && l.picture != Picture::None ? writingassets::lessonImage(*imageFile) : nullptr;
   if (picture) {
     if (l.picture == Picture::FittedBeside) {
-      writingassets::fit(*picture, 762, 374);
-      picture->setPosition(1400 + (762 - picture->width()) / 2 - WIDTH / 2, -50);
+      writingassets::fit(*picture, AT.besidePicture.width, AT.besidePicture.height);
+      picture->setPosition(AT.besidePictureLeft + (AT.besidePicture.width - picture->width()) / 2 - WIDTH / 2,
+                           AT.besidePictureY);
     } else if (l.picture == Picture::FittedView) {
-      writingassets::fit(*picture, WIDTH, 740);
+      writingassets::fit(*picture, WIDTH, AT.fittedPictureHeight);
       picture->setPosition(-picture->width() / 2, 0);
     } else {
-      picture->setPosition(-picture->width() / 2, -45);
+      picture->setPosition(-picture->width() / 2, AT.unscaledPictureY);
     }
     imageSprite_->addChild(picture);
     imageSprite_->setVisible(true);
   }
   if (l.yellowBand) {
-    auto band = platform::make<platform::Quad>(WIDTH, 680, 0xFFD441);
+    auto band = platform::make<platform::Quad>(WIDTH, AT.yellowBandHeight, 0xFFD441);
     band->setY(kYellowBandTop);
     questionAreaBackground_->addChild(band);
     questionAreaBackground_->setVisible(true);
@@ -174,7 +189,7 @@ void WritingPartDisplay::performPart(const std::string& subType, int partNo, int
     if (auto step = writingassets::atlasImage(l.stepPicture)) partNoSpriteField_->addChild(step);
     if (l.directive == Directive::ScrollingText && !directiveText.empty()) {
       // The text's column: the view less the field's margins, or the room left of the picture.
-      const double column = partType == 3 ? WIDTH - 2 * kTextFieldX : 1400 - kTextFieldX;
+      const double column = partType == 3 ? WIDTH - 2 * kTextFieldX : AT.besidePictureLeft - kTextFieldX;
       const platform::Rectangle box{0, 0, column - textScrollField_->knobSize() - kKnobGap, kTextFieldHeight};
       auto passage = [&box](const std::string& t) {
         return UIFactory::label(t, {.style = &TypeWriter::STYLE_QUESTION_BASE, .touchable = true},

@@ -31,6 +31,43 @@ constexpr double kItemColumn = 420, kEnglishColumn = 1670, kTitleHeight = 70, kC
 constexpr double kAreaWidth = 2180, kAreaHeightWD = 640, kAreaHeightWF = 770, kAreaContentsWidth = 2140,
                  kAreaBottomMargin = 30;
 constexpr const char* kAreaContents = "contents";
+// Where the display's parts stand: the question line, the typing question's band (its centre at
+// the band's origin), the choice cards and their radio buttons, the passage and picture above a
+// sorting table, the table's cells and the pieces below it.
+constexpr struct {
+  Placement questionText{109, 30};
+  double typingBandHeight = 328, typingBandY = -164;
+  Placement typingRule{-1024, 45 - 1};
+  Box typingRuleBox{2048, 2};
+  Placement typingMeaning{-1024, 90 - 30};
+  Box typingMeaningBox{2048, 110};
+  double frameX = 14;
+  double pieceBandY = 315, pieceBandHeight = 160;
+  double resetLeftOfOk = 330, backLeftOfOk = 660, sideButtonsBelowOk = 10;
+  double giveUpRightMargin = 20, giveUpCentreBelowHeader = 105;
+  double pictureCardsTop = 117, pictureCardsMinGap = 10, cardInset = 10;
+  double textCardTextRightMargin = 30, textCardTextHeight = 120;
+  Box pictureBox{624, 311};
+  double pictureSlideX = 200, textSlideY = 100;
+  int radioSize = 132;
+  Placement textRadioMark{63, 67}, pictureRadioMark{64, 64};
+  double radioOnScale = 0.9, pictureRadioCentreY = 500, radioHalf = 66;
+  double passageWidthBesidePicture = 1350, passageRightMargin = 10, passageMaxHeight = 480;
+  Placement passage{10, 10};
+  // The picture centred in the room right of the passage.
+  Placement passagePicture{10 + 1350 + 381, 0, Anchor::Top};
+  Box passagePictureBox{762, 374};
+  double tableTopGap = 50, tableLeft = 20;
+  double cellTextWidth = 1620, cellPaddingWD = 33, cellPaddingWF = 40, englishTextInset = 20, slotPadWF = 10;
+  double cursorRiseWF = 4, cursorBorder = 9;
+  double piecesTopGap = 50;
+  Box wdPiece{400, 100};
+  double wdPieceTextWidth = 380, wdPieceTextX = 10, wdPiecePivotX = 200;
+  double wdPieceFirstX = 252, wdPiecePitch = 530, wdPieceY = 345;
+  Box wfPieceTextMax{2010, 780};
+  double wfPiecePadding = 20, wfPieceBorder = 4, wfPieceTextInset = 10, wfPiecesX = 40, wfPieceGap = 35;
+} AT;
+
 constexpr std::uint32_t kTitleBlue = 0x3A7BD5, kCursorColor = 0xFB7765, kPlacedGrey = 0xB9B8AE,
                         kBorderGrey = 0xC8C8C8, kWfInner = 0xFFFCE9, kWfPlacedInner = 0xFCFCFC;
 
@@ -94,7 +131,7 @@ WritingQuestionDisplay::WritingQuestionDisplay(platform::JugglerPtr juggler) : j
   textQuestionJp_ = TypeWriter::textField("", TypeWriter::STYLE_BASE, Value{{"size", 43}, {"vAlign", "center"}}, 1990, 60);
   textQuestionEn_ = TypeWriter::textField("", TypeWriter::STYLE_ENGLISH, Value{{"vAlign", "center"}}, 1990, 60);
   for (auto& t : {textQuestionJp_, textQuestionEn_}) {
-    t->setPosition(109, 30);
+    place(*t, AT.questionText);
     t->setVisible(false);
     questionArea_->addChild(t);
   }
@@ -103,13 +140,13 @@ WritingQuestionDisplay::WritingQuestionDisplay(platform::JugglerPtr juggler) : j
   questionAreaTyping_ = platform::make<platform::Sprite>();
   questionAreaTyping_->setY(TYPING_HEADER_Y);
   questionAreaTyping_->setVisible(false);
-  auto grey = platform::make<platform::Quad>(WIDTH, 328, 0xdcdcdc);
-  grey->setPosition(-WIDTH / 2, -164);
-  auto border = platform::make<platform::Quad>(2048, 2, 0xFFFFFF);
-  border->setPosition(-1024, 45 - 1);
+  auto grey = platform::make<platform::Quad>(WIDTH, AT.typingBandHeight, 0xdcdcdc);
+  grey->setPosition(-WIDTH / 2, AT.typingBandY);
+  auto border = platform::make<platform::Quad>(AT.typingRuleBox.width, AT.typingRuleBox.height, 0xFFFFFF);
+  place(*border, AT.typingRule);
   textQuestionJpTyping_ = UIFactory::label("", {.style = &TypeWriter::STYLE_AUTOBREAK, .size = 43, .touchable = true},
-                                           {2048, 110}, Fit::Wrap);
-  textQuestionJpTyping_->setPosition(-1024, 90 - 30);
+                                           AT.typingMeaningBox, Fit::Wrap);
+  place(*textQuestionJpTyping_, AT.typingMeaning);
   textQuestionJpTyping_->setVisible(false);
   questionAreaTyping_->addChild(grey);
   questionAreaTyping_->addChild(border);
@@ -120,7 +157,7 @@ WritingQuestionDisplay::WritingQuestionDisplay(platform::JugglerPtr juggler) : j
   for (auto* frame : {&frameWD_, &frameWF_}) {
     const bool wd = frame == &frameWD_;
     *frame = platform::make<platform::Sprite>();
-    (*frame)->setPosition(14, ORDER_AREA_Y);
+    (*frame)->setPosition(AT.frameX, ORDER_AREA_Y);
     (*frame)->setVisible(false);
     (*frame)->setScaleY(0);
     const double h = wd ? kAreaHeightWD : kAreaHeightWF;
@@ -139,8 +176,8 @@ WritingQuestionDisplay::WritingQuestionDisplay(platform::JugglerPtr juggler) : j
   choicesArea_ = platform::make<platform::Sprite>();
   choicesArea_->setAlpha(0);
   itemBaseSprite_ = platform::make<platform::Sprite>();
-  auto band = platform::make<platform::Quad>(WIDTH, 160, 0xFFD441);
-  band->setY(315);
+  auto band = platform::make<platform::Quad>(WIDTH, AT.pieceBandHeight, 0xFFD441);
+  band->setY(AT.pieceBandY);
   itemBaseSprite_->addChild(band);
   itemBaseSprite_->setVisible(false);
   choicesArea_->addChild(itemBaseSprite_);
@@ -158,8 +195,8 @@ WritingQuestionDisplay::WritingQuestionDisplay(platform::JugglerPtr juggler) : j
   buttonReset_ = atlasButton("btnAllClear", UIFactory::tapped([this] { pushReset(); }));
   buttonBack_ = atlasButton("btnBack", UIFactory::tapped([this] { pushBack(); }));
   buttonOK_->setPosition(OK_X, OK_Y);
-  buttonReset_->setPosition(OK_X - 330, OK_Y + 10);
-  buttonBack_->setPosition(OK_X - 660, OK_Y + 10);
+  buttonReset_->setPosition(OK_X - AT.resetLeftOfOk, OK_Y + AT.sideButtonsBelowOk);
+  buttonBack_->setPosition(OK_X - AT.backLeftOfOk, OK_Y + AT.sideButtonsBelowOk);
   for (auto& b : {buttonOK_, buttonReset_, buttonBack_}) {
     b->setVisible(false);
     choicesArea_->addChild(b);
@@ -167,7 +204,8 @@ WritingQuestionDisplay::WritingQuestionDisplay(platform::JugglerPtr juggler) : j
   addChild(choicesArea_);
 
   giveUpBtn_ = atlasButton("btn_next", [] {});
-  giveUpBtn_->setPosition(WIDTH - 20 - giveUpBtn_->width(), TYPING_HEADER_Y + 105 - giveUpBtn_->height() / 2);
+  giveUpBtn_->setPosition(WIDTH - AT.giveUpRightMargin - giveUpBtn_->width(),
+                          TYPING_HEADER_Y + AT.giveUpCentreBelowHeader - giveUpBtn_->height() / 2);
   giveUpBtn_->setVisible(false);
   addChild(giveUpBtn_);
 }
@@ -262,32 +300,33 @@ void WritingQuestionDisplay::performChoiceQuestion(int, const std::string& enTex
     const bool isText = !choice["choice"]["text"].asString().empty();
     const double cw = isText ? grid.cardWidth : kPictureCardW, ch = isText ? kTextCardH : kPictureCardH;
     const platform::Point place = textCardPlace(i, grid);
-    const double left = isText ? place.x : kCardsLeft + spreadPosition(i, n, kCardsWidth, cw, 10);
-    const double top = isText ? place.y : 117;
+    const double left = isText ? place.x : kCardsLeft + spreadPosition(i, n, kCardsWidth, cw, AT.pictureCardsMinGap);
+    const double top = isText ? place.y : AT.pictureCardsTop;
     Card c;
     c.choice = choice;
     c.card = platform::make<ActivatableButton>(platform::Texture::fromColor(static_cast<int>(cw), static_cast<int>(ch), 0x00FFFFFF));
     c.card->setScaleWhenDown(1);
-    auto bg = platform::make<platform::Quad>(cw - 20, ch - 20, isText && choice["choice"]["imageFile"].isNullish() ? 0xFFFCE8 : 0xFFFFFF);
-    bg->setPosition(10, 10);
+    auto bg = platform::make<platform::Quad>(cw - 2 * AT.cardInset, ch - 2 * AT.cardInset,
+                                             isText && choice["choice"]["imageFile"].isNullish() ? 0xFFFCE8 : 0xFFFFFF);
+    bg->setPosition(AT.cardInset, AT.cardInset);
     c.card->contents()->addChild(bg);
     const std::string picture = choice["choice"]["imageFile"].asString();
     if (isText) {
       const std::string label = choice["choice"]["text"].asString();
       const bool japanese = TypeWriter::isIncludeJapanese(label);
-      auto t = text(label, japanese ? 43 : 49.6, true, cw - kTextCardTextX - 30, 120, "left", !japanese, 0x000000,
-                    Fit::Shrink);
-      t->setPosition(kTextCardTextX, (ch - 120) / 2);
+      auto t = text(label, japanese ? 43 : 49.6, true, cw - kTextCardTextX - AT.textCardTextRightMargin,
+                    AT.textCardTextHeight, "left", !japanese, 0x000000, Fit::Shrink);
+      t->setPosition(kTextCardTextX, (ch - AT.textCardTextHeight) / 2);
       c.card->contents()->addChild(t);
     } else if (auto img = writingassets::lessonImage(picture)) {
-      writingassets::fit(*img, 624, 311);
+      writingassets::fit(*img, AT.pictureBox.width, AT.pictureBox.height);
       img->setPosition((cw - img->width()) / 2, (ch - img->height()) / 2);
       c.card->contents()->addChild(img);
     }
     // A card chooses like its radio button: the pictures have no zoom control of their own.
     const std::size_t index = cards_.size();
     c.card->setListener(platform::makeListener([this, index](platform::Event&) { pushRadio(index); }));
-    c.card->setPosition(left + (isText ? 0 : 200), top + (isText ? 100 : 0));
+    c.card->setPosition(left + (isText ? 0 : AT.pictureSlideX), top + (isText ? AT.textSlideY : 0));
     c.card->setAlpha(0);
     choicesSprite_->addChild(c.card);
     c.card->activate();
@@ -295,26 +334,26 @@ void WritingQuestionDisplay::performChoiceQuestion(int, const std::string& enTex
     tween(c.card, 0.2, Value{{"x", left}, {"y", top}, {"alpha", 1}}, last ? onStarted : nullptr, 0.1 * i,
           platform::Transitions::EASE_OUT);
     // The radio button.
-    c.radio = platform::make<ActivatableButton>(platform::Texture::fromColor(132, 132, 0xFFFFFFFF));
+    c.radio = platform::make<ActivatableButton>(platform::Texture::fromColor(AT.radioSize, AT.radioSize, 0xFFFFFFFF));
     c.radio->setScaleWhenDown(1);
-    const double mx = isText ? 63 : 64, my = isText ? 67 : 64;
+    const Placement& mark = isText ? AT.textRadioMark : AT.pictureRadioMark;
     for (const char* name : {"radioBaseOn", "radio1Base"})
       if (auto img = writingassets::atlasImage(name)) {
         img->setPivot(img->width() / 2, img->height() / 2);
-        img->setPosition(mx, my);
+        lexoria::place(*img, mark);
         c.radio->contents()->addChild(img);
       }
     if (auto on = writingassets::atlasImage("radio1On")) {
       on->setPivot(on->width() / 2, on->height() / 2);
-      on->setPosition(mx, my);
-      on->setScale(0.9);
+      lexoria::place(*on, mark);
+      on->setScale(AT.radioOnScale);
       on->setVisible(false);
       c.radio->contents()->addChild(on);
       c.radioOn = on;
     }
     // Each radio button stands on its own card: text cards are rows, so their radios follow the
     // rows down (one shared height would stack every radio on one point).
-    c.radio->setPosition(left, (isText ? top + ch / 2 : 500) - 66);
+    c.radio->setPosition(left, (isText ? top + ch / 2 : AT.pictureRadioCentreY) - AT.radioHalf);
     c.radio->setAlpha(0);
     c.radio->setListener(platform::makeListener([this, index](platform::Event&) { pushRadio(index); }));
     choicesSprite_->addChild(c.radio);
@@ -393,16 +432,16 @@ void WritingQuestionDisplay::performPartSortQuestion(const Value&, const std::st
   passageBottom_ = 0;
   if (directiveText.empty()) return;
   auto picture = imageFile ? writingassets::lessonImage(*imageFile) : nullptr;
-  const double width = picture ? 1350 : kAreaContentsWidth - currentArea_->knobSize() - 10;
+  const double width = picture ? AT.passageWidthBesidePicture : kAreaContentsWidth - currentArea_->knobSize() - AT.passageRightMargin;
   auto passage = UIFactory::label(
       directiveText, {.style = &TypeWriter::STYLE_LONGTEXT, .size = 40, .bold = true, .leading = 1, .touchable = true},
-      {width, 480}, Fit::Wrap);
-  passage->setPosition(10, 10);
+      {width, AT.passageMaxHeight}, Fit::Wrap);
+  place(*passage, AT.passage);
   areaContents_->addChild(passage);
-  passageBottom_ = 10 + std::min(480.0, passage->textBounds().height);
+  passageBottom_ = AT.passage.y + std::min(AT.passageMaxHeight, passage->textBounds().height);
   if (picture) {
-    writingassets::fit(*picture, 762, 374);
-    picture->setPosition(10 + 1350 + 381 - picture->width() / 2, 0);
+    writingassets::fit(*picture, AT.passagePictureBox.width, AT.passagePictureBox.height);
+    place(*picture, AT.passagePicture);
     areaContents_->addChild(picture);
     passageBottom_ = std::max(passageBottom_, picture->height());
   }
@@ -449,8 +488,8 @@ void WritingQuestionDisplay::performSortQuestion(const std::string& subType, con
 void WritingQuestionDisplay::layoutTable(const std::string& subType, const Value& question) {
   const bool wd = subType == "WD";
   auto& area = *areaContents_;
-  double y = passageBottom_ + 50;
-  const double x0 = 20;
+  double y = passageBottom_ + AT.tableTopGap;
+  const double x0 = AT.tableLeft;
   auto titleItem = platform::make<platform::Quad>(kItemColumn, kTitleHeight, kTitleBlue);
   auto titleEn = platform::make<platform::Quad>(kEnglishColumn, kTitleHeight, kTitleBlue);
   titleItem->setPosition(x0, y);
@@ -472,8 +511,8 @@ void WritingQuestionDisplay::layoutTable(const std::string& subType, const Value
     const Value& choice = choices[i];
     const std::string choiceText = choice["choice"]["text"].asString();
     const bool slot = choice["choice"]["bool"].truthy();
-    const double h = (wd ? textHeightOf(placeholder, 33, 1620, true) + 33
-                         : textHeightOf(choiceText, 33, 1620, true) + 40) + kCellBorder;
+    const double h = (wd ? textHeightOf(placeholder, 33, AT.cellTextWidth, true) + AT.cellPaddingWD
+                         : textHeightOf(choiceText, 33, AT.cellTextWidth, true) + AT.cellPaddingWF) + kCellBorder;
     const double cellX = wd ? x0 : x0 + kItemColumn, cellW = wd ? kItemColumn : kEnglishColumn;
     area.addChild(frameBox(kItemColumn, h, kBorderGrey, kCellBorder));
     area.getChildAt(-1)->setPosition(x0, y);
@@ -484,8 +523,8 @@ void WritingQuestionDisplay::layoutTable(const std::string& subType, const Value
     box->setVisible(!slot);
     area.addChild(box);
     if (wd) {
-      auto en = text(placeholder, 33, true, 1620, h, "left", true);
-      en->setPosition(x0 + kItemColumn + 20, y);
+      auto en = text(placeholder, 33, true, AT.cellTextWidth, h, "left", true);
+      en->setPosition(x0 + kItemColumn + AT.englishTextInset, y);
       area.addChild(en);
     } else {
       auto item = text(placeholder, 33, true, kItemColumn, h, "center", false);
@@ -497,20 +536,20 @@ void WritingQuestionDisplay::layoutTable(const std::string& subType, const Value
       s.rowNumber = static_cast<int>(i) + 1;
       s.choiceNo = choice["choiceNo"];
       // A "WF" slot shows its sentence left-aligned once filled: 10 points in, as a fixed row's.
-      const double pad = wd ? 0 : 10;
+      const double pad = wd ? 0 : AT.slotPadWF;
       s.label = text(choice["choiceNo"].toString(), wd ? 32 : 33, true, cellW - 2 * pad, h, "center", !wd);
       s.label->setPosition(cellX + pad, y);
       area.addChild(s.label);
       s.filledBox = box;
-      auto cursor = frameBox(cellW, h + (wd ? 0 : 4), kCursorColor, 9);
-      cursor->setPosition(cellX, y - (wd ? 0 : 4));
+      auto cursor = frameBox(cellW, h + (wd ? 0 : AT.cursorRiseWF), kCursorColor, AT.cursorBorder);
+      cursor->setPosition(cellX, y - (wd ? 0 : AT.cursorRiseWF));
       cursor->setVisible(false);
       area.addChild(cursor);
       s.cursor = cursor;
       slots_.push_back(std::move(s));
     } else {
-      auto fixed = text(choiceText, wd ? 32 : 33, true, wd ? kItemColumn : 1620, h, wd ? "center" : "left", !wd);
-      fixed->setPosition(wd ? x0 : x0 + kItemColumn + 10, y);
+      auto fixed = text(choiceText, wd ? 32 : 33, true, wd ? kItemColumn : AT.cellTextWidth, h, wd ? "center" : "left", !wd);
+      fixed->setPosition(wd ? x0 : x0 + kItemColumn + AT.slotPadWF, y);
       area.addChild(fixed);
     }
     y += h;
@@ -526,20 +565,21 @@ void WritingQuestionDisplay::layoutPieces(const std::string& subType, const Valu
   btnAreaImage_->setVisible(true);
   Value list = question["choiceOrder"].toNumber() == 2 ? Util::shuffleArray(question["choices"]) : question["choices"];
   pieces_.clear();
-  double wfY = passageBottom_ + 50;
+  double wfY = passageBottom_ + AT.piecesTopGap;
   for (const Value& choice : list.arr()) {
     if (!choice["choice"]["bool"].truthy()) continue;
     Piece p;
     p.choice = choice;
     const std::string label = choice["choice"]["text"].asString();
     if (wd) {
-      p.button = platform::make<ActivatableButton>(platform::Texture::fromColor(400, 100, 0xFFFFFFFF));
-      auto t = text(label, 33, true, 380, 100, "center", true);
+      p.button = platform::make<ActivatableButton>(platform::Texture::fromColor(
+          static_cast<int>(AT.wdPiece.width), static_cast<int>(AT.wdPiece.height), 0xFFFFFFFF));
+      auto t = text(label, 33, true, AT.wdPieceTextWidth, AT.wdPiece.height, "center", true);
       t->setAutoScale(true);
-      t->setX(10);
+      t->setX(AT.wdPieceTextX);
       p.button->contents()->addChild(t);
-      p.button->setPivotX(200);
-      p.button->setPosition(252 + 530 * static_cast<double>(pieces_.size()), 345);
+      p.button->setPivotX(AT.wdPiecePivotX);
+      p.button->setPosition(AT.wdPieceFirstX + AT.wdPiecePitch * static_cast<double>(pieces_.size()), AT.wdPieceY);
       choicesSprite_->addChild(p.button);
     } else {
       auto t = UIFactory::label(label,
@@ -549,27 +589,28 @@ void WritingQuestionDisplay::layoutPieces(const std::string& subType, const Valu
                                  .leading = 1,
                                  .font = platform::FontRegistry::kEnglish,
                                  .touchable = true},
-                                {2010, 780}, Fit::Wrap);
+                                AT.wfPieceTextMax, Fit::Wrap);
       const auto b = t->textBounds();
-      const double w = std::min(2010.0, b.width) + 20, h = std::min(780.0, b.height) + 20;
+      const double w = std::min(AT.wfPieceTextMax.width, b.width) + AT.wfPiecePadding,
+                   h = std::min(AT.wfPieceTextMax.height, b.height) + AT.wfPiecePadding;
       p.button = platform::make<ActivatableButton>(platform::Texture::fromColor(static_cast<int>(w), static_cast<int>(h), 0xFFFFFFFF));
-      p.inner = platform::make<platform::Quad>(w - 8, h - 8, kWfInner);
-      p.inner->setPosition(4, 4);
+      p.inner = platform::make<platform::Quad>(w - 2 * AT.wfPieceBorder, h - 2 * AT.wfPieceBorder, kWfInner);
+      p.inner->setPosition(AT.wfPieceBorder, AT.wfPieceBorder);
       p.button->contents()->addChild(p.inner);
       // The text's box is the widest a piece may be; clipped to the piece, it leaves the piece's
       // bounds (and so where a tap lands) those of the piece that shows.
       auto clipped = platform::make<platform::Sprite>();
       clipped->setClipRect(platform::Rectangle{0, 0, w, h});
       clipped->setTouchable(false);
-      t->setPosition(10, 10);
+      t->setPosition(AT.wfPieceTextInset, AT.wfPieceTextInset);
       t->setTouchable(false);
       clipped->addChild(t);
       p.button->contents()->addChild(clipped);
-      p.button->setPosition(40, wfY);
+      p.button->setPosition(AT.wfPiecesX, wfY);
       areaContents_->addChild(p.button);
       currentArea_->addCancelTargetOnScroll(p.button);
       contentsBottom_ = wfY + h;
-      wfY += h + 35;
+      wfY += h + AT.wfPieceGap;
     }
     p.button->setScaleWhenDown(1.03);
     p.button->setAvoidFilter(!wd);

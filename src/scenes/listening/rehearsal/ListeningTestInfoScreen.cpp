@@ -22,6 +22,15 @@ TextLook infoLook(double size, const char* align) {
   return {.size = size, .color = TypeWriter::COLOR_BLACK2, .hAlign = align, .leading = 8};
 }
 
+// Where the panel's parts stand: the course logo in its top left corner, the title below it, then
+// the body and the notes (kept in from the panel's sides), each below the one before.
+constexpr struct {
+  double logoDx = 48, logoDy = 44;
+  double titleDy = 110, titleHeight = 120;
+  double bodyGap = 30, bodyHeight = 240;
+  double notesInset = 140, notesGap = 40, notesHeight = 180;
+} AT;
+
 }  // namespace
 
 std::string ListeningTestInfoScreen::logoTexture(double courseId) {
@@ -44,21 +53,21 @@ ListeningTestInfoScreen::ListeningTestInfoScreen(double courseId) {
   addChild(_nextButton);
 
   logo_ = AssetLookup::getImage(logoTexture(courseId));
-  logo_->setPosition(panelX + 48, PANEL_Y + 44);
+  logo_->setPosition(panelX + AT.logoDx, PANEL_Y + AT.logoDy);
   addChild(logo_);
 
-  auto title = UIFactory::label(TITLE, infoLook(80, "center"), {viewWidth, 120}, Fit::Wrap);
-  title->setPosition(0, PANEL_Y + 110);
+  auto title = UIFactory::label(TITLE, infoLook(80, "center"), {viewWidth, AT.titleHeight}, Fit::Wrap);
+  title->setPosition(0, PANEL_Y + AT.titleDy);
   addChild(title);
   auto body = UIFactory::label("このテストはPartAからPartDまであるよ。\nきみの今のリスニング力をためしてみよう。\n最後まで集中してがんばろう！",
-                               infoLook(53, "center"), {viewWidth, 240}, Fit::Wrap);
-  body->setPosition(0, title->y() + title->height() + 30);
+                               infoLook(53, "center"), {viewWidth, AT.bodyHeight}, Fit::Wrap);
+  body->setPosition(0, title->y() + title->height() + AT.bodyGap);
   addChild(body);
   auto notes = UIFactory::label("●はじめの練習問題で、音の大きさを調整しましょう。\n"
                                 "●テストは中断できません。中断すると、次回ははじめから開始となります。\n"
                                 "●受け直しは可能です。レポートには、最新の結果が表示されます。",
-                                infoLook(36, "left"), {PANEL_WIDTH - 2 * 140, 180}, Fit::Wrap);
-  notes->setPosition(panelX + 140, body->y() + body->height() + 40);
+                                infoLook(36, "left"), {PANEL_WIDTH - 2 * AT.notesInset, AT.notesHeight}, Fit::Wrap);
+  notes->setPosition(panelX + AT.notesInset, body->y() + body->height() + AT.notesGap);
   addChild(notes);
 }
 

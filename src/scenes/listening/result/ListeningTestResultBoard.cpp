@@ -17,6 +17,8 @@ using namespace platform;
 namespace {
 
 constexpr double TAB_WIDTH = 166, TAB_HEIGHT = 66, TAB_TEXT_SIZE = 40, BOX_TEXT_SIZE = 39.7, STATUS_TEXT_SIZE = 51.6;
+// The part name's text, in from the tab's left edge.
+constexpr double TAB_TEXT_LEFT = 13;
 // The part number's box: 75 wide with its right edge at x 84.
 constexpr double NUMBER_LEFT = 9, NUMBER_WIDTH = 75, NUMBER_SIZE = 50;
 
@@ -128,8 +130,8 @@ void ListeningTestResultBoard::drawPartName(const std::string& letter, double of
   tab->setTouchable(false);
   container.addChild(tab);
   auto text = UIFactory::label("Part " + letter, boxLook(TAB_TEXT_SIZE, ink::on(BORDER_COLOR, TAB_TEXT_SIZE), "left"),
-                               {TAB_WIDTH - 13, TAB_HEIGHT}, Fit::Shrink);
-  text->setPosition(13, offset);
+                               {TAB_WIDTH - TAB_TEXT_LEFT, TAB_HEIGHT}, Fit::Shrink);
+  text->setPosition(TAB_TEXT_LEFT, offset);
   container.addChild(text);
   tabs_.push_back(letter);
 }

@@ -13,6 +13,14 @@ namespace lexoria {
 
 using namespace platform;
 
+namespace {
+// The part number's and the directive's boxes on the bar, and the long text's field and box.
+constexpr struct {
+  double partNoHeight = 74, directiveWidth = 2060;
+  double textFieldWidth = 1996, textHeight = 300;
+} AT;
+}  // namespace
+
 std::shared_ptr<ListeningPartDisplay> ListeningPartDisplay::create(JugglerPtr scheduler, std::uint32_t accentColor) {
   auto p = make<ListeningPartDisplay>(std::move(scheduler), accentColor);
   p->init();
@@ -24,12 +32,13 @@ ListeningPartDisplay::ListeningPartDisplay(JugglerPtr scheduler, std::uint32_t a
 
 void ListeningPartDisplay::init() {
   partNoTextField = UIFactory::label("", {.style = &TypeWriter::STYLE_CENTERINBOX, .bold = true, .touchable = true},
-                                     {LABEL_WIDTH, 74}, Fit::Shrink);
+                                     {LABEL_WIDTH, AT.partNoHeight}, Fit::Shrink);
   directiveTextField =
       UIFactory::label("", {.style = &TypeWriter::STYLE_DIRECTIVETEXT_JAPANESE, .vAlign = "center", .touchable = true},
-                       {2060, BAR_HEIGHT}, Fit::Shrink);
+                       {AT.directiveWidth, BAR_HEIGHT}, Fit::Shrink);
   imageSprite = make<Sprite>();
-  textScrollField = ScrollField::create(1996, partContentsHeight, 1996, partContentsHeight, 0xFFFFFF, 0, juggler_);
+  textScrollField = ScrollField::create(AT.textFieldWidth, partContentsHeight, AT.textFieldWidth, partContentsHeight,
+                                        0xFFFFFF, 0, juggler_);
   soundButton = make<ActivatableButton>(AssetLookup::getTexture("btn_part_replay"));
   soundButton->setListener(panelplan::listener(guard([this] {
     replayButtonPushed();
@@ -103,8 +112,8 @@ void ListeningPartDisplay::show(std::int32_t partNo, const std::string& directiv
   directiveTextField->setText(directiveFor(directiveText, isActual));
 
   if (text) {
-    auto field = UIFactory::label(*text, {.style = &TypeWriter::STYLE_LONGTEXT_ENGLISH, .touchable = true}, {1996, 300},
-                                  Fit::Wrap);
+    auto field = UIFactory::label(*text, {.style = &TypeWriter::STYLE_LONGTEXT_ENGLISH, .touchable = true},
+                                  {AT.textFieldWidth, AT.textHeight}, Fit::Wrap);
     field->setPosition(0, longTextTopBottomMargin);
     textScrollField->content()->addChild(field);
     textScrollField->setContentsHeight(field->height() + 2 * longTextTopBottomMargin);

@@ -31,6 +31,23 @@ ActivatableButtonPtr imageButton(const char* texture) {
   return b;
 }
 
+// Where the display's parts stand: the question line and its repeat button (the area pivoted on
+// its middle); the button column right of text choices, or the button band under picture and
+// sound choices.
+constexpr struct {
+  Box questionText{1990, 60};
+  Placement questionTextJp{64, 4}, questionTextEn{64, 10};
+  Placement repeat{2049, -4};
+  double questionAreaPivotY = 62;
+  Placement columnBackground{1788, 120};
+  Box columnBackgroundBox{419, 529};
+  double columnX = 1831, columnOkY = 316, columnSortOkY = 480, columnBackY = 151, columnResetY = 316;
+  Placement bandBackground{0, 459};
+  Box bandBackgroundBox{2208, 191};
+  Placement bandOk{1819, 484}, bandBack{50, 484}, bandReset{424, 484};
+  Box choiceText{1630, 120};
+} AT;
+
 }  // namespace
 
 const ListeningQuestionDisplay::Setting& ListeningQuestionDisplay::TEXT_SETTING() {
@@ -70,21 +87,21 @@ TexturePtr ListeningQuestionDisplay::solid(double width, double height, std::uin
 void ListeningQuestionDisplay::init() {
   const double viewWidth = 2208;
   questionArea = make<Sprite>();
-  textQuestionJp = UIFactory::label("", {.size = 43, .vAlign = "center", .touchable = true}, {1990, 60}, Fit::Clip);
-  textQuestionJp->setPosition(64, 4);
+  textQuestionJp = UIFactory::label("", {.size = 43, .vAlign = "center", .touchable = true}, AT.questionText, Fit::Clip);
+  place(*textQuestionJp, AT.questionTextJp);
   textQuestionJp->setVisible(false);
   textQuestionEn = UIFactory::label("", {.style = &TypeWriter::STYLE_ENGLISH, .vAlign = "center", .touchable = true},
-                                    {1990, 60}, Fit::Clip);
-  textQuestionEn->setPosition(64, 10);
+                                    AT.questionText, Fit::Clip);
+  place(*textQuestionEn, AT.questionTextEn);
   textQuestionEn->setVisible(false);
   buttonRepeat = imageButton("btn_repeat");
-  buttonRepeat->setPosition(2049, -4);
+  place(*buttonRepeat, AT.repeat);
   buttonRepeat->setListener(panelplan::listener(guard([this] {
     buttonRepeatPushed();
   })));
   for (const auto& o : std::vector<DisplayObjectPtr>{textQuestionJp, textQuestionEn, buttonRepeat})
     questionArea->addChild(o);
-  questionArea->setPivotY(62);
+  questionArea->setPivotY(AT.questionAreaPivotY);
 
   choicesArea = make<Sprite>();
   auto tile = make<TiledImage>(AssetLookup::getTexture(tileTexture_));
@@ -196,32 +213,32 @@ void ListeningQuestionDisplay::layoutQuestion(const std::optional<std::string>& 
 }
 
 void ListeningQuestionDisplay::layoutForTexts(bool isSort) {
-  tiledBackground->setPosition(1788, 120);
-  tiledBackground->setWidth(419);
-  tiledBackground->setHeight(529);
+  place(*tiledBackground, AT.columnBackground);
+  tiledBackground->setWidth(AT.columnBackgroundBox.width);
+  tiledBackground->setHeight(AT.columnBackgroundBox.height);
   tiledBackground->setVisible(true);
-  buttonOK->setPosition(1831, isSort ? 480 : 316);
+  buttonOK->setPosition(AT.columnX, isSort ? AT.columnSortOkY : AT.columnOkY);
   buttonOK->setVisible(true);
   buttonOK->deactivate();
   if (isSort) {
-    buttonBack->setPosition(1831, 151);
-    buttonReset->setPosition(1831, 316);
+    buttonBack->setPosition(AT.columnX, AT.columnBackY);
+    buttonReset->setPosition(AT.columnX, AT.columnResetY);
   }
   buttonBack->setVisible(isSort);
   buttonReset->setVisible(isSort);
 }
 
 void ListeningQuestionDisplay::layoutForImagesAndSounds(bool isSort) {
-  tiledBackground->setPosition(0, 459);
-  tiledBackground->setWidth(2208);
-  tiledBackground->setHeight(191);
+  place(*tiledBackground, AT.bandBackground);
+  tiledBackground->setWidth(AT.bandBackgroundBox.width);
+  tiledBackground->setHeight(AT.bandBackgroundBox.height);
   tiledBackground->setVisible(true);
-  buttonOK->setPosition(1819, 484);
+  place(*buttonOK, AT.bandOk);
   buttonOK->setVisible(true);
   buttonOK->deactivate();
   if (isSort) {
-    buttonBack->setPosition(50, 484);
-    buttonReset->setPosition(424, 484);
+    place(*buttonBack, AT.bandBack);
+    place(*buttonReset, AT.bandReset);
   }
   buttonBack->setVisible(isSort);
   buttonReset->setVisible(isSort);
@@ -287,7 +304,7 @@ std::shared_ptr<ListeningQuestionDisplay::Cell> ListeningQuestionDisplay::create
         {.style = &(TypeWriter::isIncludeJapanese(*text) ? TypeWriter::STYLE_BASE : TypeWriter::STYLE_ENGLISH),
          .vAlign = "center",
          .touchable = true},
-        {1630, 120}, Fit::Shrink);
+        AT.choiceText, Fit::Shrink);
     content = field;
   } else if (imageFile) {
     auto picture = AssetLookup::getImage(SoundManager::soundNameFromPath(*imageFile));

@@ -9,6 +9,13 @@ namespace lexoria {
 using platform::Value;
 using Check = ReadAloudConstructionCheckDisplay;
 
+namespace {
+// OK at the bottom right, back at the bottom left.
+constexpr struct {
+  Placement ok{1808, 1078}, back{60, 1083};
+} AT;
+}  // namespace
+
 Value Check::bgPartsImageList() { return Value::array({image("bg2N225", "bg-2_n225", 76, 0)}); }
 
 Value Check::bottomAreaImageList() {
@@ -22,10 +29,10 @@ Value Check::bottomAreaImageList() {
     }));
   });
   Value list = scopeControlList(scope(true), scope(false));
-  list.push(Value{{"id", "btnOk"}, {"name", "btn_ok"}, {"button", onPush(&Check::onPushOkButton)}, {"x", 1808},
-                  {"y", 1078}});
-  list.push(Value{{"id", "btnBack"}, {"name", "btn_back"}, {"button", onPush(&Check::onPushBackButton)}, {"x", 60},
-                  {"y", 1083}});
+  list.push(Value{{"id", "btnOk"}, {"name", "btn_ok"}, {"button", onPush(&Check::onPushOkButton)},
+                  {"x", AT.ok.x}, {"y", AT.ok.y}});
+  list.push(Value{{"id", "btnBack"}, {"name", "btn_back"}, {"button", onPush(&Check::onPushBackButton)},
+                  {"x", AT.back.x}, {"y", AT.back.y}});
   return list;
 }
 

@@ -24,7 +24,9 @@ namespace {
 constexpr double kPlateW = 470, kPlateH = 220, kPlateY = 1010;
 constexpr double kLeftX = 120, kMiddleX = 750;
 constexpr double kButtonDX = 10, kButtonDY = 10, kLabelDX = 220, kLabelDY = 80;
-constexpr double kRetryBaseX = 1260, kRetryBaseY = kPlateY + 20;
+constexpr double kRetryBaseX = 1260, kRetryBaseY = kPlateY + 20, kRetryInset = 20;
+// OK's left edge, and its top above the plates' middle line.
+constexpr double kOkX = 1808, kOkAboveMiddle = 65;
 
 const char* const kLeft[] = {"btnSoundPlay", "btnSoundStop"};
 const char* const kMiddle[] = {"btnRec", "btnRecStop", "btnPlay", "btnPlayStop"};
@@ -73,9 +75,9 @@ Value Emphasis::bottomAreaImageList() {
       control("btnPlayStop", "btn_rec_stop_on_n224", &Emphasis::onPushPlayStopButton, kMiddleX),
       image("btnRetryBase", "btn_retry_base_n224", kRetryBaseX, kRetryBaseY),
       Value{{"id", "btnRetry"}, {"name", "btn_retry_on_226"}, {"button", onPush(&Emphasis::onPushRetryButton)},
-            {"x", kRetryBaseX + 20}, {"y", kRetryBaseY + 20}},
-      Value{{"id", "btnOk"}, {"name", "btn_ok"}, {"button", onPush(&Emphasis::onPushOkButton)}, {"x", 1808},
-            {"y", kPlateY + kPlateH / 2 - 65}},
+            {"x", kRetryBaseX + kRetryInset}, {"y", kRetryBaseY + kRetryInset}},
+      Value{{"id", "btnOk"}, {"name", "btn_ok"}, {"button", onPush(&Emphasis::onPushOkButton)}, {"x", kOkX},
+            {"y", kPlateY + kPlateH / 2 - kOkAboveMiddle}},
   });
 }
 

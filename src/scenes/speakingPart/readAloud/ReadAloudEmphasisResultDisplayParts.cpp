@@ -12,6 +12,10 @@ using Review = ReadAloudEmphasisResultDisplayParts;
 namespace {
 // The board shows the review from 162 points in; the controls keep a margin from that edge.
 constexpr double kShownLeft = 162 + 20;
+// The message line below the board's strip (the review shows from 430 points down), and the
+// review's scroll field: its size and centre.
+constexpr double kMessageY = 458;
+constexpr double kFieldWidth = 1880, kFieldHeight = 382, kFieldCentreX = 1150, kFieldCentreY = 810;
 }  // namespace
 
 Value Review::bottomAreaImageList() {
@@ -35,17 +39,18 @@ void Review::setStage() {
 }
 
 Value Review::questionMessageTextAreaList() {
-  // Below the strip of the board, which shows the review from 430 points down.
   const Value list = ReadAloudEmphasisDisplay::questionMessageTextAreaList();
   Value kept = Value::array();
   for (Value entry : list.arr()) {
-    entry.set("y", 458.0);
+    entry.set("y", kMessageY);
     kept.push(entry);
   }
   return kept;
 }
 
-Value Review::scrollAreaList() { return Value::array({scrollFieldEntry(1880, 382, 1150, 810)}); }
+Value Review::scrollAreaList() {
+  return Value::array({scrollFieldEntry(kFieldWidth, kFieldHeight, kFieldCentreX, kFieldCentreY)});
+}
 
 void Review::setResultModel(const std::shared_ptr<ReadAloudResultEmphasisModel>& model) {
   if (!model || !model->recVoice()) return;

@@ -24,6 +24,8 @@ using TypeId = ScenePronounceBPartTypeId;
 
 namespace {
 constexpr double kScrollCentreY = 841;
+// The list's heading, in from the left and above the rows.
+constexpr double kListHeadingX = 160, kListHeadingGap = 20;
 
 bool isScored(int type) { return type >= 5 && type <= 8; }
 }  // namespace
@@ -108,9 +110,9 @@ void Board::buildLayer(std::size_t index) {
       auto line = TypeWriter::textField(heading, TypeWriter::STYLE_PRONOUNCIATION_TEACHING_REGULAR,
                                         Value{{"size", 46}, {"hAlign", "left"}, {"vAlign", "top"}});
       line->setTouchable(false);
-      line->setX(160);
+      line->setX(kListHeadingX);
       layer.sprite->addChild(line);
-      top = line->height() + 20;
+      top = line->height() + kListHeadingGap;
     }
   }
   int score = 0;

@@ -22,6 +22,12 @@ CommonSeekBarControl*& sharedBar() {
   return bar;
 }
 constexpr double kBlockGap = 60;
+// The sound bar in its block, and the centres of the buttons on the line below the blocks (the
+// retry mark stands on the retry button's middle line).
+constexpr struct {
+  Placement seekBar{100, 80};
+  double playCentreX = 800, retryCentreX = 1057, retryMarkCentreX = 1170;
+} AT;
 
 }  // namespace
 
@@ -68,7 +74,7 @@ platform::DisplayObjectPtr Row::seekBarBlock(const std::string& soundFile) {
   seekBar_->color = 0x0077CC;  // the time reads on the cream ground
   ResourcesSplitStageCarpenter::withSplitLookups([this] { seekBar_->createUI(); });
   seekBar_->activate();
-  seekBar_->setPosition(100, 80);
+  lexoria::place(*seekBar_, AT.seekBar);
   auto block = platform::make<platform::Sprite>();
   block->addChild(seekBar_);
   return block;
@@ -126,15 +132,15 @@ void Row::build(const Value& commentary) {
     SoundManager::resetSpeeches(true);
     if (onRetry_ && record_) onRetry_(record_->partNum(), record_->questionNum());
   })));
-  place(btnPlay_, 800);
-  place(btnStop_, 800);
-  place(btnRetry_, 1057);
+  place(btnPlay_, AT.playCentreX);
+  place(btnStop_, AT.playCentreX);
+  place(btnRetry_, AT.retryCentreX);
   for (const auto& b : {btnPlay_, btnStop_, btnRetry_}) b->activate();
   btnStop_->setVisible(false);
 
   if (showsRetryMark()) {
     retryMark_ = takeImage("icon_retry");
-    retryMark_->setPosition(1170 - retryMark_->width() / 2, line + btnRetry_->height() / 2 - retryMark_->height());
+    retryMark_->setPosition(AT.retryMarkCentreX - retryMark_->width() / 2, line + btnRetry_->height() / 2 - retryMark_->height());
     retryMark_->setVisible(record_ && record_->retryFlg());
     addChild(retryMark_);
   }

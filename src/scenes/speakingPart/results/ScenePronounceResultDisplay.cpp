@@ -30,6 +30,7 @@ constexpr double kHeadingX = 1390, kTitleGap = 60;
 // heading, the second background part, the scroll field and the title.
 constexpr struct {
   Placement strip{162, 276};
+  double stripLimitWidth = 1880;
   Placement heading{kHeadingX, 62, Anchor::Left};
   double secondPartX = 347;
   double scrollCentreX = 1104, scrollCentreY = 820;
@@ -52,7 +53,7 @@ void Board::init() {
   updateScore(0, true);
   partStrip_ = platform::make<PronounceQuestionNumber>();
   partStrip_->questionLength(
-      partCount_, "progress_btn_off_n236", "progress_btn_on_n236", 1880, true, 1,
+      partCount_, "progress_btn_off_n236", "progress_btn_on_n236", AT.stripLimitWidth, true, 1,
       guard([this](int n) {
         onPushQuestionNumButton(n);
       }),

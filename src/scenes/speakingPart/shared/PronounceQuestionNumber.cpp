@@ -18,6 +18,8 @@ namespace {
 void outlierNumber() {
   SpeakingErrorDialog::open(ReadAloudErrorCode::getErroeCode(ReadAloudErrorCode::QUESTION_NUMBER_OUTLIER_NUM));
 }
+// The boxes' top, below the strip's.
+constexpr double kBoxTop = 4;
 }  // namespace
 
 // A label over a box's picture takes the wanted colour where it reads on that picture; the
@@ -78,7 +80,7 @@ void PronounceQuestionNumber::questionLength(int count, const std::string& offPi
       box = ResourcesSplitSpriteManager::getImage(offPicture);
     }
     box->setWidth(w);
-    box->setPosition(i * (w + g), 4);
+    box->setPosition(i * (w + g), kBoxTop);
     auto label = makeLabel(i + 1, w, box->height(), inkOver(*box, offColor));
     label->setPosition(box->x(), box->y());
     addChild(box);

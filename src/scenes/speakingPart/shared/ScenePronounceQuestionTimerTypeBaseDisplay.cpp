@@ -41,10 +41,11 @@ constexpr struct {
   Placement retryBase{1470, 970};
   Placement retry{1500, 1000};
   double titleCentreY = 74;
-  double messageX = 164, messageY = 290;
+  double messageX = 164, messageY = 290, messageMaxWidth = 1880;
   double areaWidth = 1880, areaHeight = 640, areaCentreX = 1104, areaCentreY = 700;
   double barX = 60, barBottom = 940;
   double iconDx = -20, iconDy = -100;
+  double barWidth = 50;
 } AT;
 
 void openError(const char* code) { SpeakingErrorDialog::open(ReadAloudErrorCode::getErroeCode(code)); }
@@ -118,7 +119,7 @@ Value Base::messageLineBetween(double top, double bottom) {
   Value entry = Base::questionMessageTextAreaList()[0];
   entry.set("style", style);
   entry.set("y", top);
-  entry.set("maxWidth", 1880);
+  entry.set("maxWidth", AT.messageMaxWidth);
   entry.set("maxHeight", bottom - top);
   return entry;
 }
@@ -168,7 +169,7 @@ void Base::setStage() {
   _preTimeLimitBar = _carpenter->getById("preTimeLimitBar");
   for (const auto& bar : {_timerBase, _preTimeLimitBar}) {
     if (!bar) continue;
-    bar->setWidth(50);
+    bar->setWidth(AT.barWidth);
     bar->setHeight(TIMER_BAR_DEFAULT_HEIGHT);
   }
   // The bar sinks towards its bottom edge, which is the frame's.

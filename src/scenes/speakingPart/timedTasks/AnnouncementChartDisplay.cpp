@@ -30,6 +30,13 @@ constexpr double kInfoY = 149, kHintY = 225, kLineHeight = 76;
 constexpr double kAreaHeight = 480, kAreaCentreY = 620;
 constexpr double kPanelY = 1022, kBarY = 1036, kVoiceX = 20, kVoiceY = 992;
 constexpr double kRecordingCentreX = 1100, kRecordingCentreY = 1135, kRecordingGap = 14;
+// The user-voice button's base and the button itself inset in its panel base; the panel text's
+// room; the question area's width and centre; a question text wider than the wide line wraps
+// there, centred a little right of the usual centre.
+constexpr double kVoiceBaseInset = 10, kVoiceButtonInset = 20;
+constexpr double kRecordingMaxWidth = 1700, kRecordingMaxHeight = 200;
+constexpr double kAreaWidth = 1880, kAreaCentreX = 1104;
+constexpr double kWideLine = 1500, kWideLineCentreX = 1150;
 // The label stands left of the widest total (three digits) with a small gap.
 constexpr double kScoreRight = 1853, kScoreLabelRight = 1660, kScoreY = 64.5, kPointX = 1760, kPointY = 170.5;
 // The total stands on the header band, white like the title (the light blue did not read there).
@@ -78,12 +85,13 @@ Value Display::bottomAreaImageList() {
       Value{{"id", "uiSpeakingMQ"}, {"name", "ui_speaking_m_q"}, {"x", ANSWER_BAR_LEFT_X}, {"y", kBarY}},
       Value{{"id", "uiSpeakingMR"}, {"name", "ui_speaking_m_r"}, {"x", ANSWER_CURVE_DEFAULT_X}, {"y", kBarY}},
       Value{{"id", "uiSpeakingBtnBase"}, {"name", "ui_speaking_btn_base"}, {"x", kVoiceX}, {"y", kVoiceY}},
-      Value{{"id", "btnUserVoiceSBase"}, {"name", "btn_user_voice_s_base"}, {"x", kVoiceX + 10}, {"y", kVoiceY + 10}},
-      Value{{"id", "btnUserVoice"}, {"name", "btn_user_voice_n227_n230"}, {"button", voiceTap}, {"x", kVoiceX + 20},
-            {"y", kVoiceY + 20}},
+      Value{{"id", "btnUserVoiceSBase"}, {"name", "btn_user_voice_s_base"}, {"x", kVoiceX + kVoiceBaseInset},
+            {"y", kVoiceY + kVoiceBaseInset}},
+      Value{{"id", "btnUserVoice"}, {"name", "btn_user_voice_n227_n230"}, {"button", voiceTap},
+            {"x", kVoiceX + kVoiceButtonInset}, {"y", kVoiceY + kVoiceButtonInset}},
       Value{{"id", "recordingtext"}, {"text", " "},
             {"baseStyle", TypeWriter::STYLE_PRONOUNCIATION_TEACHING_REGULAR_VERTICAL_CENTER}, {"fontSize", 100},
-            {"maxWidth", 1700}, {"maxHeight", 200}},
+            {"maxWidth", kRecordingMaxWidth}, {"maxHeight", kRecordingMaxHeight}},
       Value{{"id", "totalScoreText"}, {"text", "総合得点"}, {"baseStyle", regular}, {"fontSize", 46},
             {"color", kScoreColor}},
       Value{{"id", "scoreText"}, {"text", "0"}, {"baseStyle", regular}, {"fontSize", 90}, {"color", kScoreColor}},
@@ -96,7 +104,9 @@ Value Display::questionMessageTextAreaList() {
   return Value::array({messageLineBetween(kHintY + kLineHeight, kAreaCentreY - kAreaHeight / 2)});
 }
 
-Value Display::scrollAreaList() { return Value::array({questionAreaEntry(1880, kAreaHeight, 1104, kAreaCentreY)}); }
+Value Display::scrollAreaList() {
+  return Value::array({questionAreaEntry(kAreaWidth, kAreaHeight, kAreaCentreX, kAreaCentreY)});
+}
 
 void Display::setStage() {
   Base::setStage();
@@ -398,7 +408,7 @@ void Display::onUserVoice() {
     if (index < list.size()) enText = text(list[index]["question"]["enText"]);
   }
   setPanelText(enText, 70, 0, kRecordingCentreX);
-  if (_recordingText && _recordingText->width() > 1500) setPanelText(enText, 50, 1500, 1150);
+  if (_recordingText && _recordingText->width() > kWideLine) setPanelText(enText, 50, kWideLine, kWideLineCentreX);
   SoundManager::resetSpeeches(true);
   isExamplePlaying = true;
   if (currentJudge && PronouncingJudgeUtil::_RecognitionStatus) currentJudge->pause();

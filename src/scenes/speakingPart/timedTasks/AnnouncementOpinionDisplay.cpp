@@ -10,11 +10,18 @@ namespace lexoria {
 
 using platform::Value;
 
+namespace {
+// The question area: its size and centre.
+constexpr double kAreaWidth = 1880, kAreaHeight = 480, kAreaCentreX = 1104, kAreaCentreY = 620;
+}  // namespace
+
 AnnouncementOpinionDisplay::AnnouncementOpinionDisplay(PausableJugglerPtr scheduler, SceneCallback callback,
                                                        std::shared_ptr<LessonDataPlayerTimedSpeaking> player)
     : FreeAnswerQuestionDisplay(std::move(scheduler), std::move(callback)), playerInfo(std::move(player)) {}
 
-Value AnnouncementOpinionDisplay::scrollAreaList() { return Value::array({questionAreaEntry(1880, 480, 1104, 620)}); }
+Value AnnouncementOpinionDisplay::scrollAreaList() {
+  return Value::array({questionAreaEntry(kAreaWidth, kAreaHeight, kAreaCentreX, kAreaCentreY)});
+}
 
 void AnnouncementOpinionDisplay::callBackQuestion(Value& question) {
   sendToScene("next");

@@ -15,7 +15,7 @@ using Base = FreeAnswerQuestionDisplay;
 namespace {
 // The two lines lie under the header band, one above the other.
 constexpr double kInfoY = 149, kHintY = 225, kLineHeight = 76;
-constexpr double kAreaHeight = 480, kAreaCentreY = 620;
+constexpr double kAreaWidth = 1880, kAreaHeight = 480, kAreaCentreX = 1104, kAreaCentreY = 620;
 }  // namespace
 
 DescriptionApproachDisplay::DescriptionApproachDisplay(PausableJugglerPtr scheduler, SceneCallback callback,
@@ -41,7 +41,9 @@ Value DescriptionApproachDisplay::questionMessageTextAreaList() {
   return Value::array({messageLineBetween(kHintY + kLineHeight, kAreaCentreY - kAreaHeight / 2)});
 }
 
-Value DescriptionApproachDisplay::scrollAreaList() { return Value::array({questionAreaEntry(1880, kAreaHeight, 1104, kAreaCentreY)}); }
+Value DescriptionApproachDisplay::scrollAreaList() {
+  return Value::array({questionAreaEntry(kAreaWidth, kAreaHeight, kAreaCentreX, kAreaCentreY)});
+}
 
 void DescriptionApproachDisplay::setStage() {
   Base::setStage();

@@ -8,6 +8,8 @@ namespace lexoria {
 
 namespace {
 constexpr double kTextBox = 100;
+// A punctuation mark stands left in its box, drawn in towards the word before it.
+constexpr double kPunctuationX = -12;
 
 // A box of the given size with a border drawn around it.
 std::shared_ptr<platform::Sprite> framedBox(double w, double h, std::uint32_t fill, std::uint32_t border,
@@ -80,7 +82,7 @@ LxKeyboardInputWord::LxKeyboardInputWord(std::string word, bool isQuestion, bool
   t->setTouchable(false);
   if (word_ == "." || word_ == "!" || word_ == "," || word_ == "'") {
     t->setHAlign("left");
-    t->setX(-12);
+    t->setX(kPunctuationX);
   } else {
     t->setHAlign("center");
   }

@@ -36,6 +36,20 @@ constexpr std::uint32_t kBackground = 0xFFF7C9, kBand = 0x3D8FCC;
 constexpr double kLineLeft = 45.5, kLine1 = 269, kLine2 = 429, kItemGap = 16, kTranslationY = 636.5;
 constexpr double kDirectiveWidth = 2060, kDirectiveCentreX = 1214, kBandY = 150, kBandHeight = 72;
 
+// Where the lesson area's parts stand: the part number's box at the band's left end, the answer
+// area below the sentence, the buttons' centres on one line (OK's right edge lines up with the
+// word pool's: its fifth column ends at 2176), the word pool's grid, and the room of the
+// translation and of a word's text in its piece.
+constexpr struct {
+  Placement partsNo{14, kBandY, Anchor::TopLeft, Box{150, kBandHeight}};
+  double answerAreaY = 740;
+  double buttonsCentreY = 1160, undoCentreX = 1328, clearCentreX = 1658, okCentreX = 2008;
+  double poolFirstX = 252.5, poolFirstY = 839, poolPitchX = 430, poolPitchY = 160;
+  std::size_t poolColumns = 5;
+  Box translation{2200, 110};
+  double wordTextMargin = 8;
+} AT;
+
 std::uint32_t number(const Value& v) {
   const double d = v.toNumber();
   return std::isfinite(d) && d > 0 ? static_cast<std::uint32_t>(d) : 0;
@@ -114,27 +128,27 @@ void SceneWordSortsAndFillInTheBlanks::createScene(Event& e) {
   addChild(rehearsalScreen_);
 
   lessonArea_ = platform::make<platform::Sprite>();
-  auto white = platform::make<platform::Quad>(2208, 1242 - 150, 0xFFFFFF);
-  white->setY(150);
+  auto white = platform::make<platform::Quad>(2208, 1242 - kBandY, 0xFFFFFF);
+  white->setY(kBandY);
   lessonArea_->addChild(white);
-  auto band = platform::make<platform::Quad>(2208, 72, kBand);
-  band->setY(150);
+  auto band = platform::make<platform::Quad>(2208, kBandHeight, kBand);
+  band->setY(kBandY);
   lessonArea_->addChild(band);
-  auto box = platform::make<platform::Quad>(150, 72, 0xFFFFFF);
-  box->setPosition(14, 150);
+  auto box = platform::make<platform::Quad>(AT.partsNo.box->width, AT.partsNo.box->height, 0xFFFFFF);
+  place(*box, AT.partsNo);
   lessonArea_->addChild(box);
   partsNo_ = UIFactory::label(
       "", {.style = &TypeWriter::STYLE_CENTERINBOX, .size = 46, .color = 0x000000, .bold = true, .touchable = true},
-      {150, 72}, Fit::Shrink);
-  partsNo_->setPosition(14, 150);
+      *AT.partsNo.box, Fit::Shrink);
+  place(*partsNo_, AT.partsNo);
   lessonArea_->addChild(partsNo_);
   partsText_ = TypeWriter::textField("", TypeWriter::STYLE_BASE,
                                      Value{{"size", 42}, {"color", 0xFFFFFF}, {"vAlign", "center"}, {"autoScale", true}},
                                      kDirectiveWidth, kBandHeight);
   partsText_->setPosition(kDirectiveCentreX - kDirectiveWidth / 2, kBandY);
   lessonArea_->addChild(partsText_);
-  auto answerArea = platform::make<platform::Quad>(2208, 1242 - 740, 0xFFF3D6);
-  answerArea->setY(740);
+  auto answerArea = platform::make<platform::Quad>(2208, 1242 - AT.answerAreaY, 0xFFF3D6);
+  answerArea->setY(AT.answerAreaY);
   lessonArea_->addChild(answerArea);
   sentenceSprite_ = platform::make<platform::Sprite>();
   poolSprite_ = platform::make<platform::Sprite>();
@@ -143,25 +157,24 @@ void SceneWordSortsAndFillInTheBlanks::createScene(Event& e) {
   auto button = [this](const char* name, double x, std::function<void()> push) {
     auto b = platform::make<ActivatableButton>(texture(name, 300, 110));
     b->setPivot(b->width() / 2, b->height() / 2);
-    b->setPosition(x, 1160);
+    b->setPosition(x, AT.buttonsCentreY);
     b->setListener(platform::makeListener([push](Event&) { push(); }));
     lessonArea_->addChild(b);
     return b;
   };
-  // OK's right edge lines up with the word pool's (its fifth column ends at 2176).
-  undoButton_ = button("btn_previous_back", 1328, UIFactory::tapped(bind(&SceneWordSortsAndFillInTheBlanks::pushUndo)));
-  clearButton_ = button("btn_all_back", 1658, UIFactory::tapped(bind(&SceneWordSortsAndFillInTheBlanks::pushClear)));
-  okButton_ = button("btn_ok", 2008, [this] {
+  undoButton_ = button("btn_previous_back", AT.undoCentreX, UIFactory::tapped(bind(&SceneWordSortsAndFillInTheBlanks::pushUndo)));
+  clearButton_ = button("btn_all_back", AT.clearCentreX, UIFactory::tapped(bind(&SceneWordSortsAndFillInTheBlanks::pushClear)));
+  okButton_ = button("btn_ok", AT.okCentreX, [this] {
     if (!judged_) performCorrect(currentQuestion_, currentNext_);
   });
-  lessonArea_->setX(2208);
+  lessonArea_->setX(ApplicationView::kLogicalWidth);
   lessonArea_->setVisible(false);
   addChild(lessonArea_);
 
   resultBoard_ = platform::make<ResultBoard>(
       juggler,
       [this](const Value& q, const std::string& result) { return resultBoardCallback(q, result); }, 0xFFD441);
-  resultBoard_->setX(2208);
+  resultBoard_->setX(ApplicationView::kLogicalWidth);
   resultBoard_->setVisible(false);
   addChild(resultBoard_);
   LessonScene::createScene(e);
@@ -294,11 +307,12 @@ void SceneWordSortsAndFillInTheBlanks::layoutQuestionArea(const Value& question,
     }
   }
   if (question["question"]["jpText"].isString()) {
-    translatedText_ = platform::make<platform::TextField>(2200, 110, question["question"]["jpText"].asString(),
+    translatedText_ = platform::make<platform::TextField>(AT.translation.width, AT.translation.height, question["question"]["jpText"].asString(),
                                                           platform::FontRegistry::kJapanese, translationSize, 0x000000);
     translatedText_->setAutoSize(platform::TextFieldAutoSize::BOTH_DIRECTIONS);
     translatedText_->setTouchable(false);
-    const double scale = getScale(2200 / std::max(1.0, translatedText_->width()), 110 / std::max(1.0, translatedText_->height()));
+    const double scale = getScale(AT.translation.width / std::max(1.0, translatedText_->width()),
+                                  AT.translation.height / std::max(1.0, translatedText_->height()));
     translatedText_->setPivotY(translatedText_->height() / 2);
     translatedText_->setPosition(kLineLeft, kTranslationY);
     translatedText_->setScaleX(scale);
@@ -322,7 +336,7 @@ void SceneWordSortsAndFillInTheBlanks::layoutChoice(const Value& question, doubl
     auto field = platform::make<platform::TextField>(10, 10, label, platform::FontRegistry::kEnglish, fontSize, 0x000000);
     field->setAutoSize(platform::TextFieldAutoSize::BOTH_DIRECTIONS);
     field->setTouchable(false);
-    const double scale = getScale((b->width() - 8) / std::max(1.0, field->width()), b->height() / std::max(1.0, field->height()));
+    const double scale = getScale((b->width() - AT.wordTextMargin) / std::max(1.0, field->width()), b->height() / std::max(1.0, field->height()));
     field->setScale(scale);
     field->setPosition((b->width() - field->width() * scale) / 2, (b->height() - field->height() * scale) / 2);
     b->contents()->addChild(field);
@@ -340,7 +354,8 @@ void SceneWordSortsAndFillInTheBlanks::layoutChoice(const Value& question, doubl
   const Value order = Util::shuffleArray(Value(std::move(indexes)));
   for (std::size_t i = 0; i < order.size(); ++i) {
     auto& b = made[static_cast<std::size_t>(order[i].asNumber())];
-    b->setPosition(252.5 + 430 * static_cast<double>(i % 5), 839 + 160 * std::floor(static_cast<double>(i) / 5));
+    b->setPosition(AT.poolFirstX + AT.poolPitchX * static_cast<double>(i % AT.poolColumns),
+                   AT.poolFirstY + AT.poolPitchY * std::floor(static_cast<double>(i) / static_cast<double>(AT.poolColumns)));
     poolSprite_->addChild(b);
     choiceButtons_.push_back(b);
   }
@@ -355,7 +370,7 @@ void SceneWordSortsAndFillInTheBlanks::blanksSetting(std::size_t index, const st
   field->setText(text);
   if (!choice.isUndefined()) b.property().set("choice", choice);
   const double w = b.property()["width"].toNumber(), h = b.property()["height"].toNumber();
-  const double scale = text.empty() ? 1 : getScale((w - 8) / std::max(1.0, field->width()), h / std::max(1.0, field->height()));
+  const double scale = text.empty() ? 1 : getScale((w - AT.wordTextMargin) / std::max(1.0, field->width()), h / std::max(1.0, field->height()));
   field->setScale(scale);
   field->setPosition((w - field->width() * scale) / 2, (h - field->height() * scale) / 2);
 }
@@ -516,7 +531,7 @@ void SceneWordSortsAndFillInTheBlanks::startResultBoard(std::function<void()> on
   tween(rehearsalScreen_, SLIDE_TIME, {.x = -2208});
   tween(lessonArea_, SLIDE_TIME, {.x = -2208});
   resultBoard_->setVisible(true);
-  resultBoard_->setX(2208);
+  resultBoard_->setX(ApplicationView::kLogicalWidth);
   tween(resultBoard_, SLIDE_TIME, {.x = 0}, std::move(onComplete));
 }
 
