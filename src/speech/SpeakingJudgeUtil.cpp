@@ -6,9 +6,9 @@
 
 #include "WyPlatform/flow/GlobalDelay.h"
 #include "config/PreferenceSaved.h"
-#include "lesson/lessonDataPlayer/SpeechGrading.h"
 #include "platform/core/Trace.h"
 #include "speech/SpeechConfidenceBands.h"
+#include "speech/SpeechGrading.h"
 #include "speech/SpeechHost.h"
 #include "speech/microphoneapi/LXMicrophoneManager.h"
 #include "speech/sonarik/sdk/SonarikDSRClientIds.h"

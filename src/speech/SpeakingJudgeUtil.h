@@ -12,11 +12,11 @@
 #include <string>
 
 #include "WyPlatform/flow/IPausable.h"
-#include "lesson/LessonTimer.h"
-#include "lesson/lessonDataPlayer/Rank.h"
+#include "WyPlatform/flow/LessonTimer.h"
 #include "platform/core/Event.h"
 #include "platform/display/objects/DisplayObject.h"
 #include "speech/ISpeakingMicIndicator.h"
+#include "speech/Rank.h"
 #include "speech/SoundInputNormalizer.h"
 #include "speech/SpeakingJudgeAgent.h"
 #include "speech/sonarik/result/Utterance.h"
