@@ -14,6 +14,7 @@
 #include "WyPlatform/flow/IPausable.h"
 #include "WyPlatform/flow/LessonTimer.h"
 #include "platform/core/Event.h"
+#include "platform/core/Lifetime.h"
 #include "platform/display/objects/DisplayObject.h"
 #include "speech/ISpeakingMicIndicator.h"
 #include "speech/Rank.h"
@@ -116,13 +117,6 @@ protected:
   void timerUpdated(double remaining);
   // A continuation that does nothing once the judge is gone.
   Continuation guarded(void (SpeakingJudgeUtil::*step)());
-  template <class F>
-  auto guard(F f) {
-    std::weak_ptr<bool> alive = alive_;
-    return [alive, f](auto&&... args) {
-      if (!alive.expired()) f(std::forward<decltype(args)>(args)...);
-    };
-  }
   void subscribeFrames();
   void unsubscribeFrames();
 
@@ -147,7 +141,8 @@ protected:
   bool attemptTimeCounted_ = false;
   bool finishReported_ = false;
   platform::Listener frameListener_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // Every callback handed out does nothing once the judge is gone.
+  platform::Lifetime life_;
 };
 
 }  // namespace lexoria
