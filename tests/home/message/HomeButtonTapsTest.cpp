@@ -1,6 +1,6 @@
 // The home's notice and learning-record buttons play the tap sound themselves: once a press,
 // whether the message screens answer it or are not installed.
-#include "home/TapCount.h"
+#include "WyPlatform/stage/TapCount.h"
 #include "home/message/MessageFixture.h"
 
 using namespace lexoria;
@@ -11,7 +11,7 @@ class HomeButtonTaps : public messagetest::MessageFixture {
 protected:
   // The taps that one press of the button `id` plays.
   int tapsOf(const char* id) {
-    hometest::TapCount taps;
+    testsupport::TapCount taps;
     auto b = home()->byId(id);
     EXPECT_TRUE(b) << id;
     if (b) tapObject(b);

@@ -2,7 +2,7 @@
 // failures of the entry sequence (the push failure applying the content flags), the chains,
 // the notice button's sound and the buttons' scene changes.
 #include "ShortTermFixture.h"
-#include "home/TapCount.h"
+#include "WyPlatform/stage/TapCount.h"
 
 #include "memberapi/LXQVApiUtils.h"
 
@@ -260,7 +260,7 @@ TEST_F(ShortTermHome, TheNoticeButtonSoundsOncePerPressAndOpensTheList) {
   auto home = enterHome();
   ASSERT_TRUE(home);
   ASSERT_TRUE(settled());
-  hometest::TapCount taps;
+  testsupport::TapCount taps;
   tapObject(home->byId("icon_notice"));
   EXPECT_EQ(taps.count, 1);
   EXPECT_EQ(opened, (std::vector<std::string>{SceneNames::SHORT_TERM_APP_TOP}));

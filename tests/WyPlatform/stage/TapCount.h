@@ -1,11 +1,11 @@
 #pragma once
-// Counts the tap sounds played while it lives; each still plays as it would.
+// Counts the common tap sounds played while it lives; each still plays as it would.
 #include <functional>
 #include <utility>
 
 #include "WyPlatform/stage/UIFactory.h"
 
-namespace hometest {
+namespace testsupport {
 
 class TapCount {
 public:
@@ -22,4 +22,4 @@ private:
   std::function<void()> previous_;
 };
 
-}  // namespace hometest
+}  // namespace testsupport
