@@ -35,10 +35,10 @@
 #include <thread>
 #include <vector>
 
-#include "lesson/lessonDataPlayer/SpeechGrading.h"
 #include "localrecognizer/LocalDecoder.h"
 #include "localrecognizer/RecognitionGrammar.h"
 #include "localrecognizer/RecognitionReply.h"
+#include "speech/SpeechGrading.h"
 #include "speech/sonarik/service/SendResult.h"
 
 namespace fs = std::filesystem;

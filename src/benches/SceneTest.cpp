@@ -108,17 +108,14 @@ void SceneTest::layOutButtons(const std::string& id, double width, double height
 void SceneTest::runSequence(Test& test, std::vector<Test::Step> steps) {
   std::vector<std::function<void(std::function<void()>)>> functions;
   functions.reserve(steps.size());
-  std::weak_ptr<int> token = runToken_;
   for (auto& step : steps) {
-    functions.push_back([step = std::move(step), token](std::function<void()> next) {
-      if (!token.lock()) return;
-      callOnGlobalJuggler(step.delay, [step, token, next = std::move(next)] {
-        if (!token.lock()) return;
+    functions.push_back(whileShown([this, step = std::move(step)](std::function<void()> next) {
+      callOnGlobalJuggler(step.delay, whileShown([step, next = std::move(next)] {
         trace("[Test] sequencialExecute: " + step.label);
         if (step.fn) step.fn();
         next();
-      });
-    });
+      }));
+    }));
   }
   test.serialExecute(std::move(functions));
 }
@@ -147,7 +144,8 @@ void SceneTest::createScene(Event& e) {
 
 void SceneTest::willEnterScene(Event& e) {
   SceneContents::willEnterScene(e);
-  runToken_ = std::make_shared<int>(0);
+  visit_.begin();
+  shown_ = true;
   if (_headerBar) _headerBar->setVisible(false);
 }
 
@@ -233,7 +231,8 @@ void SceneTest::exitScene(Event& e) {
     if (logField_) logField_->removeFromParent(true);
     logField_.reset();
   }
-  runToken_.reset();
+  visit_.end();
+  shown_ = false;
   if (homeButton_) {
     homeButton_->deactivate();
     homeButton_->removeFromParent();

@@ -13,6 +13,7 @@
 #include "WyPlatform/Test.h"
 #include "WyPlatform/button/ActivatableButton.h"
 #include "WyPlatform/button/StandardButton.h"
+#include "WyPlatform/scene/Visit.h"
 #include "platform/uikit/TextInput.h"
 #include "platform/core/ClassRegistry.h"
 #include "platform/display/text/TextField.h"
@@ -28,6 +29,8 @@ public:
   static constexpr double HOME_BUTTON_Y = 16;
   static constexpr double HOME_BUTTON_RIGHT = HOME_BUTTON_X + 130;
   static constexpr double HOME_BUTTON_BOTTOM = HOME_BUTTON_Y + 130;
+
+  SceneTest() { visit_.end(); }
 
   // True only with a debug deployment.
   static bool available();
@@ -57,13 +60,8 @@ protected:
   virtual bool hasHomeButton() const { return true; }
 
   // A callback that runs only while this visit of the scene lasts.
-  template <class F> auto whileShown(F f) {
-    std::weak_ptr<int> token = runToken_;
-    return [token, f = std::move(f)](auto&&... args) {
-      if (token.lock()) f(std::forward<decltype(args)>(args)...);
-    };
-  }
-  bool shown() const { return static_cast<bool>(runToken_); }
+  template <class F> auto whileShown(F f) const { return visit_.guard(std::move(f), {}); }
+  bool shown() const { return shown_; }
   // Brings the home button over what the bench added after entering.
   void homeButtonToFront() {
     if (homeButton_) addChild(homeButton_);
@@ -108,7 +106,9 @@ private:
   static void requireDebug();
 
   ActivatableButtonPtr homeButton_;
-  std::shared_ptr<int> runToken_;
+  // One visit from entering to leaving; none before the first entry.
+  Visit visit_;
+  bool shown_ = false;
   platform::TextFieldPtr logField_;
   // The page takes the lines on the next frame.
   struct LogLines;

@@ -129,11 +129,10 @@ Value SceneAppTop::getSceneSprites() {
   // Left to right: member page, notices, learning record, goal, push setting, how-to-use, quit.
   return toPlan({{.id = "background", .name = "background", .atlasName = HEADER_ATLAS, .start = PlanState{.x = 0, .y = 0}},
                  button("btnHome", "btn_home", CHROME_ATLAS, AT.memberPageX, tap(&SceneAppTop::openHomeBtnBrowser)),
-                 button("icon_notice", "icon_notice", CHROME_ATLAS, AT.noticeX, guard([this] {
+                 button("icon_notice", "icon_notice", CHROME_ATLAS, AT.noticeX, guard(UIFactory::tapped([this] {
                           if (auto& open = HomeMessageHooks::installed().openNoticeList) open(*this, SceneNames::APP_TOP);
-                          else UIFactory::tapSound();
-                        })),
-                 button("record_btn", "record_btn", CHROME_ATLAS, AT.recordX, bind(&SceneAppTop::openLearningRecord)),
+                        }))),
+                 button("record_btn", "record_btn", CHROME_ATLAS, AT.recordX, tap(&SceneAppTop::openLearningRecord)),
                  button("goal_btn", "goal_btn", HEADER_ATLAS, AT.goalX, UIFactory::tapped([] {
                           StoryBoard::gotoScene(
                               Value(SceneNames::FIRST_GOAL_SETTING),
@@ -390,14 +389,13 @@ void SceneAppTop::openPushNotificationSettingDialog() {
 
 void SceneAppTop::openLearningRecord() {
   auto& open = HomeMessageHooks::installed().openLearningRecord;
-  if (!open) return UIFactory::tapSound();
+  if (!open) return;
   auto mask = make<Quad>(4000, 4000, 0x000000);
   mask->setAlpha(0);
   mask->setPosition(-900, -900);
   addChild(mask);
   recordMask_ = mask;
   LoadingIndicator::show(true);
-  UIFactory::tapSound();
   auto record = std::dynamic_pointer_cast<ActivatableButton>(byId("record_btn"));
   if (record) record->deactivate();
   open(*this, guard([this] {

@@ -1,5 +1,6 @@
 #include "shell/StartupWiring.h"
 
+#include "WyPlatform/flow/LessonTimer.h"
 #include "WyPlatform/scene/Scene.h"
 #include "WyPlatform/scene/StoryBoard.h"
 #include "content/ResourceDownloader.h"
@@ -8,7 +9,7 @@
 #include "content/sound/SoundManager.h"
 #include "lesson/LessonContentHooks.h"
 #include "lesson/LessonDataManager.h"
-#include "lesson/LessonTimer.h"
+#include "lesson/lessonDataPlayer/SpokenAnswerGrading.h"
 #include "lesson/speakingShared/SpeakingErrorDialog.h"
 #include "memberapi/LXQVServerAPIClient.h"
 #include "memberapi/util/LXQVContractUtil.h"
@@ -107,6 +108,7 @@ void StartupWiring::installEarly(Preference& pref) {
 
   SpeakingErrorDialog::setOpener([](const std::string& code) { GlobalErrorHandler::commonErrorDialog(code); });
   SpeechGrading::setBandsSource(&StartupWiring::courseConfidenceBands);
+  SpokenAnswerGrading::install({&SpeechGrading::isOK, &SpeechGrading::resultBoardResult});
   LessonTimer::setSpeedFactorSource([] {
     auto& p = Preference::current();
     return p.debug() ? p.debugHighSpeedTimer() : 1.0;

@@ -2,10 +2,11 @@
 // The hooks of the other subsystems that the start-up installs: the HTTP client's trust and
 // warm-up, the member-server host and its error routing, the saved course choice, the lesson
 // pre-download, the error dialogs of the scene stack and the lesson documents, the speaking
-// bands, the developer fast timers and the sound service's environment.
+// bands and the data players' grading of spoken answers by them, the developer fast timers and
+// the sound service's environment.
 #include <vector>
 
-#include "lesson/lessonDataPlayer/SpeechGrading.h"
+#include "speech/SpeechGrading.h"
 
 namespace lexoria {
 

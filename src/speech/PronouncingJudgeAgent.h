@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "lesson/LessonTimer.h"
+#include "WyPlatform/flow/LessonTimer.h"
 #include "speech/SpeakingJudgeAgent.h"
 
 namespace lexoria {

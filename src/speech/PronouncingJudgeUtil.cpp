@@ -77,22 +77,22 @@ void PronouncingJudgeUtil::resume() {
   // A new attempt always begins with a new timer of the full limit.
   if (_lessonTimer) _lessonTimer->dispose();
   _lessonTimer = std::make_unique<LessonTimer>(_time, LessonTimer::SecondCallback{},
-                                               guard([this](double r) { attemptTimerUpdated(r); }));
+                                               life_.guard([this](double r) { attemptTimerUpdated(r); }));
   requireResumeInterfaces();
   _judgeAgent->cancelRecordingOrProcessing();
   _RecognitionStatus = true;
   acceptedResult_ = false;
   attemptTimeCounted_ = false;
   _judgeAgent->startRecording(
-      _time, _grammer, _teacherSpeechId.has_value(), _teacherSpeechId, guard([this] { resumeInterfaces(); }),
-      guard([this] {
+      _time, _grammer, _teacherSpeechId.has_value(), _teacherSpeechId, life_.guard([this] { resumeInterfaces(); }),
+      life_.guard([this] {
         if (_lessonTimer) _lessonTimer->stop();
         _RecognitionStatus = false;
       }),
-      guard([this](bool ok, const std::shared_ptr<sonarik::Utterance>& u, const std::string& id) {
+      life_.guard([this](bool ok, const std::shared_ptr<sonarik::Utterance>& u, const std::string& id) {
         attemptResult(ok, u, id);
       }),
-      guard([this] {
+      life_.guard([this] {
         // Only an accepted answer adjusts the recording level.
         if (!acceptedResult_) return;
         acceptedResult_ = false;
@@ -136,10 +136,10 @@ void PronouncingJudgeUtil::recieveScore(bool isFail, double confidence, double s
   if (_lessonTimer) _lessonTimer->stop();
   if (auto f = pronouncingCallbacks_.onResult) f(score, confidence, elapsed);
   if (!isFail) {
-    if (auto f = pronouncingCallbacks_.onResultSuccess) f(_grade, score, guard([this] { finish(); }));
+    if (auto f = pronouncingCallbacks_.onResultSuccess) f(_grade, score, life_.guard([this] { finish(); }));
   }
   if (score < 0) {
-    if (auto f = pronouncingCallbacks_.onResultFail) f(score, guard([this] { retry(); }));
+    if (auto f = pronouncingCallbacks_.onResultFail) f(score, life_.guard([this] { retry(); }));
   }
 }
 

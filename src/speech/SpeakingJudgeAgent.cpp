@@ -176,7 +176,6 @@ SpeakingJudgeAgent::SpeakingJudgeAgent(DataLoaded dataLoaded, Preference& pref, 
 }
 
 SpeakingJudgeAgent::~SpeakingJudgeAgent() {
-  *alive_ = false;
   dispose();
 }
 
@@ -223,10 +222,11 @@ bool SpeakingJudgeAgent::activateMicrophone() {
     bool got = false;
   };
   auto answer = std::make_shared<Answer>();
-  std::weak_ptr<bool> alive = alive_;
-  getMicrophone([this, alive, answer](const MicrophonePtr& mic, const std::optional<std::string>& reason) {
+  // Answered even when the agent has gone, so that the loan can go back.
+  getMicrophone([this, watch = life_.watch(), answer](const MicrophonePtr& mic,
+                                                      const std::optional<std::string>& reason) {
     answer->answered = true;
-    if (alive.expired() || !wantsMicrophone_ || microphone_) {
+    if (watch.ended() || !wantsMicrophone_ || microphone_) {
       // Nobody waits for this loan any more: it goes straight back.
       if (mic) releaseMicrophone(mic);
       return;
@@ -238,10 +238,10 @@ bool SpeakingJudgeAgent::activateMicrophone() {
     answer->got = answer->inCall;
     microphone_ = mic;
     // Handled on a later turn of the loop: the microphone is inside its own dispatch.
-    lostListener_ = mic->addEventListener(MicrophoneManager::LOST, [this, alive, lent = mic.get()](platform::Event&) {
-      loop_.post(0, [this, alive, lent] {
-        if (!alive.expired() && microphone_.get() == lent) microphoneLost();
-      });
+    lostListener_ = mic->addEventListener(MicrophoneManager::LOST, [this, lent = mic.get()](platform::Event&) {
+      loop_.post(0, life_.guard([this, lent] {
+        if (microphone_.get() == lent) microphoneLost();
+      }));
     });
     platform::trace("[MICROPHONE] ON");
     mic->setGain(pref_.saved().recordingLevel() * 100);

@@ -14,6 +14,7 @@
 #include "config/Preference.h"
 #include "platform/audio/Sound.h"
 #include "platform/core/Event.h"
+#include "platform/core/Lifetime.h"
 #include "platform/core/Value.h"
 #include "speech/microphoneapi/LXMicrophoneManager.h"
 #include "speech/microphoneapi/RecordPlayByteArray.h"
@@ -131,7 +132,7 @@ private:
   std::shared_ptr<sonarik::Utterance> resultUtterance_;
   std::string resultId_;
   std::vector<std::pair<std::string, platform::Listener>> listeners_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  platform::Lifetime life_;
 };
 
 }  // namespace lexoria

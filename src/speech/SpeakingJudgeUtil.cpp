@@ -6,9 +6,9 @@
 
 #include "WyPlatform/flow/GlobalDelay.h"
 #include "config/PreferenceSaved.h"
-#include "lesson/lessonDataPlayer/SpeechGrading.h"
 #include "platform/core/Trace.h"
 #include "speech/SpeechConfidenceBands.h"
+#include "speech/SpeechGrading.h"
 #include "speech/SpeechHost.h"
 #include "speech/microphoneapi/LXMicrophoneManager.h"
 #include "speech/sonarik/sdk/SonarikDSRClientIds.h"
@@ -157,17 +157,16 @@ SpeakingJudgeUtil::SpeakingJudgeUtil(std::shared_ptr<platform::DisplayObject> sc
 }
 
 SpeakingJudgeUtil::~SpeakingJudgeUtil() {
-  *alive_ = false;
   unsubscribeFrames();
 }
 
 SpeakingJudgeUtil::Continuation SpeakingJudgeUtil::guarded(void (SpeakingJudgeUtil::*step)()) {
-  return guard([this, step] { (this->*step)(); });
+  return life_.bind(this, step);
 }
 
 void SpeakingJudgeUtil::subscribeFrames() {
   if (!_scene || frameListener_) return;
-  frameListener_ = _scene->addEventListener("enterFrame", guard([this](platform::Event& e) {
+  frameListener_ = _scene->addEventListener("enterFrame", life_.guard([this](platform::Event& e) {
     enterFrame(e.data().asNumber());
   }));
 }
@@ -188,7 +187,7 @@ void SpeakingJudgeUtil::start(std::int32_t life, const std::string& grammerFile,
   if (_micIndicator) _micIndicator->setTimeMax(time);
   subscribeFrames();
   _lessonTimer = std::make_unique<LessonTimer>(time, LessonTimer::SecondCallback{},
-                                               guard([this](double r) { timerUpdated(r); }));
+                                               life_.guard([this](double r) { timerUpdated(r); }));
   resume();
 }
 
@@ -202,18 +201,18 @@ void SpeakingJudgeUtil::resume() {
   attemptGotResult_ = false;
   _judgeAgent->startRecording(
       _time, _grammer, _teacherSpeechId.has_value(), _teacherSpeechId,
-      guard([this] {
+      life_.guard([this] {
         resumeInterfaces();
         if (_micIndicator) _micIndicator->setStatus(SpeakingJudgeAgent::STATUS_LISTENING);
       }),
-      guard([this] {
+      life_.guard([this] {
         if (_lessonTimer) _lessonTimer->stop();
         if (_micIndicator) _micIndicator->setStatus(SpeakingJudgeAgent::STATUS_PROCESSING);
       }),
-      guard([this](bool ok, const std::shared_ptr<sonarik::Utterance>& u, const std::string& id) {
+      life_.guard([this](bool ok, const std::shared_ptr<sonarik::Utterance>& u, const std::string& id) {
         attemptResult(ok, u, id);
       }),
-      guard([this] { adjustRecordingLevel(); }));
+      life_.guard([this] { adjustRecordingLevel(); }));
 }
 
 void SpeakingJudgeUtil::requireResumeInterfaces() {
@@ -300,7 +299,7 @@ void SpeakingJudgeUtil::recieveResult(double score, Rank r, const std::optional<
       break;
     case Rank::Fatal:
       if (auto f = callbacks_.onResultFatal)
-        f(rank, guard([this, rank] {
+        f(rank, life_.guard([this, rank] {
             // The callback may replace the very continuation that runs here: it gets a copy of
             // the rank, not a reference into this closure.
             const std::string fatalRank = rank;

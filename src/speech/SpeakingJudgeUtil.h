@@ -12,11 +12,12 @@
 #include <string>
 
 #include "WyPlatform/flow/IPausable.h"
-#include "lesson/LessonTimer.h"
-#include "lesson/lessonDataPlayer/Rank.h"
+#include "WyPlatform/flow/LessonTimer.h"
 #include "platform/core/Event.h"
+#include "platform/core/Lifetime.h"
 #include "platform/display/objects/DisplayObject.h"
 #include "speech/ISpeakingMicIndicator.h"
+#include "speech/Rank.h"
 #include "speech/SoundInputNormalizer.h"
 #include "speech/SpeakingJudgeAgent.h"
 #include "speech/sonarik/result/Utterance.h"
@@ -116,13 +117,6 @@ protected:
   void timerUpdated(double remaining);
   // A continuation that does nothing once the judge is gone.
   Continuation guarded(void (SpeakingJudgeUtil::*step)());
-  template <class F>
-  auto guard(F f) {
-    std::weak_ptr<bool> alive = alive_;
-    return [alive, f](auto&&... args) {
-      if (!alive.expired()) f(std::forward<decltype(args)>(args)...);
-    };
-  }
   void subscribeFrames();
   void unsubscribeFrames();
 
@@ -147,7 +141,8 @@ protected:
   bool attemptTimeCounted_ = false;
   bool finishReported_ = false;
   platform::Listener frameListener_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // Every callback handed out does nothing once the judge is gone.
+  platform::Lifetime life_;
 };
 
 }  // namespace lexoria

@@ -12,8 +12,6 @@
 
 #include "lesson/lessonDataPlayer/LessonDataPlayerRegistry.h"
 #include "lesson/lessonDataPlayer/LessonDocument.h"
-#include "lesson/lessonDataPlayer/Rank.h"
-#include "lesson/lessonDataPlayer/SpeechGrading.h"
 #include "platform/data/Json.h"
 
 namespace {
@@ -255,36 +253,6 @@ TEST(LessonDocument, MediaAtKeyPathsInDocumentOrder) {
   EXPECT_EQ(doc.mediaAt({"lessonMeta.requiredResources", "lessonData.parts.part.soundFile"}),
             (std::vector<std::string>{"%/a.png", "%/p.mp3", "%/p.mp3"}));
   EXPECT_TRUE(doc.mediaAt({"lessonData.parts.part.imageFile"}).empty());
-}
-
-TEST(Rank, EveryRankRoundTripsThroughItsText) {
-  using lexoria::Rank;
-  std::set<std::string> names;
-  for (Rank r : {Rank::Super, Rank::Good, Rank::Ok, Rank::NotGood, Rank::TooLoud, Rank::TooSmall, Rank::Error,
-                 Rank::Fatal}) {
-    const std::string name = lexoria::rankName(r);
-    EXPECT_EQ(name.rfind("SpeakingJudgeUtility.Rank.", 0), 0u) << name;
-    EXPECT_EQ(lexoria::rankFromName(name), r) << name;
-    names.insert(name);
-  }
-  EXPECT_EQ(names.size(), 8u);
-  EXPECT_EQ(lexoria::rankName(Rank::NotGood), "SpeakingJudgeUtility.Rank.NotGood");
-  EXPECT_EQ(lexoria::rankFromName("SpeakingJudgeUtility.Rank.Great"), std::nullopt);
-  EXPECT_EQ(lexoria::rankFromName(""), std::nullopt);
-}
-
-TEST(Rank, BuiltInBandsGiveTheRankOfAConfidence) {
-  using lexoria::Rank;
-  using lexoria::SpeechGrading;
-  const struct {
-    double confidence;
-    Rank rank;
-  } cases[] = {{1, Rank::Super}, {0.7, Rank::Super}, {0.69, Rank::Good}, {0.5, Rank::Good}, {0.3, Rank::Ok},
-               {0.29, Rank::NotGood}, {-0.1, Rank::NotGood}, {std::nan(""), Rank::NotGood}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.confidence);
-    EXPECT_EQ(SpeechGrading::rankOf(c.confidence), c.rank);
-  }
 }
 
 }  // namespace

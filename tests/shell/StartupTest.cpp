@@ -4,9 +4,10 @@
 #include "WyPlatform/asset/SpriteManager.h"
 #include "content/sound/SoundEnvironment.h"
 #include "dialog/ButtonsModalDialog.h"
+#include "WyPlatform/flow/LessonTimer.h"
 #include "lesson/LessonDataManager.h"
-#include "lesson/LessonTimer.h"
-#include "lesson/lessonDataPlayer/SpeechGrading.h"
+#include "lesson/lessonDataPlayer/SpokenAnswerGrading.h"
+#include "speech/SpeechGrading.h"
 #include "memberapi/LXQVApiUtils.h"
 #include "memberapi/util/LXQVContractUtil.h"
 #include "shell/StartupFixture.h"
@@ -160,6 +161,7 @@ TEST_F(StartupFixture, EveryHookIsInstalledAfterTheStartUp) {
   LXQVApiUtils::setErrorRouting(nullptr);
   LessonDataManager::setSceneChangeErrorDialog(nullptr);
   SpeechGrading::setBandsSource(nullptr);
+  SpokenAnswerGrading::install({});
   LessonTimer::setSpeedFactorSource(nullptr);
   LXQVContractUtil::setCourseChoiceSource(nullptr);
   ResourceDownloader::setLessonHooks({});
@@ -170,6 +172,7 @@ TEST_F(StartupFixture, EveryHookIsInstalledAfterTheStartUp) {
   EXPECT_TRUE(LXQVApiUtils::hasErrorRouting());
   EXPECT_TRUE(LessonDataManager::hasSceneChangeErrorDialog());
   EXPECT_TRUE(SpeechGrading::hasBandsSource());
+  EXPECT_TRUE(SpokenAnswerGrading::installed());
   EXPECT_TRUE(LessonTimer::hasSpeedFactorSource());
   EXPECT_TRUE(LXQVContractUtil::hasCourseChoiceSource());
   // The task scenes' groups go to the split-resource loader.

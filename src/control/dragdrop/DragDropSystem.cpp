@@ -13,7 +13,6 @@ using platform::Event;
 using platform::TouchEvent;
 
 DragDropSystem::~DragDropSystem() {
-  *alive_ = false;
   for (auto& r : draggableList_) unlisten(r);
 }
 
@@ -39,15 +38,11 @@ void DragDropSystem::addDraggable(const std::shared_ptr<IDraggable>& draggable) 
   r.draggable = draggable;
   r.object = object;
   std::weak_ptr<IDraggable> weak = draggable;
-  std::weak_ptr<bool> alive = alive_;
-  r.touchListener = platform::makeListener([this, weak, alive](Event& e) {
-    if (alive.lock()) onTouch(e, weak);
-  });
+  r.touchListener = platform::makeListener(life_.guard([this, weak](Event& e) { onTouch(e, weak); }));
   // A drag whose item leaves the stage gets no more touches: end it where it is.
-  r.removedListener = platform::makeListener([this, weak, alive](Event&) {
-    if (!alive.lock()) return;
+  r.removedListener = platform::makeListener(life_.guard([this, weak](Event&) {
     if (auto d = weak.lock(); d && d->isDragging()) release(*d);
-  });
+  }));
   object->addEventListener(TouchEvent::TOUCH, r.touchListener);
   object->addEventListener("removedFromStage", r.removedListener);
   draggableList_.push_back(std::move(r));

@@ -9,6 +9,7 @@
 #include "control/dragdrop/IDraggable.h"
 #include "control/dragdrop/IDroppable.h"
 #include "platform/core/Event.h"
+#include "platform/core/Lifetime.h"
 
 namespace platform {
 class DisplayObject;
@@ -78,7 +79,7 @@ private:
   std::vector<Record> dropCandicates_;
   std::vector<Record> dropped_;
   bool isActivated_ = true;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  platform::Lifetime life_;
 };
 
 }  // namespace lexoria

@@ -4,7 +4,6 @@
 #include "WyPlatform/modal/LoadingIndicator.h"
 #include "WyPlatform/modal/ModalLayer.h"
 #include "WyPlatform/scene/Scene.h"
-#include "WyPlatform/stage/UIFactory.h"
 #include "home/message/NoticeDialog.h"
 #include "home/message/NoticeInfoListDialog.h"
 #include "memberapi/LXQVServerAPIClient.h"
@@ -43,7 +42,6 @@ void CommonAppTop::postNoticeReceipt(std::uint32_t noticeId, std::function<void(
 
 void CommonAppTop::onNnoticeInfoBtnListener(Scene& home, const std::string& homeClass) {
   auto mask = addTouchMask(home);
-  UIFactory::tapSound();
   LoadingIndicator::show(true);
   // The mask goes with the home if the home goes first.
   std::weak_ptr<Quad> weakMask = mask;

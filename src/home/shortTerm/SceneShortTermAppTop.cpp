@@ -132,7 +132,7 @@ Value SceneShortTermAppTop::getSceneSprites() {
                           .start = PlanState{.x = AT.paceBar.x, .y = AT.paceBar.y}}.toValue();
   frame["start"].set("width", MAX_PROGRESS_BAR_WIDTH);
   frame["start"].set("height", AT.paceBar.box->height);
-  plan.push_back(button("icon_notice", "icon_notice", bind(&SceneShortTermAppTop::onNoticeButton), AT.notice));
+  plan.push_back(button("icon_notice", "icon_notice", tap(&SceneShortTermAppTop::onNoticeButton), AT.notice));
   plan.push_back(button("btnHome", "btn_home", tap(&SceneShortTermAppTop::openHomeBtnBrowser), AT.home));
   plan.push_back(button("record_btn", "record_btn", tap(&SceneShortTermAppTop::onRecordButton), AT.record));
   plan.push_back(button("setting_btn", "setting_btn", tap(&SceneShortTermAppTop::onSettingButton), AT.setting));

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "WyPlatform/Util.h"
-#include "lesson/lessonDataPlayer/SpeechGrading.h"
+#include "lesson/lessonDataPlayer/SpokenAnswerGrading.h"
 #include "platform/core/Trace.h"
 
 namespace lexoria {
@@ -199,7 +199,7 @@ void LessonDataPlayer::addResultForSpeech(double confidence, int speechNum, int 
 void LessonDataPlayer::addResultForSpeechWithTime(double confidence, int speechNum, double seconds,
                                                   int selectedOption) {
   Result r;
-  r.result = SpeechGrading::isOK(confidence) ? RESULT_CORRECT : RESULT_INCORRECT;
+  r.result = SpokenAnswerGrading::isOK(confidence) ? RESULT_CORRECT : RESULT_INCORRECT;
   r.time = seconds;
   r.confidence = confidence;
   r.speechNum = speechNum;
@@ -208,14 +208,7 @@ void LessonDataPlayer::addResultForSpeechWithTime(double confidence, int speechN
 }
 
 std::string LessonDataPlayer::resultBoardResultFromResult(const Result& r) const {
-  if (r.confidence) {
-    switch (SpeechGrading::rankOf(*r.confidence)) {
-      case Rank::Super: return "RESULT_SPEECH_SUPER";
-      case Rank::Good: return "RESULT_SPEECH_GOOD";
-      case Rank::Ok: return "RESULT_SPEECH_OK";
-      default: return "RESULT_SPEECH_NG";
-    }
-  }
+  if (r.confidence) return SpokenAnswerGrading::resultBoardResult(*r.confidence);
   if (r.result == RESULT_CORRECT) return "RESULT_OK";
   if (r.result == RESULT_INCORRECT) return "RESULT_NG";
   return "RESULT_NONE";

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "WyPlatform/flow/LessonTimer.h"
 #include "chrome/CommonHeaderBar.h"
 #include "chrome/LessonFinishButtons.h"
-#include "lesson/LessonTimer.h"
 #include "lesson/lessonDataPlayer/LessonDataPlayer.h"
 #include "platform/core/Value.h"
 #include "scenes/base/LessonScene.h"

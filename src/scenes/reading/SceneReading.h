@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "WyPlatform/flow/LessonTimer.h"
 #include "chrome/LessonFinishButtons.h"
-#include "lesson/LessonTimer.h"
 #include "lesson/lessonDataPlayer/LessonDataPlayerReading.h"
 #include "platform/display/objects/Quad.h"
 #include "scenes/base/LessonScene.h"

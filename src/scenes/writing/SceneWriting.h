@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "WyPlatform/flow/LessonTimer.h"
 #include "chrome/CommonHeaderBar.h"
 #include "chrome/LessonFinishButtons.h"
-#include "lesson/LessonTimer.h"
 #include "scenes/base/LessonScene.h"
 #include "scenes/writing/IWritingScene.h"
 #include "scenes/writing/LessonDataPlayerWriting.h"

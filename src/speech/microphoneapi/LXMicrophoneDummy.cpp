@@ -7,7 +7,7 @@ namespace lexoria {
 
 LXMicrophoneDummy::LXMicrophoneDummy(platform::RunLoop& loop) : LXMicrophoneManager(loop) {}
 
-LXMicrophoneDummy::~LXMicrophoneDummy() { ++*generation_; }
+LXMicrophoneDummy::~LXMicrophoneDummy() = default;
 
 void LXMicrophoneDummy::dummyAudioSource(std::optional<std::string> path) {
   dummyAudioSource_ = std::move(path);
@@ -21,17 +21,15 @@ void LXMicrophoneDummy::callback(Callback cb) {
 
 void LXMicrophoneDummy::openDummyFile() {
   if (!callback() || !dummyAudioSource_) return;
-  // Only the newest request may open its file; an answer for a dropped request or a gone
-  // microphone finds another generation.
-  const int mine = ++*generation_;
-  std::weak_ptr<int> generation = generation_;
-  ResourceDownloader::resolvePath(*dummyAudioSource_, [this, generation, mine](const std::shared_ptr<LocalFile>& f) {
-    auto g = generation.lock();
-    if (!g || *g != mine || !f || !f->valid()) return;
+  // Only the newest request may open its file: each request has a lifetime of its own, which the
+  // next request ends, and the microphone's going ends the last.
+  request_ = std::make_unique<platform::Lifetime>();
+  ResourceDownloader::resolvePath(*dummyAudioSource_, request_->guard([this](const std::shared_ptr<LocalFile>& f) {
+    if (!f || !f->valid()) return;
     auto in = std::make_unique<std::ifstream>(f->path(), std::ios::binary);
     if (!in->is_open()) return;
     file_ = std::move(in);
-  });
+  }));
 }
 
 platform::ByteArray LXMicrophoneDummy::readFromDummyFile(std::size_t byteCount) {

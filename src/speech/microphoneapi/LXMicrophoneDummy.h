@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/Lifetime.h"
 #include "speech/microphoneapi/LXMicrophoneManager.h"
 
 namespace lexoria {
@@ -32,7 +33,7 @@ protected:
 private:
   std::optional<std::string> dummyAudioSource_;
   std::unique_ptr<std::ifstream> file_;
-  std::shared_ptr<int> generation_ = std::make_shared<int>(0);
+  std::unique_ptr<platform::Lifetime> request_;
 };
 
 }  // namespace lexoria

@@ -9,7 +9,6 @@ namespace lexoria {
 LXMicrophoneManager::LXMicrophoneManager(platform::RunLoop& loop) : MicrophoneManager(loop) {}
 
 LXMicrophoneManager::~LXMicrophoneManager() {
-  *alive_ = false;
   if (permissionMic_ && permissionListener_)
     permissionMic_->removeEventListener(platform::Microphone::PERMISSION_STATUS, permissionListener_);
 }
@@ -41,10 +40,8 @@ void LXMicrophoneManager::openMicrophoneWithPermission(std::uint32_t device, boo
   if (permissionMic_ && permissionListener_)
     permissionMic_->removeEventListener(platform::Microphone::PERMISSION_STATUS, permissionListener_);
   permissionMic_ = mic;
-  std::weak_ptr<bool> alive = alive_;
   permissionListener_ = mic->addEventListener(
-      platform::Microphone::PERMISSION_STATUS, [this, alive, device, isUseHeadSet, onResult](platform::Event& e) {
-        if (alive.expired()) return;
+      platform::Microphone::PERMISSION_STATUS, life_.guard([this, device, isUseHeadSet, onResult](platform::Event& e) {
         const bool granted = e.data().toString() == "granted";
         // The request is over: the listener and the asking microphone go (after this call).
         auto asked = std::move(permissionMic_);
@@ -53,7 +50,7 @@ void LXMicrophoneManager::openMicrophoneWithPermission(std::uint32_t device, boo
           openNow(device, isUseHeadSet, onResult);
         else if (onResult)
           onResult(false, std::string(ERROR_NOTGRANTED));
-      });
+      }));
   mic->requestPermission();
 }
 

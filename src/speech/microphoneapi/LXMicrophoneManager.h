@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/Lifetime.h"
 #include "platform/data/ByteArray.h"
 #include "speech/microphoneapi/MicrophoneManager.h"
 
@@ -50,7 +51,7 @@ private:
   platform::ByteArray batch_;
   std::shared_ptr<platform::Microphone> permissionMic_;
   platform::Listener permissionListener_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  platform::Lifetime life_;
 };
 
 }  // namespace lexoria

@@ -1,7 +1,8 @@
 // The short-term home: its pure display rules, the summary on screen, the missing records, the
-// failures of the entry sequence (the push failure applying the content flags), the chains and
-// the buttons' scene changes.
+// failures of the entry sequence (the push failure applying the content flags), the chains,
+// the notice button's sound and the buttons' scene changes.
 #include "ShortTermFixture.h"
+#include "WyPlatform/stage/TapCount.h"
 
 #include "memberapi/LXQVApiUtils.h"
 
@@ -251,6 +252,18 @@ TEST_F(ShortTermHome, AnEmptyNoticeListStartsThePraiseChainAtOnceAndAStoppedNoti
                         Value::object({{"time", 0}, {"params", Value::object({{"next", SceneNames::SHORT_TERM_APP_TOP}})}}));
   ASSERT_TRUE(pumpUntil([] { return ShortTermClient::summaryCalls == 3 && stackIdle(); }));
   EXPECT_TRUE(calls.empty()) << "an empty praise list starts nothing";
+}
+
+TEST_F(ShortTermHome, TheNoticeButtonSoundsOncePerPressAndOpensTheList) {
+  std::vector<std::string> opened;
+  HomeMessageHooks::installed().openNoticeList = [&opened](Scene&, const std::string& back) { opened.push_back(back); };
+  auto home = enterHome();
+  ASSERT_TRUE(home);
+  ASSERT_TRUE(settled());
+  testsupport::TapCount taps;
+  tapObject(home->byId("icon_notice"));
+  EXPECT_EQ(taps.count, 1);
+  EXPECT_EQ(opened, (std::vector<std::string>{SceneNames::SHORT_TERM_APP_TOP}));
 }
 
 TEST_F(ShortTermHome, ButtonsEnterTheirScenesWithTheirParameters) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <string>
 
 #include "JudgeTestSupport.h"
-#include "lesson/lessonDataPlayer/SpeechGrading.h"
 #include "speech/ReadAloudErrorCode.h"
 #include "speech/SpeakingJudgeUtil.h"
+#include "speech/SpeechGrading.h"
 
 using namespace lexoria;
 using J = SpeakingJudgeUtil;
@@ -62,6 +64,34 @@ TEST_F(RankTest, CourseBandsOnlyForTheCurrentCourse) {
   EXPECT_EQ(J::getRankFromScore(0.35), Rank::Ok);
   bands({{3, kCourseBands}}, std::nullopt);
   EXPECT_EQ(J::getRankFromScore(0.35), Rank::Ok);
+}
+
+TEST(Rank, EveryRankRoundTripsThroughItsText) {
+  std::set<std::string> names;
+  for (Rank r : {Rank::Super, Rank::Good, Rank::Ok, Rank::NotGood, Rank::TooLoud, Rank::TooSmall, Rank::Error,
+                 Rank::Fatal}) {
+    const std::string name = rankName(r);
+    EXPECT_EQ(name.rfind("SpeakingJudgeUtility.Rank.", 0), 0u) << name;
+    EXPECT_EQ(rankFromName(name), r) << name;
+    names.insert(name);
+  }
+  EXPECT_EQ(names.size(), 8u);
+  EXPECT_EQ(rankName(Rank::NotGood), "SpeakingJudgeUtility.Rank.NotGood");
+  EXPECT_EQ(rankFromName("SpeakingJudgeUtility.Rank.Great"), std::nullopt);
+  EXPECT_EQ(rankFromName(""), std::nullopt);
+}
+
+TEST_F(RankTest, BuiltInBandsGiveTheRankOfAConfidence) {
+  bands({}, std::nullopt);
+  const struct {
+    double confidence;
+    Rank rank;
+  } cases[] = {{1, Rank::Super}, {0.7, Rank::Super}, {0.69, Rank::Good}, {0.5, Rank::Good}, {0.3, Rank::Ok},
+               {0.29, Rank::NotGood}, {-0.1, Rank::NotGood}, {std::nan(""), Rank::NotGood}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.confidence);
+    EXPECT_EQ(SpeechGrading::rankOf(c.confidence), c.rank);
+  }
 }
 
 TEST(SpeechConfidenceBandsTest, StoredCourseIdsBeyond32BitsNameNoCourse) {

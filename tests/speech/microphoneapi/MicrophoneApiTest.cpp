@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -277,5 +278,41 @@ TEST_F(DummyMicrophoneTest, ReplaysTheFileFromItsStartThenSilence) {
     platform::RunLoop::main().step(1.0 / 60);
     EXPECT_TRUE(std::equal(file.begin(), file.end(), batches.back().begin()));
   }
+  platform::Microphone::setBackend(nullptr);
+}
+
+TEST_F(DummyMicrophoneTest, AnAnswerForAnEarlierRequestOrAGoneMicrophoneOpensNothing) {
+  initCache();
+  // The earlier request downloads its file, the later one finds its file in the package: the
+  // earlier answer comes last and must not replace the later file.
+  server->writeFile("dev/old.f32", std::string(64, '\x11'));
+  std::filesystem::create_directories(root / "package" / "dev");
+  std::ofstream(root / "package" / "dev" / "new.f32", std::ios::binary) << std::string(64, '\x22');
+
+  auto capture = std::make_shared<ScriptedCapture>();
+  platform::Microphone::setBackend(capture);
+  {
+    LXMicrophoneDummy m;
+    std::vector<std::vector<std::uint8_t>> batches;
+    m.openMicrophoneWithPermission(0, false, {});
+    m.callback([&](platform::ByteArray& b) { batches.push_back(b.bytes()); });
+    m.dummyAudioSource(std::string("dev/old.f32"));
+    m.dummyAudioSource(std::string("dev/new.f32"));
+    ASSERT_TRUE(pump([&] { return m.replayFileOpen(); }));
+    ASSERT_TRUE(pump([&] { return !server->hitsFor("dev/old.f32").empty(); }));
+    settle();
+    capture->push(std::vector<float>(16, 0.5f));
+    platform::RunLoop::main().step(1.0 / 60);
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_EQ(batches[0], std::vector<std::uint8_t>(64, 0x22));
+  }
+  // A microphone gone before its file is found: the answer touches nothing.
+  auto gone = std::make_unique<LXMicrophoneDummy>();
+  gone->callback([](platform::ByteArray&) {});
+  gone->dummyAudioSource(std::string("dev/late.f32"));
+  server->writeFile("dev/late.f32", std::string(64, '\x33'));
+  gone.reset();
+  ASSERT_TRUE(pump([&] { return !server->hitsFor("dev/late.f32").empty(); }));
+  settle();
   platform::Microphone::setBackend(nullptr);
 }

@@ -15,11 +15,11 @@
 
 #include "WyPlatform/button/ActivatableButton.h"
 #include "WyPlatform/flow/IPausable.h"
+#include "WyPlatform/flow/LessonTimer.h"
 #include "WyPlatform/flow/PausableJuggler.h"
 #include "WyPlatform/scene/OwnedCallbacks.h"
 #include "content/manager/ResourcesSplitStageCarpenter.h"
 #include "dialog/PauseModalDialog.h"
-#include "lesson/LessonTimer.h"
 #include "lesson/speakingResult/BPartResultModel.h"
 #include "platform/core/Value.h"
 #include "platform/display/objects/Image.h"

@@ -10,7 +10,7 @@
 #include "chrome/CommonHeaderBar.h"
 #include "chrome/LessonFinishButtons.h"
 #include "control/ActivatableButtonWithProperty.h"
-#include "lesson/LessonTimer.h"
+#include "WyPlatform/flow/LessonTimer.h"
 #include "scenes/rehearsal/RehearsalScreen.h"
 #include "scenes/result/ResultBoard.h"
 #include "scenes/writing/wordsort/IWordSortScene.h"

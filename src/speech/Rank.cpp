@@ -1,4 +1,4 @@
-#include "lesson/lessonDataPlayer/Rank.h"
+#include "speech/Rank.h"
 
 #include <array>
 #include <utility>

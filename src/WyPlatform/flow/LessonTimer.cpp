@@ -1,4 +1,4 @@
-#include "lesson/LessonTimer.h"
+#include "WyPlatform/flow/LessonTimer.h"
 
 #include <cmath>
 

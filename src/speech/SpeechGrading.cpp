@@ -1,4 +1,4 @@
-#include "lesson/lessonDataPlayer/SpeechGrading.h"
+#include "speech/SpeechGrading.h"
 
 namespace lexoria {
 
@@ -34,6 +34,15 @@ Rank SpeechGrading::rankOf(double confidence) {
     case 3: return Rank::Good;
     case 2: return Rank::Ok;
     default: return Rank::NotGood;
+  }
+}
+
+std::string SpeechGrading::resultBoardResult(double confidence) {
+  switch (rankOf(confidence)) {
+    case Rank::Super: return "RESULT_SPEECH_SUPER";
+    case Rank::Good: return "RESULT_SPEECH_GOOD";
+    case Rank::Ok: return "RESULT_SPEECH_OK";
+    default: return "RESULT_SPEECH_NG";
   }
 }
 
