@@ -67,16 +67,19 @@ void BulkResolution::run(int limit) {
 
 void BulkResolution::refill() {
   auto self = shared_from_this();
-  while (inFlight_ < limit_ && !queue_.empty()) {
+  while (downloads_ < limit_ && !queue_.empty()) {
     Item item = std::move(queue_.front());
     queue_.pop_front();
     ++inFlight_;
     std::string path = item.path;
-    ResourceDownloader::resolvePath(
+    // Every answer comes after the call has returned, so the flag is set before it is read.
+    auto downloading = std::make_shared<bool>(false);
+    *downloading = startResolution(
         path,
-        [self, onLoad = std::move(item.onLoad)](const std::shared_ptr<LocalFile>& file) {
+        [self, downloading, onLoad = std::move(item.onLoad)](const std::shared_ptr<LocalFile>& file) {
           if (onLoad) onLoad(file);
           --self->inFlight_;
+          if (*downloading) --self->downloads_;
           self->refill();
         },
         force_,
@@ -84,6 +87,7 @@ void BulkResolution::refill() {
           self->errors_.set(path, reason);
           return true;
         });
+    if (*downloading) ++downloads_;
   }
   if (onProgress_)
     onProgress_(1.0 - static_cast<double>(static_cast<std::size_t>(inFlight_) + queue_.size()) /

@@ -1,7 +1,8 @@
 #pragma once
-// One bulk request of the content cache: the text entries of a list resolved, at most `limit` at
-// a time, each replaced by a reference to its file once it came; the failures are gathered and
-// reported together at the end.
+// One bulk request of the content cache: the text entries of a list resolved, at most `limit`
+// downloads at a time, each replaced by a reference to its file once it came; the failures are
+// gathered and reported together at the end. Files the cache answers locally take no connection,
+// so a list that is all cached is answered in one go.
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -12,6 +13,11 @@
 #include "platform/core/Value.h"
 
 namespace lexoria {
+
+// One path through the content cache, as ResourceDownloader::resolvePath; true when that started
+// a download, false when the answer is a local file or a refusal (a timer, no connection).
+bool startResolution(const std::string& path, std::function<void(const std::shared_ptr<LocalFile>& file)> onFound,
+                     bool forceDownload, std::function<bool(const std::string& reason)> onFailed);
 
 class BulkResolution : public std::enable_shared_from_this<BulkResolution> {
 public:
@@ -58,7 +64,8 @@ private:
   void refill();
 
   std::deque<Item> queue_;
-  int inFlight_ = 0;
+  int inFlight_ = 0;   // resolutions not answered yet
+  int downloads_ = 0;  // of those, the ones that started a download
   std::size_t total_ = 0;
   int limit_ = 1;
   bool force_ = false;

@@ -183,6 +183,11 @@ fs::path ResourceDownloader::cacheFolderFor(const std::string& appid) {
 
 void ResourceDownloader::resolvePath(const std::string& path, FileCallback onFound, bool forceDownload,
                                      FailedCallback onFailed) {
+  startResolution(path, std::move(onFound), forceDownload, std::move(onFailed));
+}
+
+bool startResolution(const std::string& path, ResourceDownloader::FileCallback onFound, bool forceDownload,
+                     ResourceDownloader::FailedCallback onFailed) {
   State& s = st();
   platform::SafePath cache;
   if (!s.policy.cacheFolder().empty()) cache.error = platform::checkRelativePath(path);
@@ -194,7 +199,7 @@ void ResourceDownloader::resolvePath(const std::string& path, FileCallback onFou
       if (onFailed && !onFailed(reason)) return;
       if (onFound) onFound(nullptr);
     });
-    return;
+    return false;
   }
   // Built as text: this runs for every resolution and path objects cost more than the lookup.
   std::string cacheFile = s.policy.cacheFolder().native();
@@ -204,18 +209,18 @@ void ResourceDownloader::resolvePath(const std::string& path, FileCallback onFou
     if (!update && !cachedCopyUsable(path, cacheFile)) {
       verbose(path, " is resolved as a damaged cached file and download required.");
       s.queue.start(path, fs::path(std::move(cacheFile)), std::move(onFound), std::move(onFailed));
-      return;
+      return true;
     }
     if (update) {
       verbose(path, " is resolved as cached file and update required.");
       s.queue.start(path, fs::path(std::move(cacheFile)), std::move(onFound), std::move(onFailed));
-      return;
+      return true;
     }
     verbose(path, " is resolved as cached file.");
     later([file = LocalFile::make(fs::path(std::move(cacheFile))), onFound = std::move(onFound)] {
       if (onFound) onFound(file);
     });
-    return;
+    return false;
   }
   platform::SafePath inApp = platform::applicationPath(path);
   if (inApp && statTimeMs(inApp.path.c_str())) {
@@ -223,10 +228,11 @@ void ResourceDownloader::resolvePath(const std::string& path, FileCallback onFou
     later([file = LocalFile::make(std::move(inApp.path)), onFound = std::move(onFound)] {
       if (onFound) onFound(file);
     });
-    return;
+    return false;
   }
   verbose(path, " is resolved as cached file and download required.");
   s.queue.start(path, fs::path(std::move(cacheFile)), std::move(onFound), std::move(onFailed));
+  return true;
 }
 
 void ResourceDownloader::resolvePathToURLRequest(const std::string& path, RequestCallback onFound) {

@@ -251,6 +251,25 @@ TEST_F(ContentCacheTest, BulkResolutionKeepsAtMostTheLimitInFlightAndReportsProg
     }
     EXPECT_EQ(got[6], Value(7));
     EXPECT_EQ(server->hits().size(), 6u);
+
+    // Now cached and listed older: they take no connection and are answered together, one
+    // frame later.
+    auto cached = std::make_shared<Value>(Value::array());
+    for (int i = 0; i < 6; ++i) {
+      cached->push("bulk/f" + std::to_string(i) + ".png");
+      RD::forDebug_UpdatePath("bulk/f" + std::to_string(i) + ".png", 0);
+    }
+    progress.clear();
+    completions = 0;
+    RD::resolveResources(cached, [&] { ++completions; }, [&](double p) { progress.push_back(p); });
+    EXPECT_EQ(http.activeCount(), 0u);
+    const std::uint64_t from = platform::RunLoop::main().frameCount();
+    ASSERT_TRUE(pump([&] { return completions > 0; }));
+    EXPECT_EQ(platform::RunLoop::main().frameCount() - from, 1u);
+    ASSERT_EQ(progress.size(), 7u);
+    EXPECT_DOUBLE_EQ(progress.back(), 1.0);
+    for (int i = 0; i < 6; ++i) EXPECT_TRUE(LocalFile::fromValue((*cached)[i])) << i;
+    EXPECT_EQ(server->hits().size(), 6u);
   }
 }
 

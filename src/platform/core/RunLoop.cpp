@@ -1,6 +1,7 @@
 #include "platform/core/RunLoop.h"
 
 #include <poll.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cmath>
@@ -81,7 +82,8 @@ WaitPlan RunLoop::planWait() {
   WaitPlan plan;
   const double now = monotonicClock().now();
   for (const auto& t : timers_)
-    if (!t->cancelled) plan.within(t->due - now);
+    if (!t->cancelled) plan.timer = std::min(plan.timer, std::max(0.0, t->due - now));
+  plan.within(plan.timer);
   auto sources = waitSources_;
   for (const auto& s : sources) {
     try {
@@ -94,16 +96,31 @@ WaitPlan RunLoop::planWait() {
   return plan;
 }
 
+double RunLoop::sleepSeconds(const WaitPlan& plan, double untilFrameEnd, double longest) {
+  const double paced = plan.seconds > 0 ? std::max(std::min(plan.seconds, longest), untilFrameEnd) : untilFrameEnd;
+  return std::max(0.0, std::min(paced, plan.timer));
+}
+
 void RunLoop::wait(const WaitPlan& plan, double seconds) {
   if (!(seconds > 0)) return;
   std::vector<pollfd> fds;
   fds.reserve(plan.descriptors.size());
   for (const auto& d : plan.descriptors)
     fds.push_back({d.fd, static_cast<short>((d.read ? POLLIN : 0) | (d.write ? POLLOUT : 0)), 0});
-  // Rounded up: waking a little early would only make a frame with nothing due yet.
-  const double ms = std::ceil(seconds * 1000);
-  const int timeout = ms > 1e9 ? -1 : static_cast<int>(ms);
-  (void)::poll(fds.data(), static_cast<nfds_t>(fds.size()), timeout);
+  // To the nanosecond: a timeout in whole milliseconds, rounded up, made every frame of 1/60 s
+  // last 17 ms. ppoll never returns before the time.
+  if (seconds > 1e6) {
+    (void)::ppoll(fds.data(), static_cast<nfds_t>(fds.size()), nullptr, nullptr);
+    return;
+  }
+  timespec timeout{};
+  timeout.tv_sec = static_cast<time_t>(seconds);
+  timeout.tv_nsec = static_cast<long>(std::ceil((seconds - static_cast<double>(timeout.tv_sec)) * 1e9));
+  if (timeout.tv_nsec >= 1000000000L) {
+    ++timeout.tv_sec;
+    timeout.tv_nsec -= 1000000000L;
+  }
+  (void)::ppoll(fds.data(), static_cast<nfds_t>(fds.size()), &timeout, nullptr);
 }
 
 LoopToken RunLoop::add(FramePhase phase, Handler handler) {

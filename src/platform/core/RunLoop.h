@@ -56,6 +56,9 @@ struct WaitPlan {
     bool read, write;
   };
   double seconds = std::numeric_limits<double>::infinity();  // from now; 0: the next frame as usual
+  // The next one-shot timer alone, from now (also in `seconds`): what wakes the loop inside a
+  // frame period.
+  double timer = std::numeric_limits<double>::infinity();
   std::vector<Descriptor> descriptors;
   void within(double s) { seconds = std::min(seconds, std::max(0.0, s)); }
   void watch(int fd, bool read = true, bool write = false) {
@@ -96,6 +99,11 @@ public:
   [[nodiscard]] LoopToken addWaitSource(std::function<void(WaitPlan&)> source);
   // Every wait source's part and the next timer due.
   WaitPlan planWait();
+  // How long the real loop sleeps after a step, `untilFrameEnd` before its frame period ends:
+  // busy (a plan of 0) to the period's end; otherwise until the plan's time, at least to the
+  // period's end and at most `longest`. A timer due sooner wakes it at its time, so that a chain
+  // of short timers does not cost a frame a link.
+  static double sleepSeconds(const WaitPlan& plan, double untilFrameEnd, double longest);
   // Blocks until a descriptor of the plan is ready or `seconds` have passed.
   static void wait(const WaitPlan& plan, double seconds);
 

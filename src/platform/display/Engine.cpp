@@ -621,11 +621,9 @@ void Engine::run() {
     // Busy frames keep their pace. With nothing due the wait lasts until a source's time or
     // descriptor (an event ends it at once; the input grace then paces what follows). Frame work
     // that no source names (an "enterFrame" listener) still runs twice a second, and at the frame
-    // rate again once it changes the screen.
-    if (plan.seconds > 0)
-      RunLoop::wait(plan, std::max(std::min(plan.seconds, kLongestIdleSeconds), start + period - clock.now()));
-    else
-      RunLoop::wait({}, start + period - clock.now());
+    // rate again once it changes the screen. A timer due sooner ends the wait at its time.
+    const double sleep = RunLoop::sleepSeconds(plan, start + period - clock.now(), kLongestIdleSeconds);
+    RunLoop::wait(plan.seconds > 0 ? plan : WaitPlan{}, sleep);
   }
 }
 

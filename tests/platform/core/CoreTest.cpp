@@ -190,6 +190,46 @@ TEST(RunLoop, TheWaitPlanTakesTheSoonestOfTimersAndSources) {
   setMonotonicClock(nullptr);
 }
 
+// How long the real loop sleeps after a step: a short timer wakes it at its time, inside the
+// frame period, while a still screen with nothing due keeps its long waits.
+TEST(RunLoop, ADueTimerEndsTheSleepBeforeTheFramePeriodDoes) {
+  auto clock = useManualClock();
+  constexpr double kUntilFrameEnd = 0.012, kLongest = 0.5;
+  struct Case {
+    const char* what;
+    double timer;   // from now; < 0: none
+    double source;  // a wait source's time; < 0: none
+    double sleep;
+  };
+  const Case cases[] = {
+      {"still screen, nothing due", -1, -1, kLongest},
+      {"a source later on", -1, 0.2, 0.2},
+      {"a busy source keeps the frame pace", -1, 0, kUntilFrameEnd},
+      {"a cached file's 1 ms answer", 0.001, -1, 0.001},
+      {"a timer inside a busy frame period", 0.004, 0, 0.004},
+      {"a timer posted for now", 0, 0.3, 0},
+      {"a timer past the frame period", 0.03, -1, 0.03},
+      {"a timer beyond the longest idle wait", 2, -1, kLongest},
+      {"a source sooner than the timer", 0.3, 0.1, 0.1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunLoop loop;
+    int fired = 0;
+    LoopToken timer = c.timer >= 0 ? loop.setTimeout(c.timer, [&] { ++fired; }) : LoopToken();
+    LoopToken source = loop.addWaitSource([&](WaitPlan& p) {
+      if (c.source >= 0) p.within(c.source);
+    });
+    const double sleep = RunLoop::sleepSeconds(loop.planWait(), kUntilFrameEnd, kLongest);
+    EXPECT_DOUBLE_EQ(sleep, c.sleep);
+    if (c.timer < 0) continue;
+    // After that sleep the timer is due: the step that follows fires it.
+    loop.step(sleep);
+    EXPECT_EQ(fired, c.timer <= sleep + 1e-9 ? 1 : 0);
+  }
+  setMonotonicClock(nullptr);
+}
+
 TEST(Trace, CaptureCollectsLines) {
   ScopedTraceCapture cap;
   trace("[INFO] hello");
