@@ -19,7 +19,7 @@ using namespace platform;
 namespace {
 
 constexpr double kScores[] = {0.2, 0.4, 0.6, 0.8};
-const char* const kResults[] = {LessonDataPlayer::RESULT_CORRECT, LessonDataPlayer::RESULT_INCORRECT,
+constexpr QuestionResult kResults[] = {LessonDataPlayer::RESULT_CORRECT, LessonDataPlayer::RESULT_INCORRECT,
                                 LessonDataPlayer::RESULT_NONE};
 
 std::optional<std::string> textOf(const Value& v) {

@@ -1,13 +1,15 @@
 // Lesson and test ids: parsing, names, encoding, error texts, content paths and the resolution
-// of the "%" and "%%" forms that lesson documents use.
+// of the "%" and "%%" forms that lesson documents use; the documents' sub-type letters.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
 #include "lesson/LessonID.h"
+#include "lesson/constant/SubType.h"
 
 using lexoria::LessonID;
+using lexoria::SubType;
 
 TEST(LessonIdTest, ValidIdsGiveTheirPartsNamesAndPaths) {
   struct Case {
@@ -131,4 +133,27 @@ TEST(LessonIdTest, DocumentPathsResolveInsideTheLessonOrTypeFolder) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(id.resolveContentPath(c.text), c.resolved);
   }
+}
+
+TEST(LessonIdTest, SubTypeLettersReadBothWays) {
+  struct Case {
+    const char* letters;
+    SubType subType;
+  };
+  const Case rows[] = {
+      {"WA", SubType::WRITING_WA}, {"WB", SubType::WRITING_WB}, {"WC", SubType::WRITING_WC},
+      {"WD", SubType::WRITING_WD}, {"WE", SubType::WRITING_WE}, {"WF", SubType::WRITING_WF},
+      {"RA", SubType::READING_RA}, {"RB", SubType::READING_RB}, {"RC", SubType::READING_RC},
+  };
+  for (const auto& c : rows) {
+    SCOPED_TRACE(c.letters);
+    EXPECT_EQ(lexoria::subTypeOf(c.letters), c.subType);
+    EXPECT_EQ(lexoria::lettersOf(c.subType), c.letters);
+  }
+  // Only the exact letters name a row: no case folding, no trimming, no id sub-type code.
+  for (const char* other : {"", "ra", " RA", "RA ", "RD", "WG", "RERA", "LA"}) {
+    SCOPED_TRACE(other);
+    EXPECT_EQ(lexoria::subTypeOf(other), SubType::Unknown);
+  }
+  EXPECT_EQ(lexoria::lettersOf(SubType::Unknown), "");
 }

@@ -35,7 +35,8 @@ struct Codes {
 struct Steps {
   std::vector<std::string> seen;
   LessonDataPlayerReadAloud::PlayerCallback callback() {
-    return [this](Value* part, const std::string& kind) {
+    return [this](Value* part, PartStep step) {
+      const std::string kind(nameOf(step));
       seen.push_back(part ? kind + ":" + std::as_const(*part)["tag"].asString() : kind);
     };
   }

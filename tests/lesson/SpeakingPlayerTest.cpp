@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lesson/lessonDataPlayer/LessonDataPlayerListening.h"
@@ -219,17 +221,42 @@ TEST(LessonDataPlayerTest, ConstructionChecksTheDocument) {
   }
 }
 
+TEST(LessonDataPlayerTest, ResultsAreSentAsTheirNumbers) {
+  using P = LessonDataPlayer;
+  struct Row {
+    std::uint32_t sent;
+    std::string_view name;
+    std::uint32_t expectedSent;
+    const char* expectedName;
+  };
+  const Row rows[] = {
+      {P::API_VALUE_FOR_RESULT(P::RESULT_INCORRECT), nameOf(P::RESULT_INCORRECT), 0, "RESULT_INCORRECT"},
+      {P::API_VALUE_FOR_RESULT(P::RESULT_CORRECT), nameOf(P::RESULT_CORRECT), 1, "RESULT_CORRECT"},
+      {P::API_VALUE_FOR_RESULT(P::RESULT_NONE), nameOf(P::RESULT_NONE), 9, "RESULT_NONE"},
+      {P::API_VALUE_FOR_TOTALRESULT(P::TOTALRESULT_INCORRECT), nameOf(P::TOTALRESULT_INCORRECT), 0,
+       "TOTALRESULT_INCORRECT"},
+      {P::API_VALUE_FOR_TOTALRESULT(P::TOTALRESULT_CLEARED), nameOf(P::TOTALRESULT_CLEARED), 1, "TOTALRESULT_CLEARED"},
+      {P::API_VALUE_FOR_TOTALRESULT(P::TOTALRESULT_PERFECT), nameOf(P::TOTALRESULT_PERFECT), 2, "TOTALRESULT_PERFECT"},
+      {P::API_VALUE_FOR_TOTALRESULT(P::TOTALRESULT_TRYAGAIN), nameOf(P::TOTALRESULT_TRYAGAIN), 9,
+       "TOTALRESULT_TRYAGAIN"},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(r.sent, r.expectedSent) << r.expectedName;
+    EXPECT_EQ(r.name, r.expectedName);
+  }
+}
+
 TEST(LessonDataPlayerTest, RatesTotalResultsAndClearStates) {
   struct Case {
     const char* meta;
-    std::vector<const char*> results;
+    std::vector<QuestionResult> results;
     double rate;
     const char* total;
     unsigned clearState;
   };
-  const char* C = LessonDataPlayer::RESULT_CORRECT;
-  const char* I = LessonDataPlayer::RESULT_INCORRECT;
-  const char* N = LessonDataPlayer::RESULT_NONE;
+  const QuestionResult C = LessonDataPlayer::RESULT_CORRECT;
+  const QuestionResult I = LessonDataPlayer::RESULT_INCORRECT;
+  const QuestionResult N = LessonDataPlayer::RESULT_NONE;
   const Case cases[] = {
       {R"("clearCondition": 80)", {C, C, C, C, I}, 0.8, "TOTALRESULT_CLEARED", 1},
       {R"("clearCondition": 80)", {C, C, C, I, I}, 0.6, "TOTALRESULT_INCORRECT", 0},
@@ -244,10 +271,10 @@ TEST(LessonDataPlayerTest, RatesTotalResultsAndClearStates) {
         nullptr, json(std::string(R"({"lessonMeta": {"lessonId": "R201604LRLA03", )") + c.meta + "}}"),
         "R201604LRLA03");
     player->start();
-    for (const char* r : c.results) player->addResult(r);
+    for (QuestionResult r : c.results) player->addResult(r);
     EXPECT_DOUBLE_EQ(player->getTotalClearedRate(), c.rate);
     EXPECT_FALSE(std::isnan(player->getTotalClearedRate()));
-    EXPECT_EQ(player->getTotalResult(), c.total);
+    EXPECT_EQ(nameOf(player->getTotalResult()), c.total);
     const auto lesson = player->getResultAsLessonInfo().content[0].lesson[0];
     EXPECT_EQ(lesson.clearState, c.clearState);
     EXPECT_EQ(lesson.questionNum, c.results.size());

@@ -22,7 +22,8 @@ platform::Value doc(const std::string& lessonId, const std::string& parts) {
 struct Steps {
   std::vector<std::string> seen;
   LessonDataPlayerTimedSpeaking::StepCallback callback() {
-    return [this](platform::Value* part, const std::string& kind) {
+    return [this](platform::Value* part, PartStep step) {
+      const std::string kind(nameOf(step));
       seen.push_back(part ? kind + ":" + std::as_const(*part)["partNo"].toString() + "/" +
                                 std::as_const(*part)["tag"].asString()
                           : kind);

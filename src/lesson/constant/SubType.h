@@ -1,15 +1,27 @@
 #pragma once
-// Sub-type letters as lesson documents give them in the `subtype` of `lessonMeta`.
-namespace lexoria::SubType {
+// Sub-type letters as lesson documents give them in the `subtype` of `lessonMeta` (the writing
+// and reading lesson ids carry the same letters as their sub-type code). They are read into a
+// SubType once, where they enter, and compared as such.
+#include <string_view>
 
-inline constexpr const char* WRITING_WA = "WA";
-inline constexpr const char* WRITING_WB = "WB";
-inline constexpr const char* WRITING_WC = "WC";
-inline constexpr const char* WRITING_WD = "WD";
-inline constexpr const char* WRITING_WE = "WE";
-inline constexpr const char* WRITING_WF = "WF";
-inline constexpr const char* READING_RA = "RA";
-inline constexpr const char* READING_RB = "RB";
-inline constexpr const char* READING_RC = "RC";
+namespace lexoria {
 
-}  // namespace lexoria::SubType
+enum class SubType {
+  Unknown,  // letters of no row, or none
+  WRITING_WA,
+  WRITING_WB,
+  WRITING_WC,
+  WRITING_WD,
+  WRITING_WE,
+  WRITING_WF,
+  READING_RA,
+  READING_RB,
+  READING_RC,
+};
+
+// READING_RA for "RA"; Unknown for any other text.
+SubType subTypeOf(std::string_view letters);
+// "RA" for READING_RA; "" for Unknown.
+std::string_view lettersOf(SubType subType);
+
+}  // namespace lexoria

@@ -46,6 +46,18 @@ std::vector<std::size_t> shuffledIndexes(std::size_t n) {
   return order;
 }
 
+std::vector<std::size_t> playOrder(std::size_t n, bool shuffle) {
+  if (shuffle) return shuffledIndexes(n);
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < n; ++i) order.push_back(i);
+  return order;
+}
+
+std::vector<std::size_t> questionOrder(LessonPart& part, bool shuffle) {
+  if (!shuffle) part.sortQuestions();
+  return playOrder(part.questions().size(), shuffle);
+}
+
 void sortByNumber(Value& array, const char* key) {
   if (!array.isArray()) return;
   auto& a = array.arr();
@@ -54,16 +66,22 @@ void sortByNumber(Value& array, const char* key) {
   });
 }
 
-std::uint32_t LessonDataPlayer::API_VALUE_FOR_RESULT(const std::string& result) {
-  if (result == RESULT_INCORRECT) return 0;
-  if (result == RESULT_CORRECT) return 1;
+std::uint32_t LessonDataPlayer::API_VALUE_FOR_RESULT(QuestionResult result) {
+  switch (result) {
+    case QuestionResult::Incorrect: return 0;
+    case QuestionResult::Correct: return 1;
+    case QuestionResult::None: return 9;
+  }
   return 9;
 }
 
-std::uint32_t LessonDataPlayer::API_VALUE_FOR_TOTALRESULT(const std::string& totalResult) {
-  if (totalResult == TOTALRESULT_INCORRECT) return 0;
-  if (totalResult == TOTALRESULT_CLEARED) return 1;
-  if (totalResult == TOTALRESULT_PERFECT) return 2;
+std::uint32_t LessonDataPlayer::API_VALUE_FOR_TOTALRESULT(TotalResult totalResult) {
+  switch (totalResult) {
+    case TotalResult::Incorrect: return 0;
+    case TotalResult::Cleared: return 1;
+    case TotalResult::Perfect: return 2;
+    case TotalResult::TryAgain: return 9;
+  }
   return 9;
 }
 
@@ -74,6 +92,7 @@ LessonDataPlayer::LessonDataPlayer(Value document, const std::string& lessonId)
     throw LessonDocumentError(
         "学習データ内に記載されたレッスンIDとLessonDataPlayer初期化時に指定されたレッスンIDが一致しません。");
   lessonId_ = LessonID(lessonId);
+  subType_ = subTypeOf(meta.subtype);
 }
 
 void LessonDataPlayer::init() { queue_ = queueFromData(data_); }
@@ -178,13 +197,25 @@ void LessonDataPlayer::setCurrentQuestion(Value index, const Value* question) {
   stopwatches.start(QUESTION);
 }
 
+Value& LessonDataPlayer::enterPart(std::size_t pi) {
+  const LessonPart& part = data_.parts[pi];
+  setCurrentPart(part.partNo ? Value(*part.partNo) : Value());
+  return stepArgument(part.json());
+}
+
+Value& LessonDataPlayer::enterQuestion(std::size_t pi, std::size_t qi) {
+  const LessonQuestion& question = data_.parts[pi].questions()[qi];
+  setCurrentQuestion(question.questionNo, &question.json());
+  return stepArgument(question.json());
+}
+
 void LessonDataPlayer::record(Result r) {
   r.indexes = currentQuestionIndexes;
   r.data = currentQuestionData;
   results_.push_back(std::move(r));
 }
 
-void LessonDataPlayer::addResult(const std::string& result, int selectedOption) {
+void LessonDataPlayer::addResult(QuestionResult result, int selectedOption) {
   Result r;
   r.result = result;
   r.time = stopwatches.getSeconds(QUESTION);
@@ -209,8 +240,11 @@ void LessonDataPlayer::addResultForSpeechWithTime(double confidence, int speechN
 
 std::string LessonDataPlayer::resultBoardResultFromResult(const Result& r) const {
   if (r.confidence) return SpokenAnswerGrading::resultBoardResult(*r.confidence);
-  if (r.result == RESULT_CORRECT) return "RESULT_OK";
-  if (r.result == RESULT_INCORRECT) return "RESULT_NG";
+  switch (r.result) {
+    case QuestionResult::Correct: return "RESULT_OK";
+    case QuestionResult::Incorrect: return "RESULT_NG";
+    case QuestionResult::None: return "RESULT_NONE";
+  }
   return "RESULT_NONE";
 }
 
@@ -230,7 +264,7 @@ Array LessonDataPlayer::getResultForRehearsalBoardContent(const Array& objects) 
   Array rows;
   for (const auto& o : objects) {
     Value row = Value::object();
-    row.set("result", RESULT_NONE);
+    row.set("result", "RESULT_NONE");
     if (o.has("partNo")) row.set("partNo", o["partNo"]);
     row.set("data", o);
     rows.push_back(std::move(row));
@@ -244,7 +278,7 @@ double LessonDataPlayer::getTotalClearedRate() const {
   return static_cast<double>(correct) / static_cast<double>(results_.size());
 }
 
-std::string LessonDataPlayer::getTotalResult() const {
+TotalResult LessonDataPlayer::getTotalResult() const {
   // No answers: the rate is undefined, which counts as cleared (the server refuses such a record).
   if (results_.empty()) return TOTALRESULT_CLEARED;
   const double rate = getTotalClearedRate();

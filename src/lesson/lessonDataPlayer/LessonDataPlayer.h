@@ -16,7 +16,9 @@
 #include "WyPlatform/flow/IPausable.h"
 #include "WyPlatform/scene/Lifetime.h"
 #include "lesson/LessonID.h"
+#include "lesson/constant/SubType.h"
 #include "lesson/Stopwatches.h"
+#include "lesson/lessonDataPlayer/LessonDataPlayerResult.h"
 #include "lesson/lessonDataPlayer/LessonDocument.h"
 #include "lesson/lessonDataPlayer/LessonScenes.h"
 #include "memberapi/definitions/CheckTest.h"
@@ -27,24 +29,24 @@ namespace lexoria {
 
 class LessonDataPlayer : public IPausable, public std::enable_shared_from_this<LessonDataPlayer> {
 public:
-  static constexpr const char* RESULT_INCORRECT = "RESULT_INCORRECT";
-  static constexpr const char* RESULT_CORRECT = "RESULT_CORRECT";
-  static constexpr const char* RESULT_NONE = "RESULT_NONE";
-  static constexpr const char* TOTALRESULT_INCORRECT = "TOTALRESULT_INCORRECT";
-  static constexpr const char* TOTALRESULT_CLEARED = "TOTALRESULT_CLEARED";
-  static constexpr const char* TOTALRESULT_PERFECT = "TOTALRESULT_PERFECT";
-  static constexpr const char* TOTALRESULT_TRYAGAIN = "TOTALRESULT_TRYAGAIN";
+  static constexpr QuestionResult RESULT_INCORRECT = QuestionResult::Incorrect;
+  static constexpr QuestionResult RESULT_CORRECT = QuestionResult::Correct;
+  static constexpr QuestionResult RESULT_NONE = QuestionResult::None;
+  static constexpr TotalResult TOTALRESULT_INCORRECT = TotalResult::Incorrect;
+  static constexpr TotalResult TOTALRESULT_CLEARED = TotalResult::Cleared;
+  static constexpr TotalResult TOTALRESULT_PERFECT = TotalResult::Perfect;
+  static constexpr TotalResult TOTALRESULT_TRYAGAIN = TotalResult::TryAgain;
 
   static constexpr const char* TOTAL_TIME = "total time";
   static constexpr const char* QUESTION = "question";
 
-  // Values sent to the member server (unknown values: 9).
-  static std::uint32_t API_VALUE_FOR_RESULT(const std::string& result);
-  static std::uint32_t API_VALUE_FOR_TOTALRESULT(const std::string& totalResult);
+  // The numbers sent to the member server.
+  static std::uint32_t API_VALUE_FOR_RESULT(QuestionResult result);
+  static std::uint32_t API_VALUE_FOR_TOTALRESULT(TotalResult totalResult);
 
   struct Result {
     platform::Array indexes;
-    std::string result;
+    QuestionResult result = QuestionResult::None;
     double time = 0;  // seconds
     platform::Value data;
     std::optional<int> selectedOption;
@@ -67,6 +69,8 @@ public:
   // The document, parsed when the player was made.
   LessonDocument& lessonData() { return data_; }
   const LessonDocument& lessonData() const { return data_; }
+  // The document's `subtype` letters, read when the player was made.
+  SubType subType() const { return subType_; }
   virtual std::vector<std::string> getResourcesList();
   int numberOfQuestions() const { return numberOfQuestions_; }
   virtual void dispose();
@@ -79,7 +83,7 @@ public:
   void pause() override;
   void resume() override;
 
-  virtual void addResult(const std::string& result, int selectedOption = -1);
+  virtual void addResult(QuestionResult result, int selectedOption = -1);
   virtual void addResultForSpeech(double confidence, int speechNum, int selectedOption = -1);
   virtual void addResultForSpeechWithTime(double confidence, int speechNum, double seconds, int selectedOption = -1);
 
@@ -87,7 +91,7 @@ public:
   virtual platform::Array getResultForRehearsalBoardContent(const platform::Array& objects) const;
   virtual LessonInfo getResultAsLessonInfo() const;
   virtual CheckTest getResultAsCheckTest() const;
-  virtual std::string getTotalResult() const;
+  virtual TotalResult getTotalResult() const;
   // Correct results over all results; 0 with no results.
   virtual double getTotalClearedRate() const;
 
@@ -110,6 +114,11 @@ protected:
   void setCurrentPart(platform::Value index) { setIndex(0, std::move(index)); }
   virtual void setCurrentQuestion(platform::Value index, const platform::Value* question);
   void setIndex(std::size_t position, platform::Value value);
+  // What the part and question steps of most players do when they run: part `pi` made the
+  // current part by its number, or question `qi` of it the current question; each gives the
+  // object to hand the scene.
+  platform::Value& enterPart(std::size_t pi);
+  platform::Value& enterQuestion(std::size_t pi, std::size_t qi);
   // The media at the key paths, resolved against the lesson's folders, each once.
   std::vector<std::string> extractResourcePathesFrom(const LessonDocument& document,
                                                      const std::vector<std::string>& keyPaths) const;
@@ -125,6 +134,7 @@ protected:
 
   LessonDocument data_;
   LessonID lessonId_;
+  SubType subType_ = SubType::Unknown;
   Queue queue_;
   int numberOfQuestions_ = 0;
   bool isPaused_ = false;
@@ -146,6 +156,10 @@ private:
 
 // Randomly permuted 0..n-1 (every order equally likely).
 std::vector<std::size_t> shuffledIndexes(std::size_t n);
+// 0..n-1 in order, or shuffled.
+std::vector<std::size_t> playOrder(std::size_t n, bool shuffle);
+// Indexes into a part's questions: shuffled, or (sorting the part's list) by `questionNo`.
+std::vector<std::size_t> questionOrder(LessonPart& part, bool shuffle);
 // Sorts an array of objects in place by a numeric member, keeping equal ones in order.
 void sortByNumber(platform::Value& array, const char* key);
 

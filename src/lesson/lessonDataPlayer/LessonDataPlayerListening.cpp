@@ -25,40 +25,27 @@ void carryPartSound(LessonPart& part) {
 LessonDataPlayer::Queue LessonDataPlayerListening::queueFromData(LessonDocument& document) {
   Queue queue;
   std::vector<LessonPart>& parts = document.parts;
-  std::vector<std::size_t> order;
-  if (document.meta.questionOrder == kRandomOrder) {
-    order = shuffledIndexes(parts.size());
-  } else {
-    for (std::size_t i = 0; i < parts.size(); ++i) order.push_back(i);
-  }
   const double limit = document.meta.limitTimeQuestion;
   int partNo = 0;
-  for (std::size_t pi : order) {
+  for (std::size_t pi : playOrder(parts.size(), document.meta.questionOrder == kRandomOrder)) {
     LessonPart& part = parts[pi];
     part.setPartNo(++partNo);
-    part.sortQuestions();
-    queue.push_back({"startPart", [this, pi, partNo](const Continuation& next) {
-                       setCurrentPart(partNo);
-                       Value& p = stepArgument(data_.parts[pi].json());
+    queue.push_back({"startPart", [this, pi](const Continuation& next) {
+                       Value& p = enterPart(pi);
                        if (scene_) scene_->startPart(p, next);
                      }});
-    for (std::size_t qi = 0; qi < part.questions().size(); ++qi) {
+    for (std::size_t qi : questionOrder(part, false)) {
       LessonQuestion& q = part.questions()[qi];
       q.setSerialNo(++numberOfQuestions_);
       prepareChoices(q);
       queue.push_back({"startQuestion", [this, pi, qi, limit](const Continuation& next) {
-                         const LessonQuestion& question = data_.parts[pi].questions()[qi];
-                         setCurrentQuestion(question.questionNo, &question.json());
-                         Value& arg = stepArgument(question.json());
+                         Value& arg = enterQuestion(pi, qi);
                          if (scene_) scene_->startQuestion(arg, limit, next);
                        }});
     }
     carryPartSound(part);
   }
   return queue;
-}
-void LessonDataPlayerListening::finish() {
-  if (scene_) scene_->performFinish();
 }
 
 std::vector<std::string> listeningMediaKeyPaths() {

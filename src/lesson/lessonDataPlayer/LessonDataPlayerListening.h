@@ -17,7 +17,6 @@ protected:
   friend LessonDataPlayerOf;
   using LessonDataPlayerOf::LessonDataPlayerOf;
   Queue queueFromData(LessonDocument& document) override;
-  void finish() override;
 };
 
 // The choices shuffled (`choiceOrder` 2) or sorted by `choiceNo`, and the part's recording

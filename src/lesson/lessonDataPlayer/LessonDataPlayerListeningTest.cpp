@@ -10,16 +10,15 @@ namespace lexoria {
 using platform::Array;
 using platform::Value;
 
-LessonDataPlayer::Queue LessonDataPlayerListeningTest::queueFromData(LessonDocument& document) {
-  Queue queue;
-  std::vector<LessonPart>& parts = document.parts;
+namespace {
 
-  // Actual parts are numbered within each run of the same letter; practice parts do not break a run.
+// Actual parts are numbered within each run of the same letter; practice parts do not break a run.
+void numberParts(std::vector<LessonPart>& parts, const char* practiceInitial) {
   std::optional<std::string> lastLetter;
   int count = 0;
   for (LessonPart& part : parts) {
     if (part.productFlag == 1) {
-      part.setPartInitial(PRACTICE_INITIAL);
+      part.setPartInitial(practiceInitial);
       part.setPartNo(0);
     } else if (part.productFlag == 2) {
       const std::string letter = part.partInitial.value_or("");
@@ -28,7 +27,14 @@ LessonDataPlayer::Queue LessonDataPlayerListeningTest::queueFromData(LessonDocum
       part.setPartNo(count);
     }
   }
+}
 
+}  // namespace
+
+LessonDataPlayer::Queue LessonDataPlayerListeningTest::queueFromData(LessonDocument& document) {
+  Queue queue;
+  std::vector<LessonPart>& parts = document.parts;
+  numberParts(parts, PRACTICE_INITIAL);
   for (std::size_t pi = 0; pi < parts.size(); ++pi) {
     LessonPart& part = parts[pi];
     const bool actual = part.productFlag != 1;
@@ -40,16 +46,9 @@ LessonDataPlayer::Queue LessonDataPlayerListeningTest::queueFromData(LessonDocum
                        if (scene_) scene_->startPart(arg, next);
                      }});
     if (!part.hasQuestions()) continue;
-    std::vector<std::size_t> order;
-    if (part.questionOrder == kRandomOrder) {
-      order = shuffledIndexes(part.questions().size());
-    } else {
-      part.sortQuestions();
-      for (std::size_t i = 0; i < part.questions().size(); ++i) order.push_back(i);
-    }
     const double limit = part.limitTimePart;
     bool carrySound = !part.material.soundFile.empty();
-    for (std::size_t qi : order) {
+    for (std::size_t qi : questionOrder(part, part.questionOrder == kRandomOrder)) {
       LessonQuestion& q = part.questions()[qi];
       if (actual) ++numberOfQuestions_;
       q.setSerialNo(numberOfQuestions_);
@@ -69,9 +68,6 @@ LessonDataPlayer::Queue LessonDataPlayerListeningTest::queueFromData(LessonDocum
     }
   }
   return queue;
-}
-void LessonDataPlayerListeningTest::finish() {
-  if (scene_) scene_->performFinish();
 }
 
 Array LessonDataPlayerListeningTest::getResultForResultBoardContent() const {

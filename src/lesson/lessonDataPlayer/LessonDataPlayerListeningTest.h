@@ -20,7 +20,6 @@ protected:
   friend LessonDataPlayerOf;
   using LessonDataPlayerOf::LessonDataPlayerOf;
   Queue queueFromData(LessonDocument& document) override;
-  void finish() override;
 };
 
 }  // namespace lexoria

@@ -1,5 +1,6 @@
 #pragma once
-// The base of a player for one kind of scene: holds the scene and gives the player its create().
+// The base of a player for one kind of scene: holds the scene, gives the player its create() and
+// hands the scene its performFinish when the queue has run out.
 // The queue is built after construction (it calls overridable steps), so a player is made only
 // through create(); its constructor stays protected and this base is its friend.
 #include <memory>
@@ -23,6 +24,10 @@ public:
 protected:
   LessonDataPlayerOf(Scene* scene, platform::Value document, const std::string& lessonId)
       : LessonDataPlayer(std::move(document), lessonId), scene_(scene) {}
+
+  void finish() override {
+    if (scene_) scene_->performFinish();
+  }
 
   Scene* scene_;
 };

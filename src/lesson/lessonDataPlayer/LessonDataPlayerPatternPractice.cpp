@@ -25,14 +25,7 @@ LessonDataPlayer::Queue LessonDataPlayerPatternPractice::queueForPart(int partNo
                        if (scene_) scene_->startPart(arg, next);
                      }});
     if (!part.hasQuestions()) continue;
-    std::vector<std::size_t> order;
-    if (shuffle) {
-      order = shuffledIndexes(part.questions().size());
-    } else {
-      part.sortQuestions();
-      for (std::size_t i = 0; i < part.questions().size(); ++i) order.push_back(i);
-    }
-    for (std::size_t qi : order) {
+    for (std::size_t qi : questionOrder(part, shuffle)) {
       part.questions()[qi].setSerialNo(++numberOfQuestions_);
       auto question = [this, pi, qi]() -> const LessonQuestion& { return data_.parts[pi].questions()[qi]; };
       queue.push_back({"startQuestionSpeech", [this, question](const Continuation& next) {
@@ -53,10 +46,6 @@ LessonDataPlayer::Queue LessonDataPlayerPatternPractice::queueForPart(int partNo
 void LessonDataPlayerPatternPractice::setCurrentQuestion(const Value& question) {
   currentQuestionData = question;
   stopwatches.start(QUESTION);
-}
-
-void LessonDataPlayerPatternPractice::finish() {
-  if (scene_) scene_->performFinish();
 }
 
 std::vector<std::string> LessonDataPlayerPatternPractice::getResourcesList() {

@@ -22,7 +22,6 @@ protected:
   friend LessonDataPlayerOf;
   using LessonDataPlayerOf::LessonDataPlayerOf;
   using LessonDataPlayer::setCurrentQuestion;
-  void finish() override;
 };
 
 }  // namespace lexoria

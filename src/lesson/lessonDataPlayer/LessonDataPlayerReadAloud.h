@@ -8,20 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "lesson/lessonDataPlayer/LessonDataPlayer.h"
+#include "lesson/lessonDataPlayer/LessonDataPlayerByPart.h"
 #include "lesson/speakingResult/ReadAloudResultModel.h"
 
 namespace lexoria {
 
-class LessonDataPlayerReadAloud : public LessonDataPlayer {
+class LessonDataPlayerReadAloud : public LessonDataPlayerByPart {
 public:
-  static constexpr const char* SCENE_TYPE_NEXT = "next";
-  static constexpr const char* SCENE_TYPE_FINISH = "finish";
   static constexpr int TYPE_CONSTRUCTION_CHECK_UP_ID = 2;
   // The speaking tasks' outlier-questions code: no part to play.
   static constexpr const char* NO_PART_ERROR_CODE = "QV01E-0007-0001";
-  // (part or null, step kind)
-  using PlayerCallback = std::function<void(platform::Value* part, const std::string& kind)>;
+  using PlayerCallback = StepCallback;
 
   static std::shared_ptr<LessonDataPlayerReadAloud> create(platform::Value document, const std::string& lessonId,
                                                            PlayerCallback callback);
@@ -34,12 +31,7 @@ public:
   // numbers that are not 1 to n; see QueuedPartCheck.
   void checkQueuedParts() const;
 
-  int nowPartType() const { return nowPartType_; }
-  int nowPartNo() const { return nowPartNo_; }
   int nowDisplayNum() const { return nowDisplayNum_; }
-  bool isLast() const { return nowPartNo_ == lastPartNo_; }
-  const std::string& lessonName() const { return lessonName_; }
-  const std::vector<platform::Value*>& stockLessonQueueData() const { return stock_; }
   const std::vector<platform::Value*>& constructionCheckUpData() const { return checkUps_; }
   const std::vector<std::shared_ptr<ReadAloudResultModel>>& readAloudResultModelList() const { return results_; }
 
@@ -51,21 +43,14 @@ public:
   std::shared_ptr<ReadAloudResultModel> getPartResultModel(int partNo) const;
 
 protected:
-  LessonDataPlayerReadAloud(platform::Value document, const std::string& lessonId, PlayerCallback callback);
-  Queue queueFromData(LessonDocument&) override { return {}; }
-  void finish() override;
+  using LessonDataPlayerByPart::LessonDataPlayerByPart;
+  int partNumber(const LessonPart& part) const override { return part.displayNum; }
+  void partBegins() override { nowDisplayNum_ = nowPartNo(); }
 
 private:
   std::shared_ptr<ReadAloudResultModel> appendRecord();
 
-  PlayerCallback callback_;
-  int nowPartType_ = -1;
-  int nowPartNo_ = -1;
   int nowDisplayNum_ = -1;
-  int lastPartNo_ = -1;
-  std::string lessonName_;
-  std::vector<platform::Value*> stock_;  // the objects of stockParts_, for the scene
-  std::vector<const LessonPart*> stockParts_;
   std::vector<platform::Value*> checkUps_;
   std::vector<std::shared_ptr<ReadAloudResultModel>> results_;
 };

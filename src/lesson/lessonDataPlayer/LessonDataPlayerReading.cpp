@@ -16,37 +16,23 @@ LessonDataPlayer::Queue LessonDataPlayerReading::queueFromData(LessonDocument& d
   std::vector<LessonPart>& parts = document.parts;
   for (std::size_t pi = 0; pi < parts.size(); ++pi) {
     LessonPart& part = parts[pi];
-    const Value partNo = part.partNo ? Value(*part.partNo) : Value();
-    queue.push_back({"startPart", [this, pi, partNo](const Continuation& next) {
-                       setCurrentPart(partNo);
-                       Value& arg = stepArgument(data_.parts[pi].json());
-                       if (scene_) scene_->startPart(arg, next);
+    queue.push_back({"startPart", [this, pi](const Continuation& next) {
+                       Value& p = enterPart(pi);
+                       if (scene_) scene_->startPart(p, next);
                      }});
     if (!part.hasQuestions()) continue;
     // A shuffled part plays a permuted copy; the document keeps its own order for the preview.
-    std::vector<std::size_t> order;
-    if (shuffle) {
-      order = shuffledIndexes(part.questions().size());
-    } else {
-      part.sortQuestions();
-      for (std::size_t i = 0; i < part.questions().size(); ++i) order.push_back(i);
-    }
-    for (std::size_t qi : order) {
+    for (std::size_t qi : questionOrder(part, shuffle)) {
       LessonQuestion& q = part.questions()[qi];
       q.setSerialNo(++numberOfQuestions_);
       prepareChoices(q);
       queue.push_back({"startQuestion", [this, pi, qi, limit](const Continuation& next) {
-                         const LessonQuestion& question = data_.parts[pi].questions()[qi];
-                         setCurrentQuestion(question.questionNo, &question.json());
-                         Value& arg = stepArgument(question.json());
+                         Value& arg = enterQuestion(pi, qi);
                          if (scene_) scene_->startQuestion(arg, limit, next);
                        }});
     }
   }
   return queue;
-}
-void LessonDataPlayerReading::finish() {
-  if (scene_) scene_->performFinish();
 }
 
 std::vector<std::string> LessonDataPlayerReading::getResourcesList() {

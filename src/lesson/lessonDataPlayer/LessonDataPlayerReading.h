@@ -21,7 +21,6 @@ protected:
   friend LessonDataPlayerOf;
   using LessonDataPlayerOf::LessonDataPlayerOf;
   Queue queueFromData(LessonDocument& document) override;
-  void finish() override;
 };
 
 }  // namespace lexoria

@@ -6,19 +6,16 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "lesson/lessonDataPlayer/LessonDataPlayer.h"
+#include "lesson/lessonDataPlayer/LessonDataPlayerByPart.h"
 #include "lesson/speakingResult/BPartResultModel.h"
 
 namespace lexoria {
 
-class LessonDataPlayerTimedSpeaking : public LessonDataPlayer {
+class LessonDataPlayerTimedSpeaking : public LessonDataPlayerByPart {
 public:
-  static constexpr const char* SCENE_TYPE_NEXT = "next";
-  static constexpr const char* SCENE_TYPE_FINISH = "finish";
-  // (part or null, step kind)
-  using StepCallback = std::function<void(platform::Value* part, const std::string& kind)>;
   // Opens the common error dialog with a code (the speaking tasks' one opener, SpeakingErrorDialog).
   using ErrorReporter = std::function<void(const std::string& code)>;
   static void setErrorReporter(ErrorReporter reporter);
@@ -36,33 +33,21 @@ public:
   // n; see QueuedPartCheck.
   void checkQueuedParts(const std::set<int>& shownTypes) const;
 
-  int nowPartType() const { return nowPartType_; }
-  int nowPartNo() const { return nowPartNo_; }
-  const std::string& lessonName() const { return lessonName_; }
-  const std::vector<platform::Value*>& stockLessonQueueData() const { return stock_; }
   const std::vector<std::shared_ptr<BPartResultModel>>& resultModelList() const { return resultModelList_; }
-  bool isLast() const { return nowPartNo_ == lastPartNo_; }
   platform::Value* getNowData(int partNo) const;
   std::shared_ptr<BPartResultModel> getPartResultModel(int partNo) const;
   void setResultChartTypeModel(int partNo, int partType, int clearState, std::shared_ptr<BPartResultModel::ChartList> records);
   void setResultListTypeModel(int partNo, int partType, int clearState, std::shared_ptr<BPartResultModel::ListList> records);
 
 protected:
-  LessonDataPlayerTimedSpeaking(platform::Value document, const std::string& lessonId, StepCallback onStep);
+  LessonDataPlayerTimedSpeaking(platform::Value document, const std::string& lessonId, StepCallback onStep)
+      : LessonDataPlayerByPart(std::move(document), lessonId, std::move(onStep)) {}
   virtual std::vector<std::string> mediaKeys() const = 0;
   virtual std::string noPartErrorCode() const = 0;
-  // The queue is built by createQue, not at construction.
-  Queue queueFromData(LessonDocument&) override { return {}; }
-  void finish() override;
+  // An absent part number counts as -1, before every part.
+  int partNumber(const LessonPart& part) const override { return part.partNo.value_or(-1); }
 
 private:
-  StepCallback onStep_;
-  int nowPartType_ = -1;
-  int nowPartNo_ = -1;
-  int lastPartNo_ = -1;
-  std::string lessonName_;
-  std::vector<platform::Value*> stock_;  // the objects of stockParts_, for the scene
-  std::vector<const LessonPart*> stockParts_;
   std::vector<std::shared_ptr<BPartResultModel>> resultModelList_;
 };
 

@@ -317,7 +317,7 @@ void SceneListeningBase::endQuestion(bool isActual, const Value& question, const
     h->addProgress();
   }
   if (auto* player = lessonPlayer()) {
-    const char* result = right ? LessonDataPlayer::RESULT_CORRECT : LessonDataPlayer::RESULT_INCORRECT;
+    const QuestionResult result = right ? LessonDataPlayer::RESULT_CORRECT : LessonDataPlayer::RESULT_INCORRECT;
     if (answered && !given.empty()) player->addResult(result, given.front());
     else player->addResult(result);
   }

@@ -136,10 +136,12 @@ double ReadingPartDisplay::enlargedScale(double reducedScale) {
   return std::max(ENLARGED_SCALE, ENLARGED_SCALE * reducedScale);
 }
 
-std::shared_ptr<Sprite> ReadingPartDisplay::paneOf(const std::string& subType) const {
-  if (subType == "RA") return partMainA;
-  if (subType == "RB") return partMainB;
-  return partMainC;
+std::shared_ptr<Sprite> ReadingPartDisplay::paneOf(SubType subType) const {
+  switch (subType) {
+    case SubType::READING_RA: return partMainA;
+    case SubType::READING_RB: return partMainB;
+    default: return partMainC;
+  }
 }
 
 void ReadingPartDisplay::emptyContent(ScrollField& field) {
@@ -156,12 +158,12 @@ void ReadingPartDisplay::clear(std::function<void()> completion) {
   }
   somethingDisplayed_ = false;
   auto pane = paneOf(_subType);
-  const std::string shown = _subType;
+  const SubType shown = _subType;
   fade(pane, 0, TIME_TO_TRANSITION, guard([this, pane, shown, completion = std::move(completion)] {
     pane->setVisible(false);
-    if (shown == "RA") {
+    if (shown == SubType::READING_RA) {
       emptyContent(*scrollFieldA);
-    } else if (shown == "RB") {
+    } else if (shown == SubType::READING_RB) {
       emptyContent(*scrollFieldB);
     } else {
       closeBtnC->setVisible(false);
@@ -201,7 +203,7 @@ void ReadingPartDisplay::showPane(const std::shared_ptr<Sprite>& pane, std::func
   }));
 }
 
-void ReadingPartDisplay::performPart(const std::string& subType, int partNo, const std::string& directiveText,
+void ReadingPartDisplay::performPart(SubType subType, int partNo, const std::string& directiveText,
                                      const std::optional<std::string>& passageText,
                                      const std::optional<std::string>& picturePath, std::function<void()> completion) {
   clear(guard([this, subType, partNo, directiveText, passageText, picturePath, completion = std::move(completion)] {
@@ -211,10 +213,10 @@ void ReadingPartDisplay::performPart(const std::string& subType, int partNo, con
     directiveTextField->setY(kBandY + (kBandHeight - directiveTextField->height()) / 2);
     _subType = subType;
     somethingDisplayed_ = true;
-    if (subType == "RA") {
+    if (subType == SubType::READING_RA) {
       fillScrollField(*scrollFieldA, SCROLL_FIELDA_AREA_WIDTH_A, passageText, picturePath);
       showPane(partMainA, completion);
-    } else if (subType == "RB") {
+    } else if (subType == SubType::READING_RB) {
       fillScrollField(*scrollFieldB, SCROLL_FIELDA_AREA_WIDTH_B + 6, passageText, picturePath);
       tabBasePartTitleB->setVisible(true);
       tabPartTitleB->setVisible(true);

@@ -11,6 +11,7 @@
 #include "WyPlatform/button/ActivatableButton.h"
 #include "WyPlatform/scene/OwnedCallbacks.h"
 #include "control/ScrollField.h"
+#include "lesson/constant/SubType.h"
 #include "platform/display/animation/Juggler.h"
 #include "platform/display/objects/Image.h"
 #include "platform/display/objects/Sprite.h"
@@ -31,7 +32,7 @@ public:
   explicit ReadingPartDisplay(platform::JugglerPtr scheduler);
 
   // Replaces the part shown; `completion` runs 1 s after the passage pane has appeared.
-  void performPart(const std::string& subType, int partNo, const std::string& directiveText,
+  void performPart(SubType subType, int partNo, const std::string& directiveText,
                    const std::optional<std::string>& passageText, const std::optional<std::string>& picturePath,
                    std::function<void()> completion);
   // The reduced picture's scale: min(1400 / width, 830 / height), sizes cut to whole numbers.
@@ -41,7 +42,7 @@ public:
   static constexpr double ENLARGED_SCALE = 2;
 
   bool somethingDisplayed() const { return somethingDisplayed_; }
-  const std::string& subType() const { return _subType; }
+  SubType subType() const { return _subType; }
 
   platform::TextFieldPtr partNoTextField, directiveTextField, partTitleB;
   std::shared_ptr<platform::Sprite> partMainA, partMainB, partMainC, reductionImageC, enlargementBtnAreaC;
@@ -57,11 +58,11 @@ private:
   void fillScrollField(ScrollField& field, double textWidth, const std::optional<std::string>& text,
                        const std::optional<std::string>& picture);
   static void emptyContent(ScrollField& field);
-  std::shared_ptr<platform::Sprite> paneOf(const std::string& subType) const;
+  std::shared_ptr<platform::Sprite> paneOf(SubType subType) const;
 
   platform::JugglerPtr scheduler_;
   bool somethingDisplayed_ = false;
-  std::string _subType;
+  SubType _subType = SubType::Unknown;
 };
 
 using ReadingPartDisplayPtr = std::shared_ptr<ReadingPartDisplay>;

@@ -114,11 +114,11 @@ ReadingQuestionDisplay::ReadingQuestionDisplay(JugglerPtr scheduler, std::uint32
 }
 
 
-ScrollField& ReadingQuestionDisplay::choicesField() const { return _subType == "RA" ? *choicesScrollA : *choicesScrollBC; }
-std::shared_ptr<Sprite> ReadingQuestionDisplay::panel() const { return _subType == "RA" ? questionA : questionBC; }
+ScrollField& ReadingQuestionDisplay::choicesField() const { return _subType == SubType::READING_RA ? *choicesScrollA : *choicesScrollBC; }
+std::shared_ptr<Sprite> ReadingQuestionDisplay::panel() const { return _subType == SubType::READING_RA ? questionA : questionBC; }
 
 void ReadingQuestionDisplay::buttonLayout() {
-  const auto& base = _subType == "RA" ? btnAreaBaseA : btnAreaBaseBC;
+  const auto& base = _subType == SubType::READING_RA ? btnAreaBaseA : btnAreaBaseBC;
   base->setVisible(true);
   buttonOK->setPosition(base->x() + (base->width() - buttonOK->width()) / 2,
                         base->y() + (base->height() - buttonOK->height()) / 2);
@@ -128,7 +128,7 @@ void ReadingQuestionDisplay::buttonLayout() {
 
 void ReadingQuestionDisplay::layoutQuestion(const std::optional<std::string>& enText,
                                             const std::optional<std::string>& jpText) {
-  if (_subType == "RA") {
+  if (_subType == SubType::READING_RA) {
     const double bandY = AT.bandY, bandHeight = AT.bandHeight;
     if (enText) {
       enQuestionTextA->setText(*enText);
@@ -198,7 +198,7 @@ ActivatableToggleButtonPtr ReadingQuestionDisplay::createAnswerButton(std::size_
                                                                       const Value& choice, double& position,
                                                                       std::function<void()> onLast) {
   const Value& content = choice["choice"];
-  const bool ra = _subType == "RA";
+  const bool ra = _subType == SubType::READING_RA;
   const double fieldWidth = ra ? CHOICES_SCROLL_FIELDA_AREA_WIDTH_A : CHOICES_SCROLL_FIELDA_AREA_WIDTH_BC;
   Choice c;
   auto contentSprite = make<Sprite>();
@@ -364,7 +364,7 @@ std::function<void(std::function<void()>)> ReadingQuestionDisplay::layoutAnswers
   });
 }
 
-void ReadingQuestionDisplay::performQuestion(const std::string& subType, const std::optional<std::string>& enText,
+void ReadingQuestionDisplay::performQuestion(SubType subType, const std::optional<std::string>& enText,
                                              const std::optional<std::string>& jpText, const Array& choices,
                                              const Array& expected, std::function<void()> onStart,
                                              AnswerCallback onAnswer) {
@@ -411,7 +411,7 @@ void ReadingQuestionDisplay::clear(std::function<void()> completion) {
   buttonOK->deactivate();
   buttonOK->setVisible(false);
   auto p = panel();
-  const bool ra = _subType == "RA";
+  const bool ra = _subType == SubType::READING_RA;
   auto buttons = std::move(buttons_);
   auto extras = std::move(extras_);
   choices_.clear();

@@ -13,6 +13,7 @@
 #include "WyPlatform/scene/OwnedCallbacks.h"
 #include "control/ActivatableToggleButton.h"
 #include "control/ScrollField.h"
+#include "lesson/constant/SubType.h"
 #include "platform/core/Value.h"
 #include "platform/display/animation/Juggler.h"
 #include "platform/display/objects/Image.h"
@@ -37,7 +38,7 @@ public:
 
   explicit ReadingQuestionDisplay(platform::JugglerPtr scheduler, std::uint32_t panelColor = 0xFFD441);
 
-  void performQuestion(const std::string& subType, const std::optional<std::string>& enText,
+  void performQuestion(SubType subType, const std::optional<std::string>& enText,
                        const std::optional<std::string>& jpText, const platform::Array& choices,
                        const platform::Array& expected, std::function<void()> onStart, AnswerCallback onAnswer);
   void performAnswer(std::function<void()> next);
@@ -78,7 +79,7 @@ private:
   bool somethingDisplayed_ = false;
   bool answered_ = false;
   platform::Value answer_;
-  std::string _subType;
+  SubType _subType = SubType::Unknown;
   std::function<void(std::function<void()>)> _showAnswer;
   AnswerCallback onAnswer_;
   std::vector<Choice> choices_;

@@ -42,14 +42,16 @@ RehearsalReadingScreen::RehearsalReadingScreen(JugglerPtr scheduler) : Rehearsal
   addChildAt(_scrollField, at < 0 ? 1 : at);
 }
 
-std::string RehearsalReadingScreen::questionFormatOf(const std::string& subType) {
-  if (subType == "RA") return "語句補充問題";
-  if (subType == "RB") return "大意把握問題・要点把握問題";
-  if (subType == "RC") return "情報読み取り問題";
-  return "";
+std::string RehearsalReadingScreen::questionFormatOf(SubType subType) {
+  switch (subType) {
+    case SubType::READING_RA: return "語句補充問題";
+    case SubType::READING_RB: return "大意把握問題・要点把握問題";
+    case SubType::READING_RC: return "情報読み取り問題";
+    default: return "";
+  }
 }
 
-void RehearsalReadingScreen::setQuestionFormat(const std::string& subType) { questionFormat_ = questionFormatOf(subType); }
+void RehearsalReadingScreen::setQuestionFormat(SubType subType) { questionFormat_ = questionFormatOf(subType); }
 
 std::string RehearsalReadingScreen::format(const char* pattern, const Value& value) {
   std::string text = pattern;

@@ -3,6 +3,7 @@
 // word count, the reading speed with its five-step level, and the lesson's question format.
 #include <string>
 
+#include "lesson/constant/SubType.h"
 #include "scenes/rehearsal/RehearsalScreen.h"
 
 namespace lexoria {
@@ -17,9 +18,9 @@ public:
   explicit RehearsalReadingScreen(platform::JugglerPtr scheduler = nullptr);
 
   // Call before setContents.
-  void setQuestionFormat(const std::string& subType);
+  void setQuestionFormat(SubType subType);
   const std::string& questionFormat() const { return questionFormat_; }
-  static std::string questionFormatOf(const std::string& subType);
+  static std::string questionFormatOf(SubType subType);
   // "{0}" replaced by the value's text (a whole number without decimals).
   static std::string format(const char* pattern, const platform::Value& value);
 

@@ -180,7 +180,7 @@ void SceneReading::willEnterScene(Event& e) {
   lessonMain_->setX(kViewWidth);
   rehearsalScreen_->setX(0);
   resultBoard_->setX(kViewWidth);
-  subType_ = player_ ? player_->lessonData().meta.subtype : "";
+  subType_ = player_ ? player_->subType() : SubType::Unknown;
   openVisit(PAGE_NAME);
   if (auto* b = bar()) {
     b->show(false);
@@ -270,7 +270,7 @@ void SceneReading::startQuestion(Value& question, double limitTime, Continuation
       guard([this, expected, next = std::move(next)](const Array& chosen) {
         answered(chosen, expected, next);
       }));
-  if (subType_ == "RC") {
+  if (subType_ == SubType::READING_RC) {
     partDisplay_->enlargementBtnC->activate();
     partDisplay_->closeBtnC->activate();
   }
@@ -297,7 +297,7 @@ void SceneReading::answered(const Array& chosen, const Array& expected, Continua
       next();
     } else {
       questionDisplay_->performAnswer(next);
-      if (subType_ == "RC") {
+      if (subType_ == SubType::READING_RC) {
         partDisplay_->enlargementBtnC->deactivate(false);
         partDisplay_->closeBtnC->deactivate(false);
       }

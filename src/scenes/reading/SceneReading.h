@@ -10,6 +10,7 @@
 
 #include "WyPlatform/flow/LessonTimer.h"
 #include "chrome/LessonFinishButtons.h"
+#include "lesson/constant/SubType.h"
 #include "lesson/lessonDataPlayer/LessonDataPlayerReading.h"
 #include "platform/display/objects/Quad.h"
 #include "scenes/base/LessonScene.h"
@@ -62,7 +63,7 @@ public:
   const std::shared_ptr<platform::Sprite>& lessonMain() const { return lessonMain_; }
   const std::shared_ptr<LessonTimer>& questionTimer() const { return timer_; }
   bool lessonfinished() const { return lessonfinished_; }
-  const std::string& subType() const { return subType_; }
+  SubType subType() const { return subType_; }
 
 private:
   void startLessonMain();
@@ -87,7 +88,7 @@ private:
   std::shared_ptr<ReadingResultBoard> resultBoard_;
   std::shared_ptr<LessonTimer> timer_;
   bool questionAnswered_ = false;
-  std::string subType_;
+  SubType subType_ = SubType::Unknown;
   std::uint32_t modeId_ = 0;
 };
 

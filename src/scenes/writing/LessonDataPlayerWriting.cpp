@@ -42,15 +42,13 @@ void LessonDataPlayerWriting::validate(const LessonDocument& doc) {
 }
 
 void LessonDataPlayerWriting::startPart(IWritingScene& scene, Value& part, const Continuation& next) {
-  scene.startPart(data_.meta.subtype, part, next);
+  scene.startPart(subType(), part, next);
 }
 
 void LessonDataPlayerWriting::questionSteps(Queue& queue, std::size_t pi, std::size_t qi, double limit) {
-  queue.push_back({"startQuestion", [this, pi, qi, subType = data_.meta.subtype, limit](const Continuation& next) {
-                     const LessonQuestion& q = data_.parts[pi].questions()[qi];
-                     setCurrentQuestion(q.questionNo, &q.json());
-                     Value& arg = stepArgument(q.json());
-                     if (scene_) scene_->startQuestion(subType, arg, limit, next);
+  queue.push_back({"startQuestion", [this, pi, qi, sub = subType(), limit](const Continuation& next) {
+                     Value& arg = enterQuestion(pi, qi);
+                     if (scene_) scene_->startQuestion(sub, arg, limit, next);
                    }});
 }
 

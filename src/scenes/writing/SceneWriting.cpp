@@ -118,11 +118,11 @@ void SceneWriting::willEnterScene(Event& e) {
 void SceneWriting::enterScene(Event& e) {
   LessonScene::enterScene(e);
   if (!player_) return;
-  const std::string subType = player_->lessonId().subtypecode();
+  const SubType subType = subTypeOf(player_->lessonId().subtypecode());
   auto start = guard([this] {
     startLesson();
   });
-  if (subType != "WF" && offerHelpOnce(HelpDialog::typeFromLessonID(player_->lessonId()), start)) return;
+  if (subType != SubType::WRITING_WF && offerHelpOnce(HelpDialog::typeFromLessonID(player_->lessonId()), start)) return;
   start();
 }
 
@@ -186,7 +186,7 @@ void SceneWriting::disposeTimer() {
   timer_.reset();
 }
 
-void SceneWriting::startPart(const std::string& subType, Value& part, Continuation next) {
+void SceneWriting::startPart(SubType subType, Value& part, Continuation next) {
   if (auto* h = bar()) h->hideTimer(true);
   removeTyping();
   const Value p = part;
@@ -211,7 +211,7 @@ void SceneWriting::startPart(const std::string& subType, Value& part, Continuati
                                            next();
                                          }));
       });
-      if (subType == "WF" && player_) {
+      if (subType == SubType::WRITING_WF && player_) {
         const std::string type = HelpDialog::typeFromLessonID(player_->lessonId(), partType);
         if (auto* h = bar()) h->setCustomHelpButtonHandler([type] { return HelpDialog::create(type); });
         if (offerHelpOnce(type, draw)) return;
@@ -221,7 +221,7 @@ void SceneWriting::startPart(const std::string& subType, Value& part, Continuati
   }));
 }
 
-void SceneWriting::startQuestion(const std::string& subType, Value& question, double, Continuation next) {
+void SceneWriting::startQuestion(SubType subType, Value& question, double, Continuation next) {
   auto step = std::make_shared<QuestionStep>();
   step->kind = static_cast<int>(question["choicesType"]["WR"].toNumber());
   step->answers = WritingAnswers::normalize(std::as_const(question)["answer"]);

@@ -40,8 +40,8 @@ public:
   void resumePausedScene(platform::Event& e) override;
 
   void startLesson();
-  void startPart(const std::string& subType, platform::Value& part, Continuation next) override;
-  void startQuestion(const std::string& subType, platform::Value& question, double limitTime,
+  void startPart(SubType subType, platform::Value& part, Continuation next) override;
+  void startQuestion(SubType subType, platform::Value& question, double limitTime,
                      Continuation next) override;
   void performFinish() override;
   void activateButtons(bool changeLook = true);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "lesson/lessonDataPlayer/LessonDataPlayerResult.h"
 #include "platform/core/Value.h"
 
 namespace lexoria {
@@ -24,7 +25,7 @@ public:
   static bool isAnswersMatchedForOrder(const platform::Array& answers, const platform::Array& answered);
 
   struct Outcome {
-    std::string result;
+    QuestionResult result = QuestionResult::None;
     std::optional<int> selectedOption;
   };
   // The result of a question that ended with `answered` (none for the last typed letter and for

@@ -1,7 +1,7 @@
 #pragma once
 // What the writing and the word-sort players share: the document check walks every question
 // with where it stands; the queue is the questions numbered in document order, then the parts
-// each with its opening step and its questions' steps; the finish goes to the scene.
+// each with its opening step and its questions' steps.
 #include <cmath>
 #include <cstddef>
 #include <stdexcept>
@@ -40,11 +40,9 @@ protected:
     const bool shuffle = document.meta.questionOrder == kRandomOrder;
     const double limit = std::isnan(document.meta.limitTimeQuestion) ? 0 : document.meta.limitTimeQuestion;
     for (std::size_t pi : partOrder(parts, shuffle)) {
-      const std::vector<std::size_t> order = QuestionOrder::of(parts[pi], shuffle);
+      const std::vector<std::size_t> order = questionOrder(parts[pi], shuffle);
       queue.push_back({"startPart", [this, pi](const Continuation& next) {
-                         const LessonPart& p = this->data_.parts[pi];
-                         this->setCurrentPart(p.partNo ? platform::Value(*p.partNo) : platform::Value());
-                         platform::Value& arg = this->stepArgument(p.json());
+                         platform::Value& arg = this->enterPart(pi);
                          if (this->scene_) startPart(*this->scene_, arg, next);
                        }});
       for (std::size_t qi : order) questionSteps(queue, pi, qi, limit);
@@ -53,16 +51,10 @@ protected:
   }
   // The parts' play order; document order unless a player says otherwise.
   virtual std::vector<std::size_t> partOrder(std::vector<LessonPart>& parts, bool /*shuffle*/) {
-    std::vector<std::size_t> order;
-    for (std::size_t i = 0; i < parts.size(); ++i) order.push_back(i);
-    return order;
+    return playOrder(parts.size(), false);
   }
   virtual void startPart(Scene& scene, platform::Value& part, const Continuation& next) = 0;
   virtual void questionSteps(LessonDataPlayer::Queue& queue, std::size_t pi, std::size_t qi, double limit) = 0;
-
-  void finish() override {
-    if (this->scene_) this->scene_->performFinish();
-  }
 };
 
 }  // namespace lexoria

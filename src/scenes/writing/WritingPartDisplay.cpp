@@ -110,14 +110,14 @@ void WritingPartDisplay::tween(const std::shared_ptr<platform::DisplayObject>& t
   }
 }
 
-WritingPartDisplay::Layout WritingPartDisplay::layoutFor(const std::string& s, int t) {
-  const bool ab = s == "WA" || s == "WB";
+WritingPartDisplay::Layout WritingPartDisplay::layoutFor(SubType s, int t) {
+  const bool ab = s == SubType::WRITING_WA || s == SubType::WRITING_WB;
   Layout l{Header::Step, Directive::Header, Picture::None, false, false, false, {}};
-  if (s == "WA" || s == "WD") l.stepPicture = "processStep1";
-  else if (s == "WB" || s == "WE") l.stepPicture = "processStep2";
-  else if (s == "WC" || s == "WF") l.stepPicture = "processStep3";
-  l.greyBand = s == "WC" && t == 8;
-  if ((ab && t == 6) || (s == "WD" && t == 8)) {
+  if (s == SubType::WRITING_WA || s == SubType::WRITING_WD) l.stepPicture = "processStep1";
+  else if (s == SubType::WRITING_WB || s == SubType::WRITING_WE) l.stepPicture = "processStep2";
+  else if (s == SubType::WRITING_WC || s == SubType::WRITING_WF) l.stepPicture = "processStep3";
+  l.greyBand = s == SubType::WRITING_WC && t == 8;
+  if ((ab && t == 6) || (s == SubType::WRITING_WD && t == 8)) {
     l.header = Header::Badge;
     l.directive = Directive::Badge;
     l.picture = Picture::Unscaled;
@@ -133,7 +133,7 @@ WritingPartDisplay::Layout WritingPartDisplay::layoutFor(const std::string& s, i
     l.yellowBand = true;
     return l;
   }
-  l.answerLabel = (s == "WD" || s == "WF") && t == 6;
+  l.answerLabel = (s == SubType::WRITING_WD || s == SubType::WRITING_WF) && t == 6;
   if (t == 1 || t == 7) l.picture = Picture::FittedView;
   else if (t == 5 || t == 6 || t == 8) l.picture = Picture::Unscaled;
   return l;
@@ -145,7 +145,7 @@ void WritingPartDisplay::open(const std::shared_ptr<platform::Sprite>& header) {
   tween(header, TRANSITION, Value{{"scaleY", 1}});
 }
 
-void WritingPartDisplay::performPart(const std::string& subType, int partNo, int partType,
+void WritingPartDisplay::performPart(SubType subType, int partNo, int partType,
                                      const std::string& directiveText, const std::string&,
                                      const std::optional<std::string>& imageFile, std::function<void()> onDone) {
   SoundManager::play("questions_a");

@@ -9,6 +9,7 @@
 
 #include "WyPlatform/scene/OwnedCallbacks.h"
 #include "control/ScrollField.h"
+#include "lesson/constant/SubType.h"
 #include "platform/display/animation/Juggler.h"
 #include "platform/display/objects/Quad.h"
 #include "platform/display/objects/Sprite.h"
@@ -22,7 +23,7 @@ public:
 
   explicit WritingPartDisplay(platform::JugglerPtr juggler);
 
-  void performPart(const std::string& subType, int partNo, int partType, const std::string& directiveText,
+  void performPart(SubType subType, int partNo, int partType, const std::string& directiveText,
                    const std::string& text, const std::optional<std::string>& imageFile, std::function<void()> onDone);
   void clear(std::function<void()> onDone);
 
@@ -37,7 +38,7 @@ public:
     bool yellowBand = false, greyBand = false, answerLabel = false;
     std::string stepPicture;
   };
-  static Layout layoutFor(const std::string& subType, int partType);
+  static Layout layoutFor(SubType subType, int partType);
 
   bool isDisplayed() const { return displayed_; }
   const std::shared_ptr<platform::Sprite>& partHeader() const { return partHeader_; }

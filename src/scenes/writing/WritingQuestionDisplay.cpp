@@ -422,10 +422,10 @@ void WritingQuestionDisplay::touchableBtnTextChoices() {
   }
 }
 
-void WritingQuestionDisplay::performPartSortQuestion(const Value&, const std::string& subType, int,
+void WritingQuestionDisplay::performPartSortQuestion(const Value&, SubType subType, int,
                                                      const std::string& directiveText,
                                                      const std::optional<std::string>& imageFile) {
-  currentArea_ = subType == "WD" ? areaWD_ : areaWF_;
+  currentArea_ = subType == SubType::WRITING_WD ? areaWD_ : areaWF_;
   areaContents_ = std::static_pointer_cast<platform::Sprite>(currentArea_->content()->getChildByName(kAreaContents));
   areaContents_->removeChildren(0, -1, true);
   currentArea_->setVisible(false);
@@ -447,7 +447,7 @@ void WritingQuestionDisplay::performPartSortQuestion(const Value&, const std::st
   }
 }
 
-void WritingQuestionDisplay::performSortQuestion(const std::string& subType, const Value& question, const Array& answers,
+void WritingQuestionDisplay::performSortQuestion(SubType subType, const Value& question, const Array& answers,
                                                  std::function<void()> onStarted, Answered onAnswered) {
   clear([this, subType, question, answers, onStarted, onAnswered] {
     SoundManager::play("questions_b");
@@ -457,7 +457,7 @@ void WritingQuestionDisplay::performSortQuestion(const std::string& subType, con
     answers_ = answers;
     onAnswered_ = onAnswered;
     if (!currentArea_) {
-      currentArea_ = subType == "WD" ? areaWD_ : areaWF_;
+      currentArea_ = subType == SubType::WRITING_WD ? areaWD_ : areaWF_;
       areaContents_ = std::static_pointer_cast<platform::Sprite>(currentArea_->content()->getChildByName(kAreaContents));
     }
     layoutTable(subType, question);
@@ -466,7 +466,7 @@ void WritingQuestionDisplay::performSortQuestion(const std::string& subType, con
       paintPiece(p, false);
       p.button->activate();
     }
-    auto frame = subType == "WD" ? frameWD_ : frameWF_;
+    auto frame = subType == SubType::WRITING_WD ? frameWD_ : frameWF_;
     frame->setVisible(true);
     tween(frame, TRANSITION, Value{{"scaleY", 1}});
     tween(choicesArea_, TRANSITION, Value{{"alpha", 1}});
@@ -485,8 +485,8 @@ void WritingQuestionDisplay::performSortQuestion(const std::string& subType, con
   });
 }
 
-void WritingQuestionDisplay::layoutTable(const std::string& subType, const Value& question) {
-  const bool wd = subType == "WD";
+void WritingQuestionDisplay::layoutTable(SubType subType, const Value& question) {
+  const bool wd = subType == SubType::WRITING_WD;
   auto& area = *areaContents_;
   double y = passageBottom_ + AT.tableTopGap;
   const double x0 = AT.tableLeft;
@@ -558,8 +558,8 @@ void WritingQuestionDisplay::layoutTable(const std::string& subType, const Value
   contentsBottom_ = y;
 }
 
-void WritingQuestionDisplay::layoutPieces(const std::string& subType, const Value& question) {
-  const bool wd = subType == "WD";
+void WritingQuestionDisplay::layoutPieces(SubType subType, const Value& question) {
+  const bool wd = subType == SubType::WRITING_WD;
   pieceColor_ = wd ? 0xFFFCE9 : 0xFFD441;
   if (wd) itemBaseSprite_->setVisible(true);
   btnAreaImage_->setVisible(true);
@@ -646,18 +646,18 @@ void WritingQuestionDisplay::pushPiece(std::size_t index) {
   Piece& p = pieces_[index];
   if (s.filledBox) s.filledBox->setVisible(true);
   paintPiece(p, true);
-  p.button->deactivate(subType_ == "WD");
+  p.button->deactivate(subType_ == SubType::WRITING_WD);
   pushed_.push_back(index);
   buttonBack_->activate();
   buttonReset_->activate();
   s.label->setText(p.choice["choice"]["text"].asString());
   s.label->setColor(0x000000);
-  if (subType_ != "WD") s.label->setHAlign("left");
+  if (subType_ != SubType::WRITING_WD) s.label->setHAlign("left");
   s.choiceNo = p.choice["choiceNo"];
   if (pushed_.size() == answers_.size() || pushed_.size() == slots_.size()) {
     buttonOK_->activate();
     for (auto& q : pieces_) {
-      q.button->deactivate(subType_ == "WD");
+      q.button->deactivate(subType_ == SubType::WRITING_WD);
       if (q.inner) q.inner->setColor(kWfPlacedInner);
     }
   }

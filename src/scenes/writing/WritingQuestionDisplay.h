@@ -13,6 +13,7 @@
 #include "WyPlatform/button/ActivatableButton.h"
 #include "WyPlatform/scene/Lifetime.h"
 #include "control/ScrollField.h"
+#include "lesson/constant/SubType.h"
 #include "platform/core/Value.h"
 #include "platform/display/animation/Juggler.h"
 #include "platform/display/objects/Quad.h"
@@ -36,9 +37,9 @@ public:
                              std::function<void()> onStarted, Answered onAnswered);
   void performAnswer(std::function<void()> next);
   void touchableBtnTextChoices();
-  void performPartSortQuestion(const platform::Value& part, const std::string& subType, int partNo,
+  void performPartSortQuestion(const platform::Value& part, SubType subType, int partNo,
                                const std::string& directiveText, const std::optional<std::string>& imageFile);
-  void performSortQuestion(const std::string& subType, const platform::Value& question, const platform::Array& answers,
+  void performSortQuestion(SubType subType, const platform::Value& question, const platform::Array& answers,
                            std::function<void()> onStarted, Answered onAnswered);
   void performTypingQuestion(const std::optional<std::string>& jpText, std::function<void()> onGiveUp);
   void performNonQuesion(const platform::Value& question, std::function<void()> onAnswered);
@@ -97,8 +98,8 @@ private:
   void tween(const std::shared_ptr<platform::DisplayObject>& target, double time, const platform::Value& props,
              std::function<void()> done = {}, double delay = 0, const char* transition = nullptr);
   void later(double seconds, std::function<void()> f);
-  void layoutTable(const std::string& subType, const platform::Value& question);
-  void layoutPieces(const std::string& subType, const platform::Value& question);
+  void layoutTable(SubType subType, const platform::Value& question);
+  void layoutPieces(SubType subType, const platform::Value& question);
   void paintPiece(Piece& p, bool placed);
   void showCursor(std::size_t slot);
   void showSlotNumber(Slot& s);
@@ -118,7 +119,7 @@ private:
   platform::Array answers_;
   bool hasReveal_ = false;
   Answered onAnswered_;
-  std::string subType_;
+  SubType subType_ = SubType::Unknown;
   std::vector<Piece> pieces_;
   std::vector<Slot> slots_;
   std::vector<std::size_t> pushed_;

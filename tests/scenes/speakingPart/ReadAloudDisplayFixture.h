@@ -106,7 +106,7 @@ protected:
     auto doc = platform::parseJson(R"({"lessonMeta": {"lessonId": ")" + std::string(kId) +
                                    R"(", "lessonName": "Read aloud"}, "lessonData": {"parts": )" + parts + "}}");
     ASSERT_TRUE(doc.ok()) << parts;
-    player = lexoria::LessonDataPlayerReadAloud::create(doc.value, kId, [](platform::Value*, const std::string&) {});
+    player = lexoria::LessonDataPlayerReadAloud::create(doc.value, kId, [](platform::Value*, lexoria::PartStep) {});
     player->createQue(1);
     player->next();
   }

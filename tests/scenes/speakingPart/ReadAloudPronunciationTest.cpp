@@ -290,7 +290,7 @@ protected:
   void show(const Value& shown) {
     Value doc{{"lessonMeta", Value{{"lessonId", readaloudtest::kId}, {"lessonName", "Read aloud"}}},
               {"lessonData", Value{{"parts", Value::array({shown})}}}};
-    player = LessonDataPlayerReadAloud::create(doc, readaloudtest::kId, [](Value*, const std::string&) {});
+    player = LessonDataPlayerReadAloud::create(doc, readaloudtest::kId, [](Value*, PartStep) {});
     player->createQue(1);
     player->next();
     display = ReadAloudConstructionDisplay::create<Display>(scheduler, recorder(), player);

@@ -31,11 +31,11 @@ struct WritingRecorder : IWritingScene {
   std::vector<std::string> calls;
   std::function<void(Value&)> onQuestion;
   int finished = 0;
-  void startPart(const std::string& subType, Value& part, Continuation next) override {
-    calls.push_back("part " + subType + " " + part["partNo"].toString());
+  void startPart(SubType subType, Value& part, Continuation next) override {
+    calls.push_back("part " + std::string(lettersOf(subType)) + " " + part["partNo"].toString());
     next();
   }
-  void startQuestion(const std::string&, Value& q, double limit, Continuation next) override {
+  void startQuestion(SubType, Value& q, double limit, Continuation next) override {
     calls.push_back("q" + q["questionNo"].toString() + " #" + q["__serialNo"].toString() + " " + Value(limit).toString());
     if (onQuestion) onQuestion(q);
     next();
@@ -150,7 +150,7 @@ TEST(WritingAnswers, OutcomeByKindAndEnding) {
     int kind;
     const Array* answered;
     bool timedOut;
-    const char* result;
+    QuestionResult result;
     int option;  // -1: none
   };
   const Case cases[] = {

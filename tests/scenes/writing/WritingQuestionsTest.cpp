@@ -362,7 +362,7 @@ TEST_P(SampleWritingLessons, AnsweredRightToThePostAndTheDoor) {
     SCOPED_TRACE("question " + std::to_string(i + 1));
     answer(*s, questions[i]);
     ASSERT_EQ(s->player()->results().size(), i + 1);
-    const std::string expected = WritingAnswers::isPage(static_cast<int>(questions[i]["choicesType"]["WR"].toNumber()))
+    const QuestionResult expected = WritingAnswers::isPage(static_cast<int>(questions[i]["choicesType"]["WR"].toNumber()))
                                      ? LessonDataPlayer::RESULT_NONE
                                      : LessonDataPlayer::RESULT_CORRECT;
     EXPECT_EQ(s->player()->results()[i].result, expected);

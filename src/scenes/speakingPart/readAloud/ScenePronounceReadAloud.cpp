@@ -76,7 +76,7 @@ Value ReadAloud::getDisplayAssetsList(const Value& params) {
   _sceneParameter = params;
   const std::string id = params["lessonData"].toString();
   Value document = LessonDataManager::getLessonData(id);
-  auto player = LessonDataPlayerReadAloud::create(std::move(document), id, guard([this](Value* part, const std::string& kind) {
+  auto player = LessonDataPlayerReadAloud::create(std::move(document), id, guard([this](Value* part, PartStep kind) {
     nextCheck(part, kind);
   }));
   _isMeasuresFormat = player->lessonId().lessonNumber() == LESSON_ID_MEASURES_FORM;
@@ -268,7 +268,7 @@ void ReadAloud::putStripOn(const DisplayObjectPtr& display) {
   if (_strip && display) std::static_pointer_cast<platform::DisplayObjectContainer>(display)->addChild(_strip);
 }
 
-void ReadAloud::nextCheck(Value* part, const std::string& kind) {
+void ReadAloud::nextCheck(Value* part, PartStep kind) {
   if (_leaving || !_constructionDisplay) return;
   const bool next = kind == LessonDataPlayerReadAloud::SCENE_TYPE_NEXT;
   _constructionDisplay->resetUI();

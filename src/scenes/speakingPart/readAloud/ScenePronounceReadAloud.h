@@ -108,7 +108,7 @@ private:
   void voiceInitialConfiguration();
   void onPushCloseButton();
 
-  void nextCheck(platform::Value* part, const std::string& kind);
+  void nextCheck(platform::Value* part, PartStep kind);
   void displayCallBack(const std::string& type);
   void callCheckUp();
   void callConstruction();

@@ -128,7 +128,7 @@ void SceneAnnouncement::putStripOn(const platform::DisplayObjectPtr& display) {
     std::static_pointer_cast<platform::DisplayObjectContainer>(display)->addChild(pronounceQuestionNumber_);
 }
 
-void SceneAnnouncement::nextCheck(Value* part, const std::string& kind) {
+void SceneAnnouncement::nextCheck(Value* part, PartStep kind) {
   resetAllDisplays();
   if (kind == LessonDataPlayerTimedSpeaking::SCENE_TYPE_NEXT && part) {
     const int type = static_cast<int>((*part)["partType"].toNumber());

@@ -37,7 +37,7 @@ protected:
   std::set<int> shownPartTypes() const override;
   void buildDisplays() override;
   void disposeDisplays() override;
-  void nextCheck(platform::Value* part, const std::string& kind) override;
+  void nextCheck(platform::Value* part, PartStep kind) override;
   void callResult() override;
   void displayAnimation(const platform::DisplayObjectPtr& incoming) override;
   void disposeDisplay() override;

@@ -61,7 +61,7 @@ void ScenePronounceDescription::disposeDisplays() {
   _inDisplay.reset();
 }
 
-void ScenePronounceDescription::nextCheck(Value* part, const std::string& kind) {
+void ScenePronounceDescription::nextCheck(Value* part, PartStep kind) {
   if (kind == LessonDataPlayerTimedSpeaking::SCENE_TYPE_FINISH) {
     if (isMeasuresFormat_) callMeasuresFormatResult();
     return;

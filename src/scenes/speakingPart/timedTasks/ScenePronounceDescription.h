@@ -34,7 +34,7 @@ protected:
   std::set<int> shownPartTypes() const override { return {10, 11}; }
   void buildDisplays() override;
   void disposeDisplays() override;
-  void nextCheck(platform::Value* part, const std::string& kind) override;
+  void nextCheck(platform::Value* part, PartStep kind) override;
   void callResult() override;
   // From the description display to the incoming one.
   void displayAnimation(const platform::DisplayObjectPtr& incoming) override;

@@ -50,7 +50,7 @@ std::function<void(int, int)> Task::retryCallbackForDisplays() {
 Value Task::getDisplayAssetsList(const Value& params) {
   const std::string id = params["lessonData"].toString();
   Value document = LessonDataManager::getLessonData(id);
-  auto player = makePlayer(std::move(document), id, guard([this](Value* part, const std::string& kind) {
+  auto player = makePlayer(std::move(document), id, guard([this](Value* part, PartStep kind) {
     nextCheck(part, kind);
   }));
   _sceneParameter = params;

@@ -74,7 +74,7 @@ protected:
   // Builds the displays under the scene and places the strip.
   virtual void buildDisplays() = 0;
   virtual void disposeDisplays() = 0;
-  virtual void nextCheck(platform::Value* part, const std::string& kind) = 0;
+  virtual void nextCheck(platform::Value* part, PartStep kind) = 0;
   virtual void callResult() = 0;
   // Brings a display on, with the task's fade.
   virtual void displayAnimation(const platform::DisplayObjectPtr& incoming) = 0;

@@ -28,7 +28,7 @@ void LessonDataPlayerWordSortsAndFillInTheBlanks::validate(const LessonDocument&
 
 std::vector<std::size_t> LessonDataPlayerWordSortsAndFillInTheBlanks::partOrder(std::vector<LessonPart>& parts,
                                                                                 bool shuffle) {
-  std::vector<std::size_t> order = shuffle ? shuffledIndexes(parts.size()) : WritingDataPlayerOf::partOrder(parts, shuffle);
+  std::vector<std::size_t> order = playOrder(parts.size(), shuffle);
   int playNo = 0;
   for (std::size_t pi : order) parts[pi].setPartNo(++playNo);
   return order;
@@ -48,9 +48,7 @@ void LessonDataPlayerWordSortsAndFillInTheBlanks::questionSteps(Queue& queue, st
                      if (scene_) scene_->performQuestionIntro(part, question, next);
                    }});
   queue.push_back({"performQuestion", [this, pi, qi, limit](const Continuation& next) {
-                     const LessonQuestion& q = data_.parts[pi].questions()[qi];
-                     setCurrentQuestion(q.questionNo, &q.json());
-                     Value& arg = stepArgument(q.json());
+                     Value& arg = enterQuestion(pi, qi);
                      if (scene_) scene_->performQuestion(arg, limit, next);
                    }});
 }
