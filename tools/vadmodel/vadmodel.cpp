@@ -690,6 +690,17 @@ int train(const std::string& speechList, const std::string& musicList, const std
 
 // ---- report ----
 
+// Runs work(k) for k = 0 .. n - 1 on kReportThreads threads; each case has its own seed and its
+// own slot for the result, so the figures do not depend on the threads.
+template <typename Work> void forEachCase(size_t n, Work&& work) {
+    std::vector<std::thread> workers;
+    for (size_t t = 0; t < kReportThreads; ++t)
+        workers.emplace_back([&, t] {
+            for (size_t k = t; k < n; k += kReportThreads) work(k);
+        });
+    for (auto& w : workers) w.join();
+}
+
 std::string readText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
@@ -874,34 +885,29 @@ void reportNonSpeech(const lexoria::MixtureModel& model, const lexoria::OnsetChe
     }
     constexpr size_t L = std::size(levels);
     std::vector<std::string> cells(kinds.size() * L);
-    std::vector<std::thread> workers;
-    for (size_t t = 0; t < kReportThreads; ++t)
-        workers.emplace_back([&, t] {
-            for (size_t k = t; k < cells.size(); k += kReportThreads) {
-                const Background& bg = kinds[k / L];
-                Rng rng(0xbeef + k);
-                std::vector<double> v;
-                if (bg.type == Background::Type::Music) {
-                    v = bg.music->samples;  // the whole piece, at its own peak
-                } else {
-                    v = bg.make(60 * 16000, rng);
-                }
-                scaleToPeak(v, levels[k % L]);
-                const auto pcm = toPcm(v);
-                size_t speechFrames = 0, frames = 0;
-                for (const Frame& f : features(pcm)) {
-                    speechFrames += model.calculateModelScore(0, f.data()) > model.calculateModelScore(1, f.data());
-                    ++frames;
-                }
-                const auto u = segment(model, pcm, check);
-                const double minutes = static_cast<double>(v.size()) / 16000.0 / 60.0;
-                char cell[32];
-                std::snprintf(cell, sizeof cell, "%.1f [%.2f]", static_cast<double>(u.size()) / minutes,
-                              static_cast<double>(speechFrames) / static_cast<double>(std::max<size_t>(frames, 1)));
-                cells[k] = cell;
-            }
-        });
-    for (auto& w : workers) w.join();
+    forEachCase(cells.size(), [&](size_t k) {
+        const Background& bg = kinds[k / L];
+        Rng rng(0xbeef + k);
+        std::vector<double> v;
+        if (bg.type == Background::Type::Music) {
+            v = bg.music->samples;  // the whole piece, at its own peak
+        } else {
+            v = bg.make(60 * 16000, rng);
+        }
+        scaleToPeak(v, levels[k % L]);
+        const auto pcm = toPcm(v);
+        size_t speechFrames = 0, frames = 0;
+        for (const Frame& f : features(pcm)) {
+            speechFrames += model.calculateModelScore(0, f.data()) > model.calculateModelScore(1, f.data());
+            ++frames;
+        }
+        const auto u = segment(model, pcm, check);
+        const double minutes = static_cast<double>(v.size()) / 16000.0 / 60.0;
+        char cell[32];
+        std::snprintf(cell, sizeof cell, "%.1f [%.2f]", static_cast<double>(u.size()) / minutes,
+                      static_cast<double>(speechFrames) / static_cast<double>(std::max<size_t>(frames, 1)));
+        cells[k] = cell;
+    });
     for (size_t b = 0; b < kinds.size(); ++b) {
         std::printf("%-12s", kinds[b].name().c_str());
         for (size_t l = 0; l < L; ++l) std::printf(" %12s", cells[b * L + l].c_str());
@@ -921,23 +927,18 @@ void reportEffects(const lexoria::MixtureModel& model, const lexoria::OnsetCheck
     std::map<std::string, std::pair<size_t, size_t>> byPackage;  // triggered, cases
     constexpr size_t L = std::size(levels);
     std::vector<size_t> found(effects.size() * L);
-    std::vector<std::thread> workers;
-    for (size_t t = 0; t < kReportThreads; ++t)
-        workers.emplace_back([&, t] {
-            for (size_t k = t; k < found.size(); k += kReportThreads) {
-                Rng rng(0xfeed + k);
-                std::vector<double> v(16000, 0.0);
-                std::vector<double> e = effects[k / L].samples;
-                scaleToPeak(e, levels[k % L]);
-                v.insert(v.end(), e.begin(), e.end());
-                v.resize(v.size() + 16000, 0.0);
-                std::vector<double> f = makeNoise(NoiseKind::Pink, v.size(), rng);
-                scaleToDbfs(f, -65.0);
-                for (size_t i = 0; i < v.size(); ++i) v[i] += f[i];
-                found[k] = segment(model, toPcm(v), check).size();
-            }
-        });
-    for (auto& w : workers) w.join();
+    forEachCase(found.size(), [&](size_t k) {
+        Rng rng(0xfeed + k);
+        std::vector<double> v(16000, 0.0);
+        std::vector<double> e = effects[k / L].samples;
+        scaleToPeak(e, levels[k % L]);
+        v.insert(v.end(), e.begin(), e.end());
+        v.resize(v.size() + 16000, 0.0);
+        std::vector<double> f = makeNoise(NoiseKind::Pink, v.size(), rng);
+        scaleToDbfs(f, -65.0);
+        for (size_t i = 0; i < v.size(); ++i) v[i] += f[i];
+        found[k] = segment(model, toPcm(v), check).size();
+    });
     for (size_t e = 0; e < effects.size(); ++e) {
         const Clip& effect = effects[e];
         auto& [packageTriggered, packageCases] = byPackage[effect.label.substr(0, effect.label.find(':'))];
@@ -988,37 +989,32 @@ void reportReal(const lexoria::MixtureModel& model, const lexoria::OnsetCheck* c
     // Every clip and condition has its own seed, so the cases run in parallel and add up in order.
     constexpr size_t C = std::size(conditions);
     std::vector<RealFigures> figures(clips.size() * C);
-    std::vector<std::thread> workers;
-    for (size_t t = 0; t < kReportThreads; ++t)
-        workers.emplace_back([&, t] {
-            for (size_t k = t; k < figures.size(); k += kReportThreads) {
-                const Clip& clip = clips[k / C];
-                const Condition& c = conditions[k % C];
-                Rng rng(0x5ea1 + k);
-                Background bg;
-                bg.noise = c.noise;
-                const Mix m = mixSpeech(clip.samples, 12800, 24000, c.level, bg, c.snr, rng);
-                double peak = 0;
-                for (double p : m.speechPower) peak = std::max(peak, p);
-                int onset = -1, offset = -1;
-                for (size_t i = 0; i < m.speechPower.size(); ++i)
-                    if (m.speechPower[i] > peak * std::pow(10.0, -3.5)) {
-                        if (onset < 0) onset = static_cast<int>(i) * 10;
-                        offset = static_cast<int>(i + 1) * 10;
-                    }
-                RealFigures& f = figures[k];
-                f.clips = 1;
-                for (const Utterance& u : segment(model, m.pcm, check)) {
-                    if (u.endMs <= onset || u.startMs >= offset) continue;
-                    f.found = 1;
-                    const int startErr = u.startMs + 300 - onset, endErr = u.endMs - offset - 300;
-                    f.startMin = f.startMax = startErr, f.endMin = f.endMax = endErr;
-                    f.startWithin = std::abs(startErr) <= 100;
-                    break;
-                }
+    forEachCase(figures.size(), [&](size_t k) {
+        const Clip& clip = clips[k / C];
+        const Condition& c = conditions[k % C];
+        Rng rng(0x5ea1 + k);
+        Background bg;
+        bg.noise = c.noise;
+        const Mix m = mixSpeech(clip.samples, 12800, 24000, c.level, bg, c.snr, rng);
+        double peak = 0;
+        for (double p : m.speechPower) peak = std::max(peak, p);
+        int onset = -1, offset = -1;
+        for (size_t i = 0; i < m.speechPower.size(); ++i)
+            if (m.speechPower[i] > peak * std::pow(10.0, -3.5)) {
+                if (onset < 0) onset = static_cast<int>(i) * 10;
+                offset = static_cast<int>(i + 1) * 10;
             }
-        });
-    for (auto& w : workers) w.join();
+        RealFigures& f = figures[k];
+        f.clips = 1;
+        for (const Utterance& u : segment(model, m.pcm, check)) {
+            if (u.endMs <= onset || u.startMs >= offset) continue;
+            f.found = 1;
+            const int startErr = u.startMs + 300 - onset, endErr = u.endMs - offset - 300;
+            f.startMin = f.startMax = startErr, f.endMin = f.endMax = endErr;
+            f.startWithin = std::abs(startErr) <= 100;
+            break;
+        }
+    });
     for (size_t k = 0; k < figures.size(); ++k) {
         table[clips[k / C].label][conditions[k % C].name].add(figures[k]);
         total[conditions[k % C].name].add(figures[k]);
@@ -1467,41 +1463,8 @@ int trainOnset(const std::string& speechList, const std::string& musicList, cons
     // speakers among them, have a window that passes.
     net.bias = sixDecimals(net.bias);
     const Signals fitSignals = bestPerSignal(net, zFit, fit, speechGroups);
-    Signals validSignals = bestPerSignal(net, zValid, valid, speechGroups);
-    std::vector<double> realBest;
-    {
-        Signals real = bestPerSignal(net, zValid, valid, realGroups);
-        realBest = real.speech;
-    }
-    auto floorOf = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[static_cast<size_t>(kSpeechMissed * static_cast<double>(v.size()))];
-    };
-    {
-        // What each share of validation speech given up would buy.
-        std::vector<double> effectOdds;
-        std::map<size_t, double> best;
-        for (size_t j = 0; j < valid.size(); ++j) {
-            const size_t g = valid[j].group;
-            if (g < firstValidEffect || g >= endValidEffects) continue;
-            const double a = net.logOdds(zValid[j]);
-            auto [it, added] = best.emplace(g, a);
-            if (!added) it->second = std::max(it->second, a);
-        }
-        for (const auto& [g, a] : best) effectOdds.push_back(a);
-        std::vector<double> sorted = realBest;
-        std::sort(sorted.begin(), sorted.end());
-        for (size_t missed = 0; missed <= sorted.size() / 20 && missed < sorted.size(); missed += std::max<size_t>(1, sorted.size() / 200)) {
-            const double t = sorted[missed] - 1e-3;
-            std::cerr << "validation: recorded speakers missed " << missed << "/" << sorted.size() << ", synthesised found "
-                      << above(validSignals.speech, t) << "/" << validSignals.speech.size() << ", recorded effects triggering "
-                      << above(effectOdds, t) << "/" << (endValidEffects - firstValidEffect) << ", all non-speech "
-                      << above(validSignals.other, t) << "/" << validSignals.other.size() << "\n";
-        }
-    }
-    const double floorOdds = std::min(floorOf(validSignals.speech), realBest.empty() ? 1e9 : floorOf(realBest));
-    net.bias = sixDecimals(net.bias - floorOdds + 1e-3);
-    const double shift = -floorOdds + 1e-3;
+    const Signals validSignals = bestPerSignal(net, zValid, valid, speechGroups);
+    const std::vector<double> realBest = bestPerSignal(net, zValid, valid, realGroups).speech;
     // The validation effects alone, apart from the synthetic sounds.
     std::vector<double> effectBest;
     {
@@ -1515,15 +1478,29 @@ int trainOnset(const std::string& speechList, const std::string& musicList, cons
         }
         for (const auto& [g, a] : best) effectBest.push_back(a);
     }
-    std::cerr << "onset check, fit: speech signals found " << above(fitSignals.speech, -shift) << "/"
-              << fitSignals.speech.size() << ", non-speech triggering " << above(fitSignals.other, -shift) << "/"
-              << fitSignals.other.size() << "\n";
-    validSignals = bestPerSignal(net, zValid, valid, speechGroups);
-    std::cerr << "onset check, validation: speech signals found " << above(validSignals.speech, 0) << "/"
-              << validSignals.speech.size() << " (recorded speakers " << above(realBest, -shift) << "/"
-              << realBest.size() << "), non-speech triggering " << above(validSignals.other, 0) << "/"
-              << validSignals.other.size() << " (recorded effects " << above(effectBest, 0) << "/"
-              << (endValidEffects - firstValidEffect) << ")\n";
+    const size_t effectCases = endValidEffects - firstValidEffect;
+    std::vector<double> sortedReal = realBest;
+    std::sort(sortedReal.begin(), sortedReal.end());
+    // What each further recorded word given up would buy, for choosing kSpeechMissed.
+    for (size_t missed = 0; missed <= sortedReal.size() / 20 && missed < sortedReal.size(); ++missed) {
+        const double t = sortedReal[missed] - 1e-3;
+        std::cerr << "validation: recorded speakers missed " << missed << "/" << sortedReal.size() << ", speech found "
+                  << above(validSignals.speech, t) << "/" << validSignals.speech.size() << ", recorded effects triggering "
+                  << above(effectBest, t) << "/" << effectCases << "\n";
+    }
+    auto floorOf = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[static_cast<size_t>(kSpeechMissed * static_cast<double>(v.size()))];
+    };
+    const double floorOdds = std::min(floorOf(validSignals.speech), realBest.empty() ? 1e9 : floorOf(realBest));
+    net.bias = sixDecimals(net.bias - floorOdds + 1e-3);
+    const double t = floorOdds - 1e-3;  // the new zero on the old log-odds
+    std::cerr << "onset check, fit: speech signals found " << above(fitSignals.speech, t) << "/" << fitSignals.speech.size()
+              << ", non-speech triggering " << above(fitSignals.other, t) << "/" << fitSignals.other.size() << "\n"
+              << "onset check, validation: speech signals found " << above(validSignals.speech, t) << "/"
+              << validSignals.speech.size() << " (recorded speakers " << above(realBest, t) << "/" << realBest.size()
+              << "), non-speech triggering " << above(validSignals.other, t) << "/" << validSignals.other.size()
+              << " (recorded effects " << above(effectBest, t) << "/" << effectCases << ")\n";
     const std::string json = onsetJson(mean, scale, net.hidden, net.out, net.bias);
     const std::string path = tablesDir + "/onset_check.json", tmp = path + ".tmp";
     {
