@@ -8,7 +8,9 @@
 # itself with apt-get download and unpacks with dpkg-deb -x into the work folder.
 # Needs espeak-ng, flite, festival with festvox-kallpc16k, festvox-kdlpc16k and festvox-us-slt-hts,
 # fillets-ng-data (its music), the sound-effect packages of sources-effects.txt
-# (sound-theme-freedesktop, yaru-theme-sound, frozen-bubble-data, pingus-data), sox with Ogg
+# (sound-theme-freedesktop, yaru-theme-sound, frozen-bubble-data, pingus-data, deepin-sound-theme,
+# eiskaltdcpp-sounds, sound-icons, bucklespring-data, gamine-data, psi-plus-sounds, lomiri-sounds,
+# oxygen-sounds), sox with Ogg
 # Vorbis, nlohmann-json, cmake, ninja and a C++20
 # compiler; the outputs are committed, so neither the build nor the tests need this script.
 #   tools/vadmodel/generate.sh            (from the repository root)
@@ -99,6 +101,7 @@ done
 
 # Recorded sound effects, split into training and held-out ones by the sources list.
 : > "$work/effects-train.list"
+: > "$work/effects-validate.list"
 : > "$work/effects-heldout.list"
 grep -v '^#' "$here/sources-effects.txt" | while read -r split package path; do
     name=$(basename "${path%.*}")
@@ -108,6 +111,7 @@ done
 
 # Recorded speakers, split into training and held-out ones by the sources list; one clip per word.
 : > "$work/recorded-train.list"
+: > "$work/recorded-validate.list"
 : > "$work/recorded-heldout.list"
 grep -v '^#' "$here/sources-speech.txt" | while read -r split package folder; do
     if [ ! -d "$work/debs/$package" ]; then
@@ -127,7 +131,11 @@ cmake --build "$work/build" > /dev/null
 # The recorded effects join the mixtures' training only with VADMODEL_TRAIN_EFFECTS=1: tables
 # trained so started an utterance for 64 % of the held-out effects instead of 75 % and did worse
 # on the held-out speech and synthetic sounds, so the committed tables are trained without them.
-if [ "${VADMODEL_TRAIN_EFFECTS:-0}" = 1 ]; then
+# VADMODEL_KEEP_MIXTURES=1 keeps the committed mixture tables (the training below gives them byte
+# for byte, in about twenty minutes) and regenerates the rest.
+if [ "${VADMODEL_KEEP_MIXTURES:-0}" = 1 ]; then
+    :
+elif [ "${VADMODEL_TRAIN_EFFECTS:-0}" = 1 ]; then
     "$work/build/vadmodel" train "$work/train.list" "$work/music-train.list" "$tables" "$work/effects-train.list"
 else
     "$work/build/vadmodel" train "$work/train.list" "$work/music-train.list" "$tables"
@@ -135,8 +143,9 @@ fi
 # The onset check learns from the training effects in any case: a few window figures generalise
 # where the frame mixtures did not; and from the recorded training speakers beside the
 # synthesised voices, since a check that knew synthesised speech only turned real voices down.
+# Its bias is set on the validation speakers and effect packages, never on the held-out ones.
 "$work/build/vadmodel" onset "$work/train.list" "$work/music-train.list" "$work/effects-train.list" "$tables" \
-    "$work/recorded-train.list"
+    "$work/recorded-train.list" "$work/effects-validate.list" "$work/recorded-validate.list"
 
 # Held-out clips: accents, variants and sentences the training never saw; 800 ms of digital
 # silence before and 1500 ms after, 16-bit big-endian as the segmenter reads it.

@@ -4,7 +4,8 @@
 // usage: vadmodel train <speech list> <music list> <output folder> [<effects list>]
 //        vadmodel report <tables folder> <held-out speech list> <held-out music list> [<effects list>
 //                        [<held-out recorded speech list>]]
-//        vadmodel onset <speech list> <music list> <effects list> <tables folder> [<recorded speech list>]
+//        vadmodel onset <speech list> <music list> <effects list> <tables folder> [<recorded speech list>
+//                       [<validation effects list> [<validation recorded speech list>]]]
 //   speech list: per line a path to a headerless 16 kHz mono 16-bit little-endian clip, then
 //   optionally a space and a label (the voice) used by the report.
 //   music list: the same for music; the trainer cuts the pieces into excerpts.
@@ -29,6 +30,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -49,6 +51,7 @@ constexpr int kDim = 32;
 constexpr int kComponents = 128;
 constexpr std::uint64_t kSeed = 0x5eed0002;
 constexpr size_t kThreads = 3;
+constexpr size_t kReportThreads = 6;
 constexpr size_t kMaxFrames = 400000;
 constexpr double kSpeechBias = 2.0;
 
@@ -687,6 +690,17 @@ int train(const std::string& speechList, const std::string& musicList, const std
 
 // ---- report ----
 
+// Runs work(k) for k = 0 .. n - 1 on kReportThreads threads; each case has its own seed and its
+// own slot for the result, so the figures do not depend on the threads.
+template <typename Work> void forEachCase(size_t n, Work&& work) {
+    std::vector<std::thread> workers;
+    for (size_t t = 0; t < kReportThreads; ++t)
+        workers.emplace_back([&, t] {
+            for (size_t k = t; k < n; k += kReportThreads) work(k);
+        });
+    for (auto& w : workers) w.join();
+}
+
 std::string readText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
@@ -869,31 +883,34 @@ void reportNonSpeech(const lexoria::MixtureModel& model, const lexoria::OnsetChe
         b.music = &piece;
         kinds.push_back(b);
     }
-    std::uint64_t seed = 0xbeef;
-    for (const Background& bg : kinds) {
-        std::printf("%-12s", bg.name().c_str());
-        for (double level : levels) {
-            Rng rng(seed++);
-            std::vector<double> v;
-            if (bg.type == Background::Type::Music) {
-                v = bg.music->samples;  // the whole piece, at its own peak
-            } else {
-                v = bg.make(60 * 16000, rng);
-            }
-            scaleToPeak(v, level);
-            const auto pcm = toPcm(v);
-            size_t speechFrames = 0, frames = 0;
-            for (const Frame& f : features(pcm)) {
-                speechFrames += model.calculateModelScore(0, f.data()) > model.calculateModelScore(1, f.data());
-                ++frames;
-            }
-            const auto u = segment(model, pcm, check);
-            const double minutes = static_cast<double>(v.size()) / 16000.0 / 60.0;
-            char cell[32];
-            std::snprintf(cell, sizeof cell, "%.1f [%.2f]", static_cast<double>(u.size()) / minutes,
-                          static_cast<double>(speechFrames) / static_cast<double>(std::max<size_t>(frames, 1)));
-            std::printf(" %12s", cell);
+    constexpr size_t L = std::size(levels);
+    std::vector<std::string> cells(kinds.size() * L);
+    forEachCase(cells.size(), [&](size_t k) {
+        const Background& bg = kinds[k / L];
+        Rng rng(0xbeef + k);
+        std::vector<double> v;
+        if (bg.type == Background::Type::Music) {
+            v = bg.music->samples;  // the whole piece, at its own peak
+        } else {
+            v = bg.make(60 * 16000, rng);
         }
+        scaleToPeak(v, levels[k % L]);
+        const auto pcm = toPcm(v);
+        size_t speechFrames = 0, frames = 0;
+        for (const Frame& f : features(pcm)) {
+            speechFrames += model.calculateModelScore(0, f.data()) > model.calculateModelScore(1, f.data());
+            ++frames;
+        }
+        const auto u = segment(model, pcm, check);
+        const double minutes = static_cast<double>(v.size()) / 16000.0 / 60.0;
+        char cell[32];
+        std::snprintf(cell, sizeof cell, "%.1f [%.2f]", static_cast<double>(u.size()) / minutes,
+                      static_cast<double>(speechFrames) / static_cast<double>(std::max<size_t>(frames, 1)));
+        cells[k] = cell;
+    });
+    for (size_t b = 0; b < kinds.size(); ++b) {
+        std::printf("%-12s", kinds[b].name().c_str());
+        for (size_t l = 0; l < L; ++l) std::printf(" %12s", cells[b * L + l].c_str());
         std::printf("\n");
     }
 }
@@ -907,26 +924,37 @@ void reportEffects(const lexoria::MixtureModel& model, const lexoria::OnsetCheck
     for (double l : levels) std::printf(" %5.0f", l);
     std::printf("\n");
     size_t triggered = 0, total = 0;
-    std::uint64_t seed = 0xfeed;
-    for (const Clip& effect : effects) {
+    std::map<std::string, std::pair<size_t, size_t>> byPackage;  // triggered, cases
+    constexpr size_t L = std::size(levels);
+    std::vector<size_t> found(effects.size() * L);
+    forEachCase(found.size(), [&](size_t k) {
+        Rng rng(0xfeed + k);
+        std::vector<double> v(16000, 0.0);
+        std::vector<double> e = effects[k / L].samples;
+        scaleToPeak(e, levels[k % L]);
+        v.insert(v.end(), e.begin(), e.end());
+        v.resize(v.size() + 16000, 0.0);
+        std::vector<double> f = makeNoise(NoiseKind::Pink, v.size(), rng);
+        scaleToDbfs(f, -65.0);
+        for (size_t i = 0; i < v.size(); ++i) v[i] += f[i];
+        found[k] = segment(model, toPcm(v), check).size();
+    });
+    for (size_t e = 0; e < effects.size(); ++e) {
+        const Clip& effect = effects[e];
+        auto& [packageTriggered, packageCases] = byPackage[effect.label.substr(0, effect.label.find(':'))];
         std::printf("%-40s", (effect.label.empty() ? effect.path : effect.label).c_str());
-        for (double level : levels) {
-            Rng rng(seed++);
-            std::vector<double> v(16000, 0.0);
-            std::vector<double> e = effect.samples;
-            scaleToPeak(e, level);
-            v.insert(v.end(), e.begin(), e.end());
-            v.resize(v.size() + 16000, 0.0);
-            std::vector<double> f = makeNoise(NoiseKind::Pink, v.size(), rng);
-            scaleToDbfs(f, -65.0);
-            for (size_t i = 0; i < v.size(); ++i) v[i] += f[i];
-            const size_t n = segment(model, toPcm(v), check).size();
+        for (size_t l = 0; l < L; ++l) {
+            const size_t n = found[e * L + l];
             triggered += n > 0;
             ++total;
+            packageTriggered += n > 0;
+            ++packageCases;
             std::printf(" %5zu", n);
         }
         std::printf("\n");
     }
+    for (const auto& [package, counts] : byPackage)
+        std::printf("%-40s triggers %zu/%zu\n", package.c_str(), counts.first, counts.second);
     std::printf("summary: non-speech triggers %zu/%zu (%.0f %%)\n", triggered, total,
                 100.0 * static_cast<double>(triggered) / static_cast<double>(std::max<size_t>(total, 1)));
 }
@@ -958,34 +986,39 @@ void reportReal(const lexoria::MixtureModel& model, const lexoria::OnsetCheck* c
                                     {"pink 20 dB", NoiseKind::Pink, -6, 20}};
     std::map<std::string, std::map<std::string, RealFigures>> table;
     std::map<std::string, RealFigures> total;
-    std::uint64_t seed = 0x5ea1;
-    for (const Clip& clip : clips)
-        for (const Condition& c : conditions) {
-            Rng rng(seed++);
-            Background bg;
-            bg.noise = c.noise;
-            const Mix m = mixSpeech(clip.samples, 12800, 24000, c.level, bg, c.snr, rng);
-            double peak = 0;
-            for (double p : m.speechPower) peak = std::max(peak, p);
-            int onset = -1, offset = -1;
-            for (size_t k = 0; k < m.speechPower.size(); ++k)
-                if (m.speechPower[k] > peak * std::pow(10.0, -3.5)) {
-                    if (onset < 0) onset = static_cast<int>(k) * 10;
-                    offset = static_cast<int>(k + 1) * 10;
-                }
-            RealFigures f;
-            f.clips = 1;
-            for (const Utterance& u : segment(model, m.pcm, check)) {
-                if (u.endMs <= onset || u.startMs >= offset) continue;
-                f.found = 1;
-                const int startErr = u.startMs + 300 - onset, endErr = u.endMs - offset - 300;
-                f.startMin = f.startMax = startErr, f.endMin = f.endMax = endErr;
-                f.startWithin = std::abs(startErr) <= 100;
-                break;
+    // Every clip and condition has its own seed, so the cases run in parallel and add up in order.
+    constexpr size_t C = std::size(conditions);
+    std::vector<RealFigures> figures(clips.size() * C);
+    forEachCase(figures.size(), [&](size_t k) {
+        const Clip& clip = clips[k / C];
+        const Condition& c = conditions[k % C];
+        Rng rng(0x5ea1 + k);
+        Background bg;
+        bg.noise = c.noise;
+        const Mix m = mixSpeech(clip.samples, 12800, 24000, c.level, bg, c.snr, rng);
+        double peak = 0;
+        for (double p : m.speechPower) peak = std::max(peak, p);
+        int onset = -1, offset = -1;
+        for (size_t i = 0; i < m.speechPower.size(); ++i)
+            if (m.speechPower[i] > peak * std::pow(10.0, -3.5)) {
+                if (onset < 0) onset = static_cast<int>(i) * 10;
+                offset = static_cast<int>(i + 1) * 10;
             }
-            table[clip.label][c.name].add(f);
-            total[c.name].add(f);
+        RealFigures& f = figures[k];
+        f.clips = 1;
+        for (const Utterance& u : segment(model, m.pcm, check)) {
+            if (u.endMs <= onset || u.startMs >= offset) continue;
+            f.found = 1;
+            const int startErr = u.startMs + 300 - onset, endErr = u.endMs - offset - 300;
+            f.startMin = f.startMax = startErr, f.endMin = f.endMax = endErr;
+            f.startWithin = std::abs(startErr) <= 100;
+            break;
         }
+    });
+    for (size_t k = 0; k < figures.size(); ++k) {
+        table[clips[k / C].label][conditions[k % C].name].add(figures[k]);
+        total[conditions[k % C].name].add(figures[k]);
+    }
     auto row = [](const std::string& who, const std::string& cond, const RealFigures& f) {
         std::printf("%-14s %-12s %5zu/%-5zu", who.c_str(), cond.c_str(), f.found, f.clips);
         if (f.found)
@@ -1024,23 +1057,31 @@ private:
 };
 
 constexpr std::int32_t kOnsetWindow = 20;
-constexpr double kSpeechMissed = 0.001;
+constexpr double kSpeechMissed = 0.005;
 
 std::string onsetJson(const lexoria::OnsetCheck::Features& mean, const lexoria::OnsetCheck::Features& scale,
-                      const lexoria::OnsetCheck::Features& weights, double bias) {
-    auto list = [](const lexoria::OnsetCheck::Features& v) {
+                      const std::vector<std::array<double, lexoria::OnsetCheck::kFeatureN + 1>>& hidden,
+                      const std::vector<double>& weights, double bias) {
+    auto list = [](const double* v, size_t n) {
         std::string out = "[";
         char buf[64];
-        for (size_t i = 0; i < v.size(); ++i) {
-            std::snprintf(buf, sizeof buf, "%s%.6f", i ? ", " : "", v[i]);
+        for (size_t i = 0; i < n; ++i) {
+            std::snprintf(buf, sizeof buf, "%s%.6f", i ? ", " : "", v[i] == 0 ? 0.0 : v[i]);
             out += buf;
         }
         return out + "]";
     };
+    std::string doc = "{\n  \"window\": " + std::to_string(kOnsetWindow) + ",\n  \"mean\": " + list(mean.data(), mean.size()) +
+                      ",\n  \"scale\": " + list(scale.data(), scale.size());
+    if (!hidden.empty()) {
+        doc += ",\n  \"hidden\": [";
+        for (size_t j = 0; j < hidden.size(); ++j)
+            doc += std::string(j ? ",\n             " : "") + list(hidden[j].data(), hidden[j].size());
+        doc += "]";
+    }
     char b[64];
     std::snprintf(b, sizeof b, "%.6f", bias);
-    return "{\n  \"window\": " + std::to_string(kOnsetWindow) + ",\n  \"mean\": " + list(mean) + ",\n  \"scale\": " +
-           list(scale) + ",\n  \"weights\": " + list(weights) + ",\n  \"bias\": " + b + "\n}\n";
+    return doc + ",\n  \"weights\": " + list(weights.data(), weights.size()) + ",\n  \"bias\": " + b + "\n}\n";
 }
 
 struct Sample {
@@ -1077,31 +1118,12 @@ void collect(const lexoria::MixtureModel& model, const std::string& placeholder,
     }
 }
 
-// Fits the onset check on the training speech, sounds, music and recorded effects: the windows
-// the mixtures would start on, a logistic model over standardised figures, speech and non-speech
-// weighing the same, full-batch gradient steps in a fixed order: deterministic.
-int trainOnset(const std::string& speechList, const std::string& musicList, const std::string& effectsList,
-               const std::string& tablesDir, const std::string& recordedList) {
-    const lexoria::MixtureModel model(readText(tablesDir + "/silence_weights.json"),
-                                      readText(tablesDir + "/silence_gaussians.json"),
-                                      readText(tablesDir + "/speech_weights.json"),
-                                      readText(tablesDir + "/speech_gaussians.json"));
-    std::vector<Clip> clips = readList(speechList);
-    // Recorded human speakers teach what synthesised voices lack: breath, room, soft onsets.
-    if (!recordedList.empty())
-        for (Clip& c : readList(recordedList)) clips.push_back(std::move(c));
-    const std::vector<Clip> music = readList(musicList);
-    const std::vector<Clip> effects = effectsList.empty() ? std::vector<Clip>{} : readList(effectsList);
-    if (clips.empty() || music.empty()) {
-        std::cerr << "no speech or no music listed\n";
-        return 1;
-    }
-    lexoria::OnsetCheck::Features zero{}, one{};
-    one.fill(1.0);
-    const std::string placeholder = onsetJson(zero, one, zero, 0);
-    Rng rng(kSeed + 1);
-    std::vector<Sample> samples;
-    size_t group = 0;
+// The windows of the training material: each speech clip twice under a seeded background, the
+// recorded effects at four levels, the synthetic sounds, music excerpts and noise on their own.
+// Groups count up from `group`; `effects` may sit under the speech as its background.
+void collectSpeech(const lexoria::MixtureModel& model, const std::string& placeholder, const std::vector<Clip>& clips,
+                   const std::vector<Clip>& effects, const std::vector<Clip>& music, Rng& rng,
+                   std::vector<Sample>& samples, size_t& group) {
     const double snrs[] = {30, 25, 20, 15, 10};
     for (const Clip& clip : clips) {
         for (int rep = 0; rep < 2; ++rep) {
@@ -1131,9 +1153,32 @@ int trainOnset(const std::string& speechList, const std::string& musicList, cons
             collect(model, placeholder, m.pcm, &t, samples, group++);
         }
     }
-    const double levels[] = {-6, -12, -20, -30};
+}
+
+// Validation speech under the conditions the segmenter must find every word in: clean, 30 dB
+// lower, and in 20 dB of white and of pink noise.
+void collectGoalSpeech(const lexoria::MixtureModel& model, const std::string& placeholder, const std::vector<Clip>& clips,
+                       Rng& rng, std::vector<Sample>& samples, size_t& group) {
+    struct Condition {
+        NoiseKind noise;
+        double level, snr;
+    };
+    const Condition conditions[] = {{NoiseKind::Dither, -6, 0}, {NoiseKind::Dither, -36, 0},
+                                    {NoiseKind::White, -6, 20}, {NoiseKind::Pink, -6, 20}};
+    for (const Clip& clip : clips)
+        for (const Condition& c : conditions) {
+            Background bg;
+            bg.noise = c.noise;
+            const Mix m = mixSpeech(clip.samples, 12800, 24000, c.level, bg, c.snr, rng);
+            const std::vector<Truth> t = truth(m);
+            collect(model, placeholder, m.pcm, &t, samples, group++);
+        }
+}
+
+void collectEffects(const lexoria::MixtureModel& model, const std::string& placeholder, const std::vector<Clip>& effects,
+                    Rng& rng, std::vector<Sample>& samples, size_t& group) {
     for (const Clip& effect : effects)
-        for (double level : levels) {
+        for (double level : {-6.0, -12.0, -20.0, -30.0}) {
             std::vector<double> v(8000, 0.0);
             std::vector<double> e = effect.samples;
             scaleToPeak(e, level);
@@ -1144,113 +1189,319 @@ int trainOnset(const std::string& speechList, const std::string& musicList, cons
             for (size_t i = 0; i < v.size(); ++i) v[i] += f[i];
             collect(model, placeholder, toPcm(v), nullptr, samples, group++);
         }
-    for (SoundKind kind : kTrainSounds)
-        for (double level : levels) {
-            Background bg;
-            bg.type = Background::Type::Sound;
-            bg.sound = kind;
-            collect(model, placeholder, nonSpeech(bg, level, 12 * 16000, rng, true), nullptr, samples, group++);
+}
+
+// One hidden layer of tanh units over the standardised figures, a logistic output.
+struct Network {
+    std::vector<std::array<double, lexoria::OnsetCheck::kFeatureN + 1>> hidden;
+    std::vector<double> out;
+    double bias = 0;
+    double logOdds(const lexoria::OnsetCheck::Features& z, double* h = nullptr) const {
+        double a = bias;
+        for (size_t j = 0; j < hidden.size(); ++j) {
+            double s = hidden[j][lexoria::OnsetCheck::kFeatureN];
+            for (int i = 0; i < lexoria::OnsetCheck::kFeatureN; ++i) s += hidden[j][static_cast<size_t>(i)] * z[static_cast<size_t>(i)];
+            const double t = std::tanh(s);
+            if (h) h[j] = t;
+            a += out[j] * t;
         }
-    for (const Clip& piece : music)
-        for (size_t at = 0; at + 64000 <= piece.samples.size(); at += 64000 * 3) {
-            std::vector<double> v(piece.samples.begin() + static_cast<std::ptrdiff_t>(at),
-                                  piece.samples.begin() + static_cast<std::ptrdiff_t>(at + 64000));
-            scaleToPeak(v, -3.0 - 27.0 * rng.uniform());
-            collect(model, placeholder, toPcm(v), nullptr, samples, group++);
+        return a;
+    }
+};
+
+constexpr size_t kHidden = 12;
+constexpr int kIterations = 2500;
+
+// A weighted logistic loss over the windows: each signal weighs the same however many windows it
+// gives (a short recorded word asks a few times, a synthesised sentence dozens, and the words are
+// what the check used to lose), speech and non-speech half each, a speech signal's stray
+// non-speech windows apart from its speech ones. (Scoring each signal by a soft maximum of its
+// windows instead did worse on the validation split.) Full-batch Adam with a little weight decay;
+// the sums run over the samples in a fixed split and order: deterministic.
+Network fitNetwork(const std::vector<lexoria::OnsetCheck::Features>& z, const std::vector<Sample>& samples, Rng& rng) {
+    constexpr int N = lexoria::OnsetCheck::kFeatureN;
+    std::map<std::pair<size_t, bool>, size_t> windowsOf;
+    std::map<bool, std::set<size_t>> groupsOf;
+    for (const Sample& x : samples) ++windowsOf[{x.group, x.speech}], groupsOf[x.speech].insert(x.group);
+    std::vector<double> weight(samples.size());
+    for (size_t j = 0; j < samples.size(); ++j)
+        weight[j] = 0.5 / static_cast<double>(groupsOf[samples[j].speech].size()) /
+                    static_cast<double>(windowsOf[{samples[j].group, samples[j].speech}]);
+
+    Network net;
+    net.hidden.resize(kHidden);
+    net.out.resize(kHidden);
+    for (auto& row : net.hidden)
+        for (double& v : row) v = 0.6 * (rng.uniform() - 0.5);
+    for (double& v : net.out) v = 0.6 * (rng.uniform() - 0.5);
+    const size_t P = kHidden * (N + 2) + 1;  // every parameter, flattened
+    auto flatten = [&](const Network& n, std::vector<double>& p) {
+        size_t k = 0;
+        for (const auto& row : n.hidden)
+            for (double v : row) p[k++] = v;
+        for (double v : n.out) p[k++] = v;
+        p[k] = n.bias;
+    };
+    auto unflatten = [&](const std::vector<double>& p, Network& n) {
+        size_t k = 0;
+        for (auto& row : n.hidden)
+            for (double& v : row) v = p[k++];
+        for (double& v : n.out) v = p[k++];
+        n.bias = p[k];
+    };
+    auto parallel = [&](auto&& work) {
+        std::vector<std::thread> workers;
+        for (size_t t = 0; t < kThreads; ++t)
+            workers.emplace_back([&, t] { work(t, samples.size() * t / kThreads, samples.size() * (t + 1) / kThreads); });
+        for (auto& w : workers) w.join();
+    };
+    std::vector<double> p(P), m(P, 0.0), v(P, 0.0);
+    flatten(net, p);
+    for (int iter = 0; iter < kIterations; ++iter) {
+        std::vector<std::vector<double>> grads(kThreads, std::vector<double>(P, 0.0));
+        std::vector<double> losses(kThreads, 0.0);
+        parallel([&](size_t t, size_t from, size_t to) {
+            std::vector<double>& g = grads[t];
+            std::array<double, kHidden> h{};
+            for (size_t j = from; j < to; ++j) {
+                const double a = net.logOdds(z[j], h.data());
+                const double y = samples[j].speech ? 1.0 : 0.0;
+                const double pr = 1.0 / (1.0 + std::exp(-a));
+                losses[t] -= weight[j] * (y ? std::log(std::max(pr, 1e-12)) : std::log(std::max(1 - pr, 1e-12)));
+                const double d = weight[j] * (pr - y);
+                for (size_t u = 0; u < kHidden; ++u) {
+                    const double dh = d * net.out[u] * (1 - h[u] * h[u]);
+                    double* row = g.data() + u * (N + 1);
+                    for (int i = 0; i < N; ++i) row[i] += dh * z[j][static_cast<size_t>(i)];
+                    row[N] += dh;
+                    g[kHidden * (N + 1) + u] += d * h[u];
+                }
+                g[P - 1] += d;
+            }
+        });
+        double loss = 0;
+        for (double l : losses) loss += l;
+        constexpr double lr = 0.01, b1 = 0.9, b2 = 0.999, decay = 1e-4;
+        for (size_t k = 0; k < P; ++k) {
+            double g = 0;
+            for (size_t t = 0; t < kThreads; ++t) g += grads[t][k];
+            if (k + 1 < P) g += decay * p[k];
+            m[k] = b1 * m[k] + (1 - b1) * g;
+            v[k] = b2 * v[k] + (1 - b2) * g * g;
+            const double mh = m[k] / (1 - std::pow(b1, iter + 1)), vh = v[k] / (1 - std::pow(b2, iter + 1));
+            p[k] -= lr * mh / (std::sqrt(vh) + 1e-8);
         }
-    for (NoiseKind kind : {NoiseKind::White, NoiseKind::Pink, NoiseKind::Brown, NoiseKind::Hum, NoiseKind::Clicks})
-        for (double level : {-30.0, -45.0}) {
-            Background bg;
-            bg.noise = kind;
-            collect(model, placeholder, nonSpeech(bg, level, 8 * 16000, rng, false), nullptr, samples, group++);
-        }
+        unflatten(p, net);
+        if (iter % 250 == 0 || iter == kIterations - 1) std::cerr << "onset iteration " << iter << " loss " << loss << "\n";
+    }
+    return net;
+}
+
+// Per signal, the best log-odds of its windows: a speech signal is found, and a non-speech one
+// starts an utterance, when that is above 0 (the segmenter asks at every block of a run).
+struct Signals {
+    std::vector<double> speech, other;
+};
+Signals bestPerSignal(const Network& net, const std::vector<lexoria::OnsetCheck::Features>& z,
+                      const std::vector<Sample>& samples, const std::set<size_t>& speechGroups) {
+    std::map<size_t, double> best;
+    for (size_t j = 0; j < samples.size(); ++j) {
+        const bool isSpeechGroup = speechGroups.count(samples[j].group) > 0;
+        if (samples[j].speech != isSpeechGroup) continue;  // a speech signal's non-speech windows
+        const double a = net.logOdds(z[j]);
+        auto [it, added] = best.emplace(samples[j].group, a);
+        if (!added) it->second = std::max(it->second, a);
+    }
+    Signals s;
+    for (const auto& [g, a] : best) (speechGroups.count(g) ? s.speech : s.other).push_back(a);
+    return s;
+}
+
+size_t above(const std::vector<double>& v, double t) {
+    return static_cast<size_t>(std::count_if(v.begin(), v.end(), [t](double a) { return a > t; }));
+}
+
+// The collected windows of the onset training, in a plain binary file (this machine's layout).
+template <typename T> void put(std::ostream& out, const T& v) { out.write(reinterpret_cast<const char*>(&v), sizeof v); }
+template <typename T> bool get(std::istream& in, T& v) { return static_cast<bool>(in.read(reinterpret_cast<char*>(&v), sizeof v)); }
+
+void saveWindows(const std::string& path, const std::vector<Sample>& samples, const std::set<size_t>& speechGroups) {
+    std::ofstream out(path + ".tmp", std::ios::binary);
+    put(out, samples.size());
+    for (const Sample& x : samples) put(out, x.f), put(out, x.speech), put(out, x.group);
+    put(out, speechGroups.size());
+    for (size_t v : speechGroups) put(out, v);
+    out.close();
+    if (out) std::rename((path + ".tmp").c_str(), path.c_str());
+}
+
+bool loadWindows(const std::string& path, std::vector<Sample>& samples, std::set<size_t>& speechGroups) {
+    std::ifstream in(path, std::ios::binary);
+    size_t n = 0, v = 0;
+    if (!in || !get(in, n)) return false;
+    samples.resize(n);
+    for (Sample& x : samples)
+        if (!get(in, x.f) || !get(in, x.speech) || !get(in, x.group)) return false;
+    if (!get(in, n)) return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (!get(in, v)) return false;
+        speechGroups.insert(v);
+    }
+    return true;
+}
+
+// Fits the onset check: the windows the mixtures would start on, a small network over
+// standardised figures fitted on the training sources, its output bias then set on a validation
+// split (recorded speakers and effect packages of their own, every fifth synthesised clip; the
+// speech in the conditions the segmenter must find it in) so that all but kSpeechMissed of its
+// speech signals are found. The held-out material plays no part.
+int trainOnset(const std::string& speechList, const std::string& musicList, const std::string& effectsList,
+               const std::string& tablesDir, const std::string& recordedList, const std::string& validEffectsList,
+               const std::string& validRecordedList) {
+    const lexoria::MixtureModel model(readText(tablesDir + "/silence_weights.json"),
+                                      readText(tablesDir + "/silence_gaussians.json"),
+                                      readText(tablesDir + "/speech_weights.json"),
+                                      readText(tablesDir + "/speech_gaussians.json"));
+    auto listed = [](const std::string& path) { return path.empty() ? std::vector<Clip>{} : readList(path); };
+    const std::vector<Clip> synthesised = readList(speechList);
+    const std::vector<Clip> recorded = listed(recordedList), validRecorded = listed(validRecordedList);
+    const std::vector<Clip> music = readList(musicList);
+    const std::vector<Clip> effects = listed(effectsList), validEffects = listed(validEffectsList);
+    if (synthesised.empty() || music.empty()) {
+        std::cerr << "no speech or no music listed\n";
+        return 1;
+    }
+    // Every fifth synthesised clip validates.
+    std::vector<Clip> fitSpeech, validSpeech;
+    for (size_t i = 0; i < synthesised.size(); ++i) (i % 5 == 4 ? validSpeech : fitSpeech).push_back(synthesised[i]);
+    // Recorded human speakers teach what synthesised voices lack: breath, room, soft onsets.
+    fitSpeech.insert(fitSpeech.end(), recorded.begin(), recorded.end());
+
+    std::vector<Sample> fit, valid;
+    std::set<size_t> speechGroups, realGroups;
+    lexoria::OnsetCheck::Features zero{}, one{};
+    one.fill(1.0);
+    const std::string placeholder = onsetJson(zero, one, {}, std::vector<double>(lexoria::OnsetCheck::kFeatureN, 0.0), 0);
+    // Group numbers: the fit's from 0, the validation's from kValidGroups on.
+    constexpr size_t kValidGroups = size_t{1} << 40;
+    size_t group = 0;
+    auto speechFrom = [&](size_t first) {
+        for (size_t g = first; g < group; ++g) speechGroups.insert(g);
+    };
+    // The fit's windows take minutes to collect; VADMODEL_ONSET_CACHE names a file that keeps
+    // them between runs on the same training sources (what follows is the same either way).
+    const char* cachePath = std::getenv("VADMODEL_ONSET_CACHE");
+    if (!(cachePath && loadWindows(cachePath, fit, speechGroups))) {
+        Rng rng(kSeed + 1);
+        collectSpeech(model, placeholder, fitSpeech, effects, music, rng, fit, group);
+        speechFrom(0);
+        collectEffects(model, placeholder, effects, rng, fit, group);
+        for (SoundKind kind : kTrainSounds)
+            for (double level : {-6.0, -12.0, -20.0, -30.0}) {
+                Background bg;
+                bg.type = Background::Type::Sound;
+                bg.sound = kind;
+                collect(model, placeholder, nonSpeech(bg, level, 12 * 16000, rng, true), nullptr, fit, group++);
+            }
+        for (const Clip& piece : music)
+            for (size_t at = 0; at + 64000 <= piece.samples.size(); at += 64000 * 3) {
+                std::vector<double> v(piece.samples.begin() + static_cast<std::ptrdiff_t>(at),
+                                      piece.samples.begin() + static_cast<std::ptrdiff_t>(at + 64000));
+                scaleToPeak(v, -3.0 - 27.0 * rng.uniform());
+                collect(model, placeholder, toPcm(v), nullptr, fit, group++);
+            }
+        for (NoiseKind kind : {NoiseKind::White, NoiseKind::Pink, NoiseKind::Brown, NoiseKind::Hum, NoiseKind::Clicks})
+            for (double level : {-30.0, -45.0}) {
+                Background bg;
+                bg.noise = kind;
+                collect(model, placeholder, nonSpeech(bg, level, 8 * 16000, rng, false), nullptr, fit, group++);
+            }
+        if (cachePath) saveWindows(cachePath, fit, speechGroups);
+    }
+    Rng validRng(kSeed + 3);
+    group = kValidGroups;
+    collectGoalSpeech(model, placeholder, validSpeech, validRng, valid, group);
+    speechFrom(kValidGroups);
+    size_t first = group;
+    collectGoalSpeech(model, placeholder, validRecorded, validRng, valid, group);
+    speechFrom(first);
+    for (size_t g = first; g < group; ++g) realGroups.insert(g);
+    const size_t firstValidEffect = group;
+    collectEffects(model, placeholder, validEffects, validRng, valid, group);
+    const size_t endValidEffects = group;
+    // The fit's own seeded draws start from the same state with or without the cache.
+    Rng fitRng(kSeed + 2);
 
     constexpr int N = lexoria::OnsetCheck::kFeatureN;
     size_t positives = 0;
     lexoria::OnsetCheck::Features mean{}, scale{};
-    for (const Sample& x : samples) {
+    for (const Sample& x : fit) {
         positives += x.speech;
-        for (int i = 0; i < N; ++i) mean[i] += x.f[i] / static_cast<double>(samples.size());
+        for (int i = 0; i < N; ++i) mean[i] += x.f[i] / static_cast<double>(fit.size());
     }
-    const size_t negatives = samples.size() - positives;
-    std::cerr << "onset windows: speech " << positives << ", non-speech " << negatives << "\n";
-    if (positives == 0 || negatives == 0) return 1;
-    for (const Sample& x : samples)
-        for (int i = 0; i < N; ++i) scale[i] += (x.f[i] - mean[i]) * (x.f[i] - mean[i]) / static_cast<double>(samples.size());
-    for (auto& v : scale) v = std::max(std::sqrt(v), 1e-6);
-    std::vector<lexoria::OnsetCheck::Features> z(samples.size());
-    for (size_t j = 0; j < samples.size(); ++j)
-        for (int i = 0; i < N; ++i) z[j][i] = (samples[j].f[i] - mean[i]) / scale[i];
-
-    lexoria::OnsetCheck::Features w{};
-    double bias = 0;
-    // Each signal weighs the same however many windows it gives: a short recorded word asks a few
-    // times, a synthesised sentence dozens, and the words are what the check used to lose.
-    std::map<std::pair<size_t, bool>, size_t> windowsOf;
-    std::map<bool, std::set<size_t>> groupsOf;  // a speech signal's stray non-speech windows count apart
-    for (const Sample& x : samples) ++windowsOf[{x.group, x.speech}], groupsOf[x.speech].insert(x.group);
-    const size_t speechGroups = groupsOf[true].size(), otherGroups = groupsOf[false].size();
-    std::vector<double> weight(samples.size());
-    for (size_t j = 0; j < samples.size(); ++j)
-        weight[j] = 0.5 / static_cast<double>(samples[j].speech ? speechGroups : otherGroups) /
-                    static_cast<double>(windowsOf[{samples[j].group, samples[j].speech}]);
-    for (int iter = 0; iter < 3000; ++iter) {
-        lexoria::OnsetCheck::Features g{};
-        double gb = 0, loss = 0;
-        for (size_t j = 0; j < samples.size(); ++j) {
-            double a = bias;
-            for (int i = 0; i < N; ++i) a += w[i] * z[j][i];
-            const double y = samples[j].speech ? 1.0 : 0.0;
-            const double p = 1.0 / (1.0 + std::exp(-a));
-            const double c = weight[j];
-            loss -= c * (y ? std::log(std::max(p, 1e-12)) : std::log(std::max(1 - p, 1e-12)));
-            gb += c * (p - y);
-            for (int i = 0; i < N; ++i) g[i] += c * (p - y) * z[j][i];
-        }
-        for (int i = 0; i < N; ++i) w[i] -= 0.5 * (g[i] + 1e-4 * w[i]);
-        bias -= 0.5 * gb;
-        if (iter % 500 == 0 || iter == 2999) std::cerr << "onset iteration " << iter << " loss " << loss << "\n";
-    }
-    // A missed utterance costs the learner far more than a stray sound costs the recognizer: the
-    // bias moves until all but kSpeechMissed of the speech signals have a window that passes (a
-    // voice whose first windows fail passes on a later one of the same run, and the segmenter
-    // reports the start from the run's first block).
-    auto odds = [&](size_t j) {
-        double a = bias;
-        for (int i = 0; i < N; ++i) a += w[i] * z[j][i];
-        return a;
-    };
-    std::map<size_t, double> bestOfSpeech;
-    for (size_t j = 0; j < samples.size(); ++j) {
-        if (!samples[j].speech) continue;
-        const double a = odds(j);
-        auto [it, added] = bestOfSpeech.emplace(samples[j].group, a);
-        if (!added) it->second = std::max(it->second, a);
-    }
-    std::vector<double> best;
-    for (const auto& [g, a] : bestOfSpeech) best.push_back(a);
-    std::sort(best.begin(), best.end());
-    const double floorOdds = best[static_cast<size_t>(kSpeechMissed * static_cast<double>(best.size()))];
-    if (floorOdds <= 0) bias -= floorOdds - 1e-3;
-    size_t passNeg = 0, passPos = 0;
-    std::map<size_t, bool> passedGroups;  // per signal: speech found, non-speech triggered
-    for (size_t j = 0; j < samples.size(); ++j) {
-        const bool pass = odds(j) > 0;
-        (samples[j].speech ? passPos : passNeg) += pass;
-        if (samples[j].speech == (bestOfSpeech.count(samples[j].group) > 0)) passedGroups[samples[j].group] |= pass;
-    }
-    size_t speechFound = 0, nonSpeechGroups = 0, triggered = 0;
-    for (const auto& [g, passed] : passedGroups) {
-        if (bestOfSpeech.count(g)) speechFound += passed;
-        else ++nonSpeechGroups, triggered += passed;
-    }
-    std::cerr << "onset check passes speech windows " << passPos << "/" << positives << ", non-speech " << passNeg << "/"
-              << negatives << "; speech signals found " << speechFound << "/" << bestOfSpeech.size()
-              << ", non-speech signals triggering " << triggered << "/" << nonSpeechGroups << "\n";
-    for (auto& v : w) v = sixDecimals(v);
+    std::cerr << "onset windows: fit speech " << positives << ", non-speech " << fit.size() - positives
+              << "; validation " << valid.size() << "\n";
+    if (positives == 0 || positives == fit.size() || valid.empty()) return 1;
+    for (const Sample& x : fit)
+        for (int i = 0; i < N; ++i) scale[i] += (x.f[i] - mean[i]) * (x.f[i] - mean[i]) / static_cast<double>(fit.size());
+    for (auto& v : scale) v = sixDecimals(std::max(std::sqrt(v), 1e-6));
     for (auto& v : mean) v = sixDecimals(v);
-    for (auto& v : scale) v = sixDecimals(v);
-    const std::string json = onsetJson(mean, scale, w, sixDecimals(bias));
+    auto standardise = [&](const std::vector<Sample>& s) {
+        std::vector<lexoria::OnsetCheck::Features> z(s.size());
+        for (size_t j = 0; j < s.size(); ++j)
+            for (int i = 0; i < N; ++i) z[j][i] = (s[j].f[i] - mean[i]) / scale[i];
+        return z;
+    };
+    const auto zFit = standardise(fit), zValid = standardise(valid);
+    Network net = fitNetwork(zFit, fit, fitRng);
+    for (auto& row : net.hidden)
+        for (double& v : row) v = sixDecimals(v);
+    for (double& v : net.out) v = sixDecimals(v);
+
+    // A missed utterance costs the learner far more than a stray sound costs the recognizer: the
+    // bias moves until all but kSpeechMissed of the validation speech signals, and of the recorded
+    // speakers among them, have a window that passes.
+    net.bias = sixDecimals(net.bias);
+    const Signals fitSignals = bestPerSignal(net, zFit, fit, speechGroups);
+    const Signals validSignals = bestPerSignal(net, zValid, valid, speechGroups);
+    const std::vector<double> realBest = bestPerSignal(net, zValid, valid, realGroups).speech;
+    // The validation effects alone, apart from the synthetic sounds.
+    std::vector<double> effectBest;
+    {
+        std::map<size_t, double> best;
+        for (size_t j = 0; j < valid.size(); ++j) {
+            const size_t g = valid[j].group;
+            if (g < firstValidEffect || g >= endValidEffects) continue;
+            const double a = net.logOdds(zValid[j]);
+            auto [it, added] = best.emplace(g, a);
+            if (!added) it->second = std::max(it->second, a);
+        }
+        for (const auto& [g, a] : best) effectBest.push_back(a);
+    }
+    const size_t effectCases = endValidEffects - firstValidEffect;
+    std::vector<double> sortedReal = realBest;
+    std::sort(sortedReal.begin(), sortedReal.end());
+    // What each further recorded word given up would buy, for choosing kSpeechMissed.
+    for (size_t missed = 0; missed <= sortedReal.size() / 20 && missed < sortedReal.size(); ++missed) {
+        const double t = sortedReal[missed] - 1e-3;
+        std::cerr << "validation: recorded speakers missed " << missed << "/" << sortedReal.size() << ", speech found "
+                  << above(validSignals.speech, t) << "/" << validSignals.speech.size() << ", recorded effects triggering "
+                  << above(effectBest, t) << "/" << effectCases << "\n";
+    }
+    auto floorOf = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[static_cast<size_t>(kSpeechMissed * static_cast<double>(v.size()))];
+    };
+    const double floorOdds = std::min(floorOf(validSignals.speech), realBest.empty() ? 1e9 : floorOf(realBest));
+    net.bias = sixDecimals(net.bias - floorOdds + 1e-3);
+    const double t = floorOdds - 1e-3;  // the new zero on the old log-odds
+    std::cerr << "onset check, fit: speech signals found " << above(fitSignals.speech, t) << "/" << fitSignals.speech.size()
+              << ", non-speech triggering " << above(fitSignals.other, t) << "/" << fitSignals.other.size() << "\n"
+              << "onset check, validation: speech signals found " << above(validSignals.speech, t) << "/"
+              << validSignals.speech.size() << " (recorded speakers " << above(realBest, t) << "/" << realBest.size()
+              << "), non-speech triggering " << above(validSignals.other, t) << "/" << validSignals.other.size()
+              << " (recorded effects " << above(effectBest, t) << "/" << effectCases << ")\n";
+    const std::string json = onsetJson(mean, scale, net.hidden, net.out, net.bias);
     const std::string path = tablesDir + "/onset_check.json", tmp = path + ".tmp";
     {
         std::ofstream out(tmp);
@@ -1276,6 +1527,8 @@ int report(const std::string& tablesDir, const std::string& speechList, const st
     // The mixtures alone first (the segmenter before the onset check), then with the check.
     const std::array<const lexoria::OnsetCheck*, 2> runs{nullptr, check.get()};
     for (const lexoria::OnsetCheck* c : runs) {
+        // VADMODEL_REPORT_CHECKED=1 leaves out the figures of the mixtures alone.
+        if (c == nullptr && check && std::getenv("VADMODEL_REPORT_CHECKED")) continue;
         if (c == nullptr && check) std::printf("==== the mixtures alone ====\n");
         else if (c) std::printf("\n==== with the onset check ====\n");
         reportSpeech(model, c, clips, music);
@@ -1294,11 +1547,13 @@ int main(int argc, char** argv) {
     auto arg = [&](int i) { return argc > i ? std::string(argv[i]) : std::string(); };
     if ((argc == 5 || argc == 6) && mode == "train") return train(argv[2], argv[3], argv[4], arg(5));
     if (argc >= 5 && argc <= 7 && mode == "report") return report(argv[2], argv[3], argv[4], arg(5), arg(6));
-    if ((argc == 6 || argc == 7) && mode == "onset") return trainOnset(argv[2], argv[3], argv[4], argv[5], arg(6));
+    if (argc >= 6 && argc <= 9 && mode == "onset")
+        return trainOnset(argv[2], argv[3], argv[4], argv[5], arg(6), arg(7), arg(8));
     std::cerr << "usage: vadmodel train <speech list> <music list> <output folder> [<effects list>]\n"
                  "       vadmodel report <tables folder> <held-out speech list> <held-out music list> [<effects list>\n"
                  "                       [<held-out recorded speech list>]]\n"
                  "       vadmodel onset <speech list> <music list> <effects list> <tables folder>\n"
-                 "                      [<recorded speech list>]\n";
+                 "                      [<recorded speech list> [<validation effects list>\n"
+                 "                      [<validation recorded speech list>]]]\n";
     return 2;
 }

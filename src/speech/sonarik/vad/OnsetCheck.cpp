@@ -8,6 +8,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
 namespace lexoria {
 
@@ -15,7 +16,9 @@ namespace {
 
 struct Model {
     std::int32_t window;
-    OnsetCheck::Features mean, scale, weights;
+    OnsetCheck::Features mean, scale;
+    std::vector<std::array<double, OnsetCheck::kFeatureN + 1>> hidden;
+    std::vector<double> weights;
     double bias;
 };
 
@@ -27,19 +30,25 @@ Model parseModel(std::string_view text) {
     const auto& w = doc["window"];
     if (!w.is_number_integer() || w.get<int>() < 5 || w.get<int>() > OnsetCheck::kMaxWindowFrames) fail("bad window");
     m.window = w.get<std::int32_t>();
-    auto vector = [&](const char* key, OnsetCheck::Features& out) {
-        const auto& a = doc[key];
-        if (!a.is_array() || a.size() != out.size()) fail("bad vector");
-        for (size_t i = 0; i < out.size(); ++i) {
+    auto numbers = [&](const nlohmann::json& a, double* out, size_t n) {
+        if (!a.is_array() || a.size() != n) fail("bad vector");
+        for (size_t i = 0; i < n; ++i) {
             if (!a[i].is_number()) fail("not a number");
             out[i] = a[i].get<double>();
         }
     };
-    vector("mean", m.mean);
-    vector("scale", m.scale);
-    vector("weights", m.weights);
+    numbers(doc["mean"], m.mean.data(), m.mean.size());
+    numbers(doc["scale"], m.scale.data(), m.scale.size());
     for (double s : m.scale)
         if (!(s > 0)) fail("scale not positive");
+    if (doc.contains("hidden")) {
+        const auto& h = doc["hidden"];
+        if (!h.is_array() || h.empty() || h.size() > static_cast<size_t>(OnsetCheck::kMaxHidden)) fail("bad hidden layer");
+        m.hidden.resize(h.size());
+        for (size_t j = 0; j < h.size(); ++j) numbers(h[j], m.hidden[j].data(), m.hidden[j].size());
+    }
+    m.weights.resize(m.hidden.empty() ? static_cast<size_t>(OnsetCheck::kFeatureN) : m.hidden.size());
+    numbers(doc["weights"], m.weights.data(), m.weights.size());
     if (!doc["bias"].is_number()) fail("bad bias");
     m.bias = doc["bias"].get<double>();
     return m;
@@ -54,23 +63,71 @@ const Model& builtIn() {
 
 OnsetCheck::OnsetCheck() {
     const Model& m = builtIn();
-    window_ = m.window, mean_ = m.mean, scale_ = m.scale, weights_ = m.weights, bias_ = m.bias;
+    window_ = m.window, mean_ = m.mean, scale_ = m.scale, hidden_ = m.hidden, weights_ = m.weights, bias_ = m.bias;
 }
 
 OnsetCheck::OnsetCheck(std::string_view json) {
-    const Model m = parseModel(json);
-    window_ = m.window, mean_ = m.mean, scale_ = m.scale, weights_ = m.weights, bias_ = m.bias;
+    Model m = parseModel(json);
+    window_ = m.window, mean_ = m.mean, scale_ = m.scale, bias_ = m.bias;
+    hidden_ = std::move(m.hidden), weights_ = std::move(m.weights);
 }
 
 double OnsetCheck::logOdds(const Features& f) const {
-    double z = bias_;
-    for (size_t i = 0; i < f.size(); ++i) z += weights_[i] * (f[i] - mean_[i]) / scale_[i];
-    return z;
+    Features z;
+    for (size_t i = 0; i < f.size(); ++i) z[i] = (f[i] - mean_[i]) / scale_[i];
+    double out = bias_;
+    if (hidden_.empty()) {
+        for (size_t i = 0; i < z.size(); ++i) out += weights_[i] * z[i];
+        return out;
+    }
+    for (size_t j = 0; j < hidden_.size(); ++j) {
+        double a = hidden_[j][kFeatureN];
+        for (size_t i = 0; i < z.size(); ++i) a += hidden_[j][i] * z[i];
+        out += weights_[j] * std::tanh(a);
+    }
+    return out;
+}
+
+std::pair<double, double> OnsetCheck::voicing(const std::int32_t* samples) {
+    // Pairs summed to 8 kHz (a coarse low-pass, enough for a pitch up to 400 Hz), the mean taken
+    // out; the newest 140 samples correlated with those 20 to 100 samples before them.
+    constexpr int kHalf = kVoicingSamples / 2, kLength = 140, kMinLag = 20, kMaxLag = 100;
+    static_assert(kLength + kMaxLag == kHalf);
+    std::array<double, kHalf> y;
+    double mean = 0;
+    for (int i = 0; i < kHalf; ++i) mean += y[static_cast<size_t>(i)] = samples[2 * i] + samples[2 * i + 1];
+    mean /= kHalf;
+    for (double& v : y) v -= mean;
+    const double* recent = y.data() + kMaxLag;
+    double e0 = 0;
+    for (int n = 0; n < kLength; ++n) e0 += recent[n] * recent[n];
+    // Below about -80 dBFS there is nothing to judge.
+    if (e0 < kLength * 4.0 * 10.0) return {0.0, 0.0};
+    // Energy of the lagged stretch y[kMaxLag - lag .. + kLength), kept as the lag grows.
+    double e = 0;
+    for (int n = 0; n < kLength; ++n) e += y[static_cast<size_t>(kMaxLag - kMinLag + n)] * y[static_cast<size_t>(kMaxLag - kMinLag + n)];
+    double best = 0, bestLag = 0;
+    for (int lag = kMinLag; lag <= kMaxLag; ++lag) {
+        const double* past = recent - lag;
+        double r = 0;
+        for (int n = 0; n < kLength; ++n) r += recent[n] * past[n];
+        if (e > 0 && r > 0) {
+            const double v = r / std::sqrt(e0 * e);
+            if (v > best) best = v, bestLag = lag;
+        }
+        if (lag < kMaxLag) {
+            // Slide one sample further back: add the older sample, drop the newest.
+            const double add = past[-1], drop = past[kLength - 1];
+            e = std::max(0.0, e + add * add - drop * drop);
+        }
+    }
+    return {std::min(best, 1.0), bestLag};
 }
 
 OnsetCheck::FrameStats OnsetCheck::frameStats(const double* frame, const std::int64_t* power, double silenceCost,
-                                              double speechCost) {
+                                              double speechCost, const std::int32_t* samples) {
     FrameStats s;
+    if (samples) std::tie(s.voicing, s.period) = voicing(samples);
     const auto& orders = FeatureFrameProducerG4::deltaOrders();
     const auto& dims = FeatureFrameProducerG4::deltaDimensions();
     double flux = 0;
@@ -145,6 +202,30 @@ OnsetCheck::Features OnsetCheck::windowFeatures(const FrameStats* const* steps, 
     std::int32_t held = 0, pairs = 0;
     for (std::int32_t i = kLag; i < count; ++i, ++pairs) held += std::abs(steps[i]->peakBin - steps[i - kLag]->peakBin) <= 1;
     f[8] = pairs > 0 ? static_cast<double>(held) / pairs : 0;
+
+    // Voicing: its mean, the shares of voiced and of exactly periodic steps, the spread of the
+    // voiced steps' pitch and how far it moves from one voiced step to the next.
+    double voicingSum = 0, voiced = 0, exact = 0, logSum = 0, logSum2 = 0, glide = 0;
+    std::int32_t glides = 0;
+    double previous = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const FrameStats& s = *steps[i];
+        voicingSum += s.voicing;
+        exact += s.voicing >= 0.95;
+        if (s.voicing < 0.6 || s.period <= 0) {
+            previous = 0;
+            continue;
+        }
+        const double l = std::log(s.period);
+        voiced += 1, logSum += l, logSum2 += l * l;
+        if (previous != 0) glide += std::abs(l - previous), ++glides;
+        previous = l;
+    }
+    f[9] = voicingSum / n;
+    f[10] = voiced / n;
+    f[11] = exact / n;
+    f[12] = voiced > 1 ? std::sqrt(std::max(0.0, logSum2 / voiced - (logSum / voiced) * (logSum / voiced))) : 0;
+    f[13] = glides > 0 ? glide / glides : 0;
     return f;
 }
 

@@ -86,6 +86,7 @@ void SegmenterG4::resume() {
     merginPower_ = voicePower_ = blockPower_ = 0;
     merginPowerCount_ = voicePowerCount_ = 0;
     restBufferByteCount_ = 0;
+    recentSamples_.fill(0);
     feature_->reset();
 }
 
@@ -139,11 +140,15 @@ void SegmenterG4::processFrame(const std::uint8_t* frameBytes) {
     const std::int32_t slot = frameCounter_ % bufferFrameN_;
     std::memcpy(buffer_.data() + static_cast<size_t>(slot) * bytesPerFrame_, frameBytes, bytesPerFrame_);
 
+    // The onset check's voicing reads the last 30 ms: make room for this frame's samples.
+    std::memmove(recentSamples_.data(), recentSamples_.data() + samplesPerFrame_,
+                 sizeof(std::int32_t) * (OnsetCheck::kVoicingSamples - samplesPerFrame_));
     double power = 0;
     std::int32_t limit = static_cast<std::int32_t>(maxSampleValue_ - maxSampleValue_ / 32.0);
     for (std::int32_t i = 0; i < samplesPerFrame_; ++i) {
         const auto sample = static_cast<std::int16_t>((frameBytes[2 * i] << 8) | frameBytes[2 * i + 1]);
         sampleBuffer_[static_cast<size_t>(i)] = sample;
+        recentSamples_[static_cast<size_t>(OnsetCheck::kVoicingSamples - samplesPerFrame_ + i)] = sample;
         std::int32_t a = std::abs(static_cast<std::int32_t>(sample));
         if (a == 32768) a = 32767;
         if (isSpeech_ && a >= limit) tooLoudCount_ += 1;
@@ -169,7 +174,7 @@ void SegmenterG4::processFrame(const std::uint8_t* frameBytes) {
     speechModelScore_ += speechCost;
     if (!isSpeech_ && activeOnsetCheck())
         onsetStats_[static_cast<size_t>(currentFrameCounter_ % OnsetCheck::kMaxWindowFrames)] =
-            OnsetCheck::frameStats(frame, feature_->fftOut(), silenceCost, speechCost);
+            OnsetCheck::frameStats(frame, feature_->fftOut(), silenceCost, speechCost, recentSamples_.data());
     blockPower_ += sumPowerBuffer_[static_cast<size_t>((currentFrameCounter_ - 1) % bufferFrameN_)] / samplesPerFrame_;
     if (currentFrameCounter_ % framesPerBlock_ == 0) decideBlock();
 }
@@ -205,8 +210,9 @@ void SegmenterG4::decideBlock() {
                 } else if (onsetConfirmed(*check, speechFrameCounter_ + totalIntervalFrameCounter_)) {
                     // Asked from the first block the mixtures would start on, over the run so far
                     // (a short word never fills the window); confirmed late (a soft beginning, a
-                    // short first word) it is still reported from the region's first block.
-                    startUtterance(std::min(C - speechFrameCounter_ - totalIntervalFrameCounter_, regionStart_));
+                    // short first word) it is still reported from the region's first block, or
+                    // from where the level rose out of the background just before it.
+                    startUtterance(setBackToRise(std::min(C - speechFrameCounter_ - totalIntervalFrameCounter_, regionStart_)));
                 }
             }
         } else if (speechFrameCounter_ > 0 && intervalFrameCounter_ < intervalFrameN_) {
@@ -253,6 +259,16 @@ void SegmenterG4::decideBlock() {
         if (voicePowerCount_ < std::numeric_limits<std::int32_t>::max()) ++voicePowerCount_;
     }
     blockPower_ = 0;
+}
+
+std::int32_t SegmenterG4::setBackToRise(std::int32_t start) const {
+    // A soft onset (a fricative, a breathy vowel) rises out of the background a few frames before
+    // the mixtures call its block speech: frames 6 dB over the background's mean frame power, in
+    // a row right before the start, belong to the utterance.
+    const double rise = 4.0 * merginPower_ / framesPerBlock_ * samplesPerFrame_;
+    const std::int32_t oldest = std::max({0, start - kMaxSetBackFrameN, frameCounter_ - bufferFrameN_ + 1, endFrameCounter_});
+    while (start - 1 >= oldest && sumPowerBuffer_[static_cast<size_t>((start - 1) % bufferFrameN_)] > rise) --start;
+    return start;
 }
 
 bool SegmenterG4::onsetConfirmed(const OnsetCheck& check, std::int32_t runFrames) const {

@@ -78,6 +78,9 @@ private:
     void decideBlock();
     void startUtterance(std::int32_t speechStartFrame);
     const OnsetCheck* activeOnsetCheck() const;
+    // The earliest frame, at most kMaxSetBackFrameN before start, from which the level stays
+    // above the background up to start.
+    std::int32_t setBackToRise(std::int32_t start) const;
     // The check over the last min(runFrames, its window) feature frames.
     bool onsetConfirmed(const OnsetCheck& check, std::int32_t runFrames) const;
     void endNormally(std::int32_t e);
@@ -134,6 +137,7 @@ private:
     std::array<std::uint8_t, 320> restBuffer_{};
     std::int32_t restBufferByteCount_ = 0;
     std::array<std::int32_t, 160> sampleBuffer_{};
+    std::array<std::int32_t, OnsetCheck::kVoicingSamples> recentSamples_{};
 
     std::unique_ptr<FeatureFrameProducerG4> feature_;
     std::unique_ptr<MixtureModel> mixture_;
@@ -143,6 +147,7 @@ private:
     bool onsetCheckSet_ = false;
     static constexpr std::int32_t kRegionGapFrameN = 40;
     static constexpr std::int32_t kCheckedLeadFrameN = 100;
+    static constexpr std::int32_t kMaxSetBackFrameN = 40;
     std::int32_t regionStart_ = -1;  // feature frames: where the current region of speech blocks began
     std::int32_t regionEnd_ = -1;    // and its last speech block ended
     std::array<OnsetCheck::FrameStats, OnsetCheck::kMaxWindowFrames> onsetStats_{};

@@ -338,12 +338,13 @@ TEST(HeldOutClips, HeldOutNonSpeechStartsNoUtterance) {
     // apart sound like a held vowel, knocks and heel thumps like plosive onsets, loud tone, chime
     // and ringtone attacks like a syllable start; the figures allowed before the onset check were
     // tone 1, chime 1, bell 8, ringtone 1, alarm 2, knock 12, footsteps 13). The check is set to
-    // keep every recorded word, short ones in noise too, and so leaves some bells and knocks.
+    // keep all but a few in a thousand recorded words, short ones in noise too, and so leaves some
+    // bells and knocks.
     const NonSpeechCase cases[] = {
-        {"tone", sound(SoundKind::Tone), 1},       {"chime", sound(SoundKind::Chime), 0},
+        {"tone", sound(SoundKind::Tone), 0},       {"chime", sound(SoundKind::Chime), 0},
         {"bell", sound(SoundKind::Bell), 6},       {"ringtone", sound(SoundKind::Ringtone), 0},
-        {"alarm", sound(SoundKind::Alarm), 0},     {"knock", sound(SoundKind::Knock), 10},
-        {"footsteps", sound(SoundKind::Footsteps), 2}, {"clicks", noise(NoiseKind::Clicks), 0},
+        {"alarm", sound(SoundKind::Alarm), 0},     {"knock", sound(SoundKind::Knock), 7},
+        {"footsteps", sound(SoundKind::Footsteps), 1}, {"clicks", noise(NoiseKind::Clicks), 0},
         {"white", noise(NoiseKind::White), 0},     {"pink", noise(NoiseKind::Pink), 0},
         {"music0", music("music0.raw"), 0},        {"music1", music("music1.raw"), 0},
     };
@@ -368,7 +369,7 @@ TEST(HeldOutClips, HeldOutNonSpeechStartsNoUtterance) {
 // Recorded alert sounds of Debian's desktop sound themes that neither the mixtures nor the onset
 // check were trained on (data/effects.txt): each alone at four peak levels between a second of
 // faint room floor. Without the onset check the mixtures start an utterance on most of them; with
-// it, set to keep every recorded word, at most half the cases may start one.
+// it, set to keep all but a few in a thousand recorded words, at most 10 of the 32 cases may.
 TEST(HeldOutClips, HeldOutRecordedAlertSoundsRarelyStartAnUtterance) {
     int triggered = 0, cases = 0;
     std::uint64_t seed = 991000;
@@ -389,5 +390,5 @@ TEST(HeldOutClips, HeldOutRecordedAlertSoundsRarelyStartAnUtterance) {
         }
     }
     std::printf("alert sounds that started an utterance: %d of %d\n", triggered, cases);
-    EXPECT_LE(triggered * 2, cases);
+    EXPECT_LE(triggered * 16, cases * 5);
 }

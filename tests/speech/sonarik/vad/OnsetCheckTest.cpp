@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,12 +15,21 @@ using lexoria::OnsetCheck;
 
 namespace {
 
-std::string model(const std::string& window, const std::string& scale, const std::string& bias) {
-    return R"({"window": )" + window + R"(, "mean": [0, 0, 0, 0, 0, 0, 0, 0, 0], "scale": )" + scale +
-           R"(, "weights": [0, 0, 0, 0, 0, 0, 0, 1, 0], "bias": )" + bias + "}";
+// A vector of the model's length: `fill` everywhere, `at` at index `index`.
+std::string vec(const std::string& fill, int index = -1, const std::string& at = "") {
+    std::string out = "[";
+    for (int i = 0; i < OnsetCheck::kFeatureN; ++i) out += (i ? ", " : "") + (i == index ? at : fill);
+    return out + "]";
 }
 
-const std::string kOnes = "[1, 1, 1, 1, 1, 1, 1, 1, 1]";
+// One weight on the mean cost margin (figure 7); `extra` adds members such as a hidden layer.
+std::string model(const std::string& window, const std::string& scale, const std::string& bias,
+                  const std::string& weights = vec("0", 7, "1"), const std::string& extra = "") {
+    return R"({"window": )" + window + R"(, "mean": )" + vec("0") + R"(, "scale": )" + scale + extra +
+           R"(, "weights": )" + weights + R"(, "bias": )" + bias + "}";
+}
+
+const std::string kOnes = vec("1");
 
 } // namespace
 
@@ -34,9 +45,12 @@ TEST(OnsetCheck, MalformedModelsAreRefused) {
         model("4", kOnes, "0"),                                 // window shorter than a block
         model("33", kOnes, "0"),                                // longer than the window ring
         model("20", "[1, 1, 1]", "0"),                          // a vector of the wrong length
-        model("20", "[1, 1, 1, 1, 1, 1, 1, 0, 1]", "0"),        // a zero scale
-        model("20", R"([1, 1, 1, 1, 1, 1, 1, "1", 1])", "0"),   // not a number
+        model("20", vec("1", 7, "0"), "0"),                     // a zero scale
+        model("20", vec("1", 7, R"("1")"), "0"),                // not a number
         model("20", kOnes, R"("high")"),
+        model("20", kOnes, "0", "[1, 2]", R"(, "hidden": [])"),  // an empty hidden layer
+        // two hidden units but one output weight
+        model("20", kOnes, "0", "[1]", R"(, "hidden": [)" + vec("0") + ", " + vec("0") + "]"),
     };
     for (const std::string& doc : bad) EXPECT_THROW(OnsetCheck{doc}, std::runtime_error) << doc;
     EXPECT_NO_THROW(OnsetCheck{model("20", kOnes, "0")});
@@ -51,6 +65,46 @@ TEST(OnsetCheck, ConfirmsWhenTheLogOddsArePositive) {
     EXPECT_TRUE(check.confirms(f));
     f[7] = 2.0;
     EXPECT_FALSE(check.confirms(f));
+
+    // A hidden layer: bias + 2 tanh(margin / 2 - 1) over one unit; its row ends in the unit's bias.
+    std::string row = "[";
+    for (int i = 0; i <= OnsetCheck::kFeatureN; ++i) row += std::string(i ? ", " : "") + (i == 7 ? "0.5" : i == OnsetCheck::kFeatureN ? "-1" : "0");
+    const OnsetCheck net(model("20", kOnes, "-0.5", "[2]", R"(, "hidden": [)" + row + "]]"));
+    f[7] = 4.0;
+    EXPECT_DOUBLE_EQ(net.logOdds(f), -0.5 + 2 * std::tanh(1.0));
+    EXPECT_TRUE(net.confirms(f));
+    f[7] = 2.0;
+    EXPECT_FALSE(net.confirms(f));
+}
+
+TEST(OnsetCheck, VoicingFindsThePitchOfAPeriodicSoundAndNoneInNoise) {
+    // A 200 Hz buzz (period 40 at 8 kHz), a 125 Hz one, white noise and near-silence.
+    auto buzz = [](double hz) {
+        std::array<std::int32_t, OnsetCheck::kVoicingSamples> s{};
+        for (int i = 0; i < OnsetCheck::kVoicingSamples; ++i) {
+            const double t = i / 16000.0;
+            double v = 0;
+            for (int h = 1; h <= 6; ++h) v += std::sin(2 * 3.14159265358979 * hz * h * t) / h;
+            s[static_cast<size_t>(i)] = static_cast<std::int32_t>(4000 * v);
+        }
+        return s;
+    };
+    const auto [v200, lag200] = OnsetCheck::voicing(buzz(200).data());
+    EXPECT_GT(v200, 0.95);
+    EXPECT_NEAR(lag200, 40, 1);
+    const auto [v125, lag125] = OnsetCheck::voicing(buzz(125).data());
+    EXPECT_GT(v125, 0.95);
+    EXPECT_NEAR(lag125, 64, 1);
+
+    std::array<std::int32_t, OnsetCheck::kVoicingSamples> noise{}, quiet{};
+    std::uint32_t x = 12345;
+    for (auto& v : noise) {
+        x = x * 1664525u + 1013904223u;
+        v = static_cast<std::int32_t>(x >> 20) - 2048;
+    }
+    EXPECT_LT(OnsetCheck::voicing(noise.data()).first, 0.4);
+    quiet[100] = 1;
+    EXPECT_EQ(OnsetCheck::voicing(quiet.data()).first, 0.0);
 }
 
 TEST(OnsetCheck, FrameStatsOfASingleToneAreTonalAndAWindowOfThemIsSteady) {
@@ -76,4 +130,20 @@ TEST(OnsetCheck, FrameStatsOfASingleToneAreTonalAndAWindowOfThemIsSteady) {
     EXPECT_DOUBLE_EQ(f[6], 0.0);  // level range
     EXPECT_DOUBLE_EQ(f[7], 6.0);  // mean margin
     EXPECT_DOUBLE_EQ(f[8], 1.0);  // the strongest bin held throughout
+    EXPECT_DOUBLE_EQ(f[9], 0.0);  // no samples given: no voicing
+    EXPECT_DOUBLE_EQ(f[10], 0.0);
+
+    // Voiced steps whose pitch glides by one lag step a frame, every third step unvoiced.
+    for (size_t i = 0; i < steps.size(); ++i) {
+        steps[i].voicing = i % 3 == 2 ? 0.2 : 0.8;
+        steps[i].period = 50 + static_cast<double>(i);
+    }
+    const OnsetCheck::Features g = OnsetCheck::windowFeatures(p.data(), 20);
+    EXPECT_NEAR(g[9], (14 * 0.8 + 6 * 0.2) / 20, 1e-12);  // mean voicing
+    EXPECT_DOUBLE_EQ(g[10], 14.0 / 20);                  // voiced share
+    EXPECT_DOUBLE_EQ(g[11], 0.0);                        // nothing exactly periodic
+    EXPECT_GT(g[12], 0.05);                              // the pitch spreads over the window
+    // and glides by one lag in 50 to 68 from one voiced step to the next
+    EXPECT_GT(g[13], std::log(69.0 / 68.0));
+    EXPECT_LT(g[13], std::log(51.0 / 50.0));
 }

@@ -426,3 +426,32 @@ TEST(SegmenterG4, TheOnsetCheckJudgesShortRunsAndALateConfirmationStartsAtTheRun
         h.expectContiguousAudio();
     }
 }
+
+// A confirmed start moves back over the frames right before the run whose level stands out of the
+// background (a soft onset the mixtures call silence); without the check the start stays put.
+TEST(SegmenterG4, AConfirmedStartTakesInTheRiseBeforeTheRun) {
+    const std::vector<double> script = blocks({{Q, 14}, {S, 2}, {Q, 12}});
+    // Frames 60 to 69, the two blocks before the first speech block, rise well above the rest.
+    const std::function<void(int, std::vector<std::int16_t>&)> rise = [](int, std::vector<std::int16_t>& s) {
+        for (size_t i = 60 * 160; i < 70 * 160; ++i)
+            if (i % 160 != 0) s[i] = static_cast<std::int16_t>(i % 2 ? 3000 : -3000);
+    };
+    struct Case {
+        const char* name;
+        bool checked, rising;
+        Events expected;
+    };
+    const Case cases[] = {
+        {"checked, level flat", true, false, {"started 400", "ended 1100 0"}},
+        {"checked, rising 100 ms early", true, true, {"started 300", "ended 1100 0"}},
+        {"unchecked, rising", false, true, {"started 400", "ended 1100 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountingCheck check(1);
+        Harness h(script, [&](SegmenterG4& s) { s.setOnsetCheck(c.checked ? &check : nullptr); });
+        h.feed(stream(static_cast<int>(script.size()) * 5 + 20, c.rising ? rise : std::function<void(int, std::vector<std::int16_t>&)>{}));
+        EXPECT_EQ(h.listener.events, c.expected);
+        h.expectContiguousAudio();
+    }
+}
