@@ -116,6 +116,12 @@ protected:
   std::string resultBoardResultFromResult(const Result& r) const;
   // A one-shot continuation that reaches this player only while it lives.
   Continuation makeContinuation();
+  // The objects a result carries to the result board (and the writing scenes still read): a
+  // part's, question's or turn's own keys with what the player wrote, or the whole document.
+  static platform::Value jsonOf(const LessonPart& part) { return part.json(); }
+  static const platform::Value& jsonOf(const LessonQuestion& question) { return question.json(); }
+  static const platform::Value& jsonOf(const LessonTurn& turn) { return turn.json_; }
+  static platform::Value jsonOf(const LessonDocument& document) { return document.json(); }
   // Keeps the object a step hands its scene (a part's or question's json()) for the player's
   // life, since scenes hold on to it by reference.
   platform::Value& stepArgument(platform::Value object);

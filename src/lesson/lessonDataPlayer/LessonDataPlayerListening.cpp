@@ -39,8 +39,7 @@ LessonDataPlayer::Queue LessonDataPlayerListening::queueFromData(LessonDocument&
     part.sortQuestions();
     queue.push_back({"startPart", [this, pi, partNo](const Continuation& next) {
                        setCurrentPart(partNo);
-                       Value& p = stepArgument(data_.parts[pi].json());
-                       if (scene_) scene_->startPart(p, next);
+                       if (scene_) scene_->startPart(data_.parts[pi], next);
                      }});
     for (std::size_t qi = 0; qi < part.questions().size(); ++qi) {
       LessonQuestion& q = part.questions()[qi];
@@ -48,9 +47,8 @@ LessonDataPlayer::Queue LessonDataPlayerListening::queueFromData(LessonDocument&
       prepareChoices(q);
       queue.push_back({"startQuestion", [this, pi, qi, limit](const Continuation& next) {
                          const LessonQuestion& question = data_.parts[pi].questions()[qi];
-                         setCurrentQuestion(question.questionNo, &question.json());
-                         Value& arg = stepArgument(question.json());
-                         if (scene_) scene_->startQuestion(arg, limit, next);
+                         setCurrentQuestion(question.questionNo, &jsonOf(question));
+                         if (scene_) scene_->startQuestion(question, limit, next);
                        }});
     }
     carryPartSound(part);

@@ -19,8 +19,7 @@ LessonDataPlayer::Queue LessonDataPlayerReading::queueFromData(LessonDocument& d
     const Value partNo = part.partNo ? Value(*part.partNo) : Value();
     queue.push_back({"startPart", [this, pi, partNo](const Continuation& next) {
                        setCurrentPart(partNo);
-                       Value& arg = stepArgument(data_.parts[pi].json());
-                       if (scene_) scene_->startPart(arg, next);
+                       if (scene_) scene_->startPart(data_.parts[pi], next);
                      }});
     if (!part.hasQuestions()) continue;
     // A shuffled part plays a permuted copy; the document keeps its own order for the preview.
@@ -37,9 +36,8 @@ LessonDataPlayer::Queue LessonDataPlayerReading::queueFromData(LessonDocument& d
       prepareChoices(q);
       queue.push_back({"startQuestion", [this, pi, qi, limit](const Continuation& next) {
                          const LessonQuestion& question = data_.parts[pi].questions()[qi];
-                         setCurrentQuestion(question.questionNo, &question.json());
-                         Value& arg = stepArgument(question.json());
-                         if (scene_) scene_->startQuestion(arg, limit, next);
+                         setCurrentQuestion(question.questionNo, &jsonOf(question));
+                         if (scene_) scene_->startQuestion(question, limit, next);
                        }});
     }
   }

@@ -8,25 +8,28 @@ namespace lexoria {
 using platform::Array;
 using platform::Value;
 
-namespace {
-using SceneMethod = void (IRoleplayScene::*)(Value&, Continuation);
-}  // namespace
-
 LessonDataPlayer::Queue LessonDataPlayerRoleplay::queueFromData(LessonDocument& document) {
   Queue queue;
   std::vector<LessonPart>& parts = document.parts;
 
-  // The argument is found by its place in the document when the step runs; the scene is bound then.
-  enum class Arg { Part, Turn, Scene };
-  auto step = [this](const char* name, SceneMethod method, Arg kind, std::size_t pi, std::size_t index,
-                     bool asQuestion) {
-    return Step{name, [this, method, kind, pi, index, asQuestion](const Continuation& next) {
-                  const LessonPart& part = data_.parts[pi];
-                  Value& arg = stepArgument(kind == Arg::Part   ? part.json()
-                                            : kind == Arg::Turn ? part.turns()[index].json
-                                                                : part.scenes()[index].json);
-                  if (asQuestion) setCurrentQuestion(part.turns()[index].turnNo, &arg);
-                  if (scene_) (scene_->*method)(arg, next);
+  // The argument is found by its place in the document when the step runs.
+  using PartMethod = void (IRoleplayScene::*)(const LessonPart&, Continuation);
+  using TurnMethod = void (IRoleplayScene::*)(const LessonTurn&, Continuation);
+  auto partStep = [this](const char* name, PartMethod method, std::size_t pi) {
+    return Step{name, [this, method, pi](const Continuation& next) {
+                  if (scene_) (scene_->*method)(data_.parts[pi], next);
+                }};
+  };
+  auto turnStep = [this](const char* name, TurnMethod method, std::size_t pi, std::size_t ti, bool asQuestion) {
+    return Step{name, [this, method, pi, ti, asQuestion](const Continuation& next) {
+                  const LessonTurn& turn = data_.parts[pi].turns()[ti];
+                  if (asQuestion) setCurrentQuestion(turn.turnNo, &jsonOf(turn));
+                  if (scene_) (scene_->*method)(turn, next);
+                }};
+  };
+  auto sceneStep = [this](std::size_t pi, std::size_t index) {
+    return Step{"changeScene", [this, pi, index](const Continuation& next) {
+                  if (scene_) scene_->changeScene(data_.parts[pi].scenes()[index], next);
                 }};
   };
 
@@ -41,30 +44,38 @@ LessonDataPlayer::Queue LessonDataPlayerRoleplay::queueFromData(LessonDocument& 
       for (std::size_t ti = 0; ti < turnCount; ++ti) {
         const LessonTurn& turn = part.turns()[ti];
         if (auto b = backgrounds.find(turn.turnNo); b != backgrounds.end())
-          queue.push_back(step("changeScene", &IRoleplayScene::changeScene, Arg::Scene, pi, b->second, false));
+          queue.push_back(sceneStep(pi, b->second));
         if (passNo == 1 || !turn.isMemberTurn()) {
-          queue.push_back(step("playTurn", &IRoleplayScene::playTurn, Arg::Turn, pi, ti, false));
+          queue.push_back(turnStep("playTurn", &IRoleplayScene::playTurn, pi, ti, false));
         } else if (passNo == 2) {
           ++numberOfQuestions_;
           queue.push_back(
-              step("listenUsersSpeechTurn", &IRoleplayScene::listenUsersSpeechTurn, Arg::Turn, pi, ti, true));
+              turnStep("listenUsersSpeechTurn", &IRoleplayScene::listenUsersSpeechTurn, pi, ti, true));
         } else {
-          queue.push_back(step("playUsersSpeechTurn", &IRoleplayScene::playUsersSpeechTurn, Arg::Turn, pi, ti, false));
+          queue.push_back(turnStep("playUsersSpeechTurn", &IRoleplayScene::playUsersSpeechTurn, pi, ti, false));
         }
       }
     };
 
-    queue.push_back(step("startPart", &IRoleplayScene::startPart, Arg::Part, pi, 0, false));
+    queue.push_back(partStep("startPart", &IRoleplayScene::startPart, pi));
     pass(1);
-    queue.push_back(step("endPhase", &IRoleplayScene::endPhase, Arg::Part, pi, 0, false));
-    queue.push_back(step("startPartQuestion", &IRoleplayScene::startPartQuestion, Arg::Part, pi, 0, false));
+    queue.push_back(partStep("endPhase", &IRoleplayScene::endPhase, pi));
+    queue.push_back(partStep("startPartQuestion", &IRoleplayScene::startPartQuestion, pi));
     pass(2);
-    queue.push_back(step("endPhase", &IRoleplayScene::endPhase, Arg::Part, pi, 0, false));
-    queue.push_back(step("startReplay", &IRoleplayScene::startReplay, Arg::Part, pi, 0, false));
+    queue.push_back(partStep("endPhase", &IRoleplayScene::endPhase, pi));
+    queue.push_back(partStep("startReplay", &IRoleplayScene::startReplay, pi));
     pass(3);
-    queue.push_back(step("endPart", &IRoleplayScene::endPart, Arg::Part, pi, 0, false));
+    queue.push_back(partStep("endPart", &IRoleplayScene::endPart, pi));
   }
   return queue;
+}
+
+Array LessonDataPlayerRoleplay::memberTurnsForReview() const {
+  Array turns;
+  for (const LessonPart& part : data_.parts)
+    for (const LessonTurn& turn : part.turns())
+      if (turn.isMemberTurn()) turns.push_back(jsonOf(turn));
+  return turns;
 }
 
 void LessonDataPlayerRoleplay::finish() {

@@ -11,6 +11,9 @@ namespace lexoria {
 class LessonDataPlayerRoleplay : public LessonDataPlayerOf<LessonDataPlayerRoleplay, IRoleplayScene> {
 public:
   std::vector<std::string> getResourcesList() override;
+  // The member turns' objects, parts and turns in play order: what the result board lists when
+  // opened from the rehearsal screen.
+  platform::Array memberTurnsForReview() const;
 
 protected:
   friend LessonDataPlayerOf;

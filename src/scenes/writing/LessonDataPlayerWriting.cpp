@@ -48,8 +48,8 @@ void LessonDataPlayerWriting::startPart(IWritingScene& scene, Value& part, const
 void LessonDataPlayerWriting::questionSteps(Queue& queue, std::size_t pi, std::size_t qi, double limit) {
   queue.push_back({"startQuestion", [this, pi, qi, subType = data_.meta.subtype, limit](const Continuation& next) {
                      const LessonQuestion& q = data_.parts[pi].questions()[qi];
-                     setCurrentQuestion(q.questionNo, &q.json());
-                     Value& arg = stepArgument(q.json());
+                     setCurrentQuestion(q.questionNo, &jsonOf(q));
+                     Value& arg = stepArgument(jsonOf(q));
                      if (scene_) scene_->startQuestion(subType, arg, limit, next);
                    }});
 }

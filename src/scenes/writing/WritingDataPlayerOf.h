@@ -44,7 +44,7 @@ protected:
       queue.push_back({"startPart", [this, pi](const Continuation& next) {
                          const LessonPart& p = this->data_.parts[pi];
                          this->setCurrentPart(p.partNo ? platform::Value(*p.partNo) : platform::Value());
-                         platform::Value& arg = this->stepArgument(p.json());
+                         platform::Value& arg = this->stepArgument(Base::jsonOf(p));
                          if (this->scene_) startPart(*this->scene_, arg, next);
                        }});
       for (std::size_t qi : order) questionSteps(queue, pi, qi, limit);

@@ -43,14 +43,14 @@ void LessonDataPlayerWordSortsAndFillInTheBlanks::questionSteps(Queue& queue, st
                                                                 double limit) {
   queue.push_back({"performQuestionIntro", [this, pi, qi](const Continuation& next) {
                      const LessonPart& p = data_.parts[pi];
-                     Value& part = stepArgument(p.json());
-                     Value& question = stepArgument(p.questions()[qi].json());
+                     Value& part = stepArgument(jsonOf(p));
+                     Value& question = stepArgument(jsonOf(p.questions()[qi]));
                      if (scene_) scene_->performQuestionIntro(part, question, next);
                    }});
   queue.push_back({"performQuestion", [this, pi, qi, limit](const Continuation& next) {
                      const LessonQuestion& q = data_.parts[pi].questions()[qi];
-                     setCurrentQuestion(q.questionNo, &q.json());
-                     Value& arg = stepArgument(q.json());
+                     setCurrentQuestion(q.questionNo, &jsonOf(q));
+                     Value& arg = stepArgument(jsonOf(q));
                      if (scene_) scene_->performQuestion(arg, limit, next);
                    }});
 }
