@@ -35,8 +35,8 @@ struct Steps {
 };
 
 struct ListeningScene : IListeningScene, Steps {
-  void startPart(Value&, Continuation n) override { hold(std::move(n)); }
-  void startQuestion(Value&, double, Continuation n) override {
+  void startPart(const LessonPart&, Continuation n) override { hold(std::move(n)); }
+  void startQuestion(const LessonQuestion&, double, Continuation n) override {
     if (answer) answer();
     hold(std::move(n));
   }
@@ -44,8 +44,8 @@ struct ListeningScene : IListeningScene, Steps {
 };
 
 struct ListeningTestScene : IListeningTestScene, Steps {
-  void startPart(Value&, Continuation n) override { hold(std::move(n)); }
-  void startQuestion(bool, Value&, double, Continuation n) override {
+  void startPart(const LessonPart&, Continuation n) override { hold(std::move(n)); }
+  void startQuestion(bool, const LessonQuestion&, double, Continuation n) override {
     if (answer) answer();
     hold(std::move(n));
   }
@@ -53,25 +53,25 @@ struct ListeningTestScene : IListeningTestScene, Steps {
 };
 
 struct RoleplayScene : IRoleplayScene, Steps {
-  void startPart(Value&, Continuation n) override { hold(std::move(n)); }
-  void changeScene(Value&, Continuation n) override { hold(std::move(n)); }
-  void playTurn(Value&, Continuation n) override { hold(std::move(n)); }
-  void endPhase(Value&, Continuation n) override { hold(std::move(n)); }
-  void startPartQuestion(Value&, Continuation n) override { hold(std::move(n)); }
-  void listenUsersSpeechTurn(Value&, Continuation n) override {
+  void startPart(const LessonPart&, Continuation n) override { hold(std::move(n)); }
+  void changeScene(const BackgroundChange&, Continuation n) override { hold(std::move(n)); }
+  void playTurn(const LessonTurn&, Continuation n) override { hold(std::move(n)); }
+  void endPhase(const LessonPart&, Continuation n) override { hold(std::move(n)); }
+  void startPartQuestion(const LessonPart&, Continuation n) override { hold(std::move(n)); }
+  void listenUsersSpeechTurn(const LessonTurn&, Continuation n) override {
     if (answer) answer();
     hold(std::move(n));
   }
-  void startReplay(Value&, Continuation n) override { hold(std::move(n)); }
-  void playUsersSpeechTurn(Value&, Continuation n) override { hold(std::move(n)); }
-  void endPart(Value&, Continuation n) override { hold(std::move(n)); }
+  void startReplay(const LessonPart&, Continuation n) override { hold(std::move(n)); }
+  void playUsersSpeechTurn(const LessonTurn&, Continuation n) override { hold(std::move(n)); }
+  void endPart(const LessonPart&, Continuation n) override { hold(std::move(n)); }
   void performFinish() override {}
 };
 
 struct PatternPracticeScene : IPatternPracticeScene, Steps {
-  void startPart(Value&, Continuation n) override { hold(std::move(n)); }
-  void startQuestionSpeech(Value&, Continuation n) override { hold(std::move(n)); }
-  void performQuestion(Value&, Continuation n) override {
+  void startPart(const LessonPart&, Continuation n) override { hold(std::move(n)); }
+  void startQuestionSpeech(const LessonQuestion&, Continuation n) override { hold(std::move(n)); }
+  void performQuestion(const LessonQuestion&, Continuation n) override {
     if (answer) answer();
     hold(std::move(n));
   }

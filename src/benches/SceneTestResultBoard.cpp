@@ -144,9 +144,9 @@ bool SceneTestResultBoard::hasLessonParameters() const {
   return sceneParameter.isObject() && (kind.isNumber() || (kind.isString() && !kind.asString().empty()));
 }
 
-void SceneTestResultBoard::startPart(Value&, Continuation next) { next(); }
+void SceneTestResultBoard::startPart(const LessonPart&, Continuation next) { next(); }
 
-void SceneTestResultBoard::startQuestion(Value&, double, Continuation next) {
+void SceneTestResultBoard::startQuestion(const LessonQuestion&, double, Continuation next) {
   const int k = counter_;
   if (player_) {
     player_->addResultForSpeech(kScores[k % 4], 1);

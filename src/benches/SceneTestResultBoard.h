@@ -31,8 +31,8 @@ public:
   void enterScene(platform::Event& e) override;
   void exitPausedScene(platform::Event& e) override;
 
-  void startPart(platform::Value& part, Continuation next) override;
-  void startQuestion(platform::Value& question, double timeLimit, Continuation next) override;
+  void startPart(const LessonPart& part, Continuation next) override;
+  void startQuestion(const LessonQuestion& question, double timeLimit, Continuation next) override;
   void performFinish() override;
   ResultBoard::RowLine resultBoardCallback(const platform::Value& data, const std::string& result) override;
 

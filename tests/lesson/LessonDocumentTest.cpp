@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "lesson/PlayerTestSupport.h"
 #include "lesson/lessonDataPlayer/LessonDataPlayerRegistry.h"
 #include "lesson/lessonDataPlayer/LessonDocument.h"
 #include "platform/data/Json.h"
@@ -19,6 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using lexoria::LessonDocument;
 using lexoria::LessonDocumentError;
+using lessontest::PlayerJson;
 using platform::Value;
 
 Value json(const std::string& text) {
@@ -62,7 +64,7 @@ TEST(LessonDocument, EverySampleLessonParsesAndGivesBackItsDocument) {
     }
     EXPECT_EQ(doc.keyPhrase.phrases.size(), original["keyPhrase"]["phrases"].size());
     // Nothing of the document is lost on the way through the model.
-    EXPECT_EQ(doc.json(), original);
+    EXPECT_EQ(PlayerJson::jsonOf(doc), original);
   }
   // Every lesson kind has a sample: the eleven type codes.
   EXPECT_EQ(kinds, (std::set<std::string>{"contents_AC", "contents_FI", "contents_LR", "contents_PP", "contents_RE",
@@ -113,6 +115,48 @@ TEST(LessonDocument, TypesTheTurnsAndBackgroundsOfARolePlay) {
   EXPECT_FALSE(part.partNo.has_value());
 }
 
+TEST(LessonDocument, TypesTheKindSpecificKeysTheScenesRead) {
+  const LessonDocument doc = LessonDocument::parse(json(R"({"lessonMeta": {"lessonId": "R201612RPZA01"},
+      "lessonData": {"parts": [{"directiveText": "Listen.", "directiveText2nd": "Speak.", "directiveText3rd": "Hear.",
+        "part": {"text": "A passage."},
+        "questions": [{"question": {"enText": "I run.", "jpText": "走る", "time": "12.5", "tokens": ["I", 2],
+                                    "grammarFile": "%/g.jsgf"},
+                       "choices": [{"choiceNo": 1, "choice": {"text": "a", "imageFile": "%/a.png", "soundFile": "%/a.mp3"}},
+                                   {"choiceNo": 2, "choice": {"text": "b", "soundFile": "%/b.mp3"}},
+                                   {"choiceNo": 3, "choice": {"text": "c"}}, {"choiceNo": 4}]},
+                      {"question": {"time": "soon"}}, {"question": {"time": 30}}, {}],
+        "turns": [{"speech": {"text": "Hello there.", "delay": -2, "time": 8}}, {"speech": {"delay": 1.5}}]}]}})"));
+  const lexoria::LessonPart& part = doc.parts.at(0);
+  EXPECT_EQ(part.directiveText, "Listen.");
+  EXPECT_EQ(part.directiveText2nd, "Speak.");
+  EXPECT_EQ(part.directiveText3rd, "Hear.");
+  EXPECT_EQ(part.materialText, "A passage.");
+  const lexoria::LessonQuestion& q = part.questions().at(0);
+  EXPECT_EQ(q.questionText.enText, "I run.");
+  EXPECT_EQ(q.questionText.jpText, "走る");
+  EXPECT_EQ(q.speech.time, 12.5);
+  EXPECT_EQ(q.speech.tokens, (std::vector<std::string>{"I", "2"}));
+  EXPECT_EQ(q.speech.grammarFile, "%/g.jsgf");
+  // A time that does not read as seconds, or none, leaves the lessons' default.
+  EXPECT_FALSE(part.questions().at(1).speech.time.has_value());
+  EXPECT_EQ(part.questions().at(2).speech.time, 30);
+  EXPECT_FALSE(part.questions().at(3).speech.time.has_value());
+  EXPECT_FALSE(part.questions().at(3).speech.tokens.has_value());
+  EXPECT_TRUE(part.questions().at(3).speech.grammarFile.empty());
+  // A picture wins over a recording, a recording over a text.
+  using lexoria::ChoiceKind;
+  std::vector<ChoiceKind> kinds;
+  for (const lexoria::LessonChoice& c : q.choices()) kinds.push_back(c.kind);
+  EXPECT_EQ(kinds,
+            (std::vector<ChoiceKind>{ChoiceKind::Picture, ChoiceKind::Sound, ChoiceKind::Text, ChoiceKind::Text}));
+  const lexoria::LessonTurn& turn = part.turns().at(0);
+  EXPECT_EQ(turn.speechText, "Hello there.");
+  EXPECT_EQ(turn.speechDelay, 0);  // never negative
+  EXPECT_EQ(turn.spoken.time, 8);
+  EXPECT_EQ(part.turns().at(1).speechDelay, 1.5);
+  EXPECT_TRUE(part.turns().at(1).speechText.empty());
+}
+
 TEST(LessonDocument, RefusesAMalformedDocumentNamingThePlace) {
   const std::string meta = R"("lessonMeta": {"lessonId": "R201604LRLA03"})";
   auto withParts = [&](const std::string& parts) { return "{" + meta + R"(, "lessonData": {"parts": )" + parts + "}}"; };
@@ -151,6 +195,16 @@ TEST(LessonDocument, RefusesAMalformedDocumentNamingThePlace) {
        "lessonData.parts[0].questions[0].question is not an object in data.json."},
       {"a picture that is no text", withParts(R"([{"part": {"imageFile": ["a.png"]}}])"),
        "lessonData.parts[0].part.imageFile is not a text in data.json."},
+      {"a directive that is no text", withParts(R"([{"directiveText": {"en": "Listen."}}])"),
+       "lessonData.parts[0].directiveText is not a text in data.json."},
+      {"a passage that is no text", withParts(R"([{"part": {"text": ["A", "passage"]}}])"),
+       "lessonData.parts[0].part.text is not a text in data.json."},
+      {"a question text that is no text", withQuestion(R"({"question": {"jpText": {}}})"),
+       "lessonData.parts[0].questions[0].question.jpText is not a text in data.json."},
+      {"a grammar that is no text", withQuestion(R"({"question": {"grammarFile": 3}})"),
+       "lessonData.parts[0].questions[0].question.grammarFile is not a text in data.json."},
+      {"a turn's line that is no text", withParts(R"([{"turns": [{"speech": {"text": true}}]}])"),
+       "lessonData.parts[0].turns[0].speech.text is not a text in data.json."},
       {"turns not a list", withParts(R"([{"turns": {}}])"), "lessonData.parts[0].turns is not a list in data.json."},
       {"a speaker type that is no number", withParts(R"([{"turns": [{"speakerType": "me"}]}])"),
        "lessonData.parts[0].turns[0].speakerType is not a number in data.json."},
@@ -232,19 +286,21 @@ TEST(LessonDocument, KeysThePlayerWritesReachTheObjectsTheSceneReads) {
   second.orderChoices(nullptr);
   EXPECT_EQ(second.choices()[0].text, "a");
   EXPECT_EQ(second.serialNo(), 7);
+  EXPECT_EQ(second.speechForPart(), "%/part.mp3");
+  EXPECT_TRUE(part.questions().at(0).speechForPart().empty());
 
-  const Value p = part.json();
+  const Value p = PlayerJson::jsonOf(part);
   EXPECT_EQ(p["name"].asString(), "first");
   EXPECT_EQ(p["partNo"].asNumber(), 4);
   EXPECT_EQ(p["questions"][0]["questionNo"].asNumber(), 1);
   EXPECT_EQ(p["questions"][1]["__serialNo"].asNumber(), 7);
   EXPECT_EQ(p["questions"][1]["speechForPart"].asString(), "%/part.mp3");
   EXPECT_EQ(p["questions"][1]["choices"][0]["choice"]["text"].asString(), "a");
-  EXPECT_EQ(doc.json()["lessonData"]["parts"][0], p);
+  EXPECT_EQ(PlayerJson::jsonOf(doc)["lessonData"]["parts"][0], p);
 
   const std::vector<std::size_t> reversed{1, 0};
   second.orderChoices(&reversed);
-  EXPECT_EQ(second.json()["choices"][0]["choiceNo"].asNumber(), 2);
+  EXPECT_EQ(PlayerJson::jsonOf(second)["choices"][0]["choiceNo"].asNumber(), 2);
 }
 
 TEST(LessonDocument, MediaAtKeyPathsInDocumentOrder) {

@@ -56,7 +56,7 @@ TEST(ListeningPlayerTest, PartsRenumberedQuestionsSortedAndSerialsRunOn) {
   const lexoria::LessonQuestion& q1 = player->lessonData().parts[0].questions()[0];
   EXPECT_EQ(q1.choices()[0].choiceNo, 1);
   EXPECT_EQ(q1.choices()[1].choiceNo, 2);
-  EXPECT_EQ(q1.json()["choices"][1]["choiceNo"].asNumber(), 2);
+  EXPECT_EQ(lessontest::PlayerJson::jsonOf(q1)["choices"][1]["choiceNo"].asNumber(), 2);
 
   // Media: each path once, "%" forms resolved, a path leaving the content root refused.
   auto media = player->getResourcesList();
@@ -87,7 +87,7 @@ TEST(ListeningPlayerTest, RandomPartOrderStillNumbersInPlayOrderAndKeepsTheDocum
     const std::string second = scene.calls[0] == "startPart 1 first" ? scene.calls[4] : scene.calls[3];
     EXPECT_EQ(second.substr(0, 12), "startPart 2 ");
     firstParts.insert(scene.calls[0]);
-    EXPECT_EQ(player->lessonData().parts[0].json()["name"].asString(), "first");
+    EXPECT_EQ(lessontest::PlayerJson::jsonOf(player->lessonData().parts[0])["name"].asString(), "first");
   }
   EXPECT_EQ(firstParts.size(), 2u) << "both orders occur";
 }
@@ -117,13 +117,13 @@ TEST(ListeningTestPlayerTest, PracticeAndActualPartsNumberingSerialsAndRecord) {
   lessontest::FakeListeningTestScene scene;
   std::shared_ptr<LessonDataPlayerListeningTest> player;
   int answered = 0;
-  scene.onQuestion = [&](bool actual, Value& q) {
+  scene.onQuestion = [&](bool actual, const lexoria::LessonQuestion& q) {
     if (!actual) return;  // the scene records actual questions only
     clock->advance(4.9);
     ++answered;
     player->addResult(answered % 2 ? LessonDataPlayer::RESULT_CORRECT : LessonDataPlayer::RESULT_INCORRECT,
                       answered);
-    EXPECT_TRUE(q.has("__serialNo"));
+    EXPECT_TRUE(lessontest::PlayerJson::jsonOf(q).has("__serialNo"));
   };
   player = LessonDataPlayerListeningTest::create(&scene, json(doc), "R201604AC");
   EXPECT_EQ(player->numberOfQuestions(), 5);
@@ -136,7 +136,7 @@ TEST(ListeningTestPlayerTest, PracticeAndActualPartsNumberingSerialsAndRecord) {
                              "startPart C1", "actual #4 limit 12", "actual #5 limit 12",
                              "startPart A1",
                          }));
-  const Value parts = player->lessonData().json()["lessonData"]["parts"];
+  const Value parts = lessontest::PlayerJson::jsonOf(player->lessonData())["lessonData"]["parts"];
   // Sorted in place; questionNo 1 plays first and carries the part's recording.
   EXPECT_EQ(parts[1]["questions"][0]["questionNo"].asNumber(), 1);
   EXPECT_EQ(parts[1]["questions"][0]["speechForPart"].asString(), "%/a.mp3");
@@ -199,7 +199,7 @@ TEST(ListeningTestPlayerTest, PartsABAAreEachNumberOne) {
         {"productFlag": 2, "partInitial": "A"}, {"productFlag": 2, "partInitial": "B"},
         {"productFlag": 2, "partInitial": "A"}, {"productFlag": 3, "partNo": 9}]}})"),
       "R201600AC");
-  const Value parts = player->lessonData().json()["lessonData"]["parts"];
+  const Value parts = lessontest::PlayerJson::jsonOf(player->lessonData())["lessonData"]["parts"];
   EXPECT_EQ(parts[0]["partNo"].asNumber(), 1);
   EXPECT_EQ(parts[1]["partNo"].asNumber(), 1);
   EXPECT_EQ(parts[2]["partNo"].asNumber(), 1);

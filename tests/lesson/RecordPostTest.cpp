@@ -62,7 +62,7 @@ TEST_F(RecordPostTest, ListeningAndRolePlayRecordsAreAcceptedByTheLessonPost) {
   lessontest::FakeListeningScene listening;
   std::shared_ptr<LessonDataPlayerListening> lp;
   int n = 0;
-  listening.onQuestion = [&](Value&) {
+  listening.onQuestion = [&](const lexoria::LessonQuestion&) {
     clock_->advance(2.5);
     ++n;
     lp->addResult(n == 2 ? LessonDataPlayer::RESULT_INCORRECT : LessonDataPlayer::RESULT_CORRECT, n);
@@ -77,7 +77,7 @@ TEST_F(RecordPostTest, ListeningAndRolePlayRecordsAreAcceptedByTheLessonPost) {
 
   lessontest::FakeRoleplayScene roleplay;
   std::shared_ptr<LessonDataPlayerRoleplay> rp;
-  roleplay.onMemberTurn = [&](Value&) { rp->addResultForSpeech(0.85, 2); };
+  roleplay.onMemberTurn = [&](const lexoria::LessonTurn&) { rp->addResultForSpeech(0.85, 2); };
   rp = LessonDataPlayerRoleplay::create(&roleplay, json(R"({"lessonMeta": {"lessonId": "P201612RPZA01"},
       "lessonData": {"parts": [{"turns": [{"turnNo": 1, "speakerType": 1}, {"turnNo": 2, "speakerType": 0}]}]}})"),
                                         "P201612RPZA01");
@@ -108,7 +108,7 @@ TEST_F(RecordPostTest, ListeningAndRolePlayRecordsAreAcceptedByTheLessonPost) {
 TEST_F(RecordPostTest, ListeningTestRecordIsAcceptedByTheCheckTestPost) {
   lessontest::FakeListeningTestScene scene;
   std::shared_ptr<LessonDataPlayerListeningTest> player;
-  scene.onQuestion = [&](bool actual, Value&) {
+  scene.onQuestion = [&](bool actual, const lexoria::LessonQuestion&) {
     if (actual) player->addResult(LessonDataPlayer::RESULT_CORRECT, 2);
   };
   player = LessonDataPlayerListeningTest::create(&scene, json(R"({"lessonMeta": {"testId": "R201600AC",

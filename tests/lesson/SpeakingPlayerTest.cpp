@@ -49,7 +49,7 @@ TEST(RoleplayPlayerTest, ThreePassesPerPartWithBackgroundsAndMemberTurns) {
   lessontest::FakeRoleplayScene scene;
   std::shared_ptr<LessonDataPlayerRoleplay> player;
   int attempts = 2;
-  scene.onMemberTurn = [&](Value&) {
+  scene.onMemberTurn = [&](const lexoria::LessonTurn&) {
     clock->advance(3.7);
     player->addResultForSpeech(0.8, attempts++);
   };
@@ -109,7 +109,7 @@ TEST(PatternPracticePlayerTest, PartsStartedOneByOneWithRunningSerials) {
   std::shared_ptr<LessonDataPlayerPatternPractice> player;
   std::vector<double> times{4.2, 5.9, 3.0};
   std::size_t answer = 0;
-  scene.onPerform = [&](Value& q) {
+  scene.onPerform = [&](const lexoria::LessonQuestion& q) {
     player->setCurrentQuestion(q);
     player->addResultForSpeechWithTime(0.1, 1, times[answer++ % times.size()]);
   };
@@ -289,9 +289,9 @@ TEST(LessonDataPlayerTest, ItemIdsTimesAndOptions) {
   auto clock = platform::useManualClock();
   lessontest::FakeRoleplayScene scene;
   std::shared_ptr<LessonDataPlayerRoleplay> player;
-  scene.onMemberTurn = [&](Value& turn) {
+  scene.onMemberTurn = [&](const lexoria::LessonTurn& turn) {
     clock->advance(4.9);
-    player->addResult(LessonDataPlayer::RESULT_CORRECT, turn["turnNo"].asNumber() == 7 ? -1 : 3);
+    player->addResult(LessonDataPlayer::RESULT_CORRECT, turn.turnNo == 7 ? -1 : 3);
   };
   player = LessonDataPlayerRoleplay::create(&scene, json(R"({"lessonMeta": {"lessonId": "P201612RPZA01"},
       "lessonData": {"parts": [{"turns": [{"turnNo": 1234, "speakerType": 0}, {"turnNo": 7, "speakerType": 0}]}]}})"),

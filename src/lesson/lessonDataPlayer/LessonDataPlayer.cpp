@@ -197,16 +197,16 @@ void LessonDataPlayer::setCurrentQuestion(Value index, const Value* question) {
   stopwatches.start(QUESTION);
 }
 
-Value& LessonDataPlayer::enterPart(std::size_t pi) {
+const LessonPart& LessonDataPlayer::enterPart(std::size_t pi) {
   const LessonPart& part = data_.parts[pi];
   setCurrentPart(part.partNo ? Value(*part.partNo) : Value());
-  return stepArgument(part.json());
+  return part;
 }
 
-Value& LessonDataPlayer::enterQuestion(std::size_t pi, std::size_t qi) {
+const LessonQuestion& LessonDataPlayer::enterQuestion(std::size_t pi, std::size_t qi) {
   const LessonQuestion& question = data_.parts[pi].questions()[qi];
-  setCurrentQuestion(question.questionNo, &question.json());
-  return stepArgument(question.json());
+  setCurrentQuestion(question.questionNo, &jsonOf(question));
+  return question;
 }
 
 void LessonDataPlayer::record(Result r) {

@@ -117,14 +117,20 @@ protected:
   // What the part and question steps of most players do when they run: part `pi` made the
   // current part by its number, or question `qi` of it the current question; each gives the
   // object to hand the scene.
-  platform::Value& enterPart(std::size_t pi);
-  platform::Value& enterQuestion(std::size_t pi, std::size_t qi);
+  const LessonPart& enterPart(std::size_t pi);
+  const LessonQuestion& enterQuestion(std::size_t pi, std::size_t qi);
   // The media at the key paths, resolved against the lesson's folders, each once.
   std::vector<std::string> extractResourcePathesFrom(const LessonDocument& document,
                                                      const std::vector<std::string>& keyPaths) const;
   std::string resultBoardResultFromResult(const Result& r) const;
   // A one-shot continuation that reaches this player only while it lives.
   Continuation makeContinuation();
+  // The objects a result carries to the result board (and the writing scenes still read): a
+  // part's, question's or turn's own keys with what the player wrote, or the whole document.
+  static platform::Value jsonOf(const LessonPart& part) { return part.json(); }
+  static const platform::Value& jsonOf(const LessonQuestion& question) { return question.json(); }
+  static const platform::Value& jsonOf(const LessonTurn& turn) { return turn.json_; }
+  static platform::Value jsonOf(const LessonDocument& document) { return document.json(); }
   // Keeps the object a step hands its scene (a part's or question's json()) for the player's
   // life, since scenes hold on to it by reference.
   platform::Value& stepArgument(platform::Value object);

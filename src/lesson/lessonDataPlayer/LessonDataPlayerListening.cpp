@@ -31,7 +31,7 @@ LessonDataPlayer::Queue LessonDataPlayerListening::queueFromData(LessonDocument&
     LessonPart& part = parts[pi];
     part.setPartNo(++partNo);
     queue.push_back({"startPart", [this, pi](const Continuation& next) {
-                       Value& p = enterPart(pi);
+                       const LessonPart& p = enterPart(pi);
                        if (scene_) scene_->startPart(p, next);
                      }});
     for (std::size_t qi : questionOrder(part, false)) {
@@ -39,7 +39,7 @@ LessonDataPlayer::Queue LessonDataPlayerListening::queueFromData(LessonDocument&
       q.setSerialNo(++numberOfQuestions_);
       prepareChoices(q);
       queue.push_back({"startQuestion", [this, pi, qi, limit](const Continuation& next) {
-                         Value& arg = enterQuestion(pi, qi);
+                         const LessonQuestion& arg = enterQuestion(pi, qi);
                          if (scene_) scene_->startQuestion(arg, limit, next);
                        }});
     }

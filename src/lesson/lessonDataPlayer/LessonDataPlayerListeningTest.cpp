@@ -42,8 +42,7 @@ LessonDataPlayer::Queue LessonDataPlayerListeningTest::queueFromData(LessonDocum
                        const LessonPart& p = data_.parts[pi];
                        setIndex(0, p.partInitial ? Value(*p.partInitial) : Value());
                        setIndex(1, p.partNo ? Value(*p.partNo) : Value());
-                       Value& arg = stepArgument(p.json());
-                       if (scene_) scene_->startPart(arg, next);
+                       if (scene_) scene_->startPart(p, next);
                      }});
     if (!part.hasQuestions()) continue;
     const double limit = part.limitTimePart;
@@ -60,10 +59,9 @@ LessonDataPlayer::Queue LessonDataPlayerListeningTest::queueFromData(LessonDocum
       queue.push_back({"startQuestion", [this, pi, qi, actual, limit](const Continuation& next) {
                          const LessonQuestion& question = data_.parts[pi].questions()[qi];
                          setIndex(2, question.questionNo);
-                         currentQuestionData = question.json();
+                         currentQuestionData = jsonOf(question);
                          stopwatches.start(QUESTION);
-                         Value& arg = stepArgument(question.json());
-                         if (scene_) scene_->startQuestion(actual, arg, limit, next);
+                         if (scene_) scene_->startQuestion(actual, question, limit, next);
                        }});
     }
   }

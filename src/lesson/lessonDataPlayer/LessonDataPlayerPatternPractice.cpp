@@ -21,30 +21,27 @@ LessonDataPlayer::Queue LessonDataPlayerPatternPractice::queueForPart(int partNo
     LessonPart& part = data_.parts[pi];
     if (part.partNo != partNo) continue;
     queue.push_back({"startPart", [this, pi](const Continuation& next) {
-                       Value& arg = stepArgument(data_.parts[pi].json());
-                       if (scene_) scene_->startPart(arg, next);
+                       if (scene_) scene_->startPart(data_.parts[pi], next);
                      }});
     if (!part.hasQuestions()) continue;
     for (std::size_t qi : questionOrder(part, shuffle)) {
       part.questions()[qi].setSerialNo(++numberOfQuestions_);
       auto question = [this, pi, qi]() -> const LessonQuestion& { return data_.parts[pi].questions()[qi]; };
       queue.push_back({"startQuestionSpeech", [this, question](const Continuation& next) {
-                         Value& arg = stepArgument(question().json());
-                         if (scene_) scene_->startQuestionSpeech(arg, next);
+                         if (scene_) scene_->startQuestionSpeech(question(), next);
                        }});
       queue.push_back({"performQuestion", [this, question](const Continuation& next) {
                          const LessonQuestion& q = question();
                          setIndex(1, q.questionNo);
-                         Value& arg = stepArgument(q.json());
-                         if (scene_) scene_->performQuestion(arg, next);
+                         if (scene_) scene_->performQuestion(q, next);
                        }});
     }
   }
   return queue;
 }
 
-void LessonDataPlayerPatternPractice::setCurrentQuestion(const Value& question) {
-  currentQuestionData = question;
+void LessonDataPlayerPatternPractice::setCurrentQuestion(const LessonQuestion& question) {
+  currentQuestionData = jsonOf(question);
   stopwatches.start(QUESTION);
 }
 

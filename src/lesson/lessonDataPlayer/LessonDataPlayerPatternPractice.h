@@ -16,7 +16,7 @@ public:
   void startPart(int partNo);
   Queue queueForPart(int partNo);
   // The question the next result refers to (the scene hands it in before judging).
-  void setCurrentQuestion(const platform::Value& question);
+  void setCurrentQuestion(const LessonQuestion& question);
 
 protected:
   friend LessonDataPlayerOf;

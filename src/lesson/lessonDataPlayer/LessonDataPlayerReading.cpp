@@ -17,7 +17,7 @@ LessonDataPlayer::Queue LessonDataPlayerReading::queueFromData(LessonDocument& d
   for (std::size_t pi = 0; pi < parts.size(); ++pi) {
     LessonPart& part = parts[pi];
     queue.push_back({"startPart", [this, pi](const Continuation& next) {
-                       Value& p = enterPart(pi);
+                       const LessonPart& p = enterPart(pi);
                        if (scene_) scene_->startPart(p, next);
                      }});
     if (!part.hasQuestions()) continue;
@@ -27,7 +27,7 @@ LessonDataPlayer::Queue LessonDataPlayerReading::queueFromData(LessonDocument& d
       q.setSerialNo(++numberOfQuestions_);
       prepareChoices(q);
       queue.push_back({"startQuestion", [this, pi, qi, limit](const Continuation& next) {
-                         Value& arg = enterQuestion(pi, qi);
+                         const LessonQuestion& arg = enterQuestion(pi, qi);
                          if (scene_) scene_->startQuestion(arg, limit, next);
                        }});
     }

@@ -8,15 +8,24 @@ namespace lexoria {
 using platform::Array;
 using platform::Value;
 
-LessonDataPlayer::Step LessonDataPlayerRoleplay::sceneStep(const char* name, SceneMethod method, Arg kind,
-                                                           std::size_t pi, std::size_t index, bool asQuestion) {
-  return Step{name, [this, method, kind, pi, index, asQuestion](const Continuation& next) {
-                const LessonPart& part = data_.parts[pi];
-                Value& arg = stepArgument(kind == Arg::Part   ? part.json()
-                                          : kind == Arg::Turn ? part.turns()[index].json
-                                                              : part.scenes()[index].json);
-                if (asQuestion) setCurrentQuestion(part.turns()[index].turnNo, &arg);
-                if (scene_) (scene_->*method)(arg, next);
+LessonDataPlayer::Step LessonDataPlayerRoleplay::partStep(const char* name, PartMethod method, std::size_t pi) {
+  return Step{name, [this, method, pi](const Continuation& next) {
+                if (scene_) (scene_->*method)(data_.parts[pi], next);
+              }};
+}
+
+LessonDataPlayer::Step LessonDataPlayerRoleplay::turnStep(const char* name, TurnMethod method, std::size_t pi,
+                                                          std::size_t ti, bool asQuestion) {
+  return Step{name, [this, method, pi, ti, asQuestion](const Continuation& next) {
+                const LessonTurn& turn = data_.parts[pi].turns()[ti];
+                if (asQuestion) setCurrentQuestion(turn.turnNo, &jsonOf(turn));
+                if (scene_) (scene_->*method)(turn, next);
+              }};
+}
+
+LessonDataPlayer::Step LessonDataPlayerRoleplay::backgroundStep(std::size_t pi, std::size_t index) {
+  return Step{"changeScene", [this, pi, index](const Continuation& next) {
+                if (scene_) scene_->changeScene(data_.parts[pi].scenes()[index], next);
               }};
 }
 
@@ -24,17 +33,14 @@ void LessonDataPlayerRoleplay::queuePass(Queue& queue, const LessonPart& part, s
                                          const std::map<double, std::size_t>& backgrounds) {
   for (std::size_t ti = 0; ti < part.turns().size(); ++ti) {
     const LessonTurn& turn = part.turns()[ti];
-    if (auto b = backgrounds.find(turn.turnNo); b != backgrounds.end())
-      queue.push_back(sceneStep("changeScene", &IRoleplayScene::changeScene, Arg::Scene, pi, b->second, false));
+    if (auto b = backgrounds.find(turn.turnNo); b != backgrounds.end()) queue.push_back(backgroundStep(pi, b->second));
     if (passNo == 1 || !turn.isMemberTurn()) {
-      queue.push_back(sceneStep("playTurn", &IRoleplayScene::playTurn, Arg::Turn, pi, ti, false));
+      queue.push_back(turnStep("playTurn", &IRoleplayScene::playTurn, pi, ti, false));
     } else if (passNo == 2) {
       ++numberOfQuestions_;
-      queue.push_back(
-          sceneStep("listenUsersSpeechTurn", &IRoleplayScene::listenUsersSpeechTurn, Arg::Turn, pi, ti, true));
+      queue.push_back(turnStep("listenUsersSpeechTurn", &IRoleplayScene::listenUsersSpeechTurn, pi, ti, true));
     } else {
-      queue.push_back(
-          sceneStep("playUsersSpeechTurn", &IRoleplayScene::playUsersSpeechTurn, Arg::Turn, pi, ti, false));
+      queue.push_back(turnStep("playUsersSpeechTurn", &IRoleplayScene::playUsersSpeechTurn, pi, ti, false));
     }
   }
 }
@@ -47,20 +53,25 @@ LessonDataPlayer::Queue LessonDataPlayerRoleplay::queueFromData(LessonDocument& 
     part.sortTurns();
     std::map<double, std::size_t> backgrounds;  // changeTiming -> entry; a later entry replaces
     for (std::size_t i = 0; i < part.scenes().size(); ++i) backgrounds[part.scenes()[i].changeTiming] = i;
-    auto partStep = [&](const char* name, SceneMethod method) {
-      queue.push_back(sceneStep(name, method, Arg::Part, pi, 0, false));
-    };
-    partStep("startPart", &IRoleplayScene::startPart);
+    queue.push_back(partStep("startPart", &IRoleplayScene::startPart, pi));
     queuePass(queue, part, pi, 1, backgrounds);
-    partStep("endPhase", &IRoleplayScene::endPhase);
-    partStep("startPartQuestion", &IRoleplayScene::startPartQuestion);
+    queue.push_back(partStep("endPhase", &IRoleplayScene::endPhase, pi));
+    queue.push_back(partStep("startPartQuestion", &IRoleplayScene::startPartQuestion, pi));
     queuePass(queue, part, pi, 2, backgrounds);
-    partStep("endPhase", &IRoleplayScene::endPhase);
-    partStep("startReplay", &IRoleplayScene::startReplay);
+    queue.push_back(partStep("endPhase", &IRoleplayScene::endPhase, pi));
+    queue.push_back(partStep("startReplay", &IRoleplayScene::startReplay, pi));
     queuePass(queue, part, pi, 3, backgrounds);
-    partStep("endPart", &IRoleplayScene::endPart);
+    queue.push_back(partStep("endPart", &IRoleplayScene::endPart, pi));
   }
   return queue;
+}
+
+Array LessonDataPlayerRoleplay::memberTurnsForReview() const {
+  Array turns;
+  for (const LessonPart& part : data_.parts)
+    for (const LessonTurn& turn : part.turns())
+      if (turn.isMemberTurn()) turns.push_back(jsonOf(turn));
+  return turns;
 }
 
 std::vector<std::string> LessonDataPlayerRoleplay::getResourcesList() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <functional>
 #include <regex>
@@ -85,6 +86,28 @@ struct LessonDocumentParser {
     return LessonMedia{path(o, "soundFile", at), path(o, "imageFile", at)};
   }
 
+  // `time` and `tokens` are read leniently: a value that does not read as a time or a word list
+  // leaves the lessons' defaults (60 s, the words of the text).
+  static SpeechTarget speechTarget(const Value& o, const std::string& where) {
+    SpeechTarget out;
+    const Value& time = o["time"];
+    if (time.isNumber() && std::isfinite(time.toNumber())) {
+      out.time = time.toNumber();
+    } else if (time.isString() && !time.asString().empty()) {
+      const std::string& t = time.asString();
+      char* end = nullptr;
+      const double seconds = std::strtod(t.c_str(), &end);
+      if (end == t.c_str() + t.size() && std::isfinite(seconds)) out.time = seconds;
+    }
+    if (o["tokens"].isArray()) {
+      std::vector<std::string> words;
+      for (const Value& token : o["tokens"].arr()) words.push_back(token.toString());
+      out.tokens = std::move(words);
+    }
+    out.grammarFile = path(o, "grammarFile", where);
+    return out;
+  }
+
   static LessonMeta meta(const Value& doc) {
     const Value& m = doc["lessonMeta"];
     if (!m.isObject()) throw LessonDocumentError("学習データにメタ情報 (lessonMeta) がありません。");
@@ -126,7 +149,7 @@ struct LessonDocumentParser {
     const Value& body = object(e, "phrase", where);
     p.text = phraseText(body, join(where, "phrase"));
     p.soundFile = path(body, "soundFile", join(where, "phrase"));
-    p.json = e;
+    p.json_ = e;
     return p;
   }
 
@@ -150,7 +173,10 @@ struct LessonDocumentParser {
     out.flag = body["bool"].truthy();
     out.hasChoice = body.isObject();
     out.media = LessonMedia{path(body, "soundFile", at), path(body, "imageFile", at)};
-    out.json = c;
+    out.kind = !out.media.imageFile.empty()   ? ChoiceKind::Picture
+               : !out.media.soundFile.empty() ? ChoiceKind::Sound
+                                              : ChoiceKind::Text;
+    out.json_ = c;
     return out;
   }
 
@@ -160,6 +186,9 @@ struct LessonDocumentParser {
     out.questionNo = integer(q, "questionNo", where);
     out.choiceOrder = integer(q, "choiceOrder", where);
     out.question = media(q, "question", where);
+    const Value& body = object(q, "question", where);
+    out.questionText = phraseText(body, join(where, "question"));
+    out.speech = speechTarget(body, join(where, "question"));
     // Writing lessons give `hint` as a flag; only the object form carries a recording.
     if (q["hint"].isObject()) out.hint = media(q, "hint", where);
     out.commentary = media(q, "commentary", where);
@@ -181,8 +210,12 @@ struct LessonDocumentParser {
     out.speakerType = optionalInteger(t, "speakerType", where);
     out.speaker = media(t, "speaker", where);
     out.speech = media(t, "speech", where);
+    const Value& speech = object(t, "speech", where);
+    out.speechText = text(speech, "text", join(where, "speech"));
+    if (speech["delay"].isNumber()) out.speechDelay = std::max(0.0, speech["delay"].toNumber());
+    out.spoken = speechTarget(speech, join(where, "speech"));
     out.commentary = media(t, "commentary", where);
-    out.json = t;
+    out.json_ = t;
     return out;
   }
 
@@ -191,7 +224,6 @@ struct LessonDocumentParser {
     BackgroundChange out;
     out.changeTiming = number(s, "changeTiming", where).value_or(0);
     out.imageFile = media(s, "scene", where).imageFile;
-    out.json = s;
     return out;
   }
 
@@ -205,7 +237,11 @@ struct LessonDocumentParser {
     if (!p["partInitial"].isNullish()) out.partInitial = text(p, "partInitial", where);
     out.questionOrder = integer(p, "questionOrder", where);
     out.limitTimePart = number(p, "limitTimePart", where).value_or(kNoTime);
+    out.directiveText = text(p, "directiveText", where);
+    out.directiveText2nd = text(p, "directiveText2nd", where);
+    out.directiveText3rd = text(p, "directiveText3rd", where);
     out.material = media(p, "part", where);
+    out.materialText = text(object(p, "part", where), "text", join(where, "part"));
     out.hasQuestions_ = entries(p, "questions", where, out.questions_, question);
     out.hasTurns_ = entries(p, "turns", where, out.turns_, turn);
     entries(p, "scenes", where, out.scenes_, sceneChange);
@@ -226,7 +262,7 @@ struct LessonDocumentParser {
 
 Value KeyPhrase::phraseList() const {
   Array list;
-  for (const LessonPhrase& p : phrases) list.push_back(p.json);
+  for (const LessonPhrase& p : phrases) list.push_back(p.json_);
   return Value(std::move(list));
 }
 
@@ -243,7 +279,7 @@ void LessonQuestion::orderChoices(const std::vector<std::size_t>* order) {
   }
   choices_ = std::move(ordered);
   Array list;
-  for (const LessonChoice& c : choices_) list.push_back(c.json);
+  for (const LessonChoice& c : choices_) list.push_back(c.json_);
   json_.set("choices", Value(std::move(list)));
 }
 
@@ -252,7 +288,10 @@ void LessonQuestion::setSerialNo(int n) {
   json_.set("__serialNo", n);
 }
 
-void LessonQuestion::setSpeechForPart(const std::string& soundFile) { json_.set("speechForPart", soundFile); }
+void LessonQuestion::setSpeechForPart(const std::string& soundFile) {
+  speechForPart_ = soundFile;
+  json_.set("speechForPart", soundFile);
+}
 
 void LessonPart::setPartNo(int n) {
   partNo = n;
@@ -282,7 +321,7 @@ Value LessonPart::json() const {
   }
   if (hasTurns_) {
     Array list;
-    for (const LessonTurn& t : turns_) list.push_back(t.json);
+    for (const LessonTurn& t : turns_) list.push_back(t.json_);
     out.set("turns", Value(std::move(list)));
   }
   return out;

@@ -1,13 +1,14 @@
 #pragma once
 // The lesson document ("data.json") as typed data: parsed once when a data player is made, then
-// read by the player and its scene. The keys every kind shares (metadata, key phrases, parts,
-// questions, choices, turns, background changes and their media) are typed fields; each part,
-// question, choice, turn and phrase also keeps its own JSON object, because the scenes' displays
-// read further keys of the same objects (texts, speech settings) that differ from kind to kind.
+// read by the player and its scene. The keys the scenes read (metadata, key phrases, parts,
+// questions, choices, turns, background changes, their media and texts) are typed fields, each
+// checked once here.
 //
-// The keys a player writes for its scene (a part's number, a question's serial number, the part
-// recording carried by the first question, the choices' order) go through the setters below, so
-// the typed field and the object a scene receives from json() always agree.
+// Each part, question, choice, turn and phrase also keeps its own JSON object, which only the
+// players reach (LessonDataPlayer::jsonOf): it is what a result carries to the result board and
+// what the writing scenes still read. The keys a player writes (a part's number, a question's
+// serial number, the part recording carried by the first question, the choices' order) go
+// through the setters below, so the typed field and that object always agree.
 #include <cstddef>
 #include <limits>
 #include <optional>
@@ -18,6 +19,8 @@
 #include "platform/core/Value.h"
 
 namespace lexoria {
+
+class LessonDataPlayer;
 
 // A malformed lesson document: the text names the place ("lessonData.parts[1].questions[0]").
 class LessonDocumentError : public std::runtime_error {
@@ -59,7 +62,11 @@ struct LessonPhrase {
   int pronunciationFlag = 0;
   PhraseText text;
   std::string soundFile;
-  platform::Value json;  // the entry as the rehearsal screens read it
+
+private:
+  friend struct LessonDocumentParser;
+  friend struct KeyPhrase;
+  platform::Value json_;  // the entry as the rehearsal screens read it
 };
 
 struct KeyPhrase {
@@ -69,20 +76,41 @@ struct KeyPhrase {
   platform::Value phraseList() const;
 };
 
+// What a choice shows: a picture when it has one, else a recording when it has one, else its text.
+enum class ChoiceKind { Text, Picture, Sound };
+
+// What the learner is to say and how it is judged: a pattern-practice question's `question` or a
+// role-play turn's `speech`.
+struct SpeechTarget {
+  std::optional<double> time;  // `time` in seconds (a number, or a text that reads as one)
+  std::optional<std::vector<std::string>> tokens;  // the expected words, when listed
+  std::string grammarFile;
+};
+
 struct LessonChoice {
   int choiceNo = 0;
+  ChoiceKind kind = ChoiceKind::Text;
   std::string text;
   bool flag = false;       // `bool`: writing, a slot of the sentence or a text to type
   bool hasChoice = false;  // the `choice` object is there
   LessonMedia media;
-  platform::Value json;
+
+private:
+  friend struct LessonDocumentParser;
+  friend class LessonQuestion;
+  platform::Value json_;
 };
+
+// A question's choices in display order.
+using LessonChoices = std::vector<LessonChoice>;
 
 class LessonQuestion {
 public:
   int questionNo = 0;
   int choiceOrder = 0;  // 2: shuffled
   LessonMedia question;       // the question's own recording and picture
+  PhraseText questionText;    // `question.enText`, `question.jpText`
+  SpeechTarget speech;        // pattern practice: what `question` asks to be said
   LessonMedia hint;           // pattern practice: the hint recording (writing: `hint` is a flag)
   LessonMedia commentary;     // shown from the result board
   // `choicesType`: the kind of question within listening (LR) and writing (WR) lessons.
@@ -93,22 +121,27 @@ public:
   // `placeHolder.text`: word sort, the sentence with its blanks; writing, the rows to order.
   platform::Value placeHolderText;
   bool hasChoices() const { return hasChoices_; }
-  const std::vector<LessonChoice>& choices() const { return choices_; }
+  const LessonChoices& choices() const { return choices_; }
   int serialNo() const { return serialNo_; }
+  // The part's recording, carried by the part's first question (empty on the others).
+  const std::string& speechForPart() const { return speechForPart_; }
 
   // Choices in choiceNo order, or permuted by `order` (indexes into the parsed order).
   void orderChoices(const std::vector<std::size_t>* order);
   void setSerialNo(int n);
   void setSpeechForPart(const std::string& soundFile);
 
-  // The question object as scenes read it, with the keys written above.
-  const platform::Value& json() const { return json_; }
-
 private:
   friend struct LessonDocumentParser;
-  std::vector<LessonChoice> choices_;
+  friend class LessonPart;
+  friend class LessonDocument;
+  friend class LessonDataPlayer;
+  // The question's object with the keys written above.
+  const platform::Value& json() const { return json_; }
+  LessonChoices choices_;
   bool hasChoices_ = false;
   int serialNo_ = 0;
+  std::string speechForPart_;
   platform::Value json_;
 };
 
@@ -117,15 +150,22 @@ struct LessonTurn {
   std::optional<int> speakerType;  // 0: the member speaks
   LessonMedia speaker;
   LessonMedia speech;
+  std::string speechText;  // `speech.text`
+  double speechDelay = 0;  // `speech.delay` in seconds, never negative
+  SpeechTarget spoken;     // the member's turn: what is to be said
   LessonMedia commentary;
-  platform::Value json;
   bool isMemberTurn() const { return speakerType && *speakerType == 0; }
+
+private:
+  friend struct LessonDocumentParser;
+  friend class LessonPart;
+  friend class LessonDataPlayer;
+  platform::Value json_;
 };
 
 struct BackgroundChange {
   double changeTiming = 0;  // the turn number before which the background changes
   std::string imageFile;
-  platform::Value json;
 };
 
 class LessonPart {
@@ -137,7 +177,11 @@ public:
   std::optional<std::string> partInitial;  // listening test: the part letter
   int questionOrder = 0;
   double limitTimePart = kNoTime;
-  LessonMedia material;  // the part's own recording and picture
+  std::string directiveText;
+  std::string directiveText2nd;  // role play: the directives of the second and third passes
+  std::string directiveText3rd;
+  LessonMedia material;      // the part's own recording and picture
+  std::string materialText;  // `part.text`: the part's passage
   bool hasQuestions() const { return hasQuestions_; }
   bool hasTurns() const { return hasTurns_; }
   std::vector<LessonQuestion>& questions() { return questions_; }
@@ -151,12 +195,13 @@ public:
   void sortQuestions();
   void sortTurns();
 
-  // The part object as scenes read it: its own keys with its questions, turns and background
-  // changes as they stand now.
-  platform::Value json() const;
-
 private:
   friend struct LessonDocumentParser;
+  friend class LessonDocument;
+  friend class LessonDataPlayer;
+  // The part's object: its own keys with its questions, turns and background changes as they
+  // stand now.
+  platform::Value json() const;
   std::vector<LessonQuestion> questions_;
   std::vector<LessonTurn> turns_;
   std::vector<BackgroundChange> scenes_;
@@ -176,8 +221,6 @@ public:
   // texts the lesson scenes have always shown.
   static LessonDocument parse(platform::Value document);
 
-  // The whole document as it stands (parts, questions and the keys the player wrote).
-  platform::Value json() const;
   // Every question's object with its part's `partNo`, parts and questions in document order: what
   // the result board lists when opened from the rehearsal screen.
   platform::Array questionsForReview() const;
@@ -188,8 +231,17 @@ public:
 
 private:
   friend struct LessonDocumentParser;
+  friend class LessonDataPlayer;
+  // The whole document as it stands (parts, questions and the keys the player wrote).
+  platform::Value json() const;
   platform::Value json_;
 };
+
+// A text of the document, or none when it is empty (the document left it out).
+inline std::optional<std::string> givenText(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  return text;
+}
 
 // The random order of questionOrder and choiceOrder.
 inline constexpr int kRandomOrder = 2;

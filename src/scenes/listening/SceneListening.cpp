@@ -114,9 +114,9 @@ void SceneListening::startReview() {
   setIsPausable(false);
 }
 
-void SceneListening::startPart(Value& part, Continuation next) { performPartStep(part, std::move(next)); }
+void SceneListening::startPart(const LessonPart& part, Continuation next) { performPartStep(part, std::move(next)); }
 
-void SceneListening::startQuestion(Value& question, double timeLimit, Continuation next) {
+void SceneListening::startQuestion(const LessonQuestion& question, double timeLimit, Continuation next) {
   performQuestionStep(true, question, timeLimit, std::move(next));
 }
 

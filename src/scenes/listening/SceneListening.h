@@ -31,8 +31,8 @@ public:
   void didExitScene(platform::Event& e) override;
   void destroyScene(platform::Event& e) override;
 
-  void startPart(platform::Value& part, Continuation next) override;
-  void startQuestion(platform::Value& question, double timeLimit, Continuation next) override;
+  void startPart(const LessonPart& part, Continuation next) override;
+  void startQuestion(const LessonQuestion& question, double timeLimit, Continuation next) override;
   void performFinish() override;
 
   const std::shared_ptr<LessonDataPlayerListening>& player() const { return player_; }

@@ -207,22 +207,21 @@ void SceneListeningBase::startResultBoard(std::function<void()> onComplete) {
 
 // ---- steps ------------------------------------------------------------------------------
 
-void SceneListeningBase::performPartStep(const Value& part, Continuation next, const std::optional<std::string>& partName,
-                                         bool isActual) {
+void SceneListeningBase::performPartStep(const LessonPart& part, Continuation next,
+                                         const std::optional<std::string>& partName, bool isActual) {
   if (auto* h = bar()) h->hideTimer(true);
   _questionDisplay->clear({});
-  const int type = static_cast<int>(part["partType"].toNumber());
-  const Value& body = part["part"];
-  auto text = type == 3 ? nonEmptyText(body["text"]) : std::nullopt;
-  auto sound = (type == 2 || type == 4) ? nonEmptyText(body["soundFile"]) : std::nullopt;
-  auto image = (type == 1 || type == 4) ? nonEmptyText(body["imageFile"]) : std::nullopt;
-  const double no = part["partNo"].toNumber();
-  _partDisplay->performPart(std::isfinite(no) ? static_cast<std::int32_t>(no) : 0, part["directiveText"].asString(),
-                            text, sound, image, std::move(next), partName, isActual);
+  const int type = part.partType;
+  auto text = type == 3 ? givenText(part.materialText) : std::nullopt;
+  auto sound = (type == 2 || type == 4) ? givenText(part.material.soundFile) : std::nullopt;
+  auto image = (type == 1 || type == 4) ? givenText(part.material.imageFile) : std::nullopt;
+  _partDisplay->performPart(part.partNo.value_or(0), part.directiveText, text, sound, image, std::move(next), partName,
+                            isActual);
 }
 
-void SceneListeningBase::performQuestionStep(bool isActual, Value& question, double timeLimit, Continuation next) {
-  const Answer correct = normalizeAnswer(question["answer"]);
+void SceneListeningBase::performQuestionStep(bool isActual, const LessonQuestion& question, double timeLimit,
+                                             Continuation next) {
+  const Answer correct = normalizeAnswer(question.answer);
   auto* header = bar();
   if (header) {
     if (isActual) header->setGlittering(true);
@@ -231,12 +230,12 @@ void SceneListeningBase::performQuestionStep(bool isActual, Value& question, dou
   }
   auto ended = std::make_shared<bool>(false);
   questionEnded_ = ended;
-  Value q = question;
+  const int kind = question.kindLR;
   // The answer given, or null for a time-out.
-  auto finish = guard([this, ended, isActual, q, correct, next](const Answer* answered) {
+  auto finish = guard([this, ended, isActual, kind, correct, next](const Answer* answered) {
     if (*ended) return;
     *ended = true;
-    endQuestion(isActual, q, correct, answered, next);
+    endQuestion(isActual, kind, correct, answered, next);
   });
   dropCountdown();
   countdown_ = std::make_shared<LessonTimer>(timeLimit, guard([this, finish](std::int32_t secondsLeft) {
@@ -250,12 +249,10 @@ void SceneListeningBase::performQuestionStep(bool isActual, Value& question, dou
   }));
   pauseManager->add(countdown_);
   std::weak_ptr<LessonTimer> timer = countdown_;
-  const Value& body = question["question"];
-  const double lr = question["choicesType"]["LR"].toNumber();
   _questionDisplay->performQuestion(
-      static_cast<std::int32_t>(question["questionNo"].toNumber()), nonEmptyText(body["enText"]),
-      nonEmptyText(body["jpText"]), nonEmptyText(question["speechForPart"]), nonEmptyText(body["soundFile"]), lr == 2,
-      lr == 3, question["choices"], correct,
+      question.questionNo, givenText(question.questionText.enText), givenText(question.questionText.jpText),
+      givenText(question.speechForPart()), givenText(question.question.soundFile), kind == 2, kind == 3,
+      question.choices(), correct,
       guard([this, timer] {
         const auto& replay = _partDisplay->soundButton;
         if (replay && replay->visible()) replay->activate();
@@ -280,14 +277,14 @@ void SceneListeningBase::dropCountdown() {
   countdown_.reset();
 }
 
-void SceneListeningBase::endQuestion(bool isActual, const Value& question, const Answer& correct,
-                                     const Answer* answered, Continuation next) {
+void SceneListeningBase::endQuestion(bool isActual, int kind, const Answer& correct, const Answer* answered,
+                                     Continuation next) {
   dropCountdown();
   bool right = false;
   Answer given = answered ? *answered : Answer{};
   if (answered) {
     Answer expected = correct;
-    switch (static_cast<int>(question["choicesType"]["LR"].toNumber())) {
+    switch (kind) {
       case 1: right = isAnswersMatchedForSingle(expected, given); break;
       case 2: right = isAnswersMatchedForMultiple(expected, given); break;
       case 3: right = isAnswersMatchedForOrder(expected, given); break;  // raises on a length mismatch

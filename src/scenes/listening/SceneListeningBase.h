@@ -67,10 +67,10 @@ protected:
   virtual void startResultBoard(std::function<void()> onComplete = {});
 
   // Shows a part on the part panel and goes on 1 s after it has appeared.
-  void performPartStep(const platform::Value& part, Continuation next,
+  void performPartStep(const LessonPart& part, Continuation next,
                        const std::optional<std::string>& partName = std::nullopt, bool isActual = true);
   // One question: countdown, panel, judging, mark, recording (actual questions only) and reveal.
-  void performQuestionStep(bool isActual, platform::Value& question, double timeLimit, Continuation next);
+  void performQuestionStep(bool isActual, const LessonQuestion& question, double timeLimit, Continuation next);
   virtual LessonDataPlayer* lessonPlayer() const = 0;
 
   // The scene's required assets: the atlases given, then the lesson sounds and the help dialog's.
@@ -95,8 +95,8 @@ protected:
   bool lessonMainStarted_ = false;
 
 private:
-  void endQuestion(bool isActual, const platform::Value& question, const Answer& correct,
-                   const Answer* answered, Continuation next);
+  // `kind`: the question's `choicesType.LR` (1 single, 2 multiple, 3 ordered).
+  void endQuestion(bool isActual, int kind, const Answer& correct, const Answer* answered, Continuation next);
   void dropCountdown();
   void endAnswerEffect();
 

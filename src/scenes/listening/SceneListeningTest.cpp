@@ -85,11 +85,12 @@ void SceneListeningTest::enterScene(Event& e) {
   if (debugSkipTitle()) _rehearsalScreen->pushNextButton();
 }
 
-void SceneListeningTest::startPart(Value& part, Continuation next) {
-  performPartStep(part, std::move(next), part["partInitial"].toString(), part["productFlag"].toNumber() == 2);
+void SceneListeningTest::startPart(const LessonPart& part, Continuation next) {
+  performPartStep(part, std::move(next), part.partInitial, part.productFlag == 2);
 }
 
-void SceneListeningTest::startQuestion(bool isActual, Value& question, double timeLimit, Continuation next) {
+void SceneListeningTest::startQuestion(bool isActual, const LessonQuestion& question, double timeLimit,
+                                       Continuation next) {
   performQuestionStep(isActual, question, timeLimit, std::move(next));
 }
 

@@ -31,8 +31,8 @@ public:
   void enterScene(platform::Event& e) override;
   void didExitScene(platform::Event& e) override;
 
-  void startPart(platform::Value& part, Continuation next) override;
-  void startQuestion(bool isActual, platform::Value& question, double timeLimit, Continuation next) override;
+  void startPart(const LessonPart& part, Continuation next) override;
+  void startQuestion(bool isActual, const LessonQuestion& question, double timeLimit, Continuation next) override;
   void performFinish() override;
 
   const std::shared_ptr<LessonDataPlayerListeningTest>& player() const { return player_; }

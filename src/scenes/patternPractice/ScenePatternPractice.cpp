@@ -187,9 +187,9 @@ void ScenePatternPractice::onScenePrepared() {
 
 // --- steps ----------------------------------------------------------------------------------
 
-void ScenePatternPractice::startPart(Value& part, Continuation next) {
+void ScenePatternPractice::startPart(const LessonPart& part, Continuation next) {
   micIndicator_->reset();
-  statusLabel_->setText(std::as_const(part)["directiveText"].toString());
+  statusLabel_->setText(part.directiveText);
   statusLabel_->setY(kBandY + (kBandHeight - statusLabel_->height()) / 2);
   buttonHint_->setVisible(false);
   buttonHint_->deactivate();
@@ -198,18 +198,18 @@ void ScenePatternPractice::startPart(Value& part, Continuation next) {
   juggler->delayedCall(std::move(next), 1);
 }
 
-void ScenePatternPractice::startQuestionSpeech(Value& question, Continuation next) {
+void ScenePatternPractice::startQuestionSpeech(const LessonQuestion& question, Continuation next) {
   micIndicator_->reset();
   buttonHint_->deactivate();
   buttonReplay_->deactivate();
-  const Value& sound = std::as_const(question)["question"]["soundFile"];
-  if (!sound.isString() || sound.asString().empty()) return next();
-  SoundManager::playSpeech(SoundManager::soundNameFromPath(sound.asString()), [next](bool) { next(); });
+  const std::string& sound = question.question.soundFile;
+  if (sound.empty()) return next();
+  SoundManager::playSpeech(SoundManager::soundNameFromPath(sound), [next](bool) { next(); });
 }
 
-void ScenePatternPractice::showTexts(const Value& question) {
-  const std::string en = question["question"]["enText"].toString();
-  const std::string jp = question["question"]["jpText"].toString();
+void ScenePatternPractice::showTexts(const LessonQuestion& question) {
+  const std::string en = question.questionText.enText;
+  const std::string jp = question.questionText.jpText;
   playHintVoice_ = [] {};
   auto setHint = [this, en] { questionEnglishText_->setText(en); };
   if (hintDisplaying_) hideHint(setHint);
@@ -228,23 +228,20 @@ void ScenePatternPractice::showTexts(const Value& question) {
   textDisplaying_ = true;
 }
 
-void ScenePatternPractice::performQuestion(Value& question, Continuation next) {
-  const Value q = question;  // a copy: the callbacks outlive this call
+void ScenePatternPractice::performQuestion(const LessonQuestion& question, Continuation next) {
+  // A copy: the callbacks outlive this call.
+  auto q = std::make_shared<const LessonQuestion>(question);
   retryAfterFinished_ = guard([this, q, next] {
     if (!player_) return;
-    Value again = q;
-    startQuestionSpeech(again, guard([this, q, next] {
-      Value copy = q;
-      performQuestion(copy, next);
-    }));
+    startQuestionSpeech(*q, guard([this, q, next] { performQuestion(*q, next); }));
   });
-  soundNameForReplayButton_ = SoundManager::soundNameFromPath(q["question"]["soundFile"].toString());
-  if (player_) player_->setCurrentQuestion(q);
-  showTexts(q);
+  soundNameForReplayButton_ = SoundManager::soundNameFromPath(question.question.soundFile);
+  if (player_) player_->setCurrentQuestion(question);
+  showTexts(question);
   auto judge = newJudge();
-  const double limit = SpeakingLesson::timeLimit(q["question"]["time"]);
-  const std::vector<std::string> words = SpeakingLesson::expectedWords(q["question"]["tokens"], q["question"]["enText"].toString());
-  const std::string grammar = q["question"]["grammarFile"].toString();
+  const double limit = SpeakingLesson::timeLimit(question.speech);
+  const std::vector<std::string> words = SpeakingLesson::expectedWords(question.speech, question.questionText.enText);
+  const std::string grammar = question.speech.grammarFile;
 
   SpeakingJudgeUtil::Callbacks c;
   c.onStart = guard([this] {

@@ -33,9 +33,9 @@ public:
   void willEnterScene(platform::Event& e) override;
 
   // Steps, called by the player.
-  void startPart(platform::Value& part, Continuation next) override;
-  void startQuestionSpeech(platform::Value& question, Continuation next) override;
-  void performQuestion(platform::Value& question, Continuation next) override;
+  void startPart(const LessonPart& part, Continuation next) override;
+  void startQuestionSpeech(const LessonQuestion& question, Continuation next) override;
+  void performQuestion(const LessonQuestion& question, Continuation next) override;
   void performFinish() override;
 
   // Every expected word's confidence: a tag of decimal digits n at position j gives word n − 1
@@ -66,7 +66,7 @@ protected:
   void displayResult(const std::shared_ptr<sonarik::Utterance>& utterance, const std::vector<std::string>& words);
 
 private:
-  void showTexts(const platform::Value& question);
+  void showTexts(const LessonQuestion& question);
   void armNextButton(Continuation next);
   void resetDisplays(std::function<void()> done);
   void nextPushed();

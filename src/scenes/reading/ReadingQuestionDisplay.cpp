@@ -48,11 +48,6 @@ TexturePtr plain(double w, double h, std::uint32_t rgb) {
   return Texture::fromColor(static_cast<int>(w), static_cast<int>(h), 0xFF000000u | rgb);
 }
 
-std::optional<std::string> textOf(const Value& v) {
-  if (v.isString() && !v.asString().empty()) return v.asString();
-  return std::nullopt;
-}
-
 }  // namespace
 
 ReadingQuestionDisplay::ReadingQuestionDisplay(JugglerPtr scheduler, std::uint32_t panelColor)
@@ -158,12 +153,12 @@ void ReadingQuestionDisplay::layoutQuestion(const std::optional<std::string>& en
 void ReadingQuestionDisplay::setOn(Choice& c, bool on) {
   c.button->setSelectedWithIgnoreEvent(on);
   if (c.radioOn) c.radioOn->setVisible(on);
-  if (c.kind == "text") {
+  if (c.kind == ChoiceKind::Text) {
     const double w = on ? c.width - AT.selectedInset : c.width, h = on ? c.height - AT.selectedInset : c.height;
     c.plate->setWidth(w);
     c.plate->setHeight(h);
     c.plate->setPosition((c.width - w) / 2, (c.height - h) / 2);
-  } else if (c.kind == "sound") {
+  } else if (c.kind == ChoiceKind::Sound) {
     const double w = on ? kSoundWidth - AT.selectedInset : kSoundWidth, h = on ? kSoundHeight - AT.selectedInset : kSoundHeight;
     c.plate->setWidth(w);
     c.plate->setHeight(h);
@@ -195,27 +190,24 @@ void ReadingQuestionDisplay::select(std::size_t index) {
 }
 
 ActivatableToggleButtonPtr ReadingQuestionDisplay::createAnswerButton(std::size_t index, std::size_t count,
-                                                                      const Value& choice, double& position,
+                                                                      const LessonChoice& choice, double& position,
                                                                       std::function<void()> onLast) {
-  const Value& content = choice["choice"];
   const bool ra = _subType == SubType::READING_RA;
   const double fieldWidth = ra ? CHOICES_SCROLL_FIELDA_AREA_WIDTH_A : CHOICES_SCROLL_FIELDA_AREA_WIDTH_BC;
   Choice c;
   auto contentSprite = make<Sprite>();
   std::string soundName;
   DisplayObjectPtr inner;
-  if (textOf(content["imageFile"])) {
-    c.kind = "picture";
+  c.kind = choice.kind;
+  if (c.kind == ChoiceKind::Picture) {
     c.width = kPictureWidth;
     c.height = kPictureHeight;
-  } else if (textOf(content["soundFile"])) {
-    c.kind = "sound";
+  } else if (c.kind == ChoiceKind::Sound) {
     c.width = kSoundWidth;
     c.height = kSoundHeight;
-    soundName = SoundManager::soundNameFromPath(content["soundFile"].asString());
+    soundName = SoundManager::soundNameFromPath(choice.media.soundFile);
   } else {
-    c.kind = "text";
-    const std::string text = content["text"].isString() ? content["text"].asString() : content["text"].toString();
+    const std::string& text = choice.text;
     const Value& style = TypeWriter::isIncludeJapanese(text) ? TypeWriter::STYLE_SELECT_JAPANESE : TypeWriter::STYLE_SELECT_ENGLISH;
     auto t = UIFactory::label(
         text, {.style = &style, .leading = ra ? std::optional<double>(AT.choiceLeading) : std::nullopt, .touchable = true},
@@ -232,16 +224,16 @@ ActivatableToggleButtonPtr ReadingQuestionDisplay::createAnswerButton(std::size_
   button->setIgnoreDeselect(true);
   c.button = button;
   auto& box = *button->contents();
-  if (c.kind == "picture") {
+  if (c.kind == ChoiceKind::Picture) {
     c.plate = make<Quad>(kPicturePlateWidth, kPicturePlateHeight, 0xFFFFFF);
     c.plate->setPosition((c.width - kPicturePlateWidth) / 2, (c.height - kPicturePlateHeight) / 2);
     box.addChild(c.plate);
-    auto img = AssetLookup::getImage(SoundManager::soundNameFromPath(content["imageFile"].asString()));
+    auto img = AssetLookup::getImage(SoundManager::soundNameFromPath(choice.media.imageFile));
     if (img->width() > 0 && img->height() > 0)
       img->setScale(0.9 * std::min(kPicturePlateWidth / img->width(), kPicturePlateHeight / img->height()));
     img->setPosition((c.width - img->width()) / 2, (c.height - img->height()) / 2);
     box.addChild(img);
-  } else if (c.kind == "sound") {
+  } else if (c.kind == ChoiceKind::Sound) {
     c.plate = make<Quad>(kSoundWidth, kSoundHeight, COLOR_PLATE);
     box.addChild(c.plate);
     c.audioOff = AssetLookup::getImage("audioOff");
@@ -261,10 +253,10 @@ ActivatableToggleButtonPtr ReadingQuestionDisplay::createAnswerButton(std::size_
   c.radioOn = AssetLookup::getImage("radio1On");
   c.radioOn->setScale(AT.radioOnScale);
   double radioLeft = kRadioLeft, radioTop = (c.height - radio->height()) / 2;
-  if (c.kind == "picture") {
+  if (c.kind == ChoiceKind::Picture) {
     radioLeft = kRadioLeft - kPictureX;
     radioTop = kPictureRow / 2 - AT.pictureRadioHalf;
-  } else if (c.kind == "sound") {
+  } else if (c.kind == ChoiceKind::Sound) {
     radioTop = AT.soundRadioCentreY - radio->height() / 2;
   }
   radio->setPosition(radioLeft, radioTop);
@@ -274,7 +266,7 @@ ActivatableToggleButtonPtr ReadingQuestionDisplay::createAnswerButton(std::size_
   box.addChild(radio);
   box.addChild(c.radioOn);
 
-  button->properties().set("choiceNo", choice["choiceNo"]);
+  button->properties().set("choiceNo", choice.choiceNo);
   if (!soundName.empty()) button->properties().set("soundName", soundName);
 
   // Placement in the field.
@@ -287,9 +279,9 @@ ActivatableToggleButtonPtr ReadingQuestionDisplay::createAnswerButton(std::size_
     position += c.height + CHOICE_LINE_HEIGHT;
   } else {
     const double y0 = position + (questionTextField ? questionTextField->height() : 0) + AT.choicesBelowQuestion;
-    auto line = make<Quad>(c.kind == "picture" ? kPictureRowWidth : c.width, CHOICE_LINE_HEIGHT, rgb);
+    auto line = make<Quad>(c.kind == ChoiceKind::Picture ? kPictureRowWidth : c.width, CHOICE_LINE_HEIGHT, rgb);
     line->setPosition(0, y0);
-    if (c.kind == "picture") {
+    if (c.kind == ChoiceKind::Picture) {
       auto band = make<Quad>(kPictureRowWidth, kPictureRow, COLOR_PLATE);
       band->setPosition(0, y0 + CHOICE_LINE_HEIGHT);
       field.content()->addChild(band);
@@ -298,7 +290,7 @@ ActivatableToggleButtonPtr ReadingQuestionDisplay::createAnswerButton(std::size_
     field.content()->addChild(line);
     extras_.push_back(line);
     y = y0 + CHOICE_LINE_HEIGHT;
-    if (c.kind == "picture") {
+    if (c.kind == ChoiceKind::Picture) {
       button->setPosition(kPictureX, y);
       endY = y0 + AT.pictureRowBottom;
       position += kPictureRow;
@@ -323,7 +315,7 @@ ActivatableToggleButtonPtr ReadingQuestionDisplay::createAnswerButton(std::size_
   button->setAlpha(0);
   auto appear = make<Tween>(button, TIME_TO_TRANSITION, Transitions::EASE_OUT);
   appear->fadeTo(1);
-  if (c.kind == "picture") appear->animate("y", y + 18);
+  if (c.kind == ChoiceKind::Picture) appear->animate("y", y + 18);
   appear->setDelay(0.1 * static_cast<double>(index));
   if (index + 1 == count) appear->setOnComplete(std::move(onLast));
   if (scheduler_) scheduler_->add(appear);
@@ -332,7 +324,7 @@ ActivatableToggleButtonPtr ReadingQuestionDisplay::createAnswerButton(std::size_
   return button;
 }
 
-std::function<void(std::function<void()>)> ReadingQuestionDisplay::layoutAnswersChooseSingle(const Array& choices, const Array& expected,
+std::function<void(std::function<void()>)> ReadingQuestionDisplay::layoutAnswersChooseSingle(const LessonChoices& choices, const Array& expected,
                                                                         std::function<void()> onLast) {
   double position = 0;
   for (std::size_t i = 0; i < choices.size(); ++i) createAnswerButton(i, choices.size(), choices[i], position, onLast);
@@ -365,7 +357,7 @@ std::function<void(std::function<void()>)> ReadingQuestionDisplay::layoutAnswers
 }
 
 void ReadingQuestionDisplay::performQuestion(SubType subType, const std::optional<std::string>& enText,
-                                             const std::optional<std::string>& jpText, const Array& choices,
+                                             const std::optional<std::string>& jpText, const LessonChoices& choices,
                                              const Array& expected, std::function<void()> onStart,
                                              AnswerCallback onAnswer) {
   answered_ = false;

@@ -14,6 +14,7 @@
 #include "control/ActivatableToggleButton.h"
 #include "control/ScrollField.h"
 #include "lesson/constant/SubType.h"
+#include "lesson/lessonDataPlayer/LessonDocument.h"
 #include "platform/core/Value.h"
 #include "platform/display/animation/Juggler.h"
 #include "platform/display/objects/Image.h"
@@ -39,7 +40,7 @@ public:
   explicit ReadingQuestionDisplay(platform::JugglerPtr scheduler, std::uint32_t panelColor = 0xFFD441);
 
   void performQuestion(SubType subType, const std::optional<std::string>& enText,
-                       const std::optional<std::string>& jpText, const platform::Array& choices,
+                       const std::optional<std::string>& jpText, const LessonChoices& choices,
                        const platform::Array& expected, std::function<void()> onStart, AnswerCallback onAnswer);
   void performAnswer(std::function<void()> next);
   void clear(std::function<void()> completion);
@@ -57,15 +58,15 @@ public:
 private:
   struct Choice {
     ActivatableToggleButtonPtr button;
-    std::string kind;  // "text", "picture" or "sound"
+    ChoiceKind kind = ChoiceKind::Text;
     std::shared_ptr<platform::Quad> plate;
     platform::ImagePtr radioOn, audioOff, audioOn;
     double width = 0, height = 0;
   };
   void layoutQuestion(const std::optional<std::string>& enText, const std::optional<std::string>& jpText);
-  std::function<void(std::function<void()>)> layoutAnswersChooseSingle(const platform::Array& choices, const platform::Array& expected,
+  std::function<void(std::function<void()>)> layoutAnswersChooseSingle(const LessonChoices& choices, const platform::Array& expected,
                                                   std::function<void()> onLast);
-  ActivatableToggleButtonPtr createAnswerButton(std::size_t index, std::size_t count, const platform::Value& choice,
+  ActivatableToggleButtonPtr createAnswerButton(std::size_t index, std::size_t count, const LessonChoice& choice,
                                                 double& position, std::function<void()> onLast);
   void select(std::size_t index);
   void setOn(Choice& choice, bool on);

@@ -30,11 +30,6 @@ namespace {
 constexpr double kViewWidth = ApplicationView::kLogicalWidth;
 constexpr double kViewHeight = ApplicationView::kLogicalHeight;
 
-std::optional<std::string> textOf(const Value& v) {
-  if (v.isString() && !v.asString().empty()) return v.asString();
-  return std::nullopt;
-}
-
 std::optional<double> numberOf(const std::string& piece) {
   std::size_t b = piece.find_first_not_of(" \t"), e = piece.find_last_not_of(" \t");
   if (b == std::string::npos) return std::nullopt;
@@ -223,15 +218,13 @@ void SceneReading::startLessonMain() {
   if (player_) player_->start();
 }
 
-void SceneReading::startPart(Value& part, Continuation next) {
+void SceneReading::startPart(const LessonPart& part, Continuation next) {
   if (auto* b = bar()) b->hideTimer(true);
   questionDisplay_->clear([] {});
-  const Value& p = part;
-  const double type = p["partType"].toNumber();
-  const double number = p["partNo"].toNumber();
-  partDisplay_->performPart(subType_, std::isfinite(number) ? static_cast<int>(number) : 0, p["directiveText"].toString(),
-                            type == 3 ? textOf(p["part"]["text"]) : std::nullopt,
-                            type == 1 ? textOf(p["part"]["imageFile"]) : std::nullopt, std::move(next));
+  const int type = part.partType;
+  partDisplay_->performPart(subType_, part.partNo.value_or(0), part.directiveText,
+                            type == 3 ? givenText(part.materialText) : std::nullopt,
+                            type == 1 ? givenText(part.material.imageFile) : std::nullopt, std::move(next));
 }
 
 void SceneReading::disposeTimer() {
@@ -242,9 +235,8 @@ void SceneReading::disposeTimer() {
   timer_.reset();
 }
 
-void SceneReading::startQuestion(Value& question, double limitTime, Continuation next) {
-  const Value& q = question;
-  const Array expected = normalizeAnswer(q["answer"]).value_or(Array{});
+void SceneReading::startQuestion(const LessonQuestion& question, double limitTime, Continuation next) {
+  const Array expected = normalizeAnswer(question.answer).value_or(Array{});
   questionAnswered_ = false;
   CommonHeaderBar* b = bar();
   if (b) {
@@ -262,8 +254,8 @@ void SceneReading::startQuestion(Value& question, double limitTime, Continuation
   pauseManager->add(timer_);
   std::weak_ptr<LessonTimer> timer = timer_;
   questionDisplay_->performQuestion(
-      subType_, textOf(q["question"]["enText"]), textOf(q["question"]["jpText"]),
-      q["choices"].isArray() ? q["choices"].arr() : Array{}, expected,
+      subType_, givenText(question.questionText.enText), givenText(question.questionText.jpText), question.choices(),
+      expected,
       [timer] {
         if (auto t = timer.lock()) t->start();
       },

@@ -44,8 +44,8 @@ public:
   void destroyScene(platform::Event& e) override;
 
   // Steps, called by the player.
-  void startPart(platform::Value& part, Continuation next) override;
-  void startQuestion(platform::Value& question, double limitTime, Continuation next) override;
+  void startPart(const LessonPart& part, Continuation next) override;
+  void startQuestion(const LessonQuestion& question, double limitTime, Continuation next) override;
   void performFinish() override;
 
   // The expected answer as a list: a number, a list of numbers, or a text of comma-separated

@@ -212,7 +212,7 @@ void SceneRoleplay::startLessonScreen() {
 
 // --- rows, view and directive ---------------------------------------------------------------
 
-void SceneRoleplay::drawRows(const Value& part) {
+void SceneRoleplay::drawRows(const LessonPart& part) {
   phraseHilight_->removeFromParent();  // kept for the scene's life
   while (skitView_->content()->numChildren() > 0) skitView_->content()->getChildAt(0)->removeFromParent(true);
   phrases_.clear();
@@ -221,33 +221,31 @@ void SceneRoleplay::drawRows(const Value& part) {
   skitView_->content()->addChild(backs);
   skitView_->content()->addChild(phraseHilight_);
   std::size_t n = 0;
-  if (part["turns"].isArray()) {
-    for (const auto& turn : part["turns"].arr()) {
-      Row r;
-      r.top = kRowPitch * static_cast<double>(n);
-      r.row = make<Sprite>();
-      r.row->setY(r.top);
-      backs->addChild(make<Quad>(kSkitWidth, phrasesTableCellHeight, 0xFFFFFF))->setY(r.top);
-      const Value& speaker = turn["speaker"]["imageFile"];
-      DisplayObjectPtr face;
-      if (speaker.isString() && !speaker.asString().empty())
-        face = AssetLookup::getImage(SoundManager::soundNameFromPath(speaker.asString()));
-      else
-        face = make<Quad>(1, 1, 0xFFFFFF);
-      face->setPosition(AT.faceCentreX - face->width() / 2, AT.faceBottom - face->height());
-      r.row->addChild(face);
-      r.text = UIFactory::label(
-          turn["speech"]["text"].toString(),
-          {.style = &TypeWriter::STYLE_REHERSAL_ENGLISH, .vAlign = "center", .leading = 2, .touchable = true},
-          AT.lineBox, Fit::Clip);
-      r.text->setPivot(0, AT.linePivotY);
-      place(*r.text, AT.line);
-      r.row->addChild(r.text);
-      skitView_->content()->addChild(r.row);
-      const double no = turn["turnNo"].toNumber();
-      if (!phrases_.count(no)) phrases_[no] = r;
-      ++n;
-    }
+  for (const LessonTurn& turn : part.turns()) {
+    Row r;
+    r.top = kRowPitch * static_cast<double>(n);
+    r.row = make<Sprite>();
+    r.row->setY(r.top);
+    backs->addChild(make<Quad>(kSkitWidth, phrasesTableCellHeight, 0xFFFFFF))->setY(r.top);
+    const std::string& speaker = turn.speaker.imageFile;
+    DisplayObjectPtr face;
+    if (!speaker.empty())
+      face = AssetLookup::getImage(SoundManager::soundNameFromPath(speaker));
+    else
+      face = make<Quad>(1, 1, 0xFFFFFF);
+    face->setPosition(AT.faceCentreX - face->width() / 2, AT.faceBottom - face->height());
+    r.row->addChild(face);
+    r.text = UIFactory::label(
+        turn.speechText,
+        {.style = &TypeWriter::STYLE_REHERSAL_ENGLISH, .vAlign = "center", .leading = 2, .touchable = true},
+        AT.lineBox, Fit::Clip);
+    r.text->setPivot(0, AT.linePivotY);
+    place(*r.text, AT.line);
+    r.row->addChild(r.text);
+    skitView_->content()->addChild(r.row);
+    const double no = turn.turnNo;
+    if (!phrases_.count(no)) phrases_[no] = r;
+    ++n;
   }
   skitView_->setContentsHeight(n == 0 ? 0 : kRowPitch * static_cast<double>(n) - phrasesTableCellSpacing);
 }
@@ -265,8 +263,8 @@ void SceneRoleplay::resetView() {
   });
 }
 
-void SceneRoleplay::highlight(const Value& turn) {
-  const double no = turn["turnNo"].toNumber();
+void SceneRoleplay::highlight(const LessonTurn& turn) {
+  const double no = turn.turnNo;
   auto it = phrases_.find(no);
   if (!(no > 0) || it == phrases_.end()) return;
   highlightedTurn_ = no;
@@ -327,19 +325,18 @@ void SceneRoleplay::endSpeechTurn() {
 
 // --- steps ----------------------------------------------------------------------------------
 
-void SceneRoleplay::startPart(Value& part, Continuation next) {
+void SceneRoleplay::startPart(const LessonPart& part, Continuation next) {
   recordedUserSpeeches_.clear();
   drawRows(part);
   resetView();
   SoundManager::play("questions_a");
   buttonReplay_->deactivate();
-  showDirective(std::as_const(part)["directiveText"].toString(), std::move(next));
+  showDirective(part.directiveText, std::move(next));
 }
 
-void SceneRoleplay::changeScene(Value& entry, Continuation next) {
-  const Value& path = std::as_const(entry)["scene"]["imageFile"];
-  if (!path.isString() || path.asString().empty()) return next();
-  auto img = AssetLookup::getImage(SoundManager::soundNameFromPath(path.asString()));
+void SceneRoleplay::changeScene(const BackgroundChange& entry, Continuation next) {
+  if (entry.imageFile.empty()) return next();
+  auto img = AssetLookup::getImage(SoundManager::soundNameFromPath(entry.imageFile));
   const double scale = std::max(sceneImageFrameWidth / std::max(1.0, img->width()),
                                 sceneImageFrameHeight / std::max(1.0, img->height()));
   img->setScale(scale);
@@ -353,37 +350,34 @@ void SceneRoleplay::changeScene(Value& entry, Continuation next) {
   });
 }
 
-void SceneRoleplay::playTurn(Value& turn, Continuation next) {
-  const Value& t = turn;
-  highlight(t);
-  const std::string voice = SoundManager::soundNameFromPath(t["speech"]["soundFile"].toString());
-  const double delay = t["speech"]["delay"].isNumber() ? std::max(0.0, t["speech"]["delay"].toNumber()) : 0;
-  SoundManager::playSpeechSequence({SoundManager::SpeechStep{delay, voice, {}, [next](bool) { next(); }}});
+void SceneRoleplay::playTurn(const LessonTurn& turn, Continuation next) {
+  highlight(turn);
+  const std::string voice = SoundManager::soundNameFromPath(turn.speech.soundFile);
+  SoundManager::playSpeechSequence({SoundManager::SpeechStep{turn.speechDelay, voice, {}, [next](bool) { next(); }}});
 }
 
-void SceneRoleplay::endPhase(Value&, Continuation next) {
+void SceneRoleplay::endPhase(const LessonPart&, Continuation next) {
   SoundManager::play("questions_b");
   hideDirective(guard([this, next] {
     juggler->delayedCall(next, 1.5);
   }));
 }
 
-void SceneRoleplay::startPartQuestion(Value& part, Continuation next) {
+void SceneRoleplay::startPartQuestion(const LessonPart& part, Continuation next) {
   resetView();
   SoundManager::play("questions_a");
-  showDirective(std::as_const(part)["directiveText2nd"].toString(), std::move(next));
+  showDirective(part.directiveText2nd, std::move(next));
 }
 
-void SceneRoleplay::startReplay(Value& part, Continuation next) {
+void SceneRoleplay::startReplay(const LessonPart& part, Continuation next) {
   resetView();
   SoundManager::play("questions_a");
-  showDirective(std::as_const(part)["directiveText3rd"].toString(), std::move(next));
+  showDirective(part.directiveText3rd, std::move(next));
 }
 
-void SceneRoleplay::playUsersSpeechTurn(Value& turn, Continuation next) {
-  const Value& t = turn;
-  highlight(t);
-  auto it = recordedUserSpeeches_.find(t["turnNo"].toNumber());
+void SceneRoleplay::playUsersSpeechTurn(const LessonTurn& turn, Continuation next) {
+  highlight(turn);
+  auto it = recordedUserSpeeches_.find(turn.turnNo);
   if (it != recordedUserSpeeches_.end() && it->second) {
     SoundManager::playSpeechFromSound(it->second, [next](bool) { next(); });
   } else {
@@ -391,23 +385,23 @@ void SceneRoleplay::playUsersSpeechTurn(Value& turn, Continuation next) {
   }
 }
 
-void SceneRoleplay::endPart(Value&, Continuation next) {
+void SceneRoleplay::endPart(const LessonPart&, Continuation next) {
   SoundManager::play("questions_c");
   hideDirective(guard([this, next] {
     juggler->delayedCall(next, 3);
   }));
 }
 
-void SceneRoleplay::listenUsersSpeechTurn(Value& turn, Continuation next) {
-  const Value t = turn;  // a copy: the callbacks outlive this call
-  const double turnNo = t["turnNo"].toNumber();
-  const std::string voice = SoundManager::soundNameFromPath(t["speech"]["soundFile"].toString());
+void SceneRoleplay::listenUsersSpeechTurn(const LessonTurn& turn, Continuation next) {
+  const LessonTurn t = turn;  // a copy: the callbacks outlive this call
+  const double turnNo = t.turnNo;
+  const std::string voice = SoundManager::soundNameFromPath(t.speech.soundFile);
   indicatorHaveResult_ = false;
   auto judge = newJudge();
   if (auto* b = bar()) b->setGlittering(true);
-  const double limit = SpeakingLesson::timeLimit(t["speech"]["time"]);
-  const std::int32_t words = SpeakingLesson::expectedWordCount(t["speech"]["tokens"], t["speech"]["text"].toString());
-  const std::string grammar = t["speech"]["grammarFile"].toString();
+  const double limit = SpeakingLesson::timeLimit(t.spoken);
+  const std::int32_t words = SpeakingLesson::expectedWordCount(t.spoken, t.speechText);
+  const std::string grammar = t.spoken.grammarFile;
 
   // The turn's closures reach one another through the turn the scene holds, never by owning
   // each other: the scene drops the turn when it ends or the scene leaves, and with it their life.
@@ -521,13 +515,7 @@ void SceneRoleplay::performFinish() {
 
 void SceneRoleplay::showRehearsalResult() {
   if (auto* b = bar()) b->hideTitle(true);
-  Array turns;
-  if (player_) {
-    for (const LessonPart& part : player_->lessonData().parts)
-      for (const LessonTurn& turn : part.turns())
-        if (turn.isMemberTurn()) turns.push_back(turn.json);
-    resultBoard_->setContents(player_->getResultForRehearsalBoardContent(turns));
-  }
+  if (player_) resultBoard_->setContents(player_->getResultForRehearsalBoardContent(player_->memberTurnsForReview()));
   resultBoard_->onBackToRehearsalPushed = UIFactory::tapped(bind(&SceneRoleplay::restart));
   resultBoard_->showBackToRehearsalBtn();
   bringBoardIn(guard([this] {

@@ -38,15 +38,15 @@ public:
   void willEnterScene(platform::Event& e) override;
 
   // Steps, called by the player.
-  void startPart(platform::Value& part, Continuation next) override;
-  void changeScene(platform::Value& entry, Continuation next) override;
-  void playTurn(platform::Value& turn, Continuation next) override;
-  void endPhase(platform::Value& part, Continuation next) override;
-  void startPartQuestion(platform::Value& part, Continuation next) override;
-  void listenUsersSpeechTurn(platform::Value& turn, Continuation next) override;
-  void startReplay(platform::Value& part, Continuation next) override;
-  void playUsersSpeechTurn(platform::Value& turn, Continuation next) override;
-  void endPart(platform::Value& part, Continuation next) override;
+  void startPart(const LessonPart& part, Continuation next) override;
+  void changeScene(const BackgroundChange& entry, Continuation next) override;
+  void playTurn(const LessonTurn& turn, Continuation next) override;
+  void endPhase(const LessonPart& part, Continuation next) override;
+  void startPartQuestion(const LessonPart& part, Continuation next) override;
+  void listenUsersSpeechTurn(const LessonTurn& turn, Continuation next) override;
+  void startReplay(const LessonPart& part, Continuation next) override;
+  void playUsersSpeechTurn(const LessonTurn& turn, Continuation next) override;
+  void endPart(const LessonPart& part, Continuation next) override;
   void performFinish() override;
 
   // What the screen holds, for tests and the screens tour.
@@ -74,9 +74,9 @@ private:
     platform::TextFieldPtr text;
     double top = 0;
   };
-  void drawRows(const platform::Value& part);
+  void drawRows(const LessonPart& part);
   void resetView();
-  void highlight(const platform::Value& turn);
+  void highlight(const LessonTurn& turn);
   void showDirective(const std::string& text, Continuation next);
   void hideDirective(Continuation next);
   void setReplayAction(std::function<void()> action);

@@ -1,14 +1,10 @@
 #include "scenes/roleplay/SpeakingLesson.h"
 
-#include <cmath>
-
 #include "config/Preference.h"
 #include "shell/HardwareInfo.h"
 #include "speech/SpeakingJudgeUtil.h"
 
 namespace lexoria {
-
-using platform::Value;
 
 void SpeakingLesson::checkMicrophone(std::function<void(std::shared_ptr<SpeakingJudgeAgent>)> onAgent,
                                      std::function<void()> onRetry, std::function<void()> onHome) {
@@ -30,12 +26,9 @@ void SpeakingLesson::delayForIOS(const platform::JugglerPtr& scheduler, std::fun
   next();
 }
 
-std::vector<std::string> SpeakingLesson::expectedWords(const Value& tokens, const std::string& text) {
+std::vector<std::string> SpeakingLesson::expectedWords(const SpeechTarget& target, const std::string& text) {
+  if (target.tokens) return *target.tokens;
   std::vector<std::string> words;
-  if (tokens.isArray()) {
-    for (const auto& t : tokens.arr()) words.push_back(t.toString());
-    return words;
-  }
   std::size_t start = 0;
   while (true) {
     const std::size_t space = text.find(' ', start);
@@ -46,18 +39,12 @@ std::vector<std::string> SpeakingLesson::expectedWords(const Value& tokens, cons
   return words;
 }
 
-std::int32_t SpeakingLesson::expectedWordCount(const Value& tokens, const std::string& text) {
-  return static_cast<std::int32_t>(expectedWords(tokens, text).size());
+std::int32_t SpeakingLesson::expectedWordCount(const SpeechTarget& target, const std::string& text) {
+  return static_cast<std::int32_t>(expectedWords(target, text).size());
 }
 
-double SpeakingLesson::timeLimit(const Value& time) {
-  if (time.isNumber() && std::isfinite(time.toNumber())) return time.toNumber();
-  if (time.isString()) {
-    char* end = nullptr;
-    const double t = std::strtod(time.asString().c_str(), &end);
-    if (!time.asString().empty() && end == time.asString().c_str() + time.asString().size() && std::isfinite(t)) return t;
-  }
-  return DEFAULT_TIMELIMIT_FOR_SPEECH;
+double SpeakingLesson::timeLimit(const SpeechTarget& target) {
+  return target.time.value_or(DEFAULT_TIMELIMIT_FOR_SPEECH);
 }
 
 }  // namespace lexoria

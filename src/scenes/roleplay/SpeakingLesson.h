@@ -5,8 +5,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "platform/core/Value.h"
+#include "lesson/lessonDataPlayer/LessonDocument.h"
 #include "platform/display/animation/Juggler.h"
 #include "speech/SpeakingJudgeAgent.h"
 
@@ -23,11 +24,11 @@ public:
                               std::function<void()> onRetry, std::function<void()> onHome);
   // On iOS `next` runs after the idle time on `scheduler`, elsewhere at once.
   static void delayForIOS(const platform::JugglerPtr& scheduler, std::function<void()> next);
-  // The length of `tokens` when it is a list, else the pieces of `text` cut at each single space.
-  static std::int32_t expectedWordCount(const platform::Value& tokens, const std::string& text);
-  static std::vector<std::string> expectedWords(const platform::Value& tokens, const std::string& text);
-  // `time` in seconds when present, else 60.
-  static double timeLimit(const platform::Value& time);
+  // The target's tokens when it lists them, else the pieces of `text` cut at each single space.
+  static std::int32_t expectedWordCount(const SpeechTarget& target, const std::string& text);
+  static std::vector<std::string> expectedWords(const SpeechTarget& target, const std::string& text);
+  // The target's time in seconds when it gives one, else 60.
+  static double timeLimit(const SpeechTarget& target);
 };
 
 }  // namespace lexoria

@@ -47,7 +47,7 @@ void LessonDataPlayerWriting::startPart(IWritingScene& scene, Value& part, const
 
 void LessonDataPlayerWriting::questionSteps(Queue& queue, std::size_t pi, std::size_t qi, double limit) {
   queue.push_back({"startQuestion", [this, pi, qi, sub = subType(), limit](const Continuation& next) {
-                     Value& arg = enterQuestion(pi, qi);
+                     Value& arg = stepArgument(jsonOf(enterQuestion(pi, qi)));
                      if (scene_) scene_->startQuestion(sub, arg, limit, next);
                    }});
 }

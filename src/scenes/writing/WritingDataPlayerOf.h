@@ -42,7 +42,7 @@ protected:
     for (std::size_t pi : partOrder(parts, shuffle)) {
       const std::vector<std::size_t> order = questionOrder(parts[pi], shuffle);
       queue.push_back({"startPart", [this, pi](const Continuation& next) {
-                         platform::Value& arg = this->enterPart(pi);
+                         platform::Value& arg = this->stepArgument(Base::jsonOf(this->enterPart(pi)));
                          if (this->scene_) startPart(*this->scene_, arg, next);
                        }});
       for (std::size_t qi : order) questionSteps(queue, pi, qi, limit);

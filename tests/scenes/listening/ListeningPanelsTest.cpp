@@ -57,7 +57,13 @@ protected:
   std::shared_ptr<Asked> ask(const Value& choices, bool multi, bool order, ListeningQuestionDisplay::Answer correct,
                              std::optional<std::string> sound = std::nullopt) {
     auto a = std::make_shared<Asked>();
-    panel->performQuestion(1, std::nullopt, std::string("しつもん"), std::nullopt, sound, multi, order, choices,
+    // The choices as the lesson document's parser gives them.
+    const Value question = Value::object({{"choices", choices}});
+    const Value part = Value::object({{"questions", Value::array({question})}});
+    const Value doc = Value::object({{"lessonMeta", Value::object({{"lessonId", "R201604LRLA01"}})},
+                                     {"lessonData", Value::object({{"parts", Value::array({part})}})}});
+    const auto parsed = lexoria::LessonDocument::parse(doc).parts.at(0).questions().at(0).choices();
+    panel->performQuestion(1, std::nullopt, std::string("しつもん"), std::nullopt, sound, multi, order, parsed,
                            correct, [a] { ++a->started; },
                            [a](const ListeningQuestionDisplay::Answer& x) { a->answers.push_back(x); });
     return a;

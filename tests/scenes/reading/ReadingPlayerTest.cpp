@@ -29,7 +29,7 @@ TEST(ReadingPlayer, ShuffledQuestionsAreNumberedInPlayedOrderWithinTheirOwnPart)
   for (int run = 0; run < 30; ++run) {
     lessontest::FakeListeningScene scene;
     std::vector<std::pair<double, double>> played;  // (questionNo, serial)
-    scene.onQuestion = [&](Value& q) { played.emplace_back(q["questionNo"].toNumber(), q["__serialNo"].toNumber()); };
+    scene.onQuestion = [&](const LessonQuestion& q) { played.emplace_back(q.questionNo, q.serialNo()); };
     auto player = LessonDataPlayerReading::create(&scene, shuffledDocument(), "R201604RERB05");
     player->start();
     ASSERT_EQ(scene.finished, 1);
@@ -52,9 +52,9 @@ TEST(ReadingPlayer, ShuffledQuestionsAreNumberedInPlayedOrderWithinTheirOwnPart)
 TEST(ReadingPlayer, UnshuffledQuestionsFollowTheirNumbersAndChoicesTheirOwnOrder) {
   lessontest::FakeListeningScene scene;
   std::vector<std::string> choices;
-  scene.onQuestion = [&](Value& q) {
+  scene.onQuestion = [&](const LessonQuestion& q) {
     std::string s;
-    for (const auto& c : q["choices"].arr()) s += c["choiceNo"].toString();
+    for (const LessonChoice& c : q.choices()) s += std::to_string(c.choiceNo);
     choices.push_back(s);
   };
   auto player = LessonDataPlayerReading::create(

@@ -58,19 +58,20 @@ protected:
 }  // namespace
 
 TEST(SpokenTurns, WordsAreCountedAtEachSingleSpaceUnlessTokensAreGiven) {
+  using Tokens = std::optional<std::vector<std::string>>;
   struct Case {
-    const char* tokens;
+    Tokens tokens;
     const char* text;
     int words;
-  } cases[] = {{nullptr, "I like it a lot", 5}, {nullptr, "She  lives in Hokkaido.", 5}, {nullptr, "Hi", 1},
-               {"[]", "I like it", 0},         {"[\"a\",\"b\"]", "x y z", 2}};
+  } cases[] = {{std::nullopt, "I like it a lot", 5}, {std::nullopt, "She  lives in Hokkaido.", 5},
+               {std::nullopt, "Hi", 1},              {Tokens(std::in_place), "I like it", 0},
+               {Tokens({"a", "b"}), "x y z", 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    Value tokens = c.tokens ? platform::parseJson(c.tokens).value : Value();
-    EXPECT_EQ(SpeakingLesson::expectedWordCount(tokens, c.text), c.words);
+    EXPECT_EQ(SpeakingLesson::expectedWordCount(SpeechTarget{std::nullopt, c.tokens, {}}, c.text), c.words);
   }
-  EXPECT_EQ(SpeakingLesson::timeLimit(Value()), 60);
-  EXPECT_EQ(SpeakingLesson::timeLimit(Value(20)), 20);
+  EXPECT_EQ(SpeakingLesson::timeLimit(SpeechTarget{}), 60);
+  EXPECT_EQ(SpeakingLesson::timeLimit(SpeechTarget{20, std::nullopt, {}}), 20);
 }
 
 TEST_F(Roleplay, ThreePassesWithJudgedTurnsTheMembersRecordingsAndOnePost) {

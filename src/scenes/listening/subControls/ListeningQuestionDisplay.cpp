@@ -20,11 +20,6 @@ using namespace platform;
 
 namespace {
 
-std::optional<std::string> textOf(const Value& v) {
-  if (v.isString() && !v.asString().empty()) return v.asString();
-  return std::nullopt;
-}
-
 ActivatableButtonPtr imageButton(const char* texture) {
   auto b = make<ActivatableButton>(AssetLookup::getTexture(texture));
   b->setVisible(false);
@@ -156,7 +151,7 @@ void ListeningQuestionDisplay::performQuestion(std::int32_t, const std::optional
                                                const std::optional<std::string>& jpText,
                                                const std::optional<std::string>& speechForPart,
                                                const std::optional<std::string>& soundFile, bool isMultiSelection,
-                                               bool isSortQuestion, const Value& choices, const Answer& correctAnswer,
+                                               bool isSortQuestion, const LessonChoices& choices, const Answer& correctAnswer,
                                                std::function<void()> onStarted, AnsweredCallback onAnswered) {
   answered_ = false;
   buttonOK->setListener(panelplan::listener(guard([this, onAnswered] {
@@ -172,7 +167,7 @@ void ListeningQuestionDisplay::performQuestion(std::int32_t, const std::optional
 void ListeningQuestionDisplay::show(const std::optional<std::string>& enText, const std::optional<std::string>& jpText,
                                     const std::optional<std::string>& speechForPart,
                                     const std::optional<std::string>& soundFile, bool isMultiSelection,
-                                    bool isSortQuestion, const Value& choices, const Answer& correctAnswer,
+                                    bool isSortQuestion, const LessonChoices& choices, const Answer& correctAnswer,
                                     std::function<void()> onStarted) {
   ++generation_;
   soundForReplayButton_ = soundFile ? std::optional<std::string>(SoundManager::soundNameFromPath(*soundFile))
@@ -185,7 +180,7 @@ void ListeningQuestionDisplay::show(const std::optional<std::string>& enText, co
   answer_.reset();
   onStarted_ = std::move(onStarted);
   arrived_ = 0;
-  const bool texts = choices.isArray() && !choices.arr().empty() && textOf(choices[0]["choice"]["text"]).has_value();
+  const bool texts = !choices.empty() && !choices.front().text.empty();
   if (texts) layoutForTexts(isSortQuestion && !isMultiSelection);
   else layoutForImagesAndSounds(isSortQuestion && !isMultiSelection);
   if (isMultiSelection) _showAnswer = layoutAnswersChooseMulti(choices, correctAnswer);
@@ -244,13 +239,12 @@ void ListeningQuestionDisplay::layoutForImagesAndSounds(bool isSort) {
   buttonReset->setVisible(isSort);
 }
 
-void ListeningQuestionDisplay::createCells(const Value& choices, Selection selection) {
+void ListeningQuestionDisplay::createCells(const LessonChoices& choices, Selection selection) {
   cells_.clear();
   cellData_.clear();
   ordered_.clear();
   selection_ = selection;
-  if (!choices.isArray()) return;
-  const std::size_t n = choices.arr().size();
+  const std::size_t n = choices.size();
   for (std::size_t i = 0; i < n; ++i) {
     auto c = createAnswerButton(i, n, choices[i], selection);
     cellData_.push_back(c);
@@ -260,14 +254,13 @@ void ListeningQuestionDisplay::createCells(const Value& choices, Selection selec
 
 std::shared_ptr<ListeningQuestionDisplay::Cell> ListeningQuestionDisplay::createAnswerButton(std::size_t index,
                                                                                              std::size_t number,
-                                                                                             const Value& choice,
+                                                                                             const LessonChoice& choice,
                                                                                              Selection selection) {
   auto cell = std::make_shared<Cell>();
-  const Value& body = choice["choice"];
-  const auto text = textOf(body["text"]);
-  const auto imageFile = textOf(body["imageFile"]);
-  const auto soundFile = textOf(body["soundFile"]);
-  cell->choiceNo = static_cast<std::int32_t>(choice["choiceNo"].toNumber());
+  const auto text = givenText(choice.text);
+  const auto imageFile = givenText(choice.media.imageFile);
+  const auto soundFile = givenText(choice.media.soundFile);
+  cell->choiceNo = choice.choiceNo;
   if (soundFile) cell->soundName = SoundManager::soundNameFromPath(*soundFile);
   cell->kind = text ? Kind::Text : imageFile ? Kind::Picture : Kind::Sound;
   cell->selection = selection;
@@ -402,7 +395,7 @@ void ListeningQuestionDisplay::stopTouches() {
 
 // ---- selections -------------------------------------------------------------------------
 
-std::function<void(std::function<void()>)> ListeningQuestionDisplay::layoutAnswersChooseSingle(const Value& choices,
+std::function<void(std::function<void()>)> ListeningQuestionDisplay::layoutAnswersChooseSingle(const LessonChoices& choices,
                                                                                              const Answer& correct) {
   createCells(choices, Selection::Single);
   for (const auto& cell : cellData_) {
@@ -442,7 +435,7 @@ std::function<void(std::function<void()>)> ListeningQuestionDisplay::layoutAnswe
   });
 }
 
-std::function<void(std::function<void()>)> ListeningQuestionDisplay::layoutAnswersChooseMulti(const Value& choices,
+std::function<void(std::function<void()>)> ListeningQuestionDisplay::layoutAnswersChooseMulti(const LessonChoices& choices,
                                                                                             const Answer& correct) {
   createCells(choices, Selection::Multi);
   for (const auto& cell : cellData_) {
@@ -479,7 +472,7 @@ std::function<void(std::function<void()>)> ListeningQuestionDisplay::layoutAnswe
   });
 }
 
-std::function<void(std::function<void()>)> ListeningQuestionDisplay::layoutAnswersChooseOrder(const Value& choices,
+std::function<void(std::function<void()>)> ListeningQuestionDisplay::layoutAnswersChooseOrder(const LessonChoices& choices,
                                                                                             const Answer& correct) {
   createCells(choices, Selection::Order);
   for (const auto& cell : cellData_) {

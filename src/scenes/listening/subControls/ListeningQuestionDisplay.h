@@ -15,6 +15,7 @@
 #include "WyPlatform/scene/OwnedCallbacks.h"
 #include "WyPlatform/stage/StageCarpenter.h"
 #include "control/ActivatableToggleButton.h"
+#include "lesson/lessonDataPlayer/LessonDocument.h"
 #include "platform/core/Value.h"
 #include "platform/display/animation/Juggler.h"
 #include "platform/display/objects/Image.h"
@@ -64,7 +65,7 @@ public:
   void performQuestion(std::int32_t questionNo, const std::optional<std::string>& enText,
                        const std::optional<std::string>& jpText, const std::optional<std::string>& speechForPart,
                        const std::optional<std::string>& soundFile, bool isMultiSelection, bool isSortQuestion,
-                       const platform::Value& choices, const Answer& correctAnswer, std::function<void()> onStarted,
+                       const LessonChoices& choices, const Answer& correctAnswer, std::function<void()> onStarted,
                        AnsweredCallback onAnswered);
   void performAnswer(std::function<void()> next);
   void clear(std::function<void()> onCompleted);
@@ -114,20 +115,20 @@ private:
   void init();
   void show(const std::optional<std::string>& enText, const std::optional<std::string>& jpText,
             const std::optional<std::string>& speechForPart, const std::optional<std::string>& soundFile,
-            bool isMultiSelection, bool isSortQuestion, const platform::Value& choices, const Answer& correctAnswer,
+            bool isMultiSelection, bool isSortQuestion, const LessonChoices& choices, const Answer& correctAnswer,
             std::function<void()> onStarted);
   void layoutQuestion(const std::optional<std::string>& enText, const std::optional<std::string>& jpText,
                       bool hasSound);
   void layoutForTexts(bool isSort);
   void layoutForImagesAndSounds(bool isSort);
-  std::function<void(std::function<void()>)> layoutAnswersChooseSingle(const platform::Value& choices,
+  std::function<void(std::function<void()>)> layoutAnswersChooseSingle(const LessonChoices& choices,
                                                                        const Answer& correct);
-  std::function<void(std::function<void()>)> layoutAnswersChooseMulti(const platform::Value& choices,
+  std::function<void(std::function<void()>)> layoutAnswersChooseMulti(const LessonChoices& choices,
                                                                       const Answer& correct);
-  std::function<void(std::function<void()>)> layoutAnswersChooseOrder(const platform::Value& choices,
+  std::function<void(std::function<void()>)> layoutAnswersChooseOrder(const LessonChoices& choices,
                                                                       const Answer& correct);
-  void createCells(const platform::Value& choices, Selection selection);
-  std::shared_ptr<Cell> createAnswerButton(std::size_t index, std::size_t number, const platform::Value& choice,
+  void createCells(const LessonChoices& choices, Selection selection);
+  std::shared_ptr<Cell> createAnswerButton(std::size_t index, std::size_t number, const LessonChoice& choice,
                                            Selection selection);
   void allCellsArrived();
   void buttonRepeatPushed();

@@ -43,12 +43,12 @@ void LessonDataPlayerWordSortsAndFillInTheBlanks::questionSteps(Queue& queue, st
                                                                 double limit) {
   queue.push_back({"performQuestionIntro", [this, pi, qi](const Continuation& next) {
                      const LessonPart& p = data_.parts[pi];
-                     Value& part = stepArgument(p.json());
-                     Value& question = stepArgument(p.questions()[qi].json());
+                     Value& part = stepArgument(jsonOf(p));
+                     Value& question = stepArgument(jsonOf(p.questions()[qi]));
                      if (scene_) scene_->performQuestionIntro(part, question, next);
                    }});
   queue.push_back({"performQuestion", [this, pi, qi, limit](const Continuation& next) {
-                     Value& arg = enterQuestion(pi, qi);
+                     Value& arg = stepArgument(jsonOf(enterQuestion(pi, qi)));
                      if (scene_) scene_->performQuestion(arg, limit, next);
                    }});
 }
