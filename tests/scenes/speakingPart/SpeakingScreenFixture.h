@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "WyPlatform/stage/TapCount.h"
 #include "WyPlatform/stage/UIFactory.h"
 #include "content/manager/ResourcesSplitSpriteManager.h"
 #include "content/sound/SoundLibrary.h"
@@ -45,21 +46,7 @@ inline std::string readFile(const std::string& path) {
 
 inline constexpr const char* kGroup = "LexoriaPackage.speakingPart::SceneAnnouncement";
 
-// Counts the tap sounds played while it lives; each still plays as it would.
-class TapCount {
-public:
-  TapCount() : previous_(lexoria::UIFactory::setTapSound([this] {
-                 ++count;
-                 if (previous_) previous_();
-               })) {}
-  ~TapCount() { lexoria::UIFactory::setTapSound(std::move(previous_)); }
-  TapCount(const TapCount&) = delete;
-  TapCount& operator=(const TapCount&) = delete;
-  int count = 0;
-
-private:
-  std::function<void()> previous_;
-};
+using testsupport::TapCount;
 
 class SpeakingScreenTest : public ::testing::Test {
 protected:
