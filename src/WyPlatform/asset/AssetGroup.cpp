@@ -1,5 +1,7 @@
 #include "WyPlatform/asset/AssetGroup.h"
 
+#include <sys/stat.h>
+
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -39,6 +41,39 @@ bool readFile(const std::string& path, std::string& out) {
   return static_cast<bool>(in) || in.eof();
 }
 
+bool isPicture(const std::string& ext) {
+  return ext == "png" || ext == "jpg" || ext == "jpeg" || ext == "gif" || ext == "atf";
+}
+
+// The decoded pictures that some group still holds, by file and scale. Only weak references:
+// a picture's memory goes with the last group (or image) that holds it.
+struct SharedPictures {
+  std::map<std::string, std::weak_ptr<Texture>, std::less<>> held;
+
+  // The file's identity at this moment; empty when it cannot be had (then nothing is shared).
+  static std::string key(const std::string& path, double scale) {
+    struct stat sb;
+    if (::stat(path.c_str(), &sb) != 0) return {};
+    return path + '\n' + std::to_string(sb.st_size) + ':' + std::to_string(sb.st_mtim.tv_sec) + '.' +
+           std::to_string(sb.st_mtim.tv_nsec) + ':' + std::to_string(scale);
+  }
+  TexturePtr find(const std::string& k) {
+    auto it = held.find(k);
+    if (it == held.end()) return nullptr;
+    auto t = it->second.lock();
+    return t && !t->isDisposed() ? t : nullptr;
+  }
+  void keep(std::string k, const TexturePtr& t) {
+    std::erase_if(held, [](const auto& e) { return e.second.expired(); });
+    held[std::move(k)] = t;
+  }
+};
+
+SharedPictures& sharedPictures() {
+  static SharedPictures s;
+  return s;
+}
+
 }  // namespace
 
 AssetGroup::~AssetGroup() {
@@ -74,6 +109,12 @@ void AssetGroup::loadFiles(const std::vector<std::string>& files, std::function<
   for (const auto& path : files) {
     std::string name = SpriteManager::resourceNameFromPath(path);
     std::string ext = lowerExtension(path);
+    std::string shareKey = isPicture(ext) ? SharedPictures::key(path, scaleFactor_) : std::string();
+    if (auto shared = shareKey.empty() ? nullptr : sharedPictures().find(shareKey)) {
+      textures_[name] = std::move(shared);
+      progress();
+      continue;
+    }
     std::string bytes;
     if (!readFile(path, bytes)) {
       trace("[AssetGroup] cannot read " + path);
@@ -81,8 +122,10 @@ void AssetGroup::loadFiles(const std::vector<std::string>& files, std::function<
       continue;
     }
     try {
-      if (ext == "png" || ext == "jpg" || ext == "jpeg" || ext == "gif" || ext == "atf") {
-        textures_[name] = Texture::fromBytes(bytes.data(), bytes.size(), path, scaleFactor_);
+      if (isPicture(ext)) {
+        auto texture = Texture::fromBytes(bytes.data(), bytes.size(), path, scaleFactor_);
+        if (!shareKey.empty()) sharedPictures().keep(std::move(shareKey), texture);
+        textures_[name] = std::move(texture);
       } else if (ext == "mp3") {
         sounds_[name] = Sound::fromMp3({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
       } else if (ext == "xml") {

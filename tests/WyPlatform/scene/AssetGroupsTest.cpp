@@ -6,6 +6,7 @@
 #include "platform/data/Error.h"
 #include "platform/display/objects/Quad.h"
 #include "platform/display/text/TextField.h"
+#include "platform/display/textures/Texture.h"
 
 using namespace scenetest;
 using platform::Value;
@@ -204,6 +205,42 @@ TEST_F(AssetGroupsTest, ScaleFactorAndNameCheck) {
   EXPECT_FALSE(SM::group("Two")->useMipMaps());  // the default set at start
   EXPECT_TRUE(traces.contains("[SpriteManager] アセット Two に含まれるTexture名 dup は\u3000One に含まれる物と重複しています。"))
       << traces.joined();
+}
+
+// The login scene's own group names atlases that "_common" has already decoded.
+TEST_F(AssetGroupsTest, APictureTwoGroupsHoldIsDecodedOnceAndFreedWithTheLastOfThem) {
+  servePicture("images/ui.png", 16, 16, 0xFF00FF00);
+  server->writeFile("images/ui.xml", kAtlasXml);
+  servePicture("images/own.png", 4, 4, 0xFF0000FF);
+  // Listed older than any cached copy: once downloaded, each is answered from the cache.
+  for (const char* path : {"images/ui.png", "images/ui.xml", "images/own.png"}) RD::forDebug_UpdatePath(path, 0);
+  const std::size_t before = platform::Texture::liveRootCount();
+  ASSERT_TRUE(load("pkg::A", list({entry({"images/ui.png", "images/ui.xml"})})));
+  ASSERT_TRUE(load("pkg::B", list({entry({"images/ui.png", "images/ui.xml", "images/own.png"})})));
+  EXPECT_EQ(platform::Texture::liveRootCount(), before + 2) << "ui.png decoded once, own.png once";
+  std::weak_ptr<platform::Texture> shared = SM::group("pkg::A")->getTextureAtlas("ui")->texture();
+  EXPECT_EQ(shared.lock(), SM::group("pkg::B")->getTextureAtlas("ui")->texture());
+
+  // Either group going leaves the other's pictures whole.
+  SM::unloadAsset("pkg::A");
+  ASSERT_FALSE(shared.expired());
+  EXPECT_FALSE(shared.lock()->isDisposed());
+  EXPECT_EQ(SM::getAtlasTexture("ui", "btn_ok")->width(), 8);
+  EXPECT_EQ(platform::Texture::liveRootCount(), before + 2);
+  SM::unloadAsset("pkg::B");
+  EXPECT_TRUE(shared.expired());
+  EXPECT_EQ(platform::Texture::liveRootCount(), before);
+
+  // A file that changed since (a newer download over the cached copy) is decoded anew.
+  ASSERT_TRUE(load("pkg::C", list({entry({"images/own.png"})})));
+  ASSERT_TRUE(load("pkg::D", list({entry({"images/own.png"})})));
+  EXPECT_EQ(platform::Texture::liveRootCount(), before + 1);
+  SDL_Surface* bigger = SDL_CreateRGBSurfaceWithFormat(0, 6, 6, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_EQ(IMG_SavePNG(bigger, (RD::cacheFolder() / "images" / "own.png").string().c_str()), 0);
+  SDL_FreeSurface(bigger);
+  ASSERT_TRUE(load("pkg::E", list({entry({"images/own.png"})})));
+  EXPECT_EQ(SM::getTexture("own", "", "pkg::E")->width(), 6);
+  EXPECT_EQ(SM::getTexture("own", "", "pkg::D")->width(), 4);
 }
 
 TEST(AssetNames, ResourceNameFromPath) {
