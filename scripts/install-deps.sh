@@ -31,7 +31,8 @@ PACKAGES=(
   # the embedded default's local speech recognizer and its US English model
   libpocketsphinx-dev pocketsphinx-en-us
   # real non-speech for the segmenter's tables (tools/vadmodel): desktop and game sound effects
-  sound-theme-freedesktop yaru-theme-sound frozen-bubble-data pingus-data
+  sound-theme-freedesktop yaru-theme-sound frozen-bubble-data pingus-data deepin-sound-theme eiskaltdcpp-sounds
+  sound-icons bucklespring-data gamine-data psi-plus-sounds lomiri-sounds oxygen-sounds
   # trying the application by hand under a virtual X server
   xvfb xauth xdotool imagemagick
   # scripts/fresh-root-test.sh: a bare Debian 12 root
