@@ -91,10 +91,13 @@ void Microphone::setSampleHandler(SampleHandler handler) {
   }
   if (source_) return;
   std::string error;
+  // Asked before opening: a close that ends between a refused opening and the question would
+  // otherwise go unseen, and the opening fail although the device is free again.
+  const bool closing = captureClosesPending() > 0;
   source_ = backend_->open(index_, error);
   // A driver that captures from one device at a time refuses while the last one still closes on
   // the closing thread: only then does the opening wait for it, and not past kReopenWaitSeconds.
-  if (!source_ && captureClosesPending() > 0 && waitForCaptureCloses(kReopenWaitSeconds)) {
+  if (!source_ && closing && waitForCaptureCloses(kReopenWaitSeconds)) {
     error.clear();
     source_ = backend_->open(index_, error);
   }
